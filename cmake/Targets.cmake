@@ -1,0 +1,87 @@
+# The kinds of target that the tree is made of.
+
+# Adds every folder with a CMakeLists.txt at or below the given ones. A folder named *_project is a CMake project of
+# its own, which a test or a cross build configures.
+function(zvx_add_folders)
+    foreach(root IN LISTS ARGN)
+        file(GLOB_RECURSE folders CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" "${root}/CMakeLists.txt")
+        list(TRANSFORM folders REPLACE "/CMakeLists.txt$" "")
+        list(FILTER folders EXCLUDE REGEX "(node_modules|_project)(/|$)")
+        list(SORT folders)
+        foreach(folder IN LISTS folders)
+            add_subdirectory("${folder}")
+        endforeach()
+    endforeach()
+endfunction()
+
+# Sets <result> to the given sources or, when none are given, to all sources of the current folder.
+function(zvx_sources result)
+    set(sources ${ARGN})
+    if(NOT sources)
+        file(GLOB sources CONFIGURE_DEPENDS *.cpp *.c)
+    endif()
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# zvx_library(<name> [ASIO] [OBJECT] [SOURCES <file>...] [PUBLIC <library>...] [PRIVATE <library>...])
+#
+# One room: a static library of the folder's sources, or an interface library where there are only headers.
+# OBJECT is for what a final product names directly and the linker must take whole: its exports, and the
+# implementations of factories that lower rooms only declare.
+function(zvx_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ASIO;OBJECT" "" "SOURCES;PUBLIC;PRIVATE")
+    zvx_sources(sources ${arg_SOURCES})
+    if(NOT sources)
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE zvx_include_paths ${arg_PUBLIC})
+        return()
+    endif()
+    if(arg_OBJECT)
+        add_library(${name} OBJECT ${sources})
+    else()
+        add_library(${name} STATIC ${sources})
+    endif()
+    target_link_libraries(${name} PUBLIC zvx_include_paths ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+    if(arg_ASIO)
+        zvx_use_precompiled(${name} asio)
+    else()
+        zvx_use_precompiled(${name} standard)
+    endif()
+endfunction()
+
+# zvx_shared_library(<name> EXPORTS <symbol pattern>... [MODULE] [SOURCES <file>...] [LIBRARIES <library>...])
+#
+# A product that a host loads: it exports the named symbols and nothing else. MODULE makes a sound plug-in.
+function(zvx_shared_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "MODULE" "" "EXPORTS;SOURCES;LIBRARIES")
+    # Debian's libtomcrypt.a and libtg_owt.a are position-independent except where they name stdout and stderr.
+    set(sources ${arg_SOURCES} "${PROJECT_SOURCE_DIR}/cmake/wrapped_streams.c")
+    if(arg_MODULE)
+        add_library(${name} MODULE ${sources})
+        set_target_properties(${name} PROPERTIES
+            PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/soundbackends")
+    else()
+        add_library(${name} SHARED ${sources})
+        set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    endif()
+    target_link_libraries(${name} PUBLIC zvx_public_headers PRIVATE ${arg_LIBRARIES})
+
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}.map")
+    file(CONFIGURE OUTPUT "${script}" CONTENT "{ global: ${arg_EXPORTS}; local: *; };\n")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${script}")
+    target_link_options(${name} PRIVATE
+        "LINKER:--version-script=${script},--exclude-libs,ALL,--gc-sections,--as-needed"
+        "LINKER:--wrap=stdout,--wrap=stderr" "SHELL:-z text")
+    if(NOT ZVX_LIBFUZZER) # clang leaves the sanitizer runtime to the program
+        target_link_options(${name} PRIVATE "SHELL:-z defs")
+    endif()
+endfunction()
+
+add_library(zvx_public_headers INTERFACE)
+target_include_directories(zvx_public_headers INTERFACE "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>")
+
+add_library(zvx_include_paths INTERFACE)
+target_include_directories(zvx_include_paths INTERFACE "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(zvx_include_paths INTERFACE zvx_public_headers)
+
+include(PrecompiledHeaders)
