@@ -105,6 +105,14 @@ enum TalkStatus {
     TALK_STATUS_MUTED_TALKING = 2 /**< The own client speaks, but nothing is sent. */
 };
 
+/** Where the own voice goes. Every mode but the first works without an established connection. */
+enum LocalTestMode {
+    LOCAL_TEST_OFF = 0,               /**< To the server. */
+    LOCAL_TEST_LOOPBACK_ONLY = 1,     /**< To the own playback. */
+    LOCAL_TEST_LOOPBACK_AND_SEND = 2, /**< To both. */
+    LOCAL_TEST_TALK_STATUS_ONLY = 3   /**< Nowhere; only the talk status is reported. */
+};
+
 /** What kind of peer a client is (CLIENT_TYPE). */
 enum ClientKind { CLIENT_KIND_NORMAL = 0, CLIENT_KIND_QUERY = 1 };
 

@@ -1,0 +1,116 @@
+#include "support/audio_signal.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+
+#include "support/process.hpp"
+#include "support/temp_folder.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+double phase_at(std::size_t frame, double hertz, int rate) {
+    return 2 * std::numbers::pi * hertz * static_cast<double>(frame) / rate;
+}
+
+} // namespace
+
+Samples tone(double hertz, int rate, std::size_t frames, double amplitude) {
+    Samples samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(phase_at(i, hertz, rate))));
+    }
+    return samples;
+}
+
+Samples white_noise(std::size_t frames, double amplitude, unsigned seed) {
+    std::mt19937 random(seed);
+    Samples samples(frames);
+    for (auto& sample : samples) {
+        sample = static_cast<std::int16_t>(amplitude * (2.0 * static_cast<double>(random()) / random.max() - 1));
+    }
+    return samples;
+}
+
+Samples synthetic_speech(const std::string& text, int rate, const std::string& voice) {
+    const Temp_Folder folder;
+    const std::string wave = folder / "speech.wav";
+    const std::string raw = folder / "speech.s16";
+    if (run({"espeak-ng", "-v", voice, "-w", wave, text}).status != 0 ||
+        run({"sox", "-D", "-v", "0.5", wave, "-r", std::to_string(rate), "-c", "1", raw}).status != 0) {
+        throw std::runtime_error("cannot synthesise speech with espeak-ng and sox");
+    }
+    const std::string bytes = read_file(raw);
+    Samples samples(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+
+    const auto audible = [](std::int16_t sample) { return std::abs(sample) > 30; };
+    samples.erase(std::find_if(samples.rbegin(), samples.rend(), audible).base(), samples.end());
+    samples.erase(samples.begin(), std::ranges::find_if(samples, audible));
+    return samples;
+}
+
+Samples interleave(const std::vector<Samples>& channels) {
+    Samples frames;
+    for (std::size_t i = 0; i < channels.at(0).size(); ++i) {
+        for (const auto& channel : channels) frames.push_back(channel.at(i));
+    }
+    return frames;
+}
+
+Samples channel_of(Sample_View frames, std::size_t channel, std::size_t channels) {
+    Samples samples;
+    for (std::size_t i = channel; i < frames.size(); i += channels) samples.push_back(frames[i]);
+    return samples;
+}
+
+double rms(Sample_View samples) {
+    double energy = 0;
+    for (const double sample : samples) energy += sample * sample;
+    return samples.empty() ? 0 : std::sqrt(energy / static_cast<double>(samples.size()));
+}
+
+double level_db(Sample_View samples) {
+    return 20 * std::log10(rms(samples) / 32768);
+}
+
+double amplitude_at(Sample_View samples, double hertz, int rate) {
+    std::complex<double> sum;
+    double weights = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        // A Hann window, so that the sound need not hold a whole number of periods.
+        const double weight = 1 - std::cos(phase_at(i, 1, static_cast<int>(samples.size())));
+        sum += std::polar(1.0, phase_at(i, hertz, rate)) * (weight * samples[i]);
+        weights += weight;
+    }
+    return weights > 0 ? 2 * std::abs(sum) / weights : 0;
+}
+
+double pitch(Sample_View samples, int rate) {
+    // A crossing counts only after a real trough, so that noise around zero adds none.
+    const double trough = -rms(samples) / 2;
+    std::vector<double> crossings;
+    bool armed = false;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const double before = samples[i - 1];
+        if (before < trough) armed = true;
+        if (!armed || samples[i] < 0) continue;
+        crossings.push_back(static_cast<double>(i) - samples[i] / (samples[i] - before));
+        armed = false;
+    }
+    if (crossings.size() < 2) return 0;
+    return rate * static_cast<double>(crossings.size() - 1) / (crossings.back() - crossings.front());
+}
+
+int largest_step(Sample_View samples) {
+    int largest = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+    return largest;
+}
+
+} // namespace com::zentravox::test

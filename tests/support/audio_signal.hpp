@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace com::zentravox::test {
+
+/// 16-bit sound. Everything here works on one channel; `interleave` and `channel_of` lead to and from frames.
+using Samples = std::vector<std::int16_t>;
+using Sample_View = std::span<const std::int16_t>;
+
+Samples tone(double hertz, int rate, std::size_t frames, double amplitude = 10000);
+
+/// Uniform noise, the same for the same seed.
+Samples white_noise(std::size_t frames, double amplitude, unsigned seed = 1);
+
+/// The text spoken by espeak-ng, without the silence around it. Throws when espeak-ng or sox fails.
+Samples synthetic_speech(const std::string& text, int rate, const std::string& voice = "en");
+
+/// Channels of equal length as frames.
+Samples interleave(const std::vector<Samples>& channels);
+Samples channel_of(Sample_View frames, std::size_t channel, std::size_t channels);
+
+/// The root mean square, on the 16-bit scale.
+double rms(Sample_View samples);
+
+/// The RMS level in decibels of full scale; minus infinity for silence.
+double level_db(Sample_View samples);
+
+/// The amplitude of the sound's component at one frequency, whatever else it holds.
+double amplitude_at(Sample_View samples, double hertz, int rate);
+
+/// The frequency of a steady tone, from its zero crossings; 0 when there is none. Moderate noise does no harm.
+double pitch(Sample_View samples, int rate);
+
+/// The largest difference between neighbouring samples. A click in a tone shows as more than 2π·f/rate·amplitude.
+int largest_step(Sample_View samples);
+
+} // namespace com::zentravox::test
