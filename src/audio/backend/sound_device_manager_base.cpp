@@ -1,0 +1,46 @@
+#include "audio/backend/sound_device_manager_base.hpp"
+
+#include <utility>
+
+#include "audio/backend/i_sound_backend.hpp"
+
+namespace com::zentravox::audio {
+
+Sound_Device_Manager_Base::Lock::Lock(Sound_Device_Manager_Base* manager) : m_manager(manager) {
+    manager->m_mutex.lock();
+    manager->m_holder = std::this_thread::get_id();
+    m_locked_backends = manager->m_load_order.size();
+    for (I_Sound_Backend* backend : manager->m_load_order) backend->lock_dsp();
+}
+
+Sound_Device_Manager_Base::Lock::~Lock() {
+    while (m_locked_backends != 0) m_manager->m_load_order[--m_locked_backends]->unlock_dsp();
+    const auto postponed = std::exchange(m_manager->m_postponed, {});
+    m_manager->m_holder = std::thread::id();
+    m_manager->m_mutex.unlock();
+    for (const auto& work : postponed) work();
+}
+
+Error Sound_Device_Manager_Base::waitForClosedDevices() {
+    for (I_Sound_Backend* backend : m_load_order) backend->wait_for_closed_devices();
+    return Error::ok;
+}
+
+void Sound_Device_Manager_Base::add_backend(I_Sound_Backend& backend, const Lock&) {
+    m_load_order.push_back(&backend);
+}
+
+void Sound_Device_Manager_Base::forget_backends() {
+    const std::lock_guard lock(m_mutex);
+    m_load_order.clear();
+}
+
+void Sound_Device_Manager_Base::run_unlocked(std::function<void()> work) {
+    if (m_holder == std::this_thread::get_id()) {
+        m_postponed.push_back(std::move(work));
+    } else {
+        work();
+    }
+}
+
+} // namespace com::zentravox::audio
