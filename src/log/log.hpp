@@ -6,18 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include <zentravox/types.h>
+
 #include "strings/concat.hpp"
 
 namespace com::zentravox {
-
-enum LogLevel : int {
-    LogLevel_CRITICAL = 0, ///< Ends the process. For our own bugs only, never for anything that came from outside.
-    LogLevel_ERROR,
-    LogLevel_WARNING,
-    LogLevel_DEBUG,
-    LogLevel_INFO,
-    LogLevel_DEVEL,
-};
 
 enum class LogClockSource : int { utc = 0, local };
 
@@ -28,6 +21,8 @@ enum class LogTimeFormat : int {
 };
 
 /// The process-wide logger. Any thread may log; the records go to all sinks that exist (see log/log_base.hpp).
+///
+/// A critical record ends the process. It is for our own bugs, never for anything that came from outside.
 class Log {
 public:
     /// @param logID  The connection or virtual server that the record belongs to, 0 for none.

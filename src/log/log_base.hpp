@@ -36,6 +36,9 @@ public:
     /// The handler runs after the sinks have written a critical record, just before the process ends.
     static void setHandleCriticalMessage(Critical_Handler handler) { m_HandleCriticalMessage = handler; }
 
+    /// Always empty: a sink gets its line ready-made.
+    static std::string makeLogString(const std::string&, const std::string&, LogLevel, std::uint64_t) { return {}; }
+
     static inline std::atomic<LogLevel> m_LogVerbosity{LogLevel_DEVEL};
     static inline std::atomic<LogClockSource> m_LogClockSource{LogClockSource::utc};
     static inline std::atomic<LogTimeFormat> m_LogTimeFormat{LogTimeFormat::readable};

@@ -1,0 +1,78 @@
+#include "common/bandwidth/bandwidth_limit.hpp"
+
+#include <algorithm>
+
+namespace com::zentravox::bandwidth {
+namespace {
+
+std::uint64_t larger(std::uint64_t first, std::uint64_t second) {
+    return std::max(first, second);
+}
+
+std::uint64_t grant(std::uint64_t request, std::uint64_t available) {
+    if (request <= available) return request;
+    return available < smallest_portion ? 0 : available;
+}
+
+std::uint64_t left_in_tick(std::uint64_t limit, std::uint64_t used) {
+    const std::uint64_t allowance = limit / ticks_per_second;
+    return allowance - std::min(used, allowance);
+}
+
+std::uint64_t refill(std::uint64_t tokens, std::uint64_t limit, std::uint64_t burst) {
+    const std::uint64_t saturated_sum = tokens + std::min(limit / ticks_per_second, unlimited - tokens);
+    return std::min(saturated_sum, burst);
+}
+
+} // namespace
+
+void Bandwidth_Limit_common::set_limit(const Tokens& limit) {
+    m_limit = each_direction(larger, limit, Tokens{smallest_limit, smallest_limit});
+}
+
+Bandwidth_Limit_parent::~Bandwidth_Limit_parent() {
+    while (!m_children.empty()) (*m_children.begin())->set_parent(nullptr);
+}
+
+void Bandwidth_Limit_parent::reset_children() {
+    for (Bandwidth_Limit_child* child : m_children) child->reset_tokens();
+}
+
+void Bandwidth_Limit_child::set_parent(Bandwidth_Limit_parent* parent) {
+    if (m_parent) m_parent->remove_child(this);
+    m_parent = parent;
+    if (m_parent) m_parent->add_child(this);
+}
+
+void Bandwidth_Limit_child::draw_tokens(Tokens& request) {
+    request = m_parent ? each_direction(grant, request, each_direction(left_in_tick, get_limit(), m_used)) : Tokens{};
+    if (request == Tokens{}) return;
+    m_parent->use_tokens(request);
+    m_used += request;
+}
+
+void Bandwidth_Limit_Root::set_limit(const Tokens& limit) {
+    Bandwidth_Limit_common::set_limit(limit);
+    m_burst = get_limit();
+}
+
+void Bandwidth_Limit_Root::set_burst_limit(const Tokens& burst) {
+    m_burst = each_direction(larger, burst, get_limit());
+}
+
+void Bandwidth_Limit_Root::time_tick() {
+    m_tokens = each_direction(refill, m_tokens, get_limit(), m_burst);
+    reset_children();
+}
+
+void Bandwidth_Limit_Root::use_tokens(Tokens& request) {
+    request = each_direction(grant, request, m_tokens);
+    m_tokens -= request;
+}
+
+void Bandwidth_Limit_Node::reset_tokens() {
+    Bandwidth_Limit_child::reset_tokens();
+    reset_children();
+}
+
+} // namespace com::zentravox::bandwidth
