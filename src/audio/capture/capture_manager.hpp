@@ -70,7 +70,7 @@ public:
     /// A device went away or came back. Returns the connection that stopped capturing, or the one to activate again.
     I_Connection_Audio* set_temp_enabled_state(const std::string& mode, const std::string& device_id, bool enable);
 
-    /// Moves the registrations that follow the mode's default device; an empty `old_device_id` stands for any.
+    /// Moves the registrations that follow the mode's default device, whichever device each is on.
     /// `moved_connection` is written when one of them was capturing.
     void switch_default_device(const std::string& mode, const std::string& new_device_id,
                                const std::string& old_device_id, I_Connection_Audio*& moved_connection, int sample_rate,
@@ -97,13 +97,17 @@ private:
     /// Shared only with a block in progress, during which a host callback may close the device.
     using Registration = std::shared_ptr<Capture_Registration>;
 
+    /// The caller holds either lock.
     Registration find(I_Connection_Audio* connection) const;
-    Registration capturing_from(const std::string& mode, const std::string& device_id) const;
+    Registration capturing_from(const Device_Ident& device) const;
+
+    /// The caller holds `SoundProcessLock`. Starting fails for an unusable format; resuming logs that.
     bool start_capturing(const Registration& registration);
-    bool stop_capturing(Capture_Registration& registration);
     void resume_capturing(const Registration& registration);
-    I_Connection_Audio* disable_device(const Device_Ident& device);
-    I_Connection_Audio* enable_device(const Device_Ident& device);
+
+    /// The caller holds `SoundProcessLock`. Both stop the capture, and return whether there was one.
+    bool stop_capturing(Capture_Registration& registration);
+    bool move_to(Capture_Registration& registration, const Device_Ident& device, int sample_rate, int channels);
 
     const Capture_Edit_Callback m_raw_edit_callback;
     const Capture_Edit_Callback m_processed_edit_callback;
@@ -114,6 +118,9 @@ private:
     std::unordered_map<I_Connection_Audio*, Registration> m_sch_device_list;
     /// The registrations that have a capture object.
     std::map<Device_Ident, Registration> m_capturing_devices;
+
+    /// The device of the block in progress, under `SoundProcessLock`.
+    Device_Ident m_block_device;
 
     /// Last, so that it stops first.
     std::unique_ptr<Capture_Thread> m_thread;
