@@ -19,6 +19,7 @@ find_package(Boost 1.81 REQUIRED) # Boost::headers
 find_package(Protobuf REQUIRED)   # protobuf::libprotobuf-lite; the full runtime cannot be in a process twice
 
 zvx_import(Alsa::alsa HEADER alsa/asoundlib.h LIBRARIES asound)
+zvx_import(Gmp::gmp HEADER gmpxx.h LIBRARIES gmp) # its C++ classes need no library, except for streams
 zvx_import(HttpParser::http_parser HEADER http_parser.h LIBRARIES http_parser)
 zvx_import(Json::json HEADER nlohmann/json.hpp)
 zvx_import(MbedTLS::crypto HEADER mbedtls/cipher.h LIBRARIES mbedcrypto)
