@@ -8,6 +8,7 @@ set(ZVX_TOKEN_CLAIM_HOST "zentravox.invalid" CACHE STRING "Host name in token cl
 # Peers parse this exact shape, and switch features off for low build numbers.
 set(ZVX_BUILD_NUMBER 1767225600)
 set(ZVX_VERSION_TEXT "${PROJECT_VERSION} [Build: ${ZVX_BUILD_NUMBER}]")
+string(REPLACE "Darwin" "macOS" ZVX_PLATFORM_TEXT "${CMAKE_SYSTEM_NAME}")
 
 option(ZVX_BUILD_TESTS "Build the tests, fuzz targets and benchmarks" ${PROJECT_IS_TOP_LEVEL})
 option(ZVX_WERROR "Treat warnings as errors" OFF)
