@@ -11,5 +11,6 @@ extern const std::uint64_t build_number;
 extern const std::string_view platform;       ///< As "Linux".
 extern const std::string_view revocation_url; ///< Empty when no list is to be downloaded.
 extern const std::string_view token_claim_host;
+extern const bool web_clients; ///< The default of the start parameter `webrtc_server_enabled`.
 
 } // namespace com::zentravox::build_settings
