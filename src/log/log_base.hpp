@@ -30,7 +30,8 @@ public:
                        const std::string& time, const std::string& completeLine) = 0;
     virtual void setLogIdent(const std::string& /*ident*/) {}
 
-    static void setLogVerbosity(LogLevel verbosity) { m_LogVerbosity = verbosity; }
+    /// Records of a higher level than this are dropped. Any number is taken.
+    static void setLogVerbosity(int verbosity) { m_LogVerbosity = verbosity; }
     static void setLogClock(LogClockSource source) { m_LogClockSource = source; }
     static void setLogTimeFormat(LogTimeFormat format) { m_LogTimeFormat = format; }
     /// The handler runs after the sinks have written a critical record, just before the process ends.
@@ -39,7 +40,7 @@ public:
     /// Always empty: a sink gets its line ready-made.
     static std::string makeLogString(const std::string&, const std::string&, LogLevel, std::uint64_t) { return {}; }
 
-    static inline std::atomic<LogLevel> m_LogVerbosity{LogLevel_DEVEL};
+    static inline std::atomic<int> m_LogVerbosity{LogLevel_DEVEL};
     static inline std::atomic<LogClockSource> m_LogClockSource{LogClockSource::utc};
     static inline std::atomic<LogTimeFormat> m_LogTimeFormat{LogTimeFormat::readable};
     static inline std::atomic<Critical_Handler> m_HandleCriticalMessage{nullptr};
