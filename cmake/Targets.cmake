@@ -49,6 +49,27 @@ function(zvx_library name)
     endif()
 endfunction()
 
+# zvx_messages(<name> [IMPORTS <library>...])
+#
+# A library of the folder's .proto files. They are imported, and their headers included, by their path under src.
+function(zvx_messages name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "IMPORTS")
+    set(root "${PROJECT_SOURCE_DIR}/src")
+    set(output "${PROJECT_BINARY_DIR}/messages")
+    file(MAKE_DIRECTORY "${output}")
+    file(GLOB schemas CONFIGURE_DEPENDS RELATIVE "${root}" *.proto)
+    add_library(${name} STATIC)
+    foreach(schema IN LISTS schemas)
+        string(REGEX REPLACE "proto$" "pb" stem "${output}/${schema}")
+        add_custom_command(OUTPUT "${stem}.cc" "${stem}.h" DEPENDS "${root}/${schema}"
+            COMMAND protobuf::protoc "--proto_path=${root}" "--cpp_out=${output}" "${root}/${schema}" VERBATIM)
+        target_sources(${name} PRIVATE "${stem}.cc" "${stem}.h")
+    endforeach()
+    target_include_directories(${name} SYSTEM PUBLIC "${output}")
+    target_compile_options(${name} PRIVATE -w)
+    target_link_libraries(${name} PUBLIC protobuf::libprotobuf-lite ${arg_IMPORTS})
+endfunction()
+
 # zvx_shared_library(<name> EXPORTS <symbol pattern>... [MODULE] [SOURCES <file>...] [LIBRARIES <library>...])
 #
 # A product that a host loads: it exports the named symbols and nothing else. MODULE makes a sound plug-in.
