@@ -9,15 +9,12 @@
 namespace com::zentravox {
 namespace {
 
-Tree_Observer& no_observer() {
-    static Tree_Observer observer;
-    return observer;
-}
+constinit Tree_Observer no_observer;
 
 } // namespace
 
 ChanClients::ChanClients(std::uint64_t serverID, const Clock& clock)
-    : ChanClients(serverID, Options{}, no_observer(), clock) {}
+    : ChanClients(serverID, Options{}, no_observer, clock) {}
 
 ChanClients::ChanClients(std::uint64_t serverID, const Options& options, Tree_Observer& observer, const Clock& clock)
     : ChannelContainer(nullptr),

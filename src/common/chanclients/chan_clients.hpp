@@ -122,8 +122,11 @@ public:
     /// Moves without regard to limits. The client stays subscribed to the channel it leaves.
     Error moveClient(ClientID id, ChannelID channelID);
 
-    /// Failures are only logged.
-    void delClient(ClientID id);
+    /// Failures are only logged. The server keeps the ID out of use for a while.
+    void delClient(ClientID id) { remove_client(id, m_options.keep_dead_ids); }
+
+    /// The same for a login that is refused after all. Nobody has heard of its ID, so that is free again at once.
+    void discard_client(ClientID id) { remove_client(id, false); }
 
     Error updateClientIdleTime(ClientID id);
 
@@ -165,6 +168,7 @@ private:
     Error check_edit(const Channel& channel, const Variables& changes) const;
     std::pair<ClientID, Error> choose_client_id(ClientID wanted);
     Error rename_client(Client& client, const std::string& nickname);
+    void remove_client(ClientID id, bool keep_id_dead);
 
     std::uint64_t m_ServerID;
     Options m_options;

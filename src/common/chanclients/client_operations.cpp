@@ -118,7 +118,7 @@ Error ChanClients::moveClient(ClientID id, ChannelID channelID) {
     return Error::ok;
 }
 
-void ChanClients::delClient(ClientID id) {
+void ChanClients::remove_client(ClientID id, bool keep_id_dead) {
     if (!m_clients.is_taken(id)) return m_logger.error("delClient() client does not exist");
     const Client* client = getClient(id);
     ZVX_ASSERT(client != nullptr, m_logger.name, {}, m_logger.id);
@@ -127,7 +127,7 @@ void ChanClients::delClient(ClientID id) {
 
     if (!m_clients.release_nickname(*client)) m_logger.error("delClient() client name not in name list");
     m_observer.on_client_deleting(*client);
-    m_clients.removeClient(id, m_options.keep_dead_ids);
+    m_clients.removeClient(id, keep_id_dead);
     addChannelToTimeoutWatch(channel, true, true);
 }
 

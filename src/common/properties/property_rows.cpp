@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/properties/conversion.hpp"
+#include "common/properties/property_tables.hpp"
 
 namespace com::zentravox {
 namespace {
@@ -16,6 +17,16 @@ VariableItem::Value default_of(const Property_Row& row) {
     if (!std::holds_alternative<std::monostate>(row.initial)) conversion::write(value, row.initial);
     return value;
 }
+
+// What is built at load outlives the host's own static objects, whose destructors may still call the library.
+[[maybe_unused]] const std::array built_at_load{
+    &registeredCommandLineVariables(Role::server),
+    &registeredServerInstanceVariables(),
+    &registeredVirtualServerVariables(),
+    &registeredChannelVariables(),
+    &registeredClientVariables(),
+    &registeredConnectionVariables(Role::server),
+};
 
 } // namespace
 

@@ -18,8 +18,8 @@ enum Start_Parameter {
 };
 
 /// @name The six property tables
-/// Their names are those of the text protocol and their indices the constants of <zentravox/properties.h>. Each is
-/// built at its first use, on any thread.
+/// Their names are those of the text protocol and their indices the constants of <zentravox/properties.h>. They are
+/// built when the library is loaded, and any thread may read them.
 /// @{
 
 /// The server's start parameters. The client's table is one slot without a row.
