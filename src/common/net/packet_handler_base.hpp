@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/net/ack_manager.hpp"
+#include "common/net/connection_table.hpp"
+#include "common/net/sc_body.hpp"
+#include "common/net/traffic_tally.hpp"
+#include "common/net/transmission.hpp"
+#include "common/net/transmission_receive_base.hpp"
+#include "common/packet/init_packet.hpp"
+#include "common/time/periodic_timer.hpp"
+#include "log/log.hpp"
+
+namespace com::zentravox {
+
+/// The packet engine, between a `Transmission` and an `SCBody`. It checks, decrypts, acknowledges and orders what
+/// comes in; numbers, compresses, splits, encrypts and resends what goes out; and watches its peers with pings.
+///
+/// Any thread may call it, and it holds no lock while it calls out. A subclass decides how connections come and go. It
+/// also starts the timer, and stops it first thing in its destructor; with an injected clock, call `onTimerEvent` by
+/// hand instead.
+class PacketHandler_Base : public TransmissionReceiveBase, public PeriodicTimedTimer {
+public:
+    static constexpr std::uint32_t tick_period = 10; ///< Milliseconds.
+
+    void inPacket(IncomingPacket packet) override;
+    void packetSend(std::unique_ptr<OutgoingPacket> packet, std::uint64_t server_id = 0) override;
+    void relay_voice(const OutgoingVoicePacket& packet, std::span<const std::uint16_t> receivers,
+                     std::uint64_t server_id = 0) override;
+    void onRemoveConnection_clid(std::uint16_t client_id) override { removeConnection(client_id); }
+    Client_Addresses get_client_src_dst_ip(std::uint64_t server_id, std::uint16_t client_id) override;
+    void onTimerEvent(std::uint64_t now) override;
+
+    /// Gives a pending connection its client ID, and notes what the peer understands.
+    virtual Error acceptConnection(const ZV_Endpoint_Both& peer, std::uint16_t client_id, Connection* connection,
+                                   bool supports_latency_deviation, bool compression_capable) = 0;
+
+    /// A connection that has left for good should be `set_dead`, which ends its resends and deliveries.
+    virtual void removeConnection(std::uint16_t client_id) = 0;
+    virtual void removeConnection(const ZV_Endpoint_Both& peer) = 0;
+
+    /// Removes this very connection, if it is still there, and spares a newer one with its ID or its address.
+    virtual void removeConnection(Connection& connection) = 0;
+
+    /// The connection of a client ID or, for 0, of an address. Null if there is none.
+    virtual std::shared_ptr<Connection> getConnectionSoftly(std::uint16_t client_id, const ZV_Endpoint_Both& peer) = 0;
+
+    std::shared_ptr<Connection> getAcceptedConnectionSoftly(std::uint16_t client_id) const;
+    std::size_t getConnectedClientCount() const { return m_AcceptedConnection.size(); }
+    bool isConnectionEmpty() const { return getConnectedClientCount() == 0; }
+
+    /// The traffic of all connections together, brought up to date once a second.
+    const Connection& getPacketHandlerWideStatConnection() const { return m_statistics; }
+
+    /// Send to the connection that the packet names, and to a given one.
+    void addOutPacket(OutgoingPacket&& packet);
+    void addOutPacket_con(Connection& connection, OutgoingPacket&& packet);
+
+    /// Answers a peer that has no connection.
+    void addOutINITPacket(OutgoingINITPacket packet, const Packet_Origin& route);
+
+    /// These give `invalid_client_id` when the client has no connection.
+    Error updateRemoteConnectionInfo(std::uint16_t client_id, const ParameterParser& report);
+    /// @param outdated  Set when the client should be asked for a new report.
+    Error getRemoteConnectionInfoPropsString(std::uint16_t client_id, int mask, bool& outdated, std::string& text);
+
+    /// @name Key exchange
+    /// The operations of the `Connection` to `peer`. False also when there is none.
+    /// @{
+    bool setIV(const ZV_Endpoint_Both& peer, Byte_View bytes, std::size_t offset);
+    bool setIVFirst(const ZV_Endpoint_Both& peer, std::string_view text);
+    bool setIVSecond(const ZV_Endpoint_Both& peer, std::string_view text);
+    bool set_encryption_type(const ZV_Endpoint_Both& peer, Shared_Secret_Type type);
+    bool setSharedSecretData(const ZV_Endpoint_Both& peer, Byte_View secret, std::string_view peer_key);
+    bool setSharedSecretData_ed25519(const ZV_Endpoint_Both& peer, Byte_View secret, std::string_view peer_key);
+    bool setSharedSecretData_x25519_alpha(const ZV_Endpoint_Both& peer, Byte_View secret, std::string_view peer_key);
+    void clearAckWaiters(const ZV_Endpoint_Both& peer);
+    /// @}
+
+    std::string getPrintable() const;
+
+protected:
+    /// @param server_id  The virtual server or the connection handler; it goes to the sink and into the log.
+    PacketHandler_Base(Role role, Transmission& transmission, SCBody& sink, std::uint64_t server_id,
+                       const Clock& clock = Clock::steady());
+
+    virtual void inINITPacket(const IncomingINITPacket& packet) = 0;
+
+    /// Takes the whole commands of a connection that is still pending, in order.
+    virtual void handleResendingPacketOnUnacceptedConnection(const std::shared_ptr<Connection>& connection,
+                                                             IncomingCommandPacket packet) = 0;
+
+    /// Takes every valid packet but those of the INIT exchange. A server queues them for its workers.
+    virtual void schedule_packet(IncomingPacket packet) { inPacket_split(std::move(packet)); }
+
+    /// The peer has all commands up to the one marked final. It may be called more than once.
+    virtual void on_final_packet_acknowledged(Connection&) {}
+
+    /// All the work on one received packet.
+    void inPacket_split(IncomingPacket packet);
+
+    void deliver(IncomingCommandPacket packet) { m_sink.inPacket(std::move(packet), this, m_ServerID); }
+
+    /// These tell the sink that a connection has ended.
+    void report_connect_failed(const Connection& connection, Error status);
+    void report_connection_lost(const Connection& connection);
+    void handleConnectionStaleness(const Connection& connection);
+
+    const Role m_role;
+    const Clock& m_clock;
+    const std::uint64_t m_ServerID;
+    const Log_Channel m_log;
+
+    /// The connections that are pinged, and found by `relay_voice`.
+    Connection_Table m_AcceptedConnection;
+
+private:
+    void report(const Connection& connection, std::string_view notice);
+
+    template <class... Parameters, class... Arguments>
+    bool forward_to(const ZV_Endpoint_Both& peer, bool (Connection::*operation)(Parameters...), Arguments... arguments);
+
+    // packet_handler_receive.cpp
+    void receive_on(const std::shared_ptr<Connection>& connection, IncomingPacket packet);
+    void on_acknowledgement(Connection& connection, Packet_Type command_type, const IncomingConfirmationPacket& ack);
+    void acknowledge(Connection& connection, const IncomingPacket& command);
+    void deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type);
+
+    // packet_handler_send.cpp
+    void send_command(Connection& connection, OutgoingResendingPacket command);
+    void send_once(Connection& connection, OutgoingPacket& packet);
+    void sendSendQueueWaiters(Connection& connection);
+    void launch(Connection& connection, Command_Flight flight);
+    void transmit(Packet_Type type, Byte_Span datagram, const Packet_Origin& route);
+
+    // packet_handler_timer.cpp
+    void onTimerEventConnection(std::uint64_t now);
+    void watch_pending(Connection& connection);
+    void watch_accepted(Connection& connection, std::uint64_t now);
+    void update_statistics(std::uint64_t now);
+    void send_loss_report();
+    void resend_one(std::uint64_t now);
+    void give_up(Connection& connection, Connection::Give_Up reason);
+
+    Transmission& m_transmission;
+    SCBody& m_sink;
+    AckManager m_ack_manager;
+    Traffic_Tally m_sent;
+    Traffic_Tally m_received;
+    Connection m_statistics;
+
+    // Only the timer touches these.
+    std::uint64_t m_ticks = 0;
+    std::uint64_t m_last_statistics_time = 0;
+    std::uint32_t m_seconds = 0;
+};
+
+} // namespace com::zentravox

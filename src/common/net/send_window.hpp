@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <optional>
+
+#include "common/packet/outgoing_command.hpp"
+
+namespace com::zentravox {
+
+/// A sent command packet, kept as it went out until it is acknowledged.
+struct AckWaiter {
+    /// Counts a try, and says whether there is time left for it.
+    bool nextTry(std::uint64_t now);
+
+    OutgoingResendingPacket packet;
+    std::uint64_t first_sent;
+    std::uint32_t tries = 0;
+};
+
+/// The command packets of a connection between their numbering and their acknowledgement. Both command types queue
+/// behind one congestion window, which counts bytes.
+class Send_Window {
+public:
+    /// Per type: the most packets queued, and the most IDs from the oldest unacknowledged packet to the newest.
+    static constexpr std::size_t queue_limit = 32768;
+    static constexpr std::size_t ack_window_size = 128;
+
+    explicit Send_Window(std::size_t mtu) : m_CongestionWindow(mtu) {}
+
+    bool has_room(Packet_Type type, std::size_t packets) const;
+
+    /// Takes numbered and encrypted packets, in the order of their numbers.
+    void enqueue(OutgoingResendingPacket packet);
+
+    /// The next packet that may leave, which from now on waits for its acknowledgement. Null if there is none.
+    const AckWaiter* launch_next(std::uint64_t now);
+
+    AckWaiter* find(Packet_Type type, Packet_Number number);
+
+    /// False for a packet that nothing waits for.
+    bool acknowledge(Packet_Type type, std::uint16_t id);
+
+    /// A resend is the sign of congestion.
+    void note_resend(std::size_t mtu);
+
+    bool ackWaiterTooLarge() const;
+
+    /// Whether no packet up to this number is queued or waiting.
+    bool is_through(Packet_Type type, Packet_Number number) const;
+
+    void removeAckWaiters();
+
+    /// Lets a connection's last command leave at once, at the cost of the low-priority ones under way.
+    void make_way_for_final();
+
+    void clear();
+
+private:
+    struct Stream {
+        std::deque<OutgoingResendingPacket> queue;
+        std::deque<std::optional<AckWaiter>> waiters; ///< Consecutive numbers. The first is never empty.
+    };
+
+    Stream& stream(Packet_Type type) { return m_streams[type == Packet_Type::COMMAND ? 0 : 1]; }
+    const Stream& stream(Packet_Type type) const { return m_streams[type == Packet_Type::COMMAND ? 0 : 1]; }
+    bool may_launch(const Stream& stream) const;
+    void grow(std::size_t acknowledged_bytes);
+
+    std::array<Stream, 2> m_streams;
+    std::size_t m_CongestionWindow;
+    std::size_t m_BytesInFlight = 0;
+    std::size_t m_SlowStartThreshold = std::numeric_limits<std::size_t>::max();
+};
+
+} // namespace com::zentravox
