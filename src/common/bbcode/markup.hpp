@@ -8,6 +8,9 @@
 
 namespace com::zentravox::bbcode {
 
+/// Nodes at this depth, where the root's children have depth 0, are rendered as their source text.
+inline constexpr int depth_limit = 20;
+
 /// A kind of element, for the nesting rules. Classes are compared by address.
 struct Class {
     const char* name;

@@ -81,7 +81,8 @@ private:
 
         element.closeTag = closing;
         element.content = {element.content.data(), closing.data()};
-        if (has_invalid_value(element)) element = Node(element.source());
+        // Deeper elements stay text whatever they hold, and checking nested ones again and again takes quadratic time.
+        if (std::ssize(m_open) < depth_limit && has_invalid_value(element)) element = Node(element.source());
         return tag;
     }
 

@@ -33,9 +33,6 @@ class Transform {
 public:
     using Function = std::function<std::string(const Node& node, const Filters& filters)>;
 
-    /// Nodes at this depth are written as their source text.
-    static constexpr int depth_limit = 20;
-
     /// The null tag stands for runs of text. Every tag of a tree needs an entry.
     Transform& add(const Tag* tag, Function open, Function close = {});
 

@@ -123,6 +123,13 @@ TEST(Html, TheValueFilterRewritesValuesButCannotEndTheAttribute) {
               R"(<span style=" font-size:size&quot;9pt;"><img src=""></span>)");
 }
 
+TEST(Html, ABadLinkIsRefusedAtEveryDepth) {
+    for (int depth = 0; depth < 25; ++depth) {
+        EXPECT_THAT(StringHelper::bbCodeToHtml(repeated("[b]", depth) + "[url]a b[/url]"),
+                    testing::HasSubstr("[url]a b[/url]"));
+    }
+}
+
 TEST(Html, AHundredThousandNestedTagsNeedLittleStack) {
     constexpr int depth = 100'000;
     constexpr int rendered = 20;
