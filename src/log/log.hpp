@@ -48,7 +48,8 @@ public:
     static void setLogIdent(const std::string& ident);
     static void closeLogID(std::uint64_t logID);
 
-    static void logTrace() {}
+    /// Writes the calling thread's stack where the server's extras are linked, and otherwise nothing.
+    static void logTrace();
 };
 
 /// A component's way into the log. It builds a message only when the record is kept:

@@ -7,28 +7,36 @@
 namespace com::zentravox {
 namespace {
 
-int registered(int index, const char* failure) {
-    critical_unless(index >= 0, "Crypt", failure);
-    return index;
-}
-
 Tomcrypt_Indices set_up() {
     ltc_mp = ltm_desc;
-    // The cipher must be there before any Yarrow starts, which would register the software one in its place.
-    const ltc_cipher_descriptor& rijndael = cpu_aes_supported() ? cpu_rijndael_desc : rijndael_desc;
     return {
-        .rijndael = registered(register_cipher(&rijndael), "Error registering Rijndael cipher"),
-        .sha1 = registered(register_hash(&sha1_desc), "Error registering SHA-1 hash"),
-        .sha256 = registered(register_hash(&sha256_desc), "Error registering SHA-256 hash"),
-        .sha512 = registered(register_hash(&sha512_desc), "Error registering SHA-512 hash"),
-        .yarrow = registered(register_prng(&yarrow_desc), "Error registering Yarrow PRNG"),
+        // The cipher must be there before any Yarrow starts, which would register the software one in its place.
+        .rijndael = register_cipher(cpu_aes_supported() ? &cpu_rijndael_desc : &rijndael_desc),
+        .sha1 = register_hash(&sha1_desc),
+        .sha256 = register_hash(&sha256_desc),
+        .sha512 = register_hash(&sha512_desc),
+        .yarrow = register_prng(&yarrow_desc),
     };
+}
+
+const Tomcrypt_Indices& checked(const Tomcrypt_Indices& indices) {
+    critical_unless(indices.rijndael >= 0, "Crypt", "Error registering Rijndael cipher");
+    critical_unless(indices.sha1 >= 0, "Crypt", "Error registering SHA-1 hash");
+    critical_unless(indices.sha256 >= 0, "Crypt", "Error registering SHA-256 hash");
+    critical_unless(indices.sha512 >= 0, "Crypt", "Error registering SHA-512 hash");
+    critical_unless(indices.yarrow >= 0, "Crypt", "Error registering Yarrow PRNG");
+    return indices;
 }
 
 } // namespace
 
-const Tomcrypt_Indices& initialize_tomcrypt() {
+const Tomcrypt_Indices& try_initialize_tomcrypt() {
     static const Tomcrypt_Indices indices = set_up();
+    return indices;
+}
+
+const Tomcrypt_Indices& initialize_tomcrypt() {
+    static const Tomcrypt_Indices& indices = checked(try_initialize_tomcrypt());
     return indices;
 }
 

@@ -17,4 +17,7 @@ struct Tomcrypt_Indices {
 /// Register nothing elsewhere: the tables have no lock.
 const Tomcrypt_Indices& initialize_tomcrypt();
 
+/// The same, but a failed registration is not critical: it leaves a negative index.
+const Tomcrypt_Indices& try_initialize_tomcrypt();
+
 } // namespace com::zentravox
