@@ -7,6 +7,7 @@
 #include "common/chanclients/channel.hpp"
 #include "common/chanclients/text_properties.hpp"
 #include "common/commands/parameter_builder.hpp"
+#include "common/net/transmission_receive_base.hpp"
 #include "log/log.hpp"
 
 namespace com::zentravox {
@@ -50,6 +51,8 @@ void Client::cleanupClient() {
     while (!m_clientMuteSet.empty()) setClientUnMute(m_clientMuteSet.begin()->first);
     for (const auto& [id, muter] : std::map(m_clientMutedBySet)) muter->setClientUnMute(m_ClientID);
     ZVX_ASSERT(m_clientMutedBySet.empty(), logger.name, {}, m_ServerID);
+
+    if (auto* owner = std::exchange(m_pTransmissionReceiveBase, nullptr)) owner->onRemoveConnection_clid(m_ClientID);
 }
 
 Error Client::gotValidFlags(const Variables& changes) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/net/transmission_receive_base.hpp"
 #include "common/threads/thread_spawn.hpp"
 #include "support/log_capture.hpp"
 #include "support/manual_clock.hpp"
@@ -199,6 +200,24 @@ TEST_F(Mirror, AnEditKeepsNicknamesUniqueAndLoginPropertiesFixed) {
     EXPECT_FALSE(tree.existsClientNickName("user7") || tree.existsClientNickName("free"));
     EXPECT_EQ(tree.editClient(9, client_changes("client_nickname=ab")), Error::invalid_parameter_size);
     EXPECT_EQ(tree.editClient(9, client_changes("client_nickname=abc")), Error::invalid_client_id);
+}
+
+struct Connection_Owner final : TransmissionReceiveBase {
+    void inPacket(IncomingPacket) override {}
+    void packetSend(std::unique_ptr<OutgoingPacket>, std::uint64_t) override {}
+    Client_Addresses get_client_src_dst_ip(std::uint64_t, std::uint16_t) override { return {}; }
+    void onRemoveConnection_clid(std::uint16_t id) override { dropped.push_back(id); }
+
+    std::vector<ClientID> dropped;
+};
+
+TEST_F(Mirror, AClientDropsItsConnectionOnceAndASnapshotNever) {
+    Connection_Owner owner;
+    join(7, 1).setTransmissionReceiveBase(&owner);
+    std::make_unique<Client>(*tree.getClient(7)).reset();
+    EXPECT_THAT(owner.dropped, IsEmpty());
+    tree.delClient(7);
+    EXPECT_THAT(owner.dropped, ElementsAre(7));
 }
 
 void walk_and_destroy_a_chain(ChannelID depth) {
