@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "audio/dsp/speex_preprocessor.hpp"
+#include "audio/dsp/voice_detector.hpp"
+#include "audio/dsp/vox_apm.hpp"
+
+namespace com::zentravox::audio::playback {
+
+/// A stage that works on one talker's voice.
+class I_Playback_Client_Dsp {
+public:
+    virtual ~I_Playback_Client_Dsp() = default;
+
+    /// Changes 10 ms of mono voice in place.
+    virtual void process(std::span<std::int16_t> chunk, int sample_rate) = 0;
+};
+
+/// The usual gain control. The speexdsp pre-processor measures the gain, which may rise only while speech is heard.
+class Agc final : public I_Playback_Client_Dsp {
+public:
+    /// Ready for 48 kHz, so that the thread that plays seldom has to allocate.
+    Agc();
+
+    void process(std::span<std::int16_t> chunk, int sample_rate) override;
+
+    /// How many dB a second the gain may rise.
+    static constexpr int increment_for(float speech_probability) {
+        constexpr float certain = 0.9F;
+        constexpr float likely = 0.5F;
+        return speech_probability > certain ? 3 : speech_probability > likely ? 1 : 0;
+    }
+
+private:
+    void initialize(int frames, int sample_rate);
+
+    Speex_Preprocessor m_meter;
+    Voice_Detector m_detector;
+    std::vector<float> m_detector_input;
+    std::vector<std::int16_t> m_meter_input;
+};
+
+/// The gain control of the experimental mode: the adaptive digital gain of the audio-processing library.
+class Apm_Agc final : public I_Playback_Client_Dsp {
+public:
+    Apm_Agc();
+
+    void process(std::span<std::int16_t> chunk, int sample_rate) override;
+
+private:
+    std::shared_ptr<I_Vox_Apm> m_apm;
+    std::vector<float> m_samples;
+};
+
+} // namespace com::zentravox::audio::playback
