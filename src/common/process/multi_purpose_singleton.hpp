@@ -1,6 +1,8 @@
 #pragma once
 
+#include <any>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +32,11 @@ public:
     /// For users that must take turns.
     std::recursive_mutex& mutex() { return m_mutex; }
 
+    /// Runs the loader on the start parameters, and keeps what it returns in place of the former configuration.
+    void loadConfiguration(const std::function<std::any(Variables*)>& loader) {
+        m_configuration = loader(&m_CommandLineVariables);
+    }
+
     /// Reads start parameters in the syntax of a command, and returns a warning for each unknown one.
     /// Throws std::invalid_argument at a value that does not convert. Both also go to the standard error stream.
     static std::vector<std::string> setCommandLineParametersFromString(const char* text);
@@ -54,6 +61,7 @@ private:
     std::unique_ptr<Connection> m_statistics;
     Variables m_CommandLineVariables;
     Variables m_ServerInstanceVariables;
+    std::any m_configuration;
 };
 
 } // namespace com::zentravox
