@@ -1,6 +1,5 @@
 #include "http/transport/socket_connection.hpp"
 
-#include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <stdexcept>
@@ -45,14 +44,25 @@ void BoostHttpConnectionSock::async_connect(IO_Completion completion, const Opti
 }
 
 void BoostHttpConnectionSock::on_resolved(const IOResult& result, Endpoints endpoints, IO_Completion completion) {
-    auto on_connected = finishing(completion, CONNECT_ERROR, [this] { start_use(); });
-    start(completion, [=](ssl_stream& stream) {
-        if (!result.ok()) return completion(result);
-        if (endpoints.empty()) return completion({RESOLVE_ERROR, "no address of the wanted family"});
-        // This tries the addresses in turn, on a fresh socket each, and reports the last one's error.
-        asio::async_connect(stream.lowest_layer(), endpoints,
-                            [keep_alive = stream.shared_from_this(), on_connected](
-                                const error_code& error, const asio::ip::tcp::endpoint&) { on_connected(error); });
+    if (result.ok() && !endpoints.empty()) return connect_to_first_of(std::move(endpoints), completion);
+    const IOResult failure = result.ok() ? IOResult(RESOLVE_ERROR, "no address of the wanted family") : result;
+    start(completion, [completion, failure](ssl_stream&) { completion(failure); });
+}
+
+// Asio's own loop takes a socket that cannot be opened, such as one for IPv6 where that is off, for a cancellation.
+void BoostHttpConnectionSock::connect_to_first_of(Endpoints endpoints, const IO_Completion& completion) {
+    auto after_attempt = [weak = weak_self(), others = Endpoints(endpoints.begin() + 1, endpoints.end()),
+                          completion](const IOResult& result) {
+        const auto self = weak.lock();
+        if (!self || result.error != CONNECT_ERROR || others.empty()) return completion(result);
+        self->connect_to_first_of(others, completion);
+    };
+    auto on_connected = [keep_alive = m_stream, finish = finishing(std::move(after_attempt), CONNECT_ERROR, [this] {
+                                                    start_use();
+                                                })](const error_code& error) { finish(error); };
+    start(completion, [endpoint = endpoints.front(), on_connected = std::move(on_connected)](ssl_stream& stream) {
+        stream.close();
+        stream.lowest_layer().async_connect(endpoint, on_connected);
     });
 }
 

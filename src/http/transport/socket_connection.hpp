@@ -46,6 +46,8 @@ private:
     std::weak_ptr<BoostHttpConnectionSock> weak_self();
     void post(IO_Completion completion, IOResult result);
     void on_resolved(const IOResult& result, Endpoints endpoints, IO_Completion completion);
+    /// Tries the addresses in turn, on a fresh socket each, and reports the last one's error.
+    void connect_to_first_of(Endpoints endpoints, const IO_Completion& completion);
     IOResult on_read_some(const boost::system::error_code& error, std::size_t count);
 
     const std::weak_ptr<BoostResolver> m_resolver;
