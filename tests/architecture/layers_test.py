@@ -34,7 +34,8 @@ def includes():
 
 
 def room_of(path):
-    return next(folder for folder in path.parents if (SOURCES / folder / "CMakeLists.txt").exists())
+    """The nearest folder that is built; for headers outside any, their own folder."""
+    return next((folder for folder in path.parents if (SOURCES / folder / "CMakeLists.txt").exists()), path.parent)
 
 
 class Layers(unittest.TestCase):
