@@ -90,8 +90,8 @@ private:
     Records registered() const;
 
     /// Runs an operation on the connection's record, if there is one.
-    template <class Operation>
-    Error with_connection(Connection_ID id, Operation operation);
+    template <class Operation, class... Arguments>
+    Error with_connection(Connection_ID id, Operation operation, Arguments&&... arguments);
 
     Error play_wave_file_handle_internal(Connection_ID id, const char* path, bool loop, Wave_Handle* handle,
                                          bool with_handle);

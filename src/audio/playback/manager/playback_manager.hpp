@@ -78,7 +78,6 @@ private:
     void attach(const PlaybackItem& item);
     void detach(const PlaybackItem& item);
     Device_Mixer_Info& get_create_device_mixer(const Device_Ident& device);
-    void drop_mixer_if_unused(const Device_Ident& device);
     void on_device_dsp_computed(const Device_Ident& device, std::string_view key, Device_Config_Value value);
 
     /// Taken before the mixer lock, and before any lock of the engine.

@@ -24,6 +24,11 @@ struct Sound_Block {
     /// Bit k is set if channel k has been written. The other channels hold nothing of meaning.
     std::uint32_t fill_mask = 0;
 
+    /// A device's buffer, as yet unfilled.
+    static Sound_Block over(std::int16_t* samples, int frames, const SpeakerChannelInfo& layout) {
+        return {{samples, frames > 0 ? frames * layout.m_Channels.size() : 0}, layout};
+    }
+
     int channels() const { return static_cast<int>(layout.m_Channels.size()); }
     int frames() const { return samples.empty() ? 0 : static_cast<int>(samples.size()) / channels(); }
     bool is_filled(int channel) const { return (fill_mask >> channel & 1) != 0; }
