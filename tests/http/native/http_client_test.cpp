@@ -68,6 +68,14 @@ TEST_F(RequestQueue, ReportsAFailureWithItsDetail) {
     EXPECT_EQ(failed.get_request_error(), "PROTOCOL_ERROR: junk after message");
 }
 
+TEST_F(RequestQueue, StopsReadingAtItsLimitWhateverLengthIsAnnounced) {
+    client = Http_Client(Globals(), network.io(), Proxy(), time_limit, /*max_reply_size=*/1000);
+    get();
+    server.accept();
+    server.answer("HTTP/1.1 200 OK\r\nContent-Length: 900000000000000\r\n\r\n" + std::string(1000, 'x'));
+    EXPECT_EQ(reply().get_request_error(), "RESPONSE_TOO_LARGE");
+}
+
 TEST_F(RequestQueue, UsesAProxyOnlyIfItHasHostAndPort) {
     const std::pair<Proxy, std::string> cases[]{
         {{"127.0.0.1", server.port()}, "GET http://"}, {{"127.0.0.1", 0}, "GET / "}, {{"", 8080}, "GET / "}};
