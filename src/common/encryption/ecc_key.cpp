@@ -1,16 +1,38 @@
 #include "common/encryption/ecc_key.hpp"
 
 #include <array>
+#include <stdexcept>
 
 #include "common/encryption/crypt.hpp"
 #include "common/encryption/prng_state.hpp"
 #include "common/encryption/tomcrypt_setup.hpp"
+#include "crypto_backend/der/ecc_records.hpp"
 
 namespace com::zentravox {
 namespace {
 
+using zentravox3::voxnative_crypto::Key_Record;
+using zentravox3::voxnative_crypto::Signature_Record;
+
 constexpr int p256_key_size = 32;
 constexpr std::size_t max_signature_size = 128;
+
+/// The record at the start of `der` in its shortest encoding; empty if there is none.
+///
+/// Only this form may reach libtomcrypt. Its decoder advances by the length that an element should have had, so a
+/// badly encoded number makes it read far beyond the input.
+template <typename Record>
+Bytes canonical(Byte_View der) {
+    try {
+        Record record;
+        record.read(der);
+        return der_encode(record);
+    } catch (const std::runtime_error&) {
+        return {};
+    } catch (const std::logic_error&) {
+        return {};
+    }
+}
 
 std::array<std::uint8_t, 32> sha256_of(Byte_View data) {
     hash_state state;
@@ -46,9 +68,9 @@ Ecc_Key Ecc_Key::generate(Prng_state& generator) {
 }
 
 Ecc_Key Ecc_Key::from_text(std::string_view text, std::size_t max_size) {
-    const auto der = Crypt::decodeBase64(text, max_size);
-    if (!der || der->empty()) return {};
-    return filled_by([&](ecc_key* key) { return ecc_import(der->data(), der->size(), key); });
+    const Bytes der = canonical<Key_Record<ECC_MAXSIZE>>(Crypt::decodeBase64(text, max_size).value_or(Bytes()));
+    if (der.empty()) return {};
+    return filled_by([&](ecc_key* key) { return ecc_import(der.data(), der.size(), key); });
 }
 
 Bytes Ecc_Key::exported(Form form, std::size_t max_size) const {
@@ -72,11 +94,11 @@ int Ecc_Key::sign(Byte_View data, Prng_state& generator, Bytes& signature) const
 }
 
 bool Ecc_Key::verify(Byte_View data, Byte_View signature) const {
-    if (!m_impl || signature.empty()) return false;
+    const Bytes der = canonical<Signature_Record<ECC_MAXSIZE>>(signature);
+    if (!m_impl || der.empty()) return false;
     const auto digest = sha256_of(data);
     int valid = 0;
-    const int error =
-        ecc_verify_hash(signature.data(), signature.size(), digest.data(), digest.size(), &valid, m_impl.get());
+    const int error = ecc_verify_hash(der.data(), der.size(), digest.data(), digest.size(), &valid, m_impl.get());
     return error == CRYPT_OK && valid == 1;
 }
 

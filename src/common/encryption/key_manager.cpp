@@ -11,19 +11,11 @@ constexpr const char* log_channel = "KeyManager";
 
 constexpr Seeding_Failures seeding_failures{
     .channel = log_channel,
-    .start =
-        "init_prng"
-        "yarrow_start failed",
-    .import = "",
-    .read_entropy =
-        "init_prng"
-        "error getting bytes",
-    .add_entropy =
-        "init_prng"
-        "yarrow add entropy failed",
-    .ready =
-        "init_prng"
-        "yarrow isn't ready",
+    .prefix = "init_prng",
+    .start = "yarrow_start failed",
+    .read_entropy = "error getting bytes",
+    .add_entropy = "yarrow add entropy failed",
+    .ready = "yarrow isn't ready",
 };
 
 } // namespace

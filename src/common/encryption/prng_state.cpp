@@ -4,11 +4,14 @@
 
 #include "common/encryption/critical.hpp"
 #include "common/encryption/tomcrypt_setup.hpp"
+#include "strings/concat.hpp"
 
 namespace com::zentravox {
 
 Prng_state::Prng_state(const Seeding_Failures& failures, Byte_View carried_over) : prng_state() {
-    const auto step = [&](bool succeeded, const char* text) { critical_unless(succeeded, failures.channel, text); };
+    const auto step = [&](bool succeeded, const char* text) {
+        critical_unless(succeeded, failures.channel, concat(failures.prefix, text));
+    };
 
     initialize_tomcrypt();
     step(yarrow_start(this) == CRYPT_OK, failures.start);

@@ -8,8 +8,9 @@ namespace com::zentravox {
 /// The critical records for the steps of seeding a generator.
 struct Seeding_Failures {
     const char* channel;
+    const char* prefix = ""; ///< Stands before each text.
     const char* start;
-    const char* import;
+    const char* import = "";
     const char* read_entropy;
     const char* add_entropy;
     const char* ready;
