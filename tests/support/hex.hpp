@@ -22,4 +22,10 @@ inline Bytes from_hex(std::string_view text) {
     return bytes;
 }
 
+/// For a std::array of bytes, or a type made of one.
+template <typename Array>
+Array array_from_hex(std::string_view text) {
+    return Array{Byte_Reader(from_hex(text)).array<sizeof(Array)>()};
+}
+
 } // namespace com::zentravox::test

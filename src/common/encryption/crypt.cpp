@@ -23,9 +23,10 @@ constexpr bool is_base64_digit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-/// libtomcrypt would take a text that was cut short.
-bool has_whole_groups(std::string_view text) {
-    return std::ranges::count_if(text, [](char c) { return is_base64_digit(c) || c == '='; }) % 4 == 0;
+/// libtomcrypt would take a text that was cut short, and skip padding in the middle of one.
+bool is_well_grouped(std::string_view text) {
+    const auto characters = std::ranges::count_if(text, [](char c) { return is_base64_digit(c) || c == '='; });
+    return characters % 4 == 0 && std::none_of(std::ranges::find(text, '='), text.end(), is_base64_digit);
 }
 
 std::string spell_nibbles(Byte_View bytes, std::string_view digits) {
@@ -70,7 +71,7 @@ std::size_t Crypt::decodeBase64(const char* text, std::size_t length, std::uint8
                                 Error& error) {
     error = Error::undefined_error;
     if (length == 0 || out_size == 0 || length > max_text_length(out_size)) return 0;
-    if (!has_whole_groups({text, length})) return 0;
+    if (!is_well_grouped({text, length})) return 0;
     unsigned long written = out_size;
     if (base64_decode(reinterpret_cast<const unsigned char*>(text), length, out, &written) != CRYPT_OK) return 0;
     ZVX_ASSERT(out_size >= written);
