@@ -36,7 +36,7 @@ void Sound_Device_Manager_Base::forget_backends() {
 }
 
 void Sound_Device_Manager_Base::run_unlocked(std::function<void()> work) {
-    if (m_holder == std::this_thread::get_id()) {
+    if (is_locked_by_this_thread()) {
         m_postponed.push_back(std::move(work));
     } else {
         work();

@@ -42,6 +42,8 @@ protected:
     /// Without a Lock. No later one touches any backend.
     void forget_backends();
 
+    bool is_locked_by_this_thread() const { return m_holder == std::this_thread::get_id(); }
+
     /// Runs work that takes a Lock: at once or, if this thread holds one, as soon as that ends.
     void run_unlocked(std::function<void()> work);
 
