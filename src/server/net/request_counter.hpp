@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "common/packet/endpoint.hpp"
+
+namespace com::zentravox::server::net {
+
+/// Counts the requests of each IP address, whatever their port. Any thread may use it.
+class Request_Counter {
+public:
+    explicit Request_Counter(std::uint32_t limit) : m_limit(limit) {}
+
+    /// Counts one, and tells whether it is within the limit.
+    bool count(const ZV_Endpoint_Both& peer) {
+        std::string key(text_of(peer.address_bytes()));
+        if (peer.is_v6()) key += std::to_string(peer.scope_id());
+        const std::lock_guard lock(m_mutex);
+        return m_counts[std::move(key)]++ < m_limit;
+    }
+
+    void clear() {
+        const std::lock_guard lock(m_mutex);
+        if (!m_counts.empty()) m_counts = Counts();
+    }
+
+private:
+    using Counts = std::unordered_map<std::string, std::uint32_t>;
+
+    const std::uint32_t m_limit;
+    std::mutex m_mutex;
+    Counts m_counts;
+};
+
+} // namespace com::zentravox::server::net
