@@ -1,38 +1,17 @@
 #include "common/encryption/ecc_key.hpp"
 
 #include <array>
-#include <stdexcept>
 
+#include "common/encryption/canonical_der.hpp"
 #include "common/encryption/crypt.hpp"
 #include "common/encryption/prng_state.hpp"
 #include "common/encryption/tomcrypt_setup.hpp"
-#include "crypto_backend/der/ecc_records.hpp"
 
 namespace com::zentravox {
 namespace {
 
-using zentravox3::voxnative_crypto::Key_Record;
-using zentravox3::voxnative_crypto::Signature_Record;
-
 constexpr int p256_key_size = 32;
 constexpr std::size_t max_signature_size = 128;
-
-/// The record at the start of `der` in its shortest encoding; empty if there is none.
-///
-/// Only this form may reach libtomcrypt. Its decoder advances by the length that an element should have had, so a
-/// badly encoded number makes it read far beyond the input.
-template <typename Record>
-Bytes canonical(Byte_View der) {
-    try {
-        Record record;
-        record.read(der);
-        return der_encode(record);
-    } catch (const std::runtime_error&) {
-        return {};
-    } catch (const std::logic_error&) {
-        return {};
-    }
-}
 
 std::array<std::uint8_t, 32> sha256_of(Byte_View data) {
     hash_state state;
@@ -68,7 +47,7 @@ Ecc_Key Ecc_Key::generate(Prng_state& generator) {
 }
 
 Ecc_Key Ecc_Key::from_text(std::string_view text, std::size_t max_size) {
-    const Bytes der = canonical<Key_Record<ECC_MAXSIZE>>(Crypt::decodeBase64(text, max_size).value_or(Bytes()));
+    const Bytes der = canonical_ecc_key(Crypt::decodeBase64(text, max_size).value_or(Bytes()));
     if (der.empty()) return {};
     return filled_by([&](ecc_key* key) { return ecc_import(der.data(), der.size(), key); });
 }
@@ -94,7 +73,7 @@ int Ecc_Key::sign(Byte_View data, Prng_state& generator, Bytes& signature) const
 }
 
 bool Ecc_Key::verify(Byte_View data, Byte_View signature) const {
-    const Bytes der = canonical<Signature_Record<ECC_MAXSIZE>>(signature);
+    const Bytes der = canonical_ecc_signature(signature);
     if (!m_impl || der.empty()) return false;
     const auto digest = sha256_of(data);
     int valid = 0;

@@ -121,6 +121,8 @@ TEST_F(Tomcrypt_Api, AnExportedPublicKeyVerifiesAndEncrypts) {
     ASSERT_EQ(tc_ecc_make_key(prng, 32, &key), CRYPT_OK);
     const Bytes exported = output_of([&](auto... out) { return tc_ecc_export(out..., 1, key); });
     EXPECT_NE(tc_ecc_import(exported.data(), 10, &public_key, 1), CRYPT_OK);
+    const Bytes overreaching = test::from_hex("3007030207000201800002837fffff");
+    EXPECT_EQ(tc_ecc_import(overreaching.data(), overreaching.size(), &public_key, 1), CRYPT_INVALID_PACKET);
     EXPECT_EQ(public_key, nullptr);
     ASSERT_EQ(tc_ecc_import(exported.data(), exported.size(), &public_key, 1), CRYPT_OK);
     EXPECT_EQ(public_key->type, PK_PUBLIC);

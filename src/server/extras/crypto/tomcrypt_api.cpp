@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "common/encryption/canonical_der.hpp"
 #include "common/encryption/tomcrypt_setup.hpp"
 
 namespace com::zentravox {
@@ -137,7 +138,10 @@ int tc_ecc_export(unsigned char* out, unsigned long* out_length, int public_only
 }
 
 int tc_ecc_import(const unsigned char* in, unsigned long length, ecc_key** key, int allocate) {
-    const auto read_into = [&](ecc_key* target) { return ecc_import(or_empty(in, length), length, target); };
+    const Bytes der = canonical_ecc_key({in, length});
+    const auto read_into = [&](ecc_key* target) {
+        return ecc_import(or_empty(der.data(), der.size()), der.size(), target);
+    };
     return allocate ? create(key, read_into) : read_into(*key);
 }
 
@@ -149,7 +153,8 @@ int tc_ecc_encrypt_key(const unsigned char* in, unsigned long length, unsigned c
 
 int tc_ecc_decrypt_key(const unsigned char* in, unsigned long length, unsigned char* out, unsigned long* out_length,
                        ecc_key* key) {
-    return ecc_decrypt_key(or_empty(in, length), length, out, out_length, key);
+    const Bytes der = canonical_encrypted_key({in, length});
+    return ecc_decrypt_key(or_empty(der.data(), der.size()), der.size(), out, out_length, key);
 }
 
 int tc_ecc_sign_hash(const unsigned char* hash, unsigned long hash_length, unsigned char* out,
@@ -159,8 +164,9 @@ int tc_ecc_sign_hash(const unsigned char* hash, unsigned long hash_length, unsig
 
 int tc_ecc_verify_hash(const unsigned char* signature, unsigned long signature_length, const unsigned char* hash,
                        unsigned long hash_length, int* status, ecc_key* key) {
-    return ecc_verify_hash(or_empty(signature, signature_length), signature_length, or_empty(hash, hash_length),
-                           hash_length, status, key);
+    const Bytes der = canonical_ecc_signature({signature, signature_length});
+    return ecc_verify_hash(or_empty(der.data(), der.size()), der.size(), or_empty(hash, hash_length), hash_length,
+                           status, key);
 }
 
 int tc_ecc_free(ecc_key* key) {
