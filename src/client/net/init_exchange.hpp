@@ -50,6 +50,8 @@ public:
     /// The strongest cipher that both sides allow.
     std::optional<Protocol_Encryption_Cipher> common_cipher() const;
 
+    bool asks_for_x25519(Protocol_Encryption_Cipher cipher) const;
+
     /// The client's first command, completed by what depends on the cipher.
     std::string connect_text(Protocol_Encryption_Cipher cipher) const;
 

@@ -61,6 +61,9 @@ private:
     void handleResendingPacketOnUnacceptedConnection(const std::shared_ptr<Connection>& connection,
                                                      IncomingCommandPacket packet) override;
 
+    /// Needs the INIT lock.
+    void end_connection(const Connection* only);
+
     // These take over the INIT lock of a running exchange, and release it before they call out.
     void inINITPacket_SetCookie(Init_Lock lock, const IncomingINITPacket& reply);
     void inINITPacket_SetPuzzle(Init_Lock lock, const IncomingINITPacket& reply);

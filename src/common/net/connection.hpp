@@ -264,12 +264,11 @@ private:
     Sort_List& sort_list(Packet_Type type) { return m_sort_lists[type == Packet_Type::COMMAND ? 0 : 1]; }
     std::size_t mtu() const { return get_packet_mtu(m_route.peer.is_v6()); }
     std::optional<Packet_Number> isValidPacketID(std::uint16_t id, Packet_Type type);
-    bool admits(const IncomingPacket& packet);
-    Reception unprotect(IncomingPacket& packet);
+    bool admits(const IncomingPacket& packet) const;
+    Reception check_signature(const IncomingPacket& packet) const;
     Reception decrypt(IncomingPacket& packet);
     void add_to_packet_cache(IncomingPacket& packet);
     Reception receivedPacket(const IncomingPacket& packet, Reception reception, std::size_t overhead);
-    bool follow_peer_to(const Packet_Origin& origin);
     void gotFinalPacket(Packet_Number number);
     Command_Flight flight_of(const AckWaiter& waiter) const;
 
@@ -286,7 +285,7 @@ private:
 
     mutable std::mutex m_mutex; ///< Guards all that follows.
     Packet_Origin m_route;
-    std::uint64_t m_LastAddressChange;
+    CustomTiming m_LastAddressChange;
     CustomTiming m_LastReceivedTimer;
     std::optional<std::uint64_t> m_FinalPacketTime;
     std::optional<Packet_Number> m_final_packet;

@@ -51,6 +51,7 @@ public:
 
 private:
     Error read_loss(const ParameterParser& report, std::string_view prefix);
+    void set_loss(const Packet_Loss& loss);
     bool is_younger_than(std::uint64_t age, std::uint64_t now) const;
 
     Role m_role;

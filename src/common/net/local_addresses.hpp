@@ -8,7 +8,7 @@
 namespace com::zentravox {
 
 /// What to bind when nothing is asked for: "0.0.0.0", and "::" where there is IPv6.
-const std::vector<std::string>& default_bind_addresses();
+std::vector<std::string> default_bind_addresses();
 
 /// By address, IPv4 first, and then by port.
 std::vector<ZV_Endpoint_Both> sorted_endpoints(std::vector<ZV_Endpoint_Both> endpoints);

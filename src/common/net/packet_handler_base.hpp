@@ -137,6 +137,7 @@ private:
     void send_once(Connection& connection, OutgoingPacket& packet);
     void sendSendQueueWaiters(Connection& connection);
     void launch(Connection& connection, Command_Flight flight);
+    void send_counted(Connection& connection, Packet_Type type, Byte_Span datagram, const Packet_Origin& route);
     void transmit(Packet_Type type, Byte_Span datagram, const Packet_Origin& route);
 
     // packet_handler_timer.cpp

@@ -17,8 +17,6 @@ public:
     Packet_Number peek_next() const { return m_PacketID + 1; }
     Packet_Number getNextPacketID() { return ++m_PacketID; }
 
-    Packet_Number highest_received() const { return m_ReceivedPacketID; }
-
     /// The number that a received ID stands for, unless that would lie before the first.
     std::optional<Packet_Number> number_of(std::uint16_t id) const {
         const Packet_Number number = m_ReceivedPacketID.nearest(id);

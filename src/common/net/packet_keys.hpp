@@ -39,6 +39,9 @@ public:
 
     /// Received commands have derived keys from `first` on. Only the first call counts.
     bool set_command_encryption_ready(Packet_Number first);
+    bool is_past_ready_point(Packet_Number command) const {
+        return m_first_derived_command && command >= *m_first_derived_command;
+    }
 
     /// Whether nothing is left to learn that could make a packet readable.
     bool is_settled() const { return m_cryptoInitComplete && m_first_derived_command; }

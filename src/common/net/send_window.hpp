@@ -48,6 +48,7 @@ public:
     void note_resend(std::size_t mtu);
 
     bool ackWaiterTooLarge() const;
+    std::size_t waiter_count(Packet_Type type) const;
 
     /// Whether no packet up to this number is queued or waiting.
     bool is_through(Packet_Type type, Packet_Number number) const;
@@ -61,6 +62,9 @@ public:
 
 private:
     struct Stream {
+        /// The slot of a waiting packet, or null.
+        std::optional<AckWaiter>* find(Packet_Number number);
+
         std::deque<OutgoingResendingPacket> queue;
         std::deque<std::optional<AckWaiter>> waiters; ///< Consecutive numbers. The first is never empty.
     };

@@ -2,10 +2,8 @@
 #include <array>
 #include <cstring>
 
-#include <tomcrypt.h>
-#undef byte
-
 #include "common/packet/protection.hpp"
+#include "crypto_backend/aesni/cpu_aes.hpp"
 #include "log/log.hpp"
 
 // Every packet has a key of its own, so the set-up of the mode is most of its cost. libtomcrypt's EAX expands the key
@@ -17,10 +15,6 @@ namespace {
 
 constexpr std::size_t block_size = 16;
 using Block = std::array<std::uint8_t, block_size>;
-
-const ltc_cipher_descriptor& aes() {
-    return rijndael_desc;
-}
 
 /// `bytes` may be shorter than `target`.
 void xor_into(Byte_Span target, Byte_View bytes) {
@@ -105,7 +99,7 @@ private:
         return encrypted(state);
     }
 
-    const ltc_cipher_descriptor& m_aes = aes();
+    const ltc_cipher_descriptor& m_aes = aes_encryptor();
     symmetric_key m_schedule;
     Block m_whole_block_mask;
     Block m_padded_block_mask;

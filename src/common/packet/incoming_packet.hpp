@@ -62,10 +62,6 @@ public:
     bool is_internal() const { return m_internal; }
     void mark_internal() { m_internal = true; }
 
-    /// Set once the packet has waited for its key; it does not wait twice.
-    bool was_cached() const { return m_cached; }
-    void mark_cached() { m_cached = true; }
-
 protected:
     enum class State : std::uint8_t { ENCRYPTED, READABLE };
 
@@ -80,7 +76,6 @@ private:
     Packet_Origin m_origin;
     std::int64_t m_generation = -1;
     bool m_internal = false;
-    bool m_cached = false;
 };
 
 /// A PONG, ACK or ACK_LOW.

@@ -51,10 +51,6 @@ void OutgoingPacket::encrypt(const packet::Key_And_Nonce& secret) {
     m_State = State::ENCRYPTED;
 }
 
-void OutgoingPacket::setDummyEncryptionSignature(const Packet_Signature& signature) {
-    std::ranges::copy(signature, m_data.begin());
-}
-
 OutgoingPingPacket::OutgoingPingPacket(Role role, std::uint16_t client_id, bool unencrypted)
     : OutgoingPacket(role, Packet_Type::PING, client_id, unencrypted, 0) {
     pad_to_minimum();

@@ -55,7 +55,6 @@ public:
     void setSocketID(int socket_id) { m_socket_id = socket_id; }
 
     void encrypt(const packet::Key_And_Nonce& secret);
-    void setDummyEncryptionSignature(const Packet_Signature& signature);
 
 protected:
     /// Writes the header, and reserves room for the payload that the subclass appends.

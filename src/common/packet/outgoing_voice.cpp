@@ -1,5 +1,7 @@
 #include "common/packet/outgoing_voice.hpp"
 
+#include <array>
+
 #include "log/log.hpp"
 
 namespace com::zentravox {

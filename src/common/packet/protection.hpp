@@ -50,6 +50,9 @@ private:
 /// Encrypts the payload of a datagram in place and writes its tag, which also covers the header (AES in EAX mode).
 void seal(Byte_Span datagram, Role sender, const Key_And_Nonce& secret);
 
+/// Marks a datagram that travels in clear as its connection's.
+void setDummyEncryptionSignature(Byte_Span datagram, const Packet_Signature& signature);
+
 /// Decrypts the payload in place if the tag is right. If it is not, no byte changes.
 [[nodiscard]] bool open(Byte_Span datagram, Role sender, const Key_And_Nonce& secret);
 

@@ -96,9 +96,13 @@ VariablesPrototype make_connection_table(Role role) {
 
 } // namespace
 
+bool is_ipv6_available() {
+    static const bool available = can_open_ipv6_socket();
+    return available;
+}
+
 const char* default_address_text() {
-    static const char* const text = can_open_ipv6_socket() ? "0.0.0.0, ::" : "0.0.0.0";
-    return text;
+    return is_ipv6_available() ? "0.0.0.0, ::" : "0.0.0.0";
 }
 
 const VariablesPrototype& registeredConnectionVariables(Role role) {

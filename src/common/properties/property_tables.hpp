@@ -33,6 +33,9 @@ const VariablesPrototype& registeredClientVariables();
 const VariablesPrototype& registeredConnectionVariables(Role role);
 /// @}
 
+/// Whether this machine can open an IPv6 socket. It is tried once.
+bool is_ipv6_available();
+
 /// The wildcard addresses of this machine: "0.0.0.0, ::", or "0.0.0.0" where there is no IPv6.
 const char* default_address_text();
 

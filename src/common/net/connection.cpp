@@ -1,0 +1,94 @@
+#include "common/net/connection.hpp"
+
+#include <utility>
+
+#include "strings/concat.hpp"
+
+namespace com::zentravox {
+
+namespace {
+
+constexpr std::uint64_t stale_time = 10'000;
+constexpr std::uint64_t shutdown_time = 5'000;
+
+} // namespace
+
+Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
+    : m_role(role),
+      m_clock(clock),
+      m_ConnectedTimer(true, clock),
+      m_route(std::move(route)),
+      m_LastAddressChange(true, clock),
+      m_LastReceivedTimer(true, clock),
+      m_statistics(now()),
+      m_send_window(mtu()),
+      m_peer_report(role) {}
+
+Error Connection::migratePendingToAccepted(std::uint16_t client_id) {
+    const Lock lock(m_mutex);
+    if (client_id == 0 || isAccepted()) return Error::invalid_client_id;
+    m_iClientID = client_id;
+    m_send_window.removeAckWaiters();
+    return Error::ok;
+}
+
+Packet_Origin Connection::route() const {
+    const Lock lock(m_mutex);
+    return m_route;
+}
+
+ZV_Endpoint_Both Connection::getRemoteEndpoint() const {
+    const Lock lock(m_mutex);
+    return m_route.peer;
+}
+
+int Connection::getSocketID() const {
+    const Lock lock(m_mutex);
+    return m_route.socket_id;
+}
+
+void Connection::resetLastReceivedTimer() {
+    const Lock lock(m_mutex);
+    m_LastReceivedTimer.start();
+}
+
+bool Connection::isStale() const {
+    const Lock lock(m_mutex);
+    return m_LastReceivedTimer.timeElapsed(stale_time);
+}
+
+void Connection::set_dead() {
+    const Lock lock(m_mutex);
+    if (m_IsDead.exchange(true)) return;
+    m_FinalPacketTime = now();
+    m_send_window.clear();
+}
+
+bool Connection::has_final_packet() const {
+    const Lock lock(m_mutex);
+    return m_final_packet.has_value();
+}
+
+bool Connection::is_final_packet_acknowledged() const {
+    const Lock lock(m_mutex);
+    return m_final_packet && !isDead() && m_send_window.is_through(Packet_Type::COMMAND, *m_final_packet);
+}
+
+bool Connection::longTimeSinceShutDown() const {
+    const Lock lock(m_mutex);
+    return m_FinalPacketTime && (now() > *m_FinalPacketTime + shutdown_time || now() < *m_FinalPacketTime);
+}
+
+std::string Connection::getPrintable() const {
+    const Lock lock(m_mutex);
+    std::string text = isAccepted() ? concat("Accepted Connection(", getClientID(), ")") : "Pending Connection";
+    text += concat(", to: ", m_route.peer.get_ip_address(), ":", m_route.peer.get_port(),
+                   ", socketID: ", m_route.socket_id);
+    if (m_FinalPacketTime) {
+        text += concat(", timeSinceShutdown = ", *m_FinalPacketTime, ", currentTime = ", now(),
+                       ", #COMMAND Waiters: ", m_send_window.waiter_count(Packet_Type::COMMAND));
+    }
+    return text;
+}
+
+} // namespace com::zentravox

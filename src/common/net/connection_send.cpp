@@ -1,0 +1,100 @@
+#include <utility>
+
+#include "common/net/connection.hpp"
+
+namespace com::zentravox {
+
+namespace {
+
+constexpr std::uint32_t most_tries = 255;
+
+} // namespace
+
+void Packet_Stamp::apply(Byte_Span datagram, Role sender) const {
+    store_big_endian(&datagram[wire::packet_id_offset], id);
+    if (const auto* signature = std::get_if<Packet_Signature>(&protection)) {
+        packet::setDummyEncryptionSignature(datagram, *signature);
+    } else {
+        packet::seal(datagram, sender, std::get<packet::Key_And_Nonce>(protection));
+    }
+}
+
+std::optional<Packet_Stamp> Connection::stamp(const OutgoingPacket& packet, std::size_t overhead) {
+    const Packet_Type type = packet.getType();
+    const Lock lock(m_mutex);
+    if (isDead() || (type != Packet_Type::VOICE_WHISPER && packet.getPacketSize() > mtu())) return std::nullopt;
+
+    const Packet_Number number = ids(type).peek_next();
+    std::optional<Packet_Stamp> stamp{{number.id(), m_keys.getDummyEncryptionSignature(), m_route}};
+    if (!packet.isUnencrypted()) {
+        const auto secret = m_keys.getKeyAndNonce(m_role, type, number);
+        if (!secret) return std::nullopt;
+        stamp->protection = *secret;
+    }
+    ids(type).getNextPacketID();
+    if (type == Packet_Type::PING) m_round_trip.pingAddPacket(number.id(), now());
+    m_statistics.count_sent(type, packet.getPacketSize() + overhead, 1);
+    return stamp;
+}
+
+bool Connection::addPacketToSendQueueIfRoom(std::vector<OutgoingResendingPacket> packets) {
+    const Packet_Type type = packets.front().getType();
+    const Lock lock(m_mutex);
+    if (isDead()) return true;
+    if (!m_send_window.has_room(type, packets.size())) return false;
+    // A command without a key takes no number: the peer would wait for that one for ever.
+    const Packet_Number last = ids(type).peek_next() + (std::ssize(packets) - 1);
+    if (!m_keys.getKeyAndNonce(m_role, type, last)) return true;
+
+    if (packets.back().isFinalPacket()) gotFinalPacket(last);
+    for (auto& packet : packets) {
+        packet.set_number(ids(type).getNextPacketID());
+        packet.encrypt(*m_keys.getKeyAndNonce(m_role, type, packet.number()));
+        m_send_window.enqueue(std::move(packet));
+    }
+    return true;
+}
+
+void Connection::gotFinalPacket(Packet_Number number) {
+    m_final_packet = number;
+    m_FinalPacketTime = now();
+    m_send_window.make_way_for_final();
+}
+
+std::optional<Command_Flight> Connection::getPacketFromSendQueue() {
+    const Lock lock(m_mutex);
+    const AckWaiter* const waiter = m_send_window.launch_next(now());
+    if (!waiter) return std::nullopt;
+    return flight_of(*waiter);
+}
+
+std::variant<std::monostate, Command_Flight, Connection::Give_Up> Connection::retry(Packet_Type type,
+                                                                                    Packet_Number number) {
+    const Lock lock(m_mutex);
+    AckWaiter* const waiter = m_send_window.find(type, number);
+    if (!waiter) return {};
+    const bool has_time = waiter->nextTry(now());
+    if (!has_time || waiter->tries > most_tries) return Give_Up{waiter->tries, has_time};
+    m_send_window.note_resend(mtu());
+    return flight_of(*waiter);
+}
+
+Command_Flight Connection::flight_of(const AckWaiter& waiter) const {
+    return {.type = waiter.packet.getType(),
+            .number = waiter.packet.number(),
+            .datagram = to_bytes(waiter.packet.getPacketData()),
+            .route = m_route,
+            .resend_time = now() + m_round_trip.getSuggestedResendTime(waiter.tries)};
+}
+
+bool Connection::releaseAckWaiter(Packet_Type type, std::uint16_t id) {
+    const Lock lock(m_mutex);
+    return m_send_window.acknowledge(type, id);
+}
+
+void Connection::removeAckWaiters() {
+    const Lock lock(m_mutex);
+    m_send_window.removeAckWaiters();
+}
+
+} // namespace com::zentravox

@@ -1,0 +1,89 @@
+#include <utility>
+
+#include "base/scope_exit.hpp"
+#include "common/net/packet_handler_base.hpp"
+
+namespace com::zentravox {
+
+void PacketHandler_Base::inPacket(IncomingPacket packet) {
+    const bool is_valid = packet.isValidPacket();
+    // Junk has no category of its own, and counts as keep-alive.
+    const Packet_Type type = is_valid ? packet.getType() : Packet_Type::PING;
+    m_received.add(type, packet.getPacketSize() + m_transmission.getPerPacketOverhead());
+    if (!is_valid) return;
+
+    if (type == Packet_Type::INIT1) return inINITPacket(IncomingINITPacket(std::move(packet)));
+    if (m_role == Role::server && type == Packet_Type::COMMAND && !packet.has_flag(Packet_Flag::from_client)) return;
+    schedule_packet(std::move(packet));
+}
+
+void PacketHandler_Base::inPacket_split(IncomingPacket packet) {
+    const auto connection = getConnectionSoftly(packet.getClientID(), packet.getPeerAddr());
+    if (!connection) return;
+    receive_on(connection, std::move(packet));
+    // That packet may have brought the keys for others that overtook it.
+    for (auto& early : connection->get_and_clear_all_packet_cache_entries()) receive_on(connection, std::move(early));
+}
+
+void PacketHandler_Base::receive_on(const std::shared_ptr<Connection>& connection, IncomingPacket packet) {
+    using enum Connection::Reception;
+    const auto reception = connection->receive(packet, m_transmission.getPerPacketOverhead());
+    if (reception == refused) return;
+    if (reception == short_whisper) return m_log.warning("Invalid Voice Packet received, dropping");
+    if (reception == moved) report(*connection, "dummy_newip");
+
+    switch (const Packet_Type type = packet.getType()) {
+        case Packet_Type::VOICE: return m_sink.inPacket(IncomingVoicePacket(std::move(packet)), this, m_ServerID);
+        case Packet_Type::VOICE_WHISPER:
+            return m_sink.inPacket(IncomingVoiceWhisperPacket(std::move(packet)), this, m_ServerID);
+        case Packet_Type::PING:
+            return addOutPacket_con(*connection,
+                                    OutgoingPongPacket(m_role, packet.getPacketID(), connection->getClientID(), true));
+        case Packet_Type::PONG:
+            return connection->pongProcessPacket(IncomingConfirmationPacket(std::move(packet)).getConfirmedPacketID());
+        case Packet_Type::ACK:
+            // A client that has been accepted and does not know it yet is still found by its address.
+            if (packet.getClientID() == 0 && connection->isAccepted()) connection->resetLastReceivedTimer();
+            return on_acknowledgement(*connection, Packet_Type::COMMAND, IncomingConfirmationPacket(std::move(packet)));
+        case Packet_Type::ACK_LOW:
+            return on_acknowledgement(*connection, Packet_Type::COMMAND_LOW,
+                                      IncomingConfirmationPacket(std::move(packet)));
+        case Packet_Type::COMMAND:
+        case Packet_Type::COMMAND_LOW:
+            acknowledge(*connection, packet);
+            if (!connection->addPacketToSortList(IncomingResendingPacket(std::move(packet)), reception)) return;
+            return deliver_commands(connection, type);
+        case Packet_Type::INIT1: return;
+    }
+}
+
+void PacketHandler_Base::on_acknowledgement(Connection& connection, Packet_Type command_type,
+                                            const IncomingConfirmationPacket& ack) {
+    if (!connection.releaseAckWaiter(command_type, ack.getConfirmedPacketID())) return;
+    sendSendQueueWaiters(connection);
+    if (connection.is_final_packet_acknowledged()) on_final_packet_acknowledged(connection);
+}
+
+void PacketHandler_Base::acknowledge(Connection& connection, const IncomingPacket& command) {
+    const Packet_Type type = command.getType() == Packet_Type::COMMAND ? Packet_Type::ACK : Packet_Type::ACK_LOW;
+    const std::uint16_t client_id = connection.getClientID();
+    // Only an accepted peer is sure to know the signature of packets in clear.
+    const bool unencrypted = client_id != 0;
+    addOutPacket_con(connection,
+                     OutgoingConfirmationPacket(m_role, type, command.getPacketID(), client_id, unencrypted));
+}
+
+void PacketHandler_Base::deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type) {
+    while (auto next = connection->getPacketFromSortList(type)) {
+        const Scope_Exit done([&] { connection->doneWithPacketFromSortList(type); });
+        IncomingCommandPacket command(std::move(*next));
+        if (!connection->isAccepted()) {
+            connection->resetLastReceivedTimer();
+            handleResendingPacketOnUnacceptedConnection(connection, std::move(command));
+        } else if (!command.isDummyCommand()) {
+            deliver(std::move(command));
+        }
+    }
+}
+
+} // namespace com::zentravox

@@ -1,0 +1,134 @@
+#include "common/net/send_window.hpp"
+
+#include <algorithm>
+
+#include "log/log.hpp"
+
+namespace com::zentravox {
+
+namespace {
+
+constexpr std::size_t largest_congestion_window = 1024 * 1024;
+
+constexpr std::uint64_t give_up_time = 18'000;
+constexpr std::uint64_t marked_give_up_time = 5'000;
+
+/// No try comes later than this on a sound clock. On any other, the tries are counted instead.
+constexpr std::uint64_t latest_plausible_try = 36'000;
+constexpr std::uint32_t tries_without_clock = 10;
+
+constexpr Log_Channel logger{"PktHandler"};
+
+} // namespace
+
+bool AckWaiter::nextTry(std::uint64_t now) {
+    ++tries;
+    if (now < first_sent || now > first_sent + latest_plausible_try) {
+        logger.warning(now < first_sent ? "detected incorrectly running system clock (<)"
+                                        : "detected incorrectly running system clock (>)");
+        first_sent = now;
+        return tries < tries_without_clock;
+    }
+    const bool is_marked = packet.isInitialPacket() || packet.isFinalPacket();
+    return now < first_sent + (is_marked ? marked_give_up_time : give_up_time);
+}
+
+bool Send_Window::has_room(Packet_Type type, std::size_t packets) const {
+    return stream(type).queue.size() + packets <= queue_limit;
+}
+
+void Send_Window::enqueue(OutgoingResendingPacket packet) {
+    stream(packet.getType()).queue.push_back(std::move(packet));
+}
+
+bool Send_Window::may_launch(const Stream& stream) const {
+    if (stream.queue.empty() || stream.waiters.size() >= ack_window_size) return false;
+    // A packet that was cut for a larger MTU than the peer's present one must not wait for ever.
+    return m_BytesInFlight == 0 || m_BytesInFlight + stream.queue.front().getPacketSize() <= m_CongestionWindow;
+}
+
+const AckWaiter* Send_Window::launch_next(std::uint64_t now) {
+    for (Stream& stream : m_streams) {
+        if (!may_launch(stream)) continue;
+        m_BytesInFlight += stream.queue.front().getPacketSize();
+        stream.waiters.emplace_back(AckWaiter{std::move(stream.queue.front()), now});
+        stream.queue.pop_front();
+        return &*stream.waiters.back();
+    }
+    return nullptr;
+}
+
+std::optional<AckWaiter>* Send_Window::Stream::find(Packet_Number number) {
+    if (waiters.empty()) return nullptr;
+    const std::int64_t offset = number - waiters.front()->packet.number();
+    if (offset < 0 || offset >= std::ssize(waiters)) return nullptr;
+    auto& slot = waiters[static_cast<std::size_t>(offset)];
+    return slot ? &slot : nullptr;
+}
+
+AckWaiter* Send_Window::find(Packet_Type type, Packet_Number number) {
+    auto* const slot = stream(type).find(number);
+    return slot ? &**slot : nullptr;
+}
+
+bool Send_Window::acknowledge(Packet_Type type, std::uint16_t id) {
+    auto& waiters = stream(type).waiters;
+    if (waiters.empty()) return false;
+    auto* const slot = stream(type).find(waiters.front()->packet.number().nearest(id));
+    if (!slot) return false;
+
+    const std::size_t size = (*slot)->packet.getPacketSize();
+    m_BytesInFlight -= std::min(m_BytesInFlight, size);
+    grow(size);
+    slot->reset();
+    while (!waiters.empty() && !waiters.front()) waiters.pop_front();
+    return true;
+}
+
+void Send_Window::grow(std::size_t acknowledged_bytes) {
+    const bool in_slow_start = m_CongestionWindow < m_SlowStartThreshold;
+    const std::size_t growth =
+        in_slow_start ? acknowledged_bytes
+                      : std::max<std::size_t>(1, acknowledged_bytes * acknowledged_bytes / m_CongestionWindow);
+    m_CongestionWindow = std::min(m_CongestionWindow + growth, largest_congestion_window);
+}
+
+void Send_Window::note_resend(std::size_t mtu) {
+    // With more in flight than the window admits, an earlier resend has shrunk it for the same congestion.
+    if (m_BytesInFlight > m_CongestionWindow) return;
+    m_SlowStartThreshold = m_CongestionWindow / 2;
+    m_CongestionWindow = mtu;
+}
+
+bool Send_Window::ackWaiterTooLarge() const {
+    return std::ranges::any_of(m_streams,
+                               [](const Stream& stream) { return stream.waiters.size() >= ack_window_size; });
+}
+
+std::size_t Send_Window::waiter_count(Packet_Type type) const {
+    return static_cast<std::size_t>(
+        std::ranges::count(stream(type).waiters, true, &std::optional<AckWaiter>::has_value));
+}
+
+bool Send_Window::is_through(Packet_Type type, Packet_Number number) const {
+    const auto& [queue, waiters] = stream(type);
+    if (!waiters.empty()) return waiters.front()->packet.number() > number;
+    return queue.empty() || queue.front().number() > number;
+}
+
+void Send_Window::removeAckWaiters() {
+    for (Stream& stream : m_streams) stream.waiters.clear();
+    m_BytesInFlight = 0;
+}
+
+void Send_Window::make_way_for_final() {
+    stream(Packet_Type::COMMAND_LOW).waiters.clear();
+    m_BytesInFlight = 0;
+}
+
+void Send_Window::clear() {
+    removeAckWaiters();
+    for (Stream& stream : m_streams) stream.queue.clear();
+}
+
+} // namespace com::zentravox
