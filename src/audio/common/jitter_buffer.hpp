@@ -15,7 +15,8 @@ namespace com::zentravox::audio {
 
 /// Orders and times the frames of one talker. Any threads may put frames in while one takes them out.
 ///
-/// It never changes its delay by itself, so that the decoder can keep such changes out of speech.
+/// By itself it lengthens its delay only where a frame is missing anyway. The decoder asks for all other changes, and
+/// so can keep them out of speech.
 class Jitter_Buffer {
 public:
     enum class Status {
