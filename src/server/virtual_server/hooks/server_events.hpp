@@ -31,8 +31,8 @@ public:
     virtual void onClientDisconnected(const Variables& /*server*/, const Client&, const Channel&, ReasonID,
                                       const std::string& /*reason*/) {}
 
-    virtual void onClientMoved(const Variables& /*server*/, const Client&, ChannelID /*from*/, ChannelID /*to*/,
-                               ReasonID, const std::string& /*reason*/) {}
+    virtual void onClientMoved(const Variables& /*server*/, const Client&, const Channel& /*from*/,
+                               const Channel& /*to*/, ReasonID, const std::string& /*reason*/) {}
 
     virtual void onChannelCreated(const Variables& /*server*/, const Client* /*invoker*/, Channels) {}
     virtual void onChannelEdited(const Variables& /*server*/, const Client* /*invoker*/, const Channel&) {}
