@@ -50,8 +50,8 @@ Error PacketHandler_Base::updateRemoteConnectionInfo(std::uint16_t client_id, co
 }
 
 Error PacketHandler_Base::getRemoteConnectionInfoPropsString(std::uint16_t client_id, int mask, bool& outdated,
-                                                             std::string& text) {
-    const auto connection = client_id != 0 ? getConnectionSoftly(client_id, {}) : nullptr;
+                                                             std::string& text) const {
+    const auto connection = getAcceptedConnectionSoftly(client_id);
     if (!connection) return Error::invalid_client_id;
     outdated = !connection->isRemoteConnectionInfoValid();
     text = connection->getRemoteConnectionInfo().buildString(mask, true);

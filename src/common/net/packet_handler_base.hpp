@@ -68,7 +68,8 @@ public:
     /// These give `invalid_client_id` when the client has no connection.
     Error updateRemoteConnectionInfo(std::uint16_t client_id, const ParameterParser& report);
     /// @param outdated  Set when the client should be asked for a new report.
-    Error getRemoteConnectionInfoPropsString(std::uint16_t client_id, int mask, bool& outdated, std::string& text);
+    Error getRemoteConnectionInfoPropsString(std::uint16_t client_id, int mask, bool& outdated,
+                                             std::string& text) const;
 
     /// @name Key exchange
     /// The operations of the `Connection` to `peer`. False also when there is none.

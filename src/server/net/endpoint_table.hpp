@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/net/connection_table.hpp"
@@ -21,14 +22,18 @@ public:
 
     std::shared_ptr<Connection> find(const ZV_Endpoint_Both& peer) const;
 
-    /// Files a pending connection. False if the address has one, unless that only waits for its last acknowledgement.
+    /// Files a pending connection. False if the address has one, unless that is leaving.
     bool open(std::shared_ptr<Connection> connection);
 
     /// True only once for each connection.
     bool begin_login(const Connection& connection);
 
-    /// Gives a pending connection its client ID. One that only waits for its last acknowledgement gives that ID up.
+    /// Gives a pending connection its client ID. One that is leaving gives that ID up.
     Acceptance accept(const ZV_Endpoint_Both& peer, const Connection* connection, std::uint16_t client_id);
+
+    /// Ends a connection that its owner is done with. If its final packet is under way, it is only marked as leaving.
+    void release(Connection& connection);
+    void remove_if_leaving(Connection& connection);
 
     /// Ends a connection. Whoever has taken over its address or its ID stays.
     void remove(Connection& connection);
@@ -36,11 +41,9 @@ public:
     /// Frees the address alone: a pending connection ends, while an accepted one is still found by its ID.
     void remove(const ZV_Endpoint_Both& peer);
 
-    /// Ends the pending connections that have fallen silent or had their last word long ago, and hands them back.
-    std::vector<std::shared_ptr<Connection>> expire_pending();
-
-    /// Frees the addresses from which accepted connections no longer speak, and the room that a flood has left.
-    void tidy();
+    /// Frees the addresses whose connections are stale, or had their last word long ago.
+    /// @return The pending connections that this has ended.
+    std::vector<std::shared_ptr<Connection>> expire();
 
 private:
     struct Entry {
@@ -55,12 +58,15 @@ private:
     Entries::iterator entry_of(const ZV_Endpoint_Both& peer, const Connection* connection);
     Entries::iterator erase(Entries::iterator entry);
     void end(Connection& connection);
+    void end_leavers_at(const ZV_Endpoint_Both& peer);
+    void shrink_if_sparse();
 
     Connection_Table& m_accepted;
     SCBody_Pending_Connection_Limiter& m_limiter;
 
     mutable std::mutex m_mutex; ///< Taken before the locks of the other table and of a connection.
     Entries m_entries;
+    std::unordered_set<std::shared_ptr<Connection>> m_leaving;
 };
 
 } // namespace com::zentravox::server::net

@@ -29,7 +29,7 @@ public:
 
     /// Begins the agreement that a `clientinitiv` asks for.
     /// @param[out] answer  The command to send.
-    Error begin(Connection& connection, const ParameterParser& request, std::string& answer);
+    Error begin(Connection& connection, const ParameterParser& command, std::string& answer);
 
     /// @param next  The number of the first packet after the command.
     Error processClientEK(Connection& connection, const ParameterParser& command, Packet_Number next);

@@ -40,6 +40,7 @@ public:
     void set_managers(KeyManager& identity, zentravox3::certificates::Certificate_Data certificate) override;
     void set_encryption_ciphers(Cipher_Set ciphers) override { m_key_agreement.allow_ciphers(ciphers); }
     Error start(Transport_Owner& owner) override;
+    /// Also ends the handler's threads, so it is for good.
     void stop() override;
     Transport_Owner* owner() const override { return m_owner; }
 
@@ -79,10 +80,7 @@ private:
     class Pending_Login;
 
     void schedule_packet(IncomingPacket packet) override;
-    void on_final_packet_acknowledged(Connection& connection) override { removeConnection(connection); }
-
-    /// Removes a connection, unless it still has to deliver its final packet.
-    void release(Connection& connection);
+    void on_final_packet_acknowledged(Connection& connection) override { m_endpoints.remove_if_leaving(connection); }
 
     // server_packet_handler_init.cpp
     void inINITPacket(const IncomingINITPacket& request) override;
@@ -107,7 +105,6 @@ private:
 
     Key_Agreement m_key_agreement;
     Endpoint_Table m_endpoints;
-    CustomTiming m_since_tidy;
     Log_Throttle m_queue_warning;
     queue::Packet_Queue m_queues;
 };
