@@ -40,3 +40,7 @@ zvx_import(AudioProcessing::audio_processing
     HEADER modules/audio_processing/include/audio_processing.h SUFFIXES tg_owt
     LIBRARIES tg_owt absl_strings absl_throw_delegate absl_bad_optional_access
     DEFINITIONS WEBRTC_POSIX WEBRTC_LINUX)
+# The archive holds copies of standard-library functions. Were it searched first, a call to one of them would pull in
+# some unrelated member, and OpenSSL with it.
+get_target_property(libraries AudioProcessing::audio_processing INTERFACE_LINK_LIBRARIES)
+set_target_properties(AudioProcessing::audio_processing PROPERTIES INTERFACE_LINK_LIBRARIES "stdc++;${libraries}")
