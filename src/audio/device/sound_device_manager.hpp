@@ -13,10 +13,13 @@
 #include "audio/device/direction.hpp"
 #include "common/errors/error.hpp"
 
+namespace com::zentravox {
+class DecodeManager;
+}
+
 namespace com::zentravox::audio {
 
 class Capture_Manager;
-class DecodeManager;
 class Encode_Base;
 class I_Connection_Audio;
 class Playback_Base;
@@ -86,10 +89,11 @@ private:
                               const zvxsoundbackend_captureParams* echo) override;
     void onMessage(std::string_view backend, std::string_view detail, std::string_view message, int level) override;
 
+    /// Loading is in backend_loading.cpp.
     void get_sound_backends(std::string_view resources_folder, const Sound_Platform& platform);
     void load_backend_static(const Built_In_Factory& factory);
     void load_backend(const std::string& path);
-    bool check_backend_loaded(std::string_view name) const;
+    bool check_backend_loaded(std::string_view name);
     void handle_backend_loaded(std::unique_ptr<I_Sound_Backend> backend);
     void unload_backends();
 
