@@ -2,14 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "common/encryption/certificates/certificate_data.hpp"
 #include "common/errors/error.hpp"
 #include "common/packet/endpoint.hpp"
-#include "common/packet/outgoing_voice.hpp"
 #include "common/packet/protection.hpp"
 #include "server/net/transport_owner.hpp"
 
@@ -36,7 +34,7 @@ struct Traffic_Totals {
 
 /// The UDP transport of one virtual server, as that server sees it: `Server_Packet_Handler`, or a test's stand-in.
 ///
-/// `stop`, the destructor and `relay_voice` are called without the server lock, and everything else under it.
+/// `stop` and the destructor are called without the server lock, and everything else under it.
 class Server_Transport {
 public:
     struct Connection_Info {
@@ -93,11 +91,6 @@ public:
     /// Stores a client's `connectioninfoautoupdate`. One without a connection here is ignored.
     virtual Error store_packet_loss(std::uint16_t client_id, const ParameterParser& report) = 0;
     /// @}
-
-    /// Sends each receiver its own copy, all in one batch; `relay.receiver` is not read. A receiver that has no
-    /// connection here, or whose path is too narrow for the packet, is skipped. Many threads call this at once.
-    virtual void relay_voice(const Voice_Content& voice, const Voice_Relay& relay,
-                             std::span<const std::uint16_t> receivers) = 0;
 };
 
 } // namespace com::zentravox::server::net
