@@ -10,7 +10,7 @@ build_packages=(
 test_packages=(
     libgtest-dev libgmock-dev binutils openssl ca-certificates tinyproxy-bin
     python3 python3-pycryptodome python3-nacl python3-jwt python3-cryptography python3-numpy
-    libasound2-plugins pulseaudio pulseaudio-utils espeak-ng sox
+    libasound2-plugins pulseaudio pulseaudio-utils util-linux espeak-ng sox
 )
 
 fuzz_packages=(clang-16 libclang-rt-16-dev)

@@ -72,7 +72,8 @@ int DeviceContext::stop() {
         m_host.error("pthread_join");
         return ERR_STOP;
     }
-    succeeded(m_host, "snd_pcm_drain", snd_pcm_drain(pcm()));
+    // Draining a capture stream can wait for a reader, and there is none any more.
+    if (m_opening.type == DEVICETYPE_PLAYBACK) succeeded(m_host, "snd_pcm_drain", snd_pcm_drain(pcm()));
     m_stream.pcm.reset();
     return ERR_OK;
 }
@@ -132,7 +133,7 @@ bool DeviceContext::wait_for_stream() {
 }
 
 bool DeviceContext::serve_stream() {
-    const snd_pcm_sframes_t available = snd_pcm_avail_update(pcm());
+    const snd_pcm_sframes_t available = snd_pcm_avail(pcm());
     switch (snd_pcm_state(pcm())) {
         case SND_PCM_STATE_PREPARED:
         case SND_PCM_STATE_RUNNING: break;
