@@ -92,3 +92,9 @@ bool Pulse_Audio::hears_tone(double hertz, double amplitude) const {
 }
 
 } // namespace com::zentravox::test
+
+/// PulseAudio's client library passes memory between its threads through lock-free lists, whose ordering the thread
+/// sanitizer cannot see. None of our code runs beneath that library, so this hides no race of ours.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+    return "race:libpulsecommon\nrace:libpulse.so\n";
+}
