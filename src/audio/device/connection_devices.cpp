@@ -97,8 +97,12 @@ void Connection_Devices::close(I_Connection_Audio* connection, Direction directi
 }
 
 void Connection_Devices::restore_echo_pairings(const Device_Ident& device, Direction direction) {
-    for (I_Connection_Audio* connection : m_capture_manager.get_all_capturing_sch()) {
-        if (manager_of(direction).get_current_device(connection).device_ident == device) pair_for_echo(connection);
+    if (direction == MODE_PLAYBACK) {
+        for (auto* connection : m_playback_manager.get_all_sch_for_device(device)) {
+            if (m_capture_manager.is_capturing(connection)) pair_for_echo(connection);
+        }
+    } else if (auto* connection = m_capture_manager.get_capturing_sch(device.mode, device.device_id)) {
+        pair_for_echo(connection);
     }
 }
 
