@@ -26,11 +26,12 @@ function(zvx_test_program name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/tests")
 endfunction()
 
-# zvx_test(<name> LABEL <area> [ASIO] [SOURCES <file>...] [LIBRARIES <library>...] [PROPERTIES <name> <value>...])
+# zvx_test(<name> LABEL <area> [ASIO] [SOURCES <file>...] [LIBRARIES <library>...] [FILTER <GoogleTest filter>]
+#          [PROPERTIES <name> <value>...])
 #
 # A GoogleTest program. Each of its tests runs in a process of its own.
 function(zvx_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ASIO" "LABEL" "SOURCES;LIBRARIES;PROPERTIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ASIO" "LABEL;FILTER" "SOURCES;LIBRARIES;PROPERTIES")
     zvx_test_program(${name} SOURCES ${arg_SOURCES}
         LIBRARIES ${arg_LIBRARIES} zvx_test_support GTest::gmock GTest::gtest_main)
     if(arg_ASIO)
@@ -38,7 +39,7 @@ function(zvx_test name)
     else()
         zvx_use_precompiled(${name} test)
     endif()
-    gtest_discover_tests(${name} TEST_PREFIX "${arg_LABEL}." NO_PRETTY_VALUES
+    gtest_discover_tests(${name} TEST_PREFIX "${arg_LABEL}." TEST_FILTER "${arg_FILTER}" NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${zvx_test_timeout}
         PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${zvx_test_timeout} ${arg_PROPERTIES})
 endfunction()

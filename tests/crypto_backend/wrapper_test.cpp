@@ -30,6 +30,9 @@ TEST(Base64, FollowsRfc4648) {
         EXPECT_EQ(text_of(Base64::decode(text)), plain);
         EXPECT_EQ(text_of(Base64::decode(std::string(text) + '\0')), plain);
     }
+}
+
+TEST(Base64, SkipsLineBreaksAndTakesNullAsEmpty) {
     EXPECT_EQ(text_of(Base64::decode("Zm9v\r\nYmFy\n")), "foobar");
     EXPECT_TRUE(Base64::decode(nullptr, 4).empty());
 }

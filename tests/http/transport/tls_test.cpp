@@ -29,11 +29,13 @@ TEST_F(Tls, CarriesALargeBodyFromATrustedServer) {
 }
 
 TEST_F(Tls, RefusesAWrongNameAnUnknownAuthorityAndAnOldVersion) {
-    const auto unverified = StartsWith("SSL_ERROR X509 - Certificate verification failed");
+    // In the words of mbedtls, or as the status of SecureTransport.
+    const auto unverified = AnyOf(StartsWith("SSL_ERROR X509 - Certificate verification failed"), "SSL_ERROR -9807");
     EXPECT_THAT(fetch_from_openssl(authority.issue("elsewhere")), unverified);
     EXPECT_THAT(fetch_from_openssl(test::Certificate_Authority().issue("localhost")), unverified);
-    EXPECT_THAT(fetch_from_openssl(identity, "-tls1_1"),
-                StartsWith("SSL_ERROR SSL - Handshake protocol not within min/max boundaries"));
+    EXPECT_THAT(
+        fetch_from_openssl(identity, "-tls1_1"),
+        AnyOf(StartsWith("SSL_ERROR SSL - Handshake protocol not within min/max boundaries"), "SSL_ERROR -9800"));
 }
 
 TEST_F(Tls, SendsABodyOfManyRecords) {

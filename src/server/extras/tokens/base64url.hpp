@@ -1,21 +1,22 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "base/base64_digits.hpp"
 
-#include "base/bytes.hpp"
-
+// The URL-safe Base64 of RFC 4648, without padding.
 namespace com::zentravox::jwx {
 
-/// The URL-safe alphabet of RFC 4648, without padding.
-std::string base64url_encode(Byte_View bytes);
+inline constexpr Base64_Digits url_safe_digits('-', '_');
+
+inline std::string base64url_encode(Byte_View bytes) {
+    return url_safe_digits.encode(bytes);
+}
 
 inline std::string base64url_encode(std::string_view text) {
     return base64url_encode(bytes_of(text));
 }
 
-/// Refuses any character outside the alphabet, "=" included. Bits that fill no byte at the end are dropped unseen.
-std::optional<Bytes> base64url_decode(std::string_view text);
+inline std::optional<Bytes> base64url_decode(std::string_view text) {
+    return url_safe_digits.decode(text);
+}
 
 } // namespace com::zentravox::jwx
