@@ -100,11 +100,6 @@ Error Server_Packet_Handler::store_packet_loss(std::uint16_t client_id, const Pa
     return connection ? connection->serverSetClientGeneratedConnectionInfoPart(report) : Error::ok;
 }
 
-void Server_Packet_Handler::relay_voice(const Voice_Content& voice, const Voice_Relay& relay,
-                                        std::span<const std::uint16_t> receivers) {
-    relay_voice(OutgoingVoicePacket(voice, relay), receivers, m_ServerID);
-}
-
 Error Server_Packet_Handler::acceptConnection(const ZV_Endpoint_Both& peer, std::uint16_t client_id,
                                               Connection* connection, bool supports_latency_deviation,
                                               bool compression_capable) {

@@ -54,10 +54,6 @@ public:
     Connection_Info connection_info(std::uint16_t client_id, int mask) const override;
     Error store_connection_info(std::uint16_t client_id, const ParameterParser& report) override;
     Error store_packet_loss(std::uint16_t client_id, const ParameterParser& report) override;
-
-    using PacketHandler_Base::relay_voice;
-    void relay_voice(const Voice_Content& voice, const Voice_Relay& relay,
-                     std::span<const std::uint16_t> receivers) override;
     /// @}
 
     /// @name PacketHandler_Base
