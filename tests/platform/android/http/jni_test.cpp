@@ -62,7 +62,7 @@ TEST_F(Jni, AFailureToMakeAnObjectIsLoggedAndLeftPending) {
 TEST_F(Jni, ANativeStringDoublesUpToItsLimitAndMisuseRaisesInJava) {
     native_http::register_native_strings(vm);
     const jclass manager = env->FindClass("com/zentravox/native_http/BufferManager");
-    const auto call = [&](auto kind, const char* name, const char* signature, auto... arguments) {
+    const auto call = [env = env, manager](auto kind, const char* name, const char* signature, auto... arguments) {
         const jmethodID method = env->GetStaticMethodID(manager, name, signature);
         return (env->*kind)(manager, method, jlong{arguments}...);
     };
