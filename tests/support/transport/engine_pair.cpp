@@ -7,11 +7,14 @@ namespace com::zentravox::test {
 
 namespace {
 
-std::array<std::uint8_t, 64> counting_from(std::uint8_t first) {
-    std::array<std::uint8_t, 64> bytes;
+constexpr std::array<std::uint8_t, 64> counting_from(std::uint8_t first) {
+    std::array<std::uint8_t, 64> bytes{};
     std::iota(bytes.begin(), bytes.end(), first);
     return bytes;
 }
+
+constexpr auto iv = counting_from(0);
+constexpr auto secret = counting_from(100);
 
 std::size_t carry(auto& from, auto& to) {
     auto datagrams = from.sent.take();
@@ -26,13 +29,18 @@ ZV_Endpoint_Both endpoint(const std::string& address, std::uint16_t port) {
 }
 
 bool agree_on_keys(Connection& connection, Shared_Secret_Type type) {
-    const auto secret = counting_from(100);
     connection.set_encryption_type(type);
-    connection.setIV(counting_from(0), 0);
+    connection.setIV(iv, 0);
     connection.set_iv_first("first");
     connection.set_iv_second("second");
     return connection.setSharedSecretData(secret, "key") || connection.setSharedSecretData_ed25519(secret, "key") ||
            connection.setSharedSecretData_x25519_alpha(secret, "key");
+}
+
+void agree_on_keys(Packet_Keys& keys) {
+    keys.set_encryption_type(Shared_Secret_Type::ed25519);
+    keys.setIV(iv, 0);
+    keys.complete(Shared_Secret_Type::ed25519, secret, "key");
 }
 
 void Recording_Sink::inPacket(IncomingCommandPacket packet, TransmissionReceiveBase*, std::uint64_t) {

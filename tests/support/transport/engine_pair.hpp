@@ -23,6 +23,9 @@ ZV_Endpoint_Both endpoint(const std::string& address, std::uint16_t port);
 /// Completes a connection's key exchange with a fixed secret.
 bool agree_on_keys(Connection& connection, Shared_Secret_Type type = Shared_Secret_Type::ed25519);
 
+/// The same keys, for a test that protects packets by itself.
+void agree_on_keys(Packet_Keys& keys);
+
 /// Keeps items from any thread until they are taken.
 template <class Item>
 class Record {

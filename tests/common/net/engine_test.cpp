@@ -1,0 +1,320 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/commands/parameter_parser.hpp"
+#include "common/properties/property_tables.hpp"
+#include "support/log_capture.hpp"
+#include "support/transport/engine_pair.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+using namespace std::chrono_literals;
+using enum Traffic_Category;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using testing::StartsWith;
+
+/// What anybody can make who has a copy of the kit.
+Bytes forged(OutgoingPacket&& packet, std::uint16_t id) {
+    packet.setPacketID(id);
+    if (!packet.isUnencrypted()) {
+        packet.encrypt(packet::Key_And_Nonce::pre_exchange(Protocol_Encryption_Cipher::AES_128));
+    }
+    return to_bytes(packet.getPacketData());
+}
+
+class Engine : public testing::Test, public Engine_Pair {
+protected:
+    Bytes client_voice(bool unencrypted = false) {
+        client.engine.addOutPacket(OutgoingVoicePacket({.data = frame, .unencrypted = unencrypted}, test_client_id));
+        return client.sent.take().back().bytes;
+    }
+
+    /// Whether the server still waits for an acknowledgement.
+    bool server_resends() {
+        server.sent.take();
+        run_for(1500ms, false);
+        return std::ranges::any_of(server.sent.take(), [](const Sent_Datagram& datagram) {
+            return IncomingPacket(Role::client, datagram.bytes).getType() == Packet_Type::COMMAND;
+        });
+    }
+
+    const Bytes frame = Bytes(20, 1);
+    const ZV_Endpoint_Both stranger = endpoint("198.51.100.9", 4000);
+    const Log_Capture log;
+};
+
+TEST_F(Engine, AcknowledgesButNeverDeliversDuplicatesAndImitatedNotices) {
+    log_in();
+    client.send("hello");
+    client.send("dummy_connectionlost");
+    for (const auto& datagram : client.sent.take()) {
+        server.receive(datagram.bytes, client.address);
+        server.receive(datagram.bytes, client.address);
+    }
+    EXPECT_THAT(server.sent.take(), SizeIs(4));
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("hello"));
+    EXPECT_THAT(server.sink.notices.take(), IsEmpty());
+}
+
+TEST_F(Engine, TakesNoVoiceBeforeAcceptanceAndNoCommandInClear) {
+    exchange_keys();
+    client.engine.addOutPacket(OutgoingVoicePacket({.data = frame}, 0));
+    EXPECT_EQ(carry_to_server(), 1U);
+    EXPECT_THAT(server.sink.voices.take(), IsEmpty());
+
+    log_in();
+    Bytes command = client_voice(true);
+    command[wire::type_offset(Role::client)] = 0xa2;
+    server.receive(command, client.address);
+    EXPECT_THAT(server.sent.take(), IsEmpty());
+}
+
+TEST_F(Engine, ACommandThatHadNoKeyLeavesNoGap) {
+    client.engine.addOutPacket(OutgoingCommandLowPacket(Role::client, "too early", 0));
+    log_in();
+    client.engine.addOutPacket(OutgoingCommandLowPacket(Role::client, "in time", test_client_id));
+    pump();
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("in time"));
+}
+
+class KeyExchange : public Engine {
+protected:
+    KeyExchange() {
+        server.sink.on_command = [this](const IncomingCommandPacket& command) {
+            if (!command.getCommandData().starts_with("clientek")) return;
+            server.connection->set_command_encryption_ready(command.number_after());
+            agree_on_keys(*server.connection);
+        };
+    }
+
+    void send_keys_and_login(const std::string& key_command = "clientek") {
+        client.send(key_command);
+        agree_on_keys(*client.connection);
+        client.send("clientinit");
+    }
+};
+
+TEST_F(KeyExchange, ACommandThatOvertakesItsKeyWaitsForIt) {
+    send_keys_and_login();
+    const auto datagrams = client.sent.take();
+    for (int i = 0; i < 11; ++i) server.receive(datagrams.at(1).bytes, client.address);
+    EXPECT_TRUE(log.contains("packet dropped because max packet cache size reached"));
+    server.receive(datagrams.at(0).bytes, client.address);
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("clientek", "clientinit"));
+}
+
+TEST_F(KeyExchange, SurvivesTheLossOfTheLastFragmentsAcknowledgement) {
+    const std::string key_command = "clientek " + std::string(960, 'x');
+    send_keys_and_login(key_command);
+    carry_to_server();
+    carry_to_client();
+    carry_to_server();
+    server.sent.take();
+    run_for(20s);
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre(key_command, "clientinit"));
+    EXPECT_FALSE(log.contains("resends of COMMAND packet"));
+}
+
+TEST_F(KeyExchange, DiscardsWhatWasSlippedInUnderThePublicKey) {
+    server.receive(forged(OutgoingCommandPacket(Role::client, "forged", 0), 2), client.address);
+    server.sent.take();
+    send_keys_and_login();
+    pump();
+    server.receive(forged(OutgoingCommandPacket(Role::client, "forged", 0), 3), client.address);
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("clientek", "clientinit"));
+}
+
+TEST_F(KeyExchange, HappensOnlyOnce) {
+    log_in();
+    EXPECT_FALSE(server.connection->set_encryption_type(Shared_Secret_Type::x25519_alpha));
+    EXPECT_FALSE(server.connection->setIV(frame, 0));
+    EXPECT_FALSE(server.connection->setSharedSecretData_ed25519(Bytes(64, 1), "other"));
+    EXPECT_TRUE(server.connection->set_protocol_encryption_cipher(Protocol_Encryption_Cipher::AES_256));
+    server.connection->set_command_encryption_ready({100, 0});
+    client.send("hello");
+    pump();
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("hello"));
+    EXPECT_EQ(server.connection->getPublicKey(), "key");
+}
+
+TEST_F(Engine, APendingConnectionBelievesOnlyIntactAcksFromItsPeer) {
+    server.send("initivexpand2");
+    Bytes damaged = forged(OutgoingAckPacket(Role::client, 0, 0, false), 0);
+    damaged[0] ^= 1;
+    store_big_endian(&damaged[13], std::uint16_t{0});
+    server.receive(damaged, client.address);
+    EXPECT_TRUE(server_resends());
+    server.receive(forged(OutgoingAckPacket(Role::client, 0, 0, false), 0), client.address);
+    EXPECT_FALSE(server_resends());
+}
+
+TEST_F(Engine, ThePublicKeyNeitherAcknowledgesNorMovesAnAcceptedConnection) {
+    log_in();
+    run_for(11s);
+    server.send("hello");
+    for (const auto& from : {stranger, client.address}) {
+        server.receive(forged(OutgoingAckPacket(Role::client, 0, test_client_id, false), 0), from);
+        server.receive(forged(OutgoingAckPacket(Role::client, 0, test_client_id, true), 0), from);
+    }
+    // Commands before the ready point are still read with that key.
+    server.receive(forged(OutgoingCommandPacket(Role::client, "old", test_client_id), 0), stranger);
+    EXPECT_EQ(server.connection->getRemoteEndpoint(), client.address);
+    EXPECT_TRUE(server_resends());
+}
+
+TEST_F(Engine, FollowsItsPeerToANewAddressOnceInTenSeconds) {
+    log_in();
+    for (const bool unencrypted : {false, true}) {
+        const auto address = endpoint("203.0.113.1", 1000 + unencrypted);
+        clock.advance(9999ms);
+        server.receive(client_voice(unencrypted), address);
+        EXPECT_THAT(server.sink.voices.take(), IsEmpty());
+        clock.advance(1ms);
+        server.receive(client_voice(unencrypted), address);
+        EXPECT_THAT(server.sink.voices.take(), SizeIs(1));
+        EXPECT_THAT(server.sink.notices.take(), ElementsAre("dummy_newip"));
+        server.send("hello");
+        EXPECT_EQ(server.sent.take().at(0).to, address);
+    }
+}
+
+TEST_F(Engine, KeepsOnlyAFewCommandsOfAStranger) {
+    for (std::uint16_t id = 2; id < 1000; ++id) {
+        server.receive(forged(OutgoingCommandPacket(Role::client, "filler", 0), id), client.address);
+    }
+    EXPECT_THAT(server.sent.take(), SizeIs(31));
+}
+
+TEST_F(Engine, DropsAWhisperThatLacksItsTargets) {
+    log_in();
+    Bytes whisper = client_voice(true);
+    whisper[wire::type_offset(Role::client)] |= static_cast<std::uint8_t>(Packet_Type::VOICE_WHISPER);
+    whisper.resize(16 + 2 + 8 + 2 - 1);
+    server.receive(whisper, client.address);
+    EXPECT_THAT(server.sink.voices.take(), IsEmpty());
+    EXPECT_TRUE(log.contains("Invalid Voice Packet received, dropping"));
+}
+
+TEST_F(Engine, RelaysVoiceInEachListenersOwnNumberingAndForm) {
+    log_in();
+    std::vector<std::uint16_t> receivers{9};
+    for (std::uint16_t id = 100; id < 200; ++id) {
+        const auto other = server.engine.add_connection({.peer = endpoint("203.0.113.1", id)});
+        agree_on_keys(*other);
+        server.engine.acceptConnection({}, id, other.get(), false, true);
+        receivers.push_back(id);
+    }
+    receivers.push_back(test_client_id);
+    const OutgoingVoicePacket voice({.data = frame, .latency_deviation = 3}, Voice_Relay{.talker = 5});
+    server.engine.relay_voice(voice, {&test_client_id, 1});
+    server.sent.take();
+    server.engine.relay_voice(voice, receivers);
+
+    const auto copies = server.sent.take();
+    ASSERT_THAT(copies, SizeIs(101));
+    EXPECT_EQ(copies[70].to.get_port(), 170);
+    // All these connections have the same keys, so our one client can read any copy.
+    client.receive(copies[70].bytes, server.address);
+    client.receive(copies[100].bytes, server.address);
+    const auto heard = client.sink.voices.take();
+    ASSERT_THAT(heard, SizeIs(2));
+    EXPECT_EQ(heard[0].getPacketID(), 0);
+    EXPECT_EQ(heard[0].getLatencyDeviation(), 255);
+    EXPECT_EQ(heard[1].getPacketID(), 1);
+    EXPECT_EQ(heard[1].getLatencyDeviation(), 3);
+    for (const auto& copy : heard) EXPECT_EQ(to_bytes(copy.getVoiceData()), frame);
+
+    tick();
+    EXPECT_EQ(server.engine.getPacketHandlerWideStatConnection().getBytesSent(speech),
+              100U * (36 + 28) + 2 * (37 + 28));
+}
+
+TEST_F(Engine, DropsAPeerAfterNineteenUnansweredPings) {
+    log_in();
+    run_for(28s, false);
+    EXPECT_THAT(server.sink.notices.take(), IsEmpty());
+    EXPECT_THAT(client.sink.notices.take(), testing::AllOf(SizeIs(28), testing::Each("dummy_timerevent")));
+    run_for(1s, false);
+    EXPECT_THAT(server.sink.notices.take(), ElementsAre("dummy_connectionlost immediate=1"));
+    EXPECT_TRUE(log.contains("Dropping client 7 because of ping timeout 19 0 0"));
+    EXPECT_FALSE(client.engine.connection());
+}
+
+TEST_F(Engine, OnlyAConnectedClientReportsItsLossEachMinute) {
+    log_in();
+    run_for(61s);
+    EXPECT_THAT(server.sink.commands.take(),
+                ElementsAre(StartsWith("connectioninfoautoupdate connection_server2client_packetloss_speech=0.0000 ")));
+    EXPECT_THAT(client.sink.commands.take(), IsEmpty());
+    client.engine.onRemoveConnection_clid(server_connection_key);
+    run_for(61s);
+    EXPECT_THAT(server.sink.commands.take(), IsEmpty());
+}
+
+TEST_F(Engine, CountsJunkAsKeepAlive) {
+    server.receive(Bytes(5), stranger);
+    tick();
+    EXPECT_EQ(server.engine.getPacketHandlerWideStatConnection().getBytesReceived(keepalive), 5U + 28);
+}
+
+TEST_F(Engine, AClientsReportReachesTheServersRecord) {
+    log_in();
+    EXPECT_THAT(client.connection->getConnectionInfoPropsString(), Not(HasSubstr("connection_ping")));
+    run_for(7s);
+    for (int i = 0; i < 16; ++i) {
+        server.engine.relay_voice({{.data = frame}, Voice_Relay{}}, {&test_client_id, 1});
+        if (i == 0) server.sent.take();
+        carry_to_client();
+    }
+    run_for(1s);
+
+    float loss = 0;
+    EXPECT_EQ(server.connection->getPacketloss(speech, loss), Error::currently_not_possible);
+    const ParameterParser report(client.connection->getConnectionInfoPropsString());
+    EXPECT_EQ(server.engine.updateRemoteConnectionInfo(8, report), Error::invalid_client_id);
+    ASSERT_EQ(server.engine.updateRemoteConnectionInfo(test_client_id, report), Error::ok);
+    EXPECT_EQ(server.connection->getPacketloss(speech, loss), Error::ok);
+    EXPECT_FLOAT_EQ(loss, 0.005F);
+
+    bool outdated = true;
+    std::string text;
+    server.engine.getRemoteConnectionInfoPropsString(test_client_id, vf_all, outdated, text);
+    EXPECT_FALSE(outdated);
+    for (const char* item :
+         {"connection_ping=0", "connection_connected_time=8000 ", "connection_server_ip=192.0.2.2 ",
+          "connection_packets_received_speech=15 ", "connection_bandwidth_received_last_second_speech=960 "}) {
+        EXPECT_THAT(text, HasSubstr(item));
+    }
+    clock.advance(701ms);
+    EXPECT_FALSE(server.connection->isRemoteConnectionInfoValid());
+}
+
+TEST_F(Engine, TheServersViewOfAClientLastsFiveSeconds) {
+    const std::string losses =
+        " connection_client2server_packetloss_speech=0.2 connection_client2server_packetloss_keepalive=0"
+        " connection_client2server_packetloss_control=0 connection_client2server_packetloss_total=0.1";
+    const auto report = [&](const std::string& text) {
+        return client.connection->clientSetServerGeneratedConnectionInfoPart(ParameterParser(text + losses));
+    };
+    float loss = 0;
+    EXPECT_EQ(report("connection_client_ip=a"), Error::parameter_not_found);
+    EXPECT_EQ(client.connection->getOneWayPacketloss(total, false, loss), Error::currently_not_possible);
+
+    EXPECT_EQ(report("connection_client_ip=a connection_client_port=5 connection_idle_time=9"), Error::ok);
+    EXPECT_EQ(client.connection->getOneWayPacketloss(total, false, loss), Error::ok);
+    EXPECT_FLOAT_EQ(loss, 0.1F);
+    std::uint32_t port = 0;
+    clock.advance(5000ms);
+    EXPECT_EQ(client.connection->getOtherSideRemotePort(port), Error::ok);
+    EXPECT_EQ(port, 5U);
+    clock.advance(1ms);
+    EXPECT_EQ(client.connection->getOtherSideRemotePort(port), Error::currently_not_possible);
+}
+
+} // namespace
+} // namespace com::zentravox::test

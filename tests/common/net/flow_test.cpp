@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/net/packet_ids.hpp"
+#include "common/net/round_trip.hpp"
+#include "common/net/send_window.hpp"
+#include "common/net/sort_list.hpp"
+#include "support/log_capture.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+using enum Packet_Type;
+
+TEST(PacketIds, FindTheGenerationOnBothSidesOfAWrap) {
+    Packet_Ids ids;
+    EXPECT_EQ(ids.number_of(0), Packet_Number(0, 0));
+    EXPECT_EQ(ids.number_of(65535), std::nullopt);
+
+    ids.note_received({65530, 0}, [](bool) {});
+    EXPECT_EQ(ids.number_of(3), Packet_Number(3, 1));
+    ids.note_received({3, 1}, [](bool) {});
+    EXPECT_EQ(ids.number_of(65531), Packet_Number(65531, 0));
+
+    for (const auto& [distance, inside] :
+         {std::pair{-0x2001, false}, {-0x2000, true}, {0x5fff, true}, {0x6000, false}}) {
+        EXPECT_EQ(ids.is_in_window(static_cast<std::uint16_t>(3 + distance)), inside) << distance;
+    }
+}
+
+TEST(PacketIds, CountAPacketAsLostWhenItComesFifteenLate) {
+    for (const auto& [lateness, expected] : {std::pair{14, 0}, {15, 1}}) {
+        Packet_Ids ids;
+        int lost = 0;
+        const auto judge = [&](bool is_lost) { lost += is_lost; };
+        for (std::uint16_t id = 1; id < 100; ++id) {
+            ids.note_received({id, 0}, judge);
+            if (id == lateness) ids.note_received({0, 0}, judge);
+        }
+        EXPECT_EQ(lost, expected);
+    }
+}
+
+void measure(Round_Trip& round_trip, int count, std::uint64_t time) {
+    for (int i = 0; i < count; ++i) {
+        round_trip.pingAddPacket(1, 0);
+        round_trip.pongProcessPacket(1, time);
+    }
+}
+
+TEST(RoundTrip, SetsTheResendTimeFromTheLastTwentySamples) {
+    Round_Trip round_trip;
+    measure(round_trip, 5, 9000);
+    for (const auto& [tries, time] : {std::pair{0, 500U}, {1, 700}, {2, 979}, {3, 1371}, {10, 14462}, {11, 19000}}) {
+        EXPECT_EQ(round_trip.getSuggestedResendTime(tries), time);
+    }
+    measure(round_trip, 10, 10);
+    measure(round_trip, 10, 30);
+    EXPECT_EQ(round_trip.ping(), 20);
+    EXPECT_EQ(round_trip.getSuggestedResendTime(0), 20U + 3 * 10 + 50);
+
+    // Equal samples whose squares single precision cannot hold.
+    measure(round_trip, 20, 9973);
+    EXPECT_EQ(round_trip.deviation(), 0);
+}
+
+class SendWindow : public testing::Test {
+protected:
+    void enqueue(int count, std::size_t size = 500, Packet_Type type = COMMAND) {
+        const std::string text(size - 11, 'x');
+        for (int i = 0; i < count; ++i) {
+            OutgoingResendingPacket packet = OutgoingCommandPacket(Role::server, text, 1);
+            if (type == COMMAND_LOW) packet = OutgoingCommandLowPacket(Role::server, text, 1);
+            packet.set_number(++numbers[type]);
+            window.enqueue(std::move(packet));
+        }
+    }
+
+    int launch_all() {
+        int count = 0;
+        while (window.launch_next(0)) ++count;
+        return count;
+    }
+
+    /// Acknowledges the oldest packet, and answers how many that lets go.
+    int acknowledge() {
+        EXPECT_TRUE(window.acknowledge(COMMAND, acknowledged++));
+        return launch_all();
+    }
+
+    Send_Window window{500};
+    std::map<Packet_Type, Packet_Number> numbers;
+    std::uint16_t acknowledged = 0;
+};
+
+TEST_F(SendWindow, GrowsFastUntilAResendAndSlowlyAfterIt) {
+    enqueue(100);
+    EXPECT_EQ(launch_all(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(acknowledge(), 2);
+    EXPECT_FALSE(window.acknowledge(COMMAND, 0));
+
+    // From 2000 to 500, with the threshold at 1000; the second resend belongs to the same congestion.
+    window.note_resend(500);
+    window.note_resend(500);
+    // The window goes to 1000, 1250, 1450, 1622, 1776, 1916 and 2046, with 2000 bytes in flight at first.
+    for (const int launched : {0, 0, 1, 2, 1, 1, 2}) EXPECT_EQ(acknowledge(), launched);
+}
+
+TEST_F(SendWindow, SpansAtMost128Ids) {
+    enqueue(400, 20);
+    for (launch_all(); acknowledged < 200;) acknowledge();
+    EXPECT_TRUE(window.ackWaiterTooLarge());
+    EXPECT_TRUE(window.acknowledge(COMMAND, 201));
+    EXPECT_EQ(launch_all(), 0);
+    EXPECT_EQ(acknowledge(), 2);
+}
+
+TEST_F(SendWindow, PrefersOrdinaryCommands) {
+    enqueue(1, 500, COMMAND_LOW);
+    enqueue(1);
+    EXPECT_EQ(window.launch_next(0)->packet.getType(), COMMAND);
+    EXPECT_EQ(launch_all(), 0);
+    EXPECT_EQ(acknowledge(), 1);
+}
+
+TEST(AckWaiter, CountsItsTriesWhenTheClockJumps) {
+    const Log_Capture log;
+    AckWaiter waiter{OutgoingCommandPacket(Role::client, "hi", 1), 1'000'000};
+    std::uint64_t now = 900'000;
+    while (waiter.nextTry(now)) now += 40'000;
+    EXPECT_EQ(waiter.tries, 10U);
+    EXPECT_TRUE(log.contains("system clock (<)") && log.contains("system clock (>)"));
+}
+
+class SortList : public testing::Test {
+protected:
+    static constexpr std::uint8_t boundary = 0x10;
+    static constexpr std::uint8_t compressed = 0x40;
+
+    bool add(std::uint16_t id, std::string_view text, std::uint8_t flags = 0) {
+        Bytes datagram(wire::tag_size);
+        Byte_Writer(datagram).big_endian(id).byte(flags | 2).bytes(bytes_of(text));
+        return list.add({Role::client, datagram});
+    }
+
+    std::string take_all() {
+        std::string texts;
+        for (; const auto command = list.take(); list.done()) texts += std::string(text_of(command->payload())) + ';';
+        return texts;
+    }
+
+    Sort_List list;
+};
+
+TEST_F(SortList, JoinsARunAcrossTheWrapOnceItIsWhole) {
+    for (const std::uint16_t id : {20000, 40000, 65533}) list.set_last_complete(id);
+    EXPECT_TRUE(add(2, "next"));
+    EXPECT_TRUE(add(65534, "a", boundary));
+    EXPECT_TRUE(add(1, "d", boundary));
+    EXPECT_TRUE(add(65535, "b"));
+    EXPECT_FALSE(add(65535, "again"));
+    EXPECT_EQ(take_all(), "");
+    EXPECT_TRUE(add(0, "c"));
+    EXPECT_EQ(take_all(), "abcd;next;");
+    EXPECT_FALSE(add(2, "late"));
+}
+
+TEST_F(SortList, HandsOutOneCommandAtATime) {
+    add(0, "a");
+    add(1, "b");
+    EXPECT_TRUE(list.take());
+    EXPECT_FALSE(list.take());
+    list.done();
+    EXPECT_EQ(take_all(), "b;");
+}
+
+TEST_F(SortList, GoesOnBehindACorruptCommand) {
+    add(2, "behind");
+    add(1, "block", boundary);
+    add(0, "this is no", boundary | compressed);
+    EXPECT_EQ(take_all(), "behind;");
+}
+
+} // namespace
+} // namespace com::zentravox::test

@@ -1,0 +1,208 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <barrier>
+#include <random>
+#include <thread>
+
+#include "support/log_capture.hpp"
+#include "support/transport/engine_pair.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// One direction of a network that loses, delays and duplicates. Several threads may carry its datagrams at once.
+template <class From, class To>
+class Bad_Path {
+public:
+    Bad_Path(From& from, To& to) : m_from(from), m_to(to) {}
+
+    /// Decides which datagrams arrive in this round.
+    void prepare(std::mt19937& random) {
+        m_arriving = std::exchange(m_delayed, {});
+        m_next = 0;
+        for (auto& datagram : m_from.sent.take()) {
+            EXPECT_LE(datagram.bytes.size(), get_packet_mtu(false));
+            const auto fate = random() % 100;
+            if (fate < 2) continue;
+            if (fate < 5) m_delayed.push_back(datagram.bytes);
+            (fate > 90 ? m_delayed : m_arriving).push_back(std::move(datagram.bytes));
+        }
+        std::ranges::shuffle(m_arriving, random);
+    }
+
+    void carry() {
+        for (std::size_t i; (i = m_next++) < m_arriving.size();) m_to.receive(std::move(m_arriving[i]), m_from.address);
+    }
+
+private:
+    From& m_from;
+    To& m_to;
+    std::vector<Bytes> m_arriving;
+    std::vector<Bytes> m_delayed;
+    std::atomic<std::size_t> m_next = 0;
+};
+
+std::string numbered_command(std::size_t number) {
+    constexpr std::size_t the_long_one = 65'000; // Its fragments straddle the wrap of the packet IDs.
+    if (number != the_long_one) return "command " + std::to_string(number);
+    std::mt19937 random(2);
+    std::string text(1 << 20, 0);
+    for (char& letter : text) letter = static_cast<char>('a' + random() % 8);
+    return text;
+}
+
+void check_delivery_over_a_bad_network(Engine_Pair& pair, auto& sender, auto& receiver) {
+    constexpr std::size_t total = 70'001;
+    constexpr std::size_t most_outstanding = 5000;
+    pair.log_in();
+    Bad_Path forth(sender, receiver);
+    Bad_Path back(receiver, sender);
+    std::mt19937 random(1);
+    std::size_t sent = 0;
+    std::size_t delivered = 0;
+    bool is_over = false;
+
+    const auto between_rounds = [&]() noexcept {
+        for (const std::string& command : receiver.sink.commands.take()) {
+            if (command.starts_with("connectioninfoautoupdate ")) continue;
+            EXPECT_TRUE(command == numbered_command(delivered++));
+        }
+        while (sent < std::min(total, delivered + most_outstanding)) sender.send(numbered_command(sent++));
+        pair.tick();
+        forth.prepare(random);
+        back.prepare(random);
+        is_over = delivered == total || sender.connection->isDead() || testing::Test::HasFailure();
+    };
+    // Most rounds are nearly empty, and on a busy machine handing each over would take far longer than its work.
+    std::barrier round(2, [&]() noexcept {
+        for (int i = 0; i < 50 && !is_over; ++i) {
+            forth.carry();
+            back.carry();
+            between_rounds();
+        }
+    });
+    const auto work = [&] {
+        for (; !is_over; round.arrive_and_wait()) {
+            forth.carry();
+            back.carry();
+        }
+    };
+    std::jthread second_worker(work);
+    work();
+    EXPECT_EQ(delivered, total);
+}
+
+TEST(Reliability, FromClientToServer) {
+    Engine_Pair pair;
+    check_delivery_over_a_bad_network(pair, pair.client, pair.server);
+}
+
+TEST(Reliability, FromServerToClient) {
+    Engine_Pair pair;
+    check_delivery_over_a_bad_network(pair, pair.server, pair.client);
+}
+
+TEST(Reliability, FragmentsFillTheMtuOfTheirPath) {
+    for (const bool ipv6 : {false, true}) {
+        Engine_Pair pair(ipv6);
+        pair.log_in(false);
+        pair.server.send(std::string(5000, 'x'));
+        const auto first = pair.server.sent.take().at(0).bytes;
+        EXPECT_EQ(first.size(), ipv6 ? 1108U : 500U);
+        pair.client.receive(first, pair.server.address);
+        pair.pump();
+        EXPECT_THAT(pair.client.sink.commands.take(), ElementsAre(std::string(5000, 'x')));
+    }
+}
+
+/// A server's command that nobody answers.
+class Resending : public testing::Test, public Engine_Pair {
+protected:
+    /// The times of the command's resends, and lastly that of the connection's end.
+    std::vector<long> timeline(OutgoingCommandPacket command) {
+        server.engine.addOutPacket(std::move(command));
+        const Bytes original = server.sent.take().at(0).bytes;
+        std::vector<long> times;
+        for (long time = 10; time < 30'000 && !server.connection->isDead(); time += 10) {
+            tick();
+            for (const auto& datagram : server.sent.take()) {
+                if (datagram.bytes == original) times.push_back(time);
+            }
+            if (server.connection->isDead()) times.push_back(time);
+        }
+        return times;
+    }
+
+    const Log_Capture log;
+};
+
+TEST_F(Resending, BacksOffAndGivesUpAfterEighteenSeconds) {
+    log_in();
+    // The intervals are 500, 700, 979, 1371, 1920, 2689, 3764, 5270 and 7378 ms, each ending on a tick.
+    EXPECT_THAT(timeline(server.command_packet("hello")),
+                ElementsAre(500, 1200, 2180, 3560, 5480, 8170, 11940, 17210, 24590));
+    EXPECT_THAT(server.sink.notices.take(), ElementsAre("dummy_connectionlost immediate=1"));
+    EXPECT_TRUE(log.contains("Cleaning up connection because of 9 resends of COMMAND packet"));
+    EXPECT_TRUE(log.contains("Dropping client 7 because of resend timeout"));
+    EXPECT_TRUE(server.engine.isConnectionEmpty());
+}
+
+TEST_F(Resending, GivesUpAnInitialCommandAfterFiveSeconds) {
+    OutgoingCommandPacket command(Role::server, "hello", client.address);
+    command.makeInitialPacket();
+    EXPECT_THAT(timeline(command), ElementsAre(500, 1200, 2180, 3560, 5480));
+    EXPECT_THAT(server.sink.notices.take(), ElementsAre("dummy_connectfailed status=1797"));
+}
+
+TEST_F(Resending, FollowsTheMeasuredRoundTrip) {
+    log_in();
+    run_for(7s);
+    EXPECT_EQ(timeline(server.command_packet("hello")).at(0), 50);
+}
+
+TEST_F(Resending, SendsOneCopyATick) {
+    log_in();
+    run_for(100ms);
+    for (const char* command : {"one", "two", "three"}) server.send(command);
+    run_for(490ms, false);
+    server.sent.take();
+    for (const std::size_t expected : {1, 1, 1, 0}) {
+        tick();
+        EXPECT_EQ(carry_to_client(), expected);
+    }
+    EXPECT_THAT(client.sink.commands.take(), ElementsAre("one", "two", "three"));
+}
+
+TEST_F(Resending, AFullQueueEndsTheConnection) {
+    log_in();
+    for (std::size_t i = 0; i < Send_Window::queue_limit + 100; ++i) server.send("hello");
+    EXPECT_TRUE(log.contains("Declaring client 7 dead because we could not assign a packet ID."));
+    server.sent.take();
+    run_for(5s, false);
+    EXPECT_THAT(server.sent.take(), IsEmpty());
+    EXPECT_THAT(server.sink.notices.take(), IsEmpty());
+    run_for(1s, false);
+    EXPECT_THAT(server.sink.notices.take(), ElementsAre("dummy_connectionlost immediate=1"));
+    EXPECT_TRUE(log.contains("Dropping client 7 because of ping timeout 0 1 1"));
+}
+
+TEST_F(Resending, AFinalCommandIsThroughWithItsLastFragment) {
+    log_in(false);
+    auto farewell = server.command_packet(std::string(600, 'x'));
+    farewell.makeFinalPacket();
+    server.engine.addOutPacket(std::move(farewell));
+    carry_to_client();
+    carry_to_server();
+    EXPECT_FALSE(server.engine.isConnectionEmpty());
+    pump();
+    EXPECT_TRUE(server.engine.isConnectionEmpty());
+}
+
+} // namespace
+} // namespace com::zentravox::test
