@@ -81,8 +81,7 @@ Traffic_Totals Server_Packet_Handler::traffic_totals() const {
     const Bandwidth second = all.getBandwidthLastSecond(total);
     const Bandwidth minute = all.getBandwidthLastMinute(total);
     return {.sent = {all.getPacketsSent(total), all.getBytesSent(total), second.outgoing, minute.outgoing},
-            .received = {all.getPacketsReceived(total), all.getBytesReceived(total), second.incoming, minute.incoming},
-            .packet_loss = all.own_packet_loss()[index_of(total)]};
+            .received = {all.getPacketsReceived(total), all.getBytesReceived(total), second.incoming, minute.incoming}};
 }
 
 Server_Transport::Connection_Info Server_Packet_Handler::connection_info(std::uint16_t client_id, int mask) const {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "common/commands/parameter_builder.hpp"
 #include "common/commands/parameter_parser.hpp"
 #include "common/packet/outgoing_command.hpp"
+#include "server/net/error_reply.hpp"
 #include "server/net/server_packet_handler.hpp"
 
 namespace com::zentravox::server::net {
@@ -14,8 +14,7 @@ namespace {
 constexpr std::size_t largest_login_packet = 4096;
 
 std::string refusal_text(const Login_Result& result) {
-    ParameterBuilder refusal("error");
-    refusal.add("id", static_cast<std::uint16_t>(result.error.code())).add("msg", result.error.message());
+    ParameterBuilder refusal = error_reply(Error::from_code(static_cast<std::uint16_t>(result.error.code())));
     if (result.permission != 0) refusal.add("failed_permid", result.permission);
     return refusal.getResult();
 }

@@ -29,7 +29,6 @@ struct Traffic_Totals {
 
     Direction sent;
     Direction received;
-    double packet_loss = 0;
 };
 
 /// The UDP transport of one virtual server, as that server sees it: `Server_Packet_Handler`, or a test's stand-in.
