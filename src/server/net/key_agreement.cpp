@@ -1,6 +1,5 @@
 #include "server/net/key_agreement.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "common/commands/parameter_builder.hpp"
@@ -8,6 +7,7 @@
 #include "common/encryption/crypt.hpp"
 #include "common/encryption/ecc_key.hpp"
 #include "common/encryption/random_number.hpp"
+#include "common/net/key_agreement_format.hpp"
 #include "crypto_backend/sha.hpp"
 
 namespace com::zentravox::server::net {
@@ -20,33 +20,15 @@ using Sha256 = zentravox3::voxnative_crypto::Sha<256>;
 
 namespace {
 
-using Alpha = std::array<std::uint8_t, 10>;
+using namespace key_agreement;
+using Alpha = std::array<std::uint8_t, alpha_size>;
 
 constexpr unsigned x25519_variant = 1;
-constexpr std::size_t x25519_beta_size = 32;
-constexpr std::int64_t largest_time_difference = 12 * 60 * 60;
-
-/// Nothing unless the text is the Base64 of exactly that many bytes.
-template <class Array>
-std::optional<Array> decode_exactly(std::string_view text) {
-    Array array;
-    const auto bytes = Crypt::decodeBase64(text, array.size());
-    if (!bytes || bytes->size() != array.size()) return std::nullopt;
-    std::ranges::copy(*bytes, array.begin());
-    return array;
-}
 
 /// Whether `proof` is the signature of the identity `omega`.
 bool is_signed_by(std::string_view omega, Byte_View message, std::string_view proof) {
     const auto signature = Crypt::decodeBase64(proof, proof.size());
     return signature && Ecc_Key::from_text(omega).verify(message, *signature);
-}
-
-/// What each side of the X25519 agreement signs.
-Bytes dated_key(Byte_View public_key, std::uint64_t time) {
-    Bytes message;
-    Byte_Writer(message).bytes(public_key).big_endian(time);
-    return message;
 }
 
 std::string sign_with(const certificates::Certificate_Data& holder, Byte_View message) {

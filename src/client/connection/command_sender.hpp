@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "client/connection/connection_state.hpp"
+#include "common/commands/parameter_builder.hpp"
+
+namespace com::zentravox::client {
+
+/// Return codes that begin with this are the library's: "__<tag>_<the host's code>".
+inline constexpr std::string_view internal_code_prefix = "__";
+inline constexpr char internal_tag_end = '_';
+
+/// Hands commands to the packet engine. Success means queued, not carried out.
+class Command_Sender {
+public:
+    explicit Command_Sender(Connection_State& state) : m_state(state) {}
+
+    /// @param return_code  The host's, or null.
+    /// @param tag          By which the library knows the reply to a request of its own.
+    Error sendCommandPacket(const ParameterBuilder& command, const char* return_code = nullptr,
+                            std::optional<std::uint16_t> tag = {});
+    Error sendCommandLowPacket(const ParameterBuilder& command, const char* return_code);
+
+    /// A command of the handshake, which needs no login.
+    Error send_initial(const ParameterBuilder& command);
+
+    /// The last command of a connection.
+    Error send_final(const ParameterBuilder& command);
+
+    Error sendRequestKick(std::span<const ClientID> clients, std::string_view message, ReasonID reason,
+                          const char* return_code);
+    void request_server_variables() { sendCommandPacket(ParameterBuilder("servergetvariables")); }
+
+private:
+    template <class Packet>
+    Error send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag);
+    Error send_marked(const ParameterBuilder& command, ConnectStatus least, void (OutgoingCommandPacket::*mark)());
+
+    Connection_State& m_state;
+};
+
+} // namespace com::zentravox::client

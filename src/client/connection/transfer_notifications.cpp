@@ -1,0 +1,127 @@
+#include "client/connection/transfer_notifications.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "client/connection/notification_reading.hpp"
+
+namespace com::zentravox::client {
+namespace {
+
+constexpr std::array<std::string_view, 3> wildcards{"0.0.0.0", "::", "0::0"};
+
+} // namespace
+
+struct Transfer_Notifications::Direction {
+    std::string_view amount_name;
+
+    /// The addresses by which the server means the one that we reach it at.
+    std::span<const std::string_view> own_addresses;
+    clientlib::Stop_Info (File_Transfers::*start)(std::uint64_t, const Transfer_Start&, std::uint64_t);
+};
+
+Error Transfer_Notifications::processStartFileUpload(const ParameterParser& command) {
+    return start_transfer(command, {"seekpos", wildcards, &File_Transfers::start_upload});
+}
+
+Error Transfer_Notifications::processStartFileDownload(const ParameterParser& command) {
+    return start_transfer(command, {"size", std::span(wildcards).first(1), &File_Transfers::start_download});
+}
+
+Error Transfer_Notifications::start_transfer(const ParameterParser& command, const Direction& direction) {
+    File_Transfers* const files = m_state.services.file_manager;
+    if (!files) return Error::undefined_error;
+    const std::uint64_t handler = m_state.m_serverConnectionHandlerID;
+    Transfer_Start start;
+    std::optional<std::string> addresses;
+    std::uint64_t amount = 0;
+    std::optional<unsigned> protocol;
+    if (auto error = read_parameters(command, "clientftfid", start.client_transfer_id, "serverftfid",
+                                     start.server_transfer_id, "ftkey", start.key, "port", start.port, "ip", addresses,
+                                     direction.amount_name, amount, "proto", protocol)) {
+        return error;
+    }
+    start.old_protocol = protocol.value_or(0) == 0;
+    start.address = addresses ? addresses->substr(0, addresses->find(',')) : wildcards.front();
+
+    if (std::ranges::count(direction.own_addresses, start.address) != 0) {
+        const auto link = m_state.engine.connection();
+        if (!link) {
+            files->cancel(handler, start.client_transfer_id, false, Error::could_not_open_file_transfer_connection);
+            return Error::ok;
+        }
+        start.address = link->getRemoteIPAsString();
+    }
+
+    // The host could not name the transfer to the server when it halted it, so that is done now.
+    const auto stop = (files->*direction.start)(handler, start, amount);
+    if (stop.error == Error::file_transfer_canceled && stop.halted && stop.server_transfer_id != 0) {
+        m_sender.sendCommandPacket(
+            clientlib::create_servermessage_ftstop(stop.server_transfer_id, start.client_transfer_id, stop.delete_file),
+            stop.return_code ? stop.return_code->c_str() : nullptr);
+    }
+    return Error::ok;
+}
+
+Error Transfer_Notifications::processStatusFileTransfer(const ParameterParser& command) {
+    File_Transfers* const files = m_state.services.file_manager;
+    if (!files) return Error::undefined_error;
+    std::uint16_t transfer = 0;
+    std::uint32_t status = 0;
+    std::string message;
+    std::uint64_t size = 0;
+    if (auto error =
+            read_parameters(command, "clientftfid", transfer, "status", status, "msg", message, "size", size)) {
+        return error;
+    }
+    files->set_remote_size_and_cancel(m_state.m_serverConnectionHandlerID, transfer, size, Error::from_code(status));
+    return Error::ok;
+}
+
+Error Transfer_Notifications::processFileList(const ParameterParser& command) {
+    const MultiParameterParser sets(command);
+    ChannelID channel = 0;
+    std::string path;
+    if (auto error = read_parameters(*sets.begin(), "cid", channel, "path", path)) return error;
+    const std::string return_code = sets.begin()->getParamValue("return_code");
+
+    for (const ParameterParser& set : sets) {
+        std::string name;
+        std::uint64_t size = 0, datetime = 0;
+        int type = 0;
+        std::optional<std::uint64_t> incomplete_size;
+        if (auto error = read_parameters(set, "name", name, "size", size, "datetime", datetime, "type", type,
+                                         "incompletesize", incomplete_size)) {
+            return error;
+        }
+        m_state.events.post(&ClientUIFunctions::onFileListEvent, channel, path, name, size, datetime,
+                            static_cast<std::uint8_t>(type), incomplete_size.value_or(0), return_code);
+    }
+    return Error::ok;
+}
+
+Error Transfer_Notifications::processFileListFinished(const ParameterParser& command) {
+    ChannelID channel = 0;
+    std::string path;
+    if (auto error = read_parameters(command, "cid", channel, "path", path)) return error;
+    m_state.events.post(&ClientUIFunctions::onFileListFinishedEvent, channel, path);
+    return Error::ok;
+}
+
+Error Transfer_Notifications::processFileInfo(const ParameterParser& command) {
+    for (const ParameterParser& set : MultiParameterParser(command)) {
+        ChannelID channel = 0;
+        std::string name;
+        std::uint64_t size = 0, datetime = 0;
+        if (auto error = read_parameters(set, "cid", channel, "name", name, "size", size, "datetime", datetime)) {
+            return error;
+        }
+        m_state.events.post(&ClientUIFunctions::onFileInfoEvent, channel, name, size, datetime);
+    }
+    return Error::ok;
+}
+
+} // namespace com::zentravox::client
