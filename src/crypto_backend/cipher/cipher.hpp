@@ -44,6 +44,11 @@ enum class Cipher_Mode : unsigned {
     ctr_little_endian = 5,
 };
 
+/// Whether the mode's output is always as long as its input.
+constexpr bool is_stream_mode(Cipher_Mode mode) {
+    return mode >= Cipher_Mode::ctr && mode <= Cipher_Mode::ctr_little_endian;
+}
+
 /// AES-256 from the backend. `key` has 32 bytes and `iv` 16; ECB needs none. `padding` (PKCS#7) is for ECB and CBC.
 /// Throws std::logic_error for an unknown mode.
 Cipher_Handle make_cipher(const Cryptlib& cryptlib, Cipher_Direction direction, Cipher_Mode mode, bool padding,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -8,6 +9,11 @@
 
 // Stream modes over any backend's ECB encryption. Each encrypts and decrypts alike.
 namespace com::zentravox3::voxnative_crypto {
+
+/// `result` may be either operand.
+inline void xor_bytes(const std::uint8_t* left, const std::uint8_t* right, std::uint8_t* result, std::size_t count) {
+    std::transform(left, left + count, right, result, std::bit_xor<std::uint8_t>());
+}
 
 /// XORs its input with the encryptions of a series of blocks, of which the first is the IV.
 template <typename Ecb>
@@ -18,12 +24,15 @@ public:
     std::size_t process(const std::uint8_t* input, std::size_t input_size, std::uint8_t* output,
                         std::size_t output_size) final {
         if (output_size < input_size) throw std::invalid_argument("output_size is too small");
-        for (std::size_t i = 0; i < input_size; ++i) {
+        for (std::size_t done = 0; done < input_size;) {
             if (m_position == m_keystream.size()) {
                 advance(m_source, m_keystream);
                 generate_keystream();
             }
-            output[i] = input[i] ^ m_keystream[m_position++];
+            const std::size_t count = std::min(input_size - done, m_keystream.size() - m_position);
+            xor_bytes(input + done, &m_keystream[m_position], output + done, count);
+            m_position += count;
+            done += count;
         }
         return input_size;
     }

@@ -72,6 +72,7 @@ private:
 
 Cipher_Handle make_cipher(const Cryptlib& /*cryptlib*/, Cipher_Direction direction, Cipher_Mode mode, bool padding,
                           const std::uint8_t* key, const std::uint8_t* iv) {
+    padding = padding && !is_stream_mode(mode);
     if (mode != Cipher_Mode::ctr_little_endian) return std::make_unique<Aes256_Impl>(direction, mode, padding, key, iv);
 
     // CommonCrypto counts only big-endian.
