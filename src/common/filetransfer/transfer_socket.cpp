@@ -1,0 +1,41 @@
+#include "common/filetransfer/transfer_socket.hpp"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+namespace com::zentravox::commonlib {
+
+void Transfer_Socket::keep_send_queue_short(std::size_t bytes) {
+    const int mark = static_cast<int>(bytes);
+    setsockopt(native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &mark, sizeof mark);
+
+    // Waiting for more data to fill a segment would now wait for a write that waits for it in turn.
+    boost::system::error_code ignored;
+    set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+}
+
+std::size_t Transfer_Socket::send_queue_size() {
+    int bytes = 0;
+    return ioctl(native_handle(), TIOCOUTQ, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
+void Transfer_Socket::end_sending() {
+    boost::system::error_code ignored;
+    shutdown(shutdown_send, ignored);
+}
+
+void Transfer_Socket::close_in_order() {
+    end_sending();
+    boost::system::error_code ignored;
+    close(ignored);
+}
+
+void Transfer_Socket::close_with_reset() {
+    boost::system::error_code ignored;
+    set_option(linger(true, 0), ignored);
+    close(ignored);
+}
+
+} // namespace com::zentravox::commonlib
