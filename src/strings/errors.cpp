@@ -33,6 +33,12 @@ constexpr auto utf8_errors = std::to_array<Row<Utf8_Error_Condition>>({
     {"UNREACHABLE_CODE_REACHED", Utf8_Error_Condition::wrong_use},
 });
 
+constexpr auto dns_errors = std::to_array<Row<Dns_Error_Condition>>({
+    {"Unknown error", Dns_Error_Condition::unknown},
+    {"PUNY_ENCODE_ERROR", Dns_Error_Condition::encoding},
+    {"PUNY_DECODE_ERROR", Dns_Error_Condition::decoding},
+});
+
 template <const auto& rows>
 class Table_Category : public std::error_category {
 public:
@@ -56,6 +62,11 @@ public:
     const char* name() const noexcept override { return "com::zentravox::strings::utf8"; }
 };
 
+class dns_error_category_t final : public Table_Category<dns_errors> {
+public:
+    const char* name() const noexcept override { return "com::zentravox::strings::dns"; }
+};
+
 } // namespace
 
 const std::error_category& number_error_catagory() {
@@ -68,6 +79,11 @@ const std::error_category& utf8_error_catagory() {
     return category;
 }
 
+const std::error_category& dns_error_catagory() {
+    static const dns_error_category_t category;
+    return category;
+}
+
 std::error_code make_error_code(Number_Error error) {
     return {static_cast<int>(error), number_error_catagory()};
 }
@@ -76,12 +92,20 @@ std::error_code make_error_code(Utf8_Error error) {
     return {static_cast<int>(error), utf8_error_catagory()};
 }
 
+std::error_code make_error_code(Dns_Error error) {
+    return {static_cast<int>(error), dns_error_catagory()};
+}
+
 std::error_condition make_error_condition(Number_Error_Condition condition) {
     return {static_cast<int>(condition), number_error_catagory()};
 }
 
 std::error_condition make_error_condition(Utf8_Error_Condition condition) {
     return {static_cast<int>(condition), utf8_error_catagory()};
+}
+
+std::error_condition make_error_condition(Dns_Error_Condition condition) {
+    return {static_cast<int>(condition), dns_error_catagory()};
 }
 
 } // namespace com::zentravox::strings

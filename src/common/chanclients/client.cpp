@@ -109,6 +109,10 @@ void Client::setClientUnMute(ClientID id) {
     ZVX_ASSERT(was_mutual, logger.name, {}, m_ServerID);
 }
 
+void Client::getClientMuteList(std::vector<ClientID>& list) const {
+    for (const auto& [id, muted] : m_clientMuteSet) list.push_back(id);
+}
+
 void Client::getClientMutedByList(std::vector<ClientID>& list) const {
     for (const auto& [id, muter] : m_clientMutedBySet) list.push_back(id);
 }

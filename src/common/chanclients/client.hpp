@@ -78,7 +78,8 @@ public:
     bool isInMuteList(ClientID id) const { return m_clientMuteSet.contains(id); }
     bool isClientMutedByListEmpty() const { return m_clientMutedBySet.empty(); }
 
-    /// Appends those who have muted this client, ascending.
+    /// Append those whom this client has muted, and those who have muted it, ascending.
+    void getClientMuteList(std::vector<ClientID>& list) const;
     void getClientMutedByList(std::vector<ClientID>& list) const;
     /// @}
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,9 @@
 // The rules for the properties of a virtual server, at its creation and in an edit.
 
 namespace com::zentravox::server {
+
+/// In seconds. An interval of 0 never reloads the banner.
+inline constexpr int shortest_banner_interval = 60;
 
 /// `invalid_parameter` if a property is set that only the server itself writes.
 Error checkWritableVirtualServerVariables(const Variables& edit);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -39,6 +40,7 @@ class VirtualServerBase : public Variables,
                           public std::enable_shared_from_this<VirtualServerBase> {
 public:
     using ServerLock = server::ServerLock;
+    using Work = std::function<void(Server_Context&)>;
 
     VirtualServerBase(const Server_Services& services, std::uint64_t serverID, const Variables& properties,
                       std::uint16_t port, std::unique_ptr<net::Server_Transport> transport);
@@ -129,11 +131,9 @@ public:
     void processSenderReport(ClientID client);
     /// @}
 
-    /// Where the command dispatcher queues its work.
-    Server_Strand& strand() { return *m_strand; }
-
-    /// For the modules, under the lock.
-    Server_Context& context() { return *m_context; }
+    /// Queues a client's work, to be run under the lock if the server is still online by then. A client that has more
+    /// waiting than `Server_Strand` allows is removed. Client 0 stands for all who have not logged in.
+    void post(ClientID client, std::size_t text_size, Work work);
 
 private:
     const std::unique_ptr<Server_Context> m_context;
