@@ -85,7 +85,8 @@ Error Client_Notifications::processClientSetWhisperList(const ParameterParser& c
     const auto channels = take_targets<ChannelID>(sets, channel_count);
     const auto clients = take_targets<ClientID>(sets, client_count);
     // A server relays longer lists than we take, and from any client. That must not cost us the connection.
-    if (m_voice.setWhisperList(channels, clients)) m_state.log.warning("Ignored a whisper list with too many targets");
+    if (m_voice.setWhisperList(channels, clients, channels.empty() && clients.empty()))
+        m_state.log.warning("Ignored a whisper list with too many targets");
     return Error::ok;
 }
 

@@ -292,8 +292,9 @@ Error ServerConnectionHandler::updateServer(std::uint64_t server, const char* re
     return m_parts->edits.updateServer(server, return_code);
 }
 
-Error ServerConnectionHandler::setWhisperList(std::span<const ChannelID> channels, std::span<const ClientID> clients) {
-    return m_parts->voice_sender.setWhisperList(channels, clients);
+Error ServerConnectionHandler::setWhisperList(std::span<const ChannelID> channels, std::span<const ClientID> clients,
+                                              bool clear) {
+    return m_parts->voice_sender.setWhisperList(channels, clients, clear);
 }
 
 Error ServerConnectionHandler::setGroupWhisperTarget(std::uint8_t type, std::uint8_t target_mode,

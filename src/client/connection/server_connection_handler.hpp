@@ -125,8 +125,9 @@ public:
 
     /// @name The own voice: `Voice_Sender`
     /// @{
-    /// Two empty lists return to normal voice. More than 64 in either give `invalid_parameter_size`.
-    Error setWhisperList(std::span<const ChannelID> channels, std::span<const ClientID> clients);
+    /// More than 64 in either list give `invalid_parameter_size`.
+    /// @param clear  Return to normal voice. Without it, two empty lists whisper to nobody.
+    Error setWhisperList(std::span<const ChannelID> channels, std::span<const ClientID> clients, bool clear);
     Error setGroupWhisperTarget(std::uint8_t type, std::uint8_t target_mode, std::uint64_t target_id);
     void setLocalTestMode(LocalTestMode mode);
     bool getLocalTestMode() const; ///< Whether it is `LOCAL_TEST_LOOPBACK_ONLY`.

@@ -26,12 +26,12 @@ bool loops_back(LocalTestMode mode) {
 
 } // namespace
 
-Error Voice_Sender::setWhisperList(std::span<const ChannelID> channels, std::span<const ClientID> clients) {
+Error Voice_Sender::setWhisperList(std::span<const ChannelID> channels, std::span<const ClientID> clients, bool clear) {
     if (std::max(channels.size(), clients.size()) > max_whisper_targets) return Error::invalid_parameter_size;
     const auto lock = m_state.lock();
     m_pending_talk_settings.channels.assign(channels.begin(), channels.end());
     m_pending_talk_settings.clients.assign(clients.begin(), clients.end());
-    m_pending_talk_settings.m_talkTarget = channels.empty() && clients.empty() ? OWN_CHANNEL : WHISPER_LIST;
+    m_pending_talk_settings.m_talkTarget = clear ? OWN_CHANNEL : WHISPER_LIST;
     m_talk_settings_changed = true;
     return Error::ok;
 }
@@ -111,7 +111,9 @@ void Voice_Sender::send_to_target(const Voice_Content& voice) {
     PacketHandler& engine = m_state.engine;
     switch (target) {
         case OWN_CHANNEL: return engine.addOutPacket(OutgoingVoicePacket(voice, own));
-        case WHISPER_LIST: return engine.addOutPacket(OutgoingVoiceWhisperPacket(voice, own, channels, clients));
+        case WHISPER_LIST:
+            if (channels.empty() && clients.empty()) return;
+            return engine.addOutPacket(OutgoingVoiceWhisperPacket(voice, own, channels, clients));
         case WHISPER_GROUP: return engine.addOutPacket(OutgoingVoiceWhisperPacket(voice, own, group));
     }
 }

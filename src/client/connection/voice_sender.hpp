@@ -21,7 +21,7 @@ public:
     Voice_Sender(Connection_State& state, Own_Client& own, const Connection_Figures& figures)
         : m_state(state), m_own(own), m_figures(figures) {}
 
-    Error setWhisperList(std::span<const ChannelID> channels, std::span<const ClientID> clients);
+    Error setWhisperList(std::span<const ChannelID> channels, std::span<const ClientID> clients, bool clear);
     Error setGroupWhisperTarget(const Whisper_Group& group);
     void setLocalTestMode(LocalTestMode mode);
     bool getLocalTestMode() const;
