@@ -4,8 +4,8 @@
 #include <cmath>
 #include <concepts>
 
-#include "client/connection/file_transfers.hpp"
 #include "client/connection/link_figures.hpp"
+#include "client/filetransfer/file_transfers.hpp"
 
 namespace com::zentravox::client {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "client/connection/command_sender.hpp"
 #include "client/connection/connection_state.hpp"
-#include "client/connection/file_transfers.hpp"
+#include "client/filetransfer/file_transfers.hpp"
 #include "common/commands/parameter_parser.hpp"
 
 namespace com::zentravox::client {

@@ -1,3 +1,0 @@
-#pragma once
-
-#include "client/filetransfer/file_transfers.hpp"

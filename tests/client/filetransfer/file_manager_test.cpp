@@ -1,0 +1,348 @@
+#include "client/filetransfer/file_manager.hpp"
+
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/file_content.hpp"
+#include "support/manual_clock.hpp"
+#include "support/tcp_peer.hpp"
+#include "support/temp_folder.hpp"
+
+namespace com::zentravox::clientlib {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace testing;
+using commonlib::File_Transfer_Mutable_Info;
+using test::Tcp_Peer;
+
+constexpr std::uint64_t handler = 1;
+constexpr std::uint64_t other_handler = 2;
+constexpr std::uint16_t server_side_id = 7;
+
+enum class Mode { create, overwrite, resume };
+
+/// A file manager whose server is the test, and whose time stands still.
+class Client_Transfers : public Test {
+protected:
+    struct Status {
+        std::uint16_t id;
+        Error status;
+        std::uint64_t remote_size;
+        std::uint64_t handler;
+    };
+
+    Client_Transfers() {
+        manager.add_server(handler);
+        manager.add_server(other_handler);
+    }
+
+    Transfer_Names names() const { return {folder / "", "file", "/"}; }
+
+    commonlib::Transfer_Ready note_opening() {
+        return [this](const auto&, const File_Transfer_Mutable_Info& info) { opened.post(info); };
+    }
+
+    void begin_upload() { EXPECT_FALSE(manager.create_upload(names(), handler, id, note_opening())); }
+
+    void begin_download(Mode mode) {
+        EXPECT_FALSE(manager.create_download(names(), handler, mode == Mode::overwrite, mode == Mode::resume, id,
+                                             note_opening()));
+    }
+
+    void open_upload(const std::string& content) {
+        test::write_file(path, content);
+        begin_upload();
+        EXPECT_EQ(opened.next().value().local_size, content.size());
+    }
+
+    /// Answers the position from which it asks for the file.
+    std::uint64_t open_download(Mode mode = Mode::create) {
+        begin_download(mode);
+        return opened.next().value().local_size;
+    }
+
+    client::Transfer_Start go_ahead() const { return {id, server_side_id, key, "127.0.0.1", server.port(), false}; }
+
+    Tcp_Peer admit(const Stop_Info& started) {
+        EXPECT_FALSE(started.error);
+        Tcp_Peer peer = server.accept();
+        EXPECT_EQ(peer.receive(key.size()), key);
+        return peer;
+    }
+
+    Tcp_Peer serve_upload(std::uint64_t offset = 0) { return admit(manager.start_upload(handler, go_ahead(), offset)); }
+    Tcp_Peer serve_download(std::uint64_t size) { return admit(manager.start_download(handler, go_ahead(), size)); }
+
+    File_Transfer_Mutable_Info progress() const {
+        Error ignored;
+        return manager.get_mutable_file_info(id, ignored);
+    }
+
+    void await_bytes(std::uint64_t count) const {
+        ASSERT_TRUE(test::eventually([&] { return progress().transferred >= count; }));
+    }
+
+    Error ending() { return statuses.next().value().status; }
+
+    /// Lets time pass in steps until the transfer ends.
+    Error ending_in_time(Clock::duration step) {
+        EXPECT_TRUE(test::eventually([&] { return clock.advance(step), !statuses.empty(); }));
+        return ending();
+    }
+
+    /// Returns after a whole tick.
+    void let_pass(Clock::duration time) {
+        clock.advance(time);
+        const auto before = clock.readings.load();
+        ASSERT_TRUE(test::eventually([&] { return clock.readings >= before + 2; }));
+    }
+
+    /// The manager reads it once a tick while no data moves.
+    struct Watched_Clock final : Clock {
+        time_point now() const override { return ++readings, hands.now(); }
+        std::chrono::system_clock::time_point calendar_now() const override { return hands.calendar_now(); }
+        void advance(duration step) { hands.advance(step); }
+
+        test::Manual_Clock hands;
+        mutable std::atomic<unsigned> readings = 0;
+    };
+
+    const std::string key = std::string(32, 'k');
+    test::Temp_Folder folder;
+    const fs::path path = folder / "file";
+    const Tcp_Peer server = Tcp_Peer::listening();
+    Watched_Clock clock;
+    test::Mailbox<File_Transfer_Mutable_Info> opened;
+    test::Mailbox<Status> statuses;
+    std::uint16_t id = 0;
+    FileManager manager{
+        [this](std::uint16_t ended, Error status, const char*, std::uint64_t size, std::uint64_t owner) {
+            statuses.post({ended, status, size, owner});
+        },
+        clock};
+};
+
+TEST_F(Client_Transfers, UploadsFromTheOffsetAndWaitsForTheServerToClose) {
+    const std::string content = test::file_content(40000);
+    open_upload(content);
+    Tcp_Peer peer = serve_upload(1000);
+    EXPECT_EQ(peer.receive(content.size()), content.substr(1000));
+    EXPECT_TRUE(statuses.empty());
+    peer.close();
+    EXPECT_THAT(statuses.next(), Optional(FieldsAre(4096, Error::file_transfer_complete, 40000, handler)));
+
+    client::Transfer_Traffic traffic;
+    EXPECT_FALSE(manager.get_server_bandwidth_info(handler, clock.now(), traffic));
+    EXPECT_THAT(traffic, FieldsAre(_, _, 39000, 0));
+}
+
+TEST_F(Client_Transfers, CompletesAfterTheCloseWaitWhenTheServerStaysSilent) {
+    open_upload("abc");
+    const Tcp_Peer peer = serve_upload();
+    EXPECT_EQ(peer.receive(4), "abc");
+    EXPECT_EQ(ending_in_time(5ms), Error::file_transfer_complete);
+}
+
+TEST_F(Client_Transfers, AnUploadIsActiveWhileItsSendQueueShrinksAndLostWhenThatStops) {
+    server.set_receive_buffer(2048);
+    open_upload(test::file_content(16000));
+    const Tcp_Peer peer = serve_upload();
+    await_bytes(16000);
+    for (int step = 0; step < 3; ++step) {
+        let_pass(0s);
+        peer.receive(3500);
+        let_pass(4s);
+    }
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(ending_in_time(100ms), Error::lost_file_transfer_connection);
+}
+
+TEST_F(Client_Transfers, AnUploadWhoseFileShrinksFails) {
+    open_upload(test::file_content(40000));
+    fs::resize_file(path, 20000);
+    const Tcp_Peer peer = serve_upload();
+    EXPECT_EQ(ending(), Error::file_input_output_error);
+}
+
+TEST_F(Client_Transfers, ADownloadThatIsCutOffIsKeptAndResumed) {
+    const std::string content = test::file_content(50000);
+    open_download();
+    serve_download(content.size()).send(content.substr(0, 20000));
+    EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
+
+    EXPECT_EQ(open_download(Mode::resume), 20000u);
+    serve_download(content.size()).send(content.substr(20000));
+    EXPECT_THAT(statuses.next(), Optional(FieldsAre(4095, Error::file_transfer_complete, 50000, handler)));
+    EXPECT_EQ(test::read_file(path), content);
+}
+
+TEST_F(Client_Transfers, AnOverwritingDownloadSparesTheFileUntilTheServerAgrees) {
+    test::write_file(path, "precious");
+    EXPECT_EQ(open_download(Mode::overwrite), 0u);
+    manager.set_remote_size_and_cancel(handler, id, 0, Error::permission_error);
+    EXPECT_EQ(ending(), Error::permission_error);
+    EXPECT_EQ(test::read_file(path), "precious");
+
+    for (const std::string content : {"new", ""}) {
+        open_download(Mode::overwrite);
+        serve_download(content.size()).send(content);
+        EXPECT_EQ(ending(), Error::file_transfer_complete);
+        EXPECT_EQ(test::read_file(path), content);
+    }
+}
+
+TEST_F(Client_Transfers, ARefusalDeletesOnlyAnEmptyFileThatTheDownloadCreated) {
+    const auto refuse = [this] {
+        EXPECT_FALSE(manager.set_remote_size_and_cancel(handler, id, 0, Error::from_code(0x7777)));
+        EXPECT_EQ(ending().code(), 0x7777u);
+        return fs::exists(path);
+    };
+    for (const Mode mode : {Mode::create, Mode::overwrite}) {
+        open_download(mode);
+        EXPECT_FALSE(refuse());
+    }
+    open_download();
+    const Tcp_Peer peer = serve_download(10);
+    peer.send("abc");
+    await_bytes(3);
+    EXPECT_TRUE(refuse());
+    open_download(Mode::resume);
+    EXPECT_TRUE(refuse());
+    open_upload("");
+    EXPECT_TRUE(refuse());
+    EXPECT_EQ(manager.cancel(handler, id, true, Error::canceled), Error::ok_0x0003);
+}
+
+TEST_F(Client_Transfers, AFileThatCannotBeOpenedEndsTheTransferUnasked) {
+    begin_upload();
+    EXPECT_EQ(ending(), Error::invalid_file_path);
+    begin_download(Mode::resume);
+    EXPECT_EQ(ending(), Error::invalid_file_path);
+
+    test::write_file(path, "there");
+    begin_download(Mode::create);
+    EXPECT_EQ(ending(), Error::file_already_exists);
+    EXPECT_EQ(progress().local_size, 5u);
+    EXPECT_EQ(test::read_file(path), "there");
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(Client_Transfers, APositionThatDoesNotFitTheFileEndsTheTransfer) {
+    open_upload("abc");
+    manager.start_upload(handler, go_ahead(), 4);
+    EXPECT_EQ(ending(), Error::invalid_file_size);
+    open_download(Mode::resume);
+    manager.start_download(handler, go_ahead(), 2);
+    EXPECT_EQ(ending(), Error::invalid_file_size);
+}
+
+TEST_F(Client_Transfers, TakesOneStartOfTheRightKindFromTheRightServer) {
+    open_upload("secret");
+    EXPECT_EQ(manager.start_upload(other_handler, go_ahead(), 0).error, Error::invalid_file_transfer_id);
+    EXPECT_EQ(manager.cancel(other_handler, id, false, Error::canceled), Error::invalid_file_transfer_id);
+    EXPECT_EQ(manager.set_remote_size_and_cancel(other_handler, id, 0, Error::canceled),
+              Error::invalid_file_transfer_id);
+    manager.start_download(handler, go_ahead(), 100);
+    EXPECT_EQ(progress().state, commonlib::File_Transfer_State::INITIALISING);
+
+    Tcp_Peer peer = serve_upload();
+    auto again = go_ahead();
+    again.address = "would fail";
+    manager.start_upload(handler, again, 3);
+    EXPECT_EQ(peer.receive(100), "secret");
+    peer.close();
+    EXPECT_EQ(ending(), Error::file_transfer_complete);
+}
+
+TEST_F(Client_Transfers, AConnectionThatCannotBeMadeEndsTheTransfer) {
+    const Tcp_Peer not_listening = Tcp_Peer::connect_to(server.port());
+    const std::pair<const char*, unsigned> targets[] = {
+        {"localhost", server.port()}, {"127.0.0.1", 65536 + server.port()}, {"127.0.0.1", not_listening.port()}};
+    for (const auto& [address, port] : targets) {
+        open_upload("abc");
+        manager.start_upload(handler, {id, server_side_id, key, address, port}, 0);
+        EXPECT_EQ(ending(), Error::could_not_open_file_transfer_connection) << address << port;
+    }
+}
+
+TEST_F(Client_Transfers, AnUnansweredDownloadTimesOutLingersAndFreesItsID) {
+    open_download();
+    let_pass(15s);
+    EXPECT_TRUE(statuses.empty());
+    clock.advance(1ms);
+    EXPECT_EQ(ending(), Error::could_not_open_file_transfer_connection);
+    EXPECT_FALSE(fs::exists(path));
+
+    let_pass(30s);
+    EXPECT_TRUE(progress().has_ended());
+    let_pass(1ms);
+    EXPECT_EQ(manager.halt_transfer(id, false, nullptr).error, Error::invalid_file_transfer_id);
+    open_download();
+    EXPECT_EQ(id, 4096);
+}
+
+TEST_F(Client_Transfers, AHaltBeforeTheStartIsPassedOnWithTheStart) {
+    open_upload("abc");
+    EXPECT_THAT(manager.halt_transfer(id, true, "code"), FieldsAre(Error::ok, 0, true, true, "code"));
+    EXPECT_THAT(manager.halt_transfer(id, false, nullptr),
+                FieldsAre(Error::file_transfer_canceled, 0, false, false, std::nullopt));
+    EXPECT_THAT(manager.start_upload(handler, go_ahead(), 0),
+                FieldsAre(Error::file_transfer_canceled, server_side_id, true, true, "code"));
+    EXPECT_EQ(progress().state, commonlib::File_Transfer_State::INITIALISING);
+}
+
+TEST_F(Client_Transfers, AHaltedDownloadRunsOutAndKeepsItsFile) {
+    open_download();
+    Tcp_Peer peer = serve_download(100);
+    EXPECT_EQ(manager.halt_transfer(id, true, nullptr).server_transfer_id, server_side_id);
+    peer.send("still coming");
+    peer.close();
+    await_bytes(12);
+    EXPECT_EQ(ending_in_time(10ms), Error::file_transfer_canceled);
+    EXPECT_EQ(test::read_file(path), "still coming");
+}
+
+TEST_F(Client_Transfers, TransfersEndWithTheirHandlerOrWithTheManager) {
+    open_upload("abc");
+    std::uint16_t survivor = 0;
+    manager.create_upload(names(), other_handler, survivor, note_opening());
+    manager.remove_server(handler);
+    EXPECT_THAT(statuses.next(), Optional(FieldsAre(id, Error::file_transfer_interrupted, _, handler)));
+    EXPECT_EQ(manager.create_upload(names(), handler, id, {}), Error::invalid_server_connection_handler_id);
+    EXPECT_TRUE(statuses.empty());
+
+    manager.stop();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_THAT(statuses.next(), Optional(FieldsAre(survivor, Error::file_transfer_interrupted, _, other_handler)));
+    EXPECT_EQ(manager.create_upload(names(), other_handler, id, {}), Error::currently_not_possible);
+}
+
+TEST_F(Client_Transfers, RunsOutOfIDs) {
+    EXPECT_EQ(manager.create_download(names(), handler, true, true, id, {}), Error::overwrite_excludes_resume);
+    for (int count = 0; count < 4096; ++count) begin_upload();
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(manager.create_upload(names(), handler, id, {}), Error::currently_not_possible);
+}
+
+TEST_F(Client_Transfers, ALimitChangesOneDirectionAndIsNeverBelowTheSmallest) {
+    Error error;
+    manager.set_instance_bandwidth_limit({.up = 0});
+    EXPECT_THAT(manager.get_instance_bandwidth_limit(), FieldsAre(5760, bandwidth::unlimited));
+    EXPECT_FALSE(manager.set_server_bandwidth_limit(handler, {.down = 9000}));
+    EXPECT_THAT(manager.get_server_bandwidth_limit(handler, error), FieldsAre(bandwidth::unlimited, 9000));
+    EXPECT_EQ(manager.set_server_bandwidth_limit(99, {}), Error::invalid_server_connection_handler_id);
+
+    // At 360 bytes a tick this one has to wait for bandwidth, in the middle of a chunk.
+    const std::string content = test::file_content(1000);
+    open_upload(content);
+    EXPECT_FALSE(manager.set_transfer_bandwidth_limit(id, 1));
+    EXPECT_EQ(manager.get_transfer_bandwidth_limit(id, error), 5760u);
+    EXPECT_EQ(serve_upload().receive(2000), content);
+}
+
+} // namespace
+} // namespace com::zentravox::clientlib
