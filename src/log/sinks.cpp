@@ -9,13 +9,9 @@
 namespace com::zentravox {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-constexpr std::size_t separator_length = 130;
+using log_output::write;
 
-void write(std::FILE* file, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fflush(file);
-}
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 /// Marks a new file as UTF-8, and sets this run apart from the earlier ones in an old file.
 void write_opening(std::FILE* file) {
@@ -23,7 +19,7 @@ void write_opening(std::FILE* file) {
     if (std::ftell(file) == 0) {
         write(file, byte_order_mark);
     } else {
-        write(file, concat("\n\n", std::string(separator_length, '='), "\n\n"));
+        log_output::write_separator(file);
     }
 }
 
@@ -68,7 +64,7 @@ bool LogFile::openFile() {
     // "e" keeps the descriptor from the programs that a host starts.
     if (!error) m_file.reset(std::fopen(path.c_str(), m_options.append ? "abe" : "wbe"));
     if (!m_file) {
-        write(stderr, concat("ERROR: openFile( file:", m_options.fileName, ") failed\n"));
+        log_output::report_open_failure(m_options.fileName);
         return false;
     }
     write_opening(m_file.get());

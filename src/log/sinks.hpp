@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <mutex>
 #include <string>
 
+#include "log/file_output.hpp"
 #include "log/log_base.hpp"
 
 namespace com::zentravox {
@@ -40,16 +39,12 @@ public:
                const std::string& time, const std::string& completeLine) override;
 
 private:
-    struct Close {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     void setLogFile(const std::string& fileName, std::unique_lock<std::mutex> lock);
     bool openFile();
 
     std::mutex m_mutex;
     LogFileOptions m_options;
-    std::unique_ptr<std::FILE, Close> m_file;
+    log_output::File m_file;
 };
 
 /// Hands each record to a function of the host, on the thread that logs it.
