@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -31,7 +32,7 @@ struct Io_Thread::State {
     std::string name;
     io_context context;
     std::optional<boost::asio::executor_work_guard<io_context::executor_type>> work;
-    std::thread thread;
+    std::vector<std::thread> threads;
 };
 
 Io_Thread::Io_Thread(std::string name) : m_state(std::make_unique<State>()) {
@@ -42,15 +43,21 @@ Io_Thread::~Io_Thread() {
     stop();
 }
 
-void Io_Thread::start() {
+void Io_Thread::start(std::size_t thread_count) {
     m_state->context.restart();
     m_state->work.emplace(m_state->context.get_executor());
-    m_state->thread = std::thread(&State::run, m_state.get());
+    while (m_state->threads.size() < thread_count) m_state->threads.emplace_back(&State::run, m_state.get());
 }
 
 void Io_Thread::stop() {
     m_state->work.reset();
-    if (m_state->thread.joinable()) m_state->thread.join();
+    for (auto& thread : m_state->threads) thread.join();
+    m_state->threads.clear();
+}
+
+void Io_Thread::interrupt() {
+    m_state->context.stop();
+    stop();
 }
 
 io_context& Io_Thread::context() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,12 +19,15 @@ public:
     Io_Thread& operator=(const Io_Thread&) = delete;
     ~Io_Thread();
 
-    /// Throws `std::system_error` when no thread can be had.
-    void start();
+    /// Throws `std::system_error` when no thread can be had. With more threads than one there is no order.
+    void start(std::size_t thread_count = 1);
 
     /// Waits until the context has run out of work, so cancel its timers and sockets first. Does nothing unless the
     /// thread runs, and is not for the thread itself.
     void stop();
+
+    /// The same, but waits only for the handlers that are running. The others stay in the context.
+    void interrupt();
 
     boost::asio::io_context& context();
 
