@@ -4,8 +4,8 @@
 
 #include "common/encryption/crypt.hpp"
 #include "common/encryption/ed25519/ed25519.hpp"
+#include "common/packet/cipher_list.hpp"
 #include "server/tree/name_uuid.hpp"
-#include "server/virtual_server/server_validation.hpp"
 
 namespace com::zentravox::server {
 namespace {
@@ -60,8 +60,9 @@ Error setupKeys(Server_Context& server, const Start_Options& options) {
 void apply_encryption_ciphers(Server_Context& server) {
     const std::string list = server.properties.getVariableAsString(VIRTUALSERVER_ENCRYPTION_CIPHERS);
     Cipher_Set ciphers = 0;
-    for (const auto cipher : parseEncryptionCipherList(list)) ciphers |= cipher_bit(cipher);
-    if (ciphers == 0) {
+    if (const auto named = parse_cipher_list(list)) {
+        for (const auto cipher : *named) ciphers |= cipher_bit(cipher);
+    } else {
         server.logger.error("Ignored invalid virtualserver_encryption_ciphers ", list);
         ciphers = cipher_bit(Protocol_Encryption_Cipher::AES_256);
     }

@@ -9,7 +9,7 @@
 #include <zentravox/types.h>
 
 #include "common/chanclients/text_properties.hpp"
-#include "common/text/string_helper.hpp"
+#include "common/packet/cipher_list.hpp"
 
 namespace com::zentravox::server {
 namespace {
@@ -106,8 +106,8 @@ bool has_known_modes(const Variables& properties) {
 }
 
 bool has_distinct_ciphers(const Variables& properties) {
-    const auto ciphers = parseEncryptionCipherList(properties.getVariableAsString(VIRTUALSERVER_ENCRYPTION_CIPHERS));
-    return !ciphers.empty() && std::set(ciphers.begin(), ciphers.end()).size() == ciphers.size();
+    const auto ciphers = parse_cipher_list(properties.getVariableAsString(VIRTUALSERVER_ENCRYPTION_CIPHERS));
+    return ciphers && std::set(ciphers->begin(), ciphers->end()).size() == ciphers->size();
 }
 
 } // namespace
@@ -126,22 +126,6 @@ Error validateVirtualServerVariables(const Variables& properties) {
 void sanitizeVirtualServerTexts(Variables& properties) {
     clean_line(properties, VIRTUALSERVER_NAME);
     clean_paragraphs(properties, VIRTUALSERVER_WELCOMEMESSAGE);
-}
-
-std::optional<Protocol_Encryption_Cipher> encryptionCipherId(std::string_view name) {
-    if (name == "AES-128") return Protocol_Encryption_Cipher::AES_128;
-    if (name == "AES-256") return Protocol_Encryption_Cipher::AES_256;
-    return std::nullopt;
-}
-
-std::vector<Protocol_Encryption_Cipher> parseEncryptionCipherList(std::string_view list) {
-    std::vector<Protocol_Encryption_Cipher> ciphers;
-    for (const auto& name : StringHelper::split(list, ',', " ")) {
-        const auto cipher = encryptionCipherId(name);
-        if (!cipher) return {};
-        ciphers.push_back(*cipher);
-    }
-    return ciphers;
 }
 
 } // namespace com::zentravox::server

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "common/errors/error.hpp"
-#include "common/packet/protection.hpp"
 #include "common/properties/variables.hpp"
 
 // The rules for the properties of a virtual server, at its creation and in an edit.
@@ -23,11 +18,5 @@ Error validateVirtualServerVariables(const Variables& properties);
 
 /// Cleans the name and the welcome message of control characters, where they are set.
 void sanitizeVirtualServerTexts(Variables& properties);
-
-/// The cipher called "AES-128" or "AES-256".
-std::optional<Protocol_Encryption_Cipher> encryptionCipherId(std::string_view name);
-
-/// The ciphers of a list with commas, in its order. Empty if one of its names is unknown.
-std::vector<Protocol_Encryption_Cipher> parseEncryptionCipherList(std::string_view list);
 
 } // namespace com::zentravox::server

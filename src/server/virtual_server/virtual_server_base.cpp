@@ -167,7 +167,7 @@ Error VirtualServerBase::setClientVariableAsString(ClientID client, std::size_t 
 Error VirtualServerBase::flushClientVariable(ClientID client) {
     const Guard guard(lock());
     return m_staged->client.flush(client, [&](const ParameterParser& request) {
-        return clientUpdate(*m_context, client, request, Update_Rights::client);
+        return clientUpdateLocked(*m_context, client, request, Update_Rights::client);
     });
 }
 

@@ -153,10 +153,6 @@ Error deleteChannel(Server_Context& server, ClientID invokerID, ChannelID id, Oc
     return Channel_Deletion(server, *invoker, channel).run(occupants);
 }
 
-bool is_abandoned(const Channel& channel) {
-    return permanence_of(channel) == Permanence::temporary && channel.noClientsInTree();
-}
-
 void deleteEmptyTemporaryChannels(Server_Context& server, ChannelID around) {
     delete_empty_channels(server, around, [now = server.now()](const Channel& channel) {
         return permanence_of(channel) == Permanence::temporary &&

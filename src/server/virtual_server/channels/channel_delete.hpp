@@ -14,13 +14,10 @@ enum class Occupants {
 /// the error returned.
 Error deleteChannel(Server_Context& server, ClientID invoker, ChannelID channel, Occupants occupants);
 
-/// Whether the channel is temporary, and nobody is in it or below it.
-bool is_abandoned(const Channel& channel);
-
 inline constexpr ChannelID whole_tree = 0;
 
-/// Deletes the abandoned channels whose delete delay is over: for a top-level channel just that one, and for any other
-/// those of its top-level ancestor's subtree.
+/// Deletes the empty temporary channels whose delete delay is over: for a top-level channel just that one, and for any
+/// other those of its top-level ancestor's subtree.
 void deleteEmptyTemporaryChannels(Server_Context& server, ChannelID around);
 
 /// They last until the server starts again.

@@ -21,6 +21,11 @@ Error check_against_parent(const Channel* parent, const Variables& changes) {
     return Error::permanent_channel_can_not_be_child_of_non_permanent_channel;
 }
 
+bool is_abandoned(const Channel& channel) {
+    return permanence_of(channel) == Permanence::temporary && channel.getVariableAsInt(CHANNEL_DELETE_DELAY) == 0 &&
+           channel.noClientsInTree();
+}
+
 /// A higher bar withdraws the grants to talk. A lower one makes grant and request needless for those who now reach it.
 std::string consequences_of_talk_power(const Client& client, int before, int after) {
     ParameterBuilder update;
@@ -97,7 +102,7 @@ private:
     }
 
     void draw_consequences(const Variables& before) const {
-        if (is_abandoned(*m_channel) && m_channel->getVariableAsInt(CHANNEL_DELETE_DELAY) == 0) {
+        if (is_abandoned(*m_channel)) {
             deleteChannel(m_server, by_server, m_channel.id(), Occupants::stay);
             return;
         }
@@ -106,7 +111,7 @@ private:
         if (new_power == old_power) return;
         for (const auto& [id, client] : m_channel->clients()) {
             const std::string update = consequences_of_talk_power(*client, old_power, new_power);
-            if (!update.empty()) clientUpdate(m_server, id, ParameterParser(update), Update_Rights::privileged);
+            if (!update.empty()) clientUpdateLocked(m_server, id, ParameterParser(update), Update_Rights::privileged);
         }
     }
 

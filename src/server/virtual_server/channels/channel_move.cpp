@@ -1,5 +1,7 @@
 #include "server/virtual_server/channels/channel_move.hpp"
 
+#include <utility>
+
 #include "server/virtual_server/channels/channel_delete.hpp"
 #include "server/virtual_server/core/channel_ref.hpp"
 #include "server/virtual_server/core/invoker.hpp"
@@ -9,11 +11,12 @@ namespace {
 
 /// One with a delete delay is left to the tick.
 void delete_abandoned_ancestors(Server_Context& server, ChannelID former_parent) {
-    for (Channel_Ref next(*server.tree, former_parent); next && is_abandoned(*next);) {
-        const Channel& channel = *next;
-        next = Channel_Ref(*server.tree, channel.getChannelParentID());
-        if (channel.getVariableAsInt(CHANNEL_DELETE_DELAY) == 0) {
-            deleteChannel(server, by_server, channel.getChannelID(), Occupants::stay);
+    Channel_Ref channel(*server.tree, former_parent);
+    Channel_Ref known_empty(*server.tree, 0);
+    while (channel && permanence_of(*channel) == Permanence::temporary && channel->noClientsInTree(known_empty.get())) {
+        known_empty = std::exchange(channel, Channel_Ref(*server.tree, channel->getChannelParentID()));
+        if (known_empty->getVariableAsInt(CHANNEL_DELETE_DELAY) == 0) {
+            deleteChannel(server, by_server, known_empty.id(), Occupants::stay);
         }
     }
 }

@@ -81,7 +81,7 @@ void announce(Server_Context& server, const Client& client, const Variables& cha
 
 } // namespace
 
-Error clientUpdate(Server_Context& server, ClientID id, const ParameterParser& request, Update_Rights rights) {
+Error clientUpdateLocked(Server_Context& server, ClientID id, const ParameterParser& request, Update_Rights rights) {
     Variables changes(registeredClientVariables());
     if (auto error = changes.parsString(request, vf_all)) return error;
     const Client* client = server.tree->getClient(id);

@@ -11,6 +11,6 @@ enum class Update_Rights {
 };
 
 /// Changes properties of a client, and tells those who see it.
-Error clientUpdate(Server_Context& server, ClientID client, const ParameterParser& request, Update_Rights rights);
+Error clientUpdateLocked(Server_Context& server, ClientID client, const ParameterParser& request, Update_Rights rights);
 
 } // namespace com::zentravox::server

@@ -66,7 +66,7 @@ Error clientdisconnect(Server_Context& server, const Command& command) {
 }
 
 Error clientupdate(Server_Context& server, const Command& command) {
-    return clientUpdate(server, command.sender, command, Update_Rights::client);
+    return clientUpdateLocked(server, command.sender, command, Update_Rights::client);
 }
 
 Error clientkick(Server_Context& server, const Command& command) {
