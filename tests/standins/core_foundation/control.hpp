@@ -14,6 +14,9 @@ Control& core_foundation();
 void add_localized_string(const std::string& bundle, const std::string& table, const std::string& key,
                           const std::string& text);
 
+/// Gives the process a main bundle, which it otherwise lacks.
+void set_private_frameworks_folder(const std::string& folder);
+
 /// The first base of whatever is released with `CFRelease`.
 struct Foundation_Object {
     virtual ~Foundation_Object() = default;

@@ -11,13 +11,25 @@ struct Standin_String : Foundation_Object {
     const std::string text;
 };
 
+struct Standin_URL : Foundation_Object {
+    explicit Standin_URL(std::string folder) : path(std::move(folder)) {}
+    const Standin_String path;
+};
+
+struct Standin_Error : Foundation_Object {
+    explicit Standin_Error(CFIndex status) : code(status) {}
+    const CFIndex code;
+};
+
 struct Standin_Bundle {
+    std::string private_frameworks;
     std::map<std::pair<std::string, std::string>, std::string> strings; ///< By table and key.
 };
 
 namespace {
 
 std::map<std::string, Standin_Bundle> bundles;
+Standin_Bundle main_bundle;
 
 const Foundation_Object& object_of(CFTypeRef object) {
     return *static_cast<const Foundation_Object*>(object);
@@ -33,6 +45,10 @@ Control& com::zentravox::standin::core_foundation() {
 void com::zentravox::standin::add_localized_string(const std::string& bundle, const std::string& table,
                                                    const std::string& key, const std::string& text) {
     bundles[bundle].strings[{table, key}] = text;
+}
+
+void com::zentravox::standin::set_private_frameworks_folder(const std::string& folder) {
+    main_bundle.private_frameworks = folder;
 }
 
 CFTypeRef CFRetain(CFTypeRef object) {
@@ -63,6 +79,26 @@ Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex size, CFStr
     if (core_foundation().planned_failure(__func__) || std::ssize(string->text) >= size) return false;
     buffer[string->text.copy(buffer, size)] = '\0';
     return true;
+}
+
+CFErrorRef CFErrorCreate(CFAllocatorRef, CFStringRef, CFIndex code, CFDictionaryRef) {
+    return new Standin_Error(code);
+}
+
+CFStringRef CFErrorCopyDescription(CFErrorRef error) {
+    return new Standin_String("Status " + std::to_string(error->code) + '.');
+}
+
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, CFIndex size) {
+    return CFStringGetCString(&url->path, reinterpret_cast<char*>(buffer), size, kCFStringEncodingUTF8);
+}
+
+CFBundleRef CFBundleGetMainBundle() {
+    return main_bundle.private_frameworks.empty() ? nullptr : &main_bundle;
+}
+
+CFURLRef CFBundleCopyPrivateFrameworksURL(CFBundleRef bundle) {
+    return core_foundation().planned_failure(__func__) ? nullptr : new Standin_URL(bundle->private_frameworks);
 }
 
 CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier) {
