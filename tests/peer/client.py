@@ -22,7 +22,7 @@ from nacl.bindings import crypto_scalarmult, crypto_scalarmult_base
 from . import commands, ed25519, identity, wire
 from .identity import Identity, to_base64
 from .keys import Cipher, Keys
-from .link import PATIENCE, RESEND_INTERVAL, Link
+from .link import PATIENCE, RESEND_INTERVAL, Conversation
 from .wire import Init, Role
 
 PLATFORM = "Linux"
@@ -46,7 +46,7 @@ def sign_version(platform, version):
     return to_base64(ed25519.sign(ed25519.read_key("version_private"), (platform + version).encode()))
 
 
-class Client(Link):
+class Client(Conversation):
     def __init__(self, server, host="127.0.0.1", port=0, identity=None, cipher=Cipher.AES_128, x25519=False):
         super().__init__(Role.CLIENT, server, host, port)
         self.identity = identity or Identity()
@@ -61,21 +61,6 @@ class Client(Link):
         self.connect()
         self.agree_on_keys()
         return self.init(nickname, **properties)
-
-    def send(self, name, /, *more_sets, **parameters):
-        self.send_command(commands.build(name, *more_sets, **parameters))
-
-    def expect(self, *names, patience=PATIENCE, **parameters):
-        """Takes the first command that has one of the names and these parameters. All others stay in `commands`."""
-
-        def fits(text):
-            command = commands.parse(text)
-            return command.name in names and all(command.sets[0].get(k) == str(v) for k, v in parameters.items())
-
-        self.run_until(lambda: any(map(fits, self.commands)), patience)
-        text = next(filter(fits, self.commands))
-        self.commands.remove(text)
-        return commands.parse(text)
 
     def request(self, name, /, *more_sets, **parameters):
         """Sends a command and waits for its outcome. Raises `Refused` unless that is success."""

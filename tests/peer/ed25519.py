@@ -4,6 +4,7 @@ import dataclasses
 import hashlib
 import os
 import struct
+import time
 
 from nacl import bindings, signing
 
@@ -67,6 +68,16 @@ def read_chain(chain):
         certificates.append(Certificate(type_, start + VERSION_EPOCH, end + VERSION_EPOCH, key))
         rest = rest[size:]
     return certificates
+
+
+def issue_ephemeral_key():
+    """The server's chain with one more certificate, good for the hours around now, and that one's private key."""
+    secret, now = new_private_key(), int(time.time()) - VERSION_EPOCH
+    certificate = struct.pack(">x32sBII", public_key(secret), EPHEMERAL_KEY, now - 3600, now + 3600)
+    digest = _clamp(hashlib.sha512(certificate[1:]).digest()[:32])
+    product = bindings.crypto_core_ed25519_scalar_mul(digest, secret)
+    private_key = bindings.crypto_core_ed25519_scalar_add(product, read_key("server_private"))
+    return read_key("server_chain") + certificate, private_key
 
 
 def _clamp(scalar):

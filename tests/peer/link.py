@@ -7,7 +7,7 @@ import socket
 import struct
 import time
 
-from . import quicklz, wire
+from . import commands, quicklz, wire
 from .keys import Keys
 from .wire import Init, Packet, Role, Type, Voice
 
@@ -200,3 +200,22 @@ class Link:
                 payload = quicklz.decompress(payload) if fragments[0].flags & wire.COMPRESSED else payload
                 self.commands.append(payload.decode("utf-8", "surrogateescape"))
                 fragments.clear()
+
+
+class Conversation(Link):
+    """A link that speaks in commands by name."""
+
+    def send(self, name, /, *more_sets, **parameters):
+        self.send_command(commands.build(name, *more_sets, **parameters))
+
+    def expect(self, *names, patience=PATIENCE, **parameters):
+        """Takes the first command that has one of the names and these parameters. All others stay in `commands`."""
+
+        def fits(text):
+            command = commands.parse(text)
+            return command.name in names and all(command.sets[0].get(k) == str(v) for k, v in parameters.items())
+
+        self.run_until(lambda: any(map(fits, self.commands)), patience)
+        text = next(filter(fits, self.commands))
+        self.commands.remove(text)
+        return commands.parse(text)
