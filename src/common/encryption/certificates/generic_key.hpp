@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include <zentravox/generic_key.hpp>
+
 #include "base/bytes.hpp"
 #include "common/encryption/ed25519/ed25519.hpp"
 
@@ -19,8 +21,6 @@ using ed25519::Private_Key_t;
 using ed25519::Public_Key_t;
 using ed25519::Seed_t;
 
-enum class Key_Type : std::int32_t { UNKNOWN = -1, FULL_ED25519 = 0 };
-
 constexpr const char* key_type_str(Key_Type type) {
     switch (type) {
         case Key_Type::UNKNOWN: return "UNKNOWN";
@@ -28,23 +28,6 @@ constexpr const char* key_type_str(Key_Type type) {
     }
     return "Unknown key type";
 }
-
-/// One of the 32-byte values of the Ed25519 layer, or none.
-template <typename T>
-struct Generic_Key {
-    constexpr Generic_Key() = default;
-    constexpr explicit Generic_Key(const T& bytes) : type(Key_Type::FULL_ED25519), key(bytes) {}
-
-    constexpr bool is_assigned() const { return type != Key_Type::UNKNOWN; }
-    constexpr bool is_ed25519() const { return type == Key_Type::FULL_ED25519; }
-
-    friend constexpr bool operator==(const Generic_Key& a, const Generic_Key& b) {
-        return a.type == b.type && (!a.is_assigned() || a.key == b.key);
-    }
-
-    Key_Type type = Key_Type::UNKNOWN;
-    T key{};
-};
 
 using Public_Key = Generic_Key<Public_Key_t>;
 using Private_Key = Generic_Key<Private_Key_t>;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <zentravox/generic_key.hpp>
+
 #include "common/encryption/ed25519/error_code.hpp"
 #include "crypto_backend/cryptlib.hpp"
 
@@ -12,10 +14,9 @@
 /// A point outside the prime-order group is an invalid key. Everything here may run on any thread.
 namespace com::zentravox3::ed25519 {
 
-// Distinct types, so that a private key cannot be passed where a public one belongs.
+// Distinct types, so that a private key cannot be passed where a `Public_Key_t` belongs.
 struct Seed_t : std::array<std::uint8_t, 32> {};
 struct Private_Key_t : std::array<std::uint8_t, 32> {};
-struct Public_Key_t : std::array<std::uint8_t, 32> {};
 struct Implicit_Cert_t : std::array<std::uint8_t, 32> {};
 struct PK_Reconstruction_Data_t : std::array<std::uint8_t, 32> {};
 using Shared_Secret_t = std::array<std::uint8_t, 64>;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <zentravox/client_callbacks.h>
+
+#include "client/api/handler_registry.hpp"
+
+namespace com::zentravox::client {
+
+class Revoke_Lists;
+
+/// All that the running library owns. The host starts and stops it while no other thread of its own calls.
+class ClientLibPrivate {
+public:
+    struct Settings {
+        ClientUIFunctions host;
+        int log_sinks = LOG_SINK_NONE;
+        std::string log_folder;
+        std::string resources_folder;
+    };
+
+    /// The library must be stopped, and stays so if this throws.
+    static void start(const Settings& settings);
+
+    /// `undefined_error` on the callback thread, which it would have to wait for.
+    static Error stop();
+
+    /// Null while the library is stopped or starting.
+    static ClientLibPrivate* instance();
+
+    static std::string getClientLibVersion();
+
+    Handler_Registry::Handler getServerConnectionHandler(std::uint64_t id) const { return m_handlers.find(id); }
+
+    Handler_Registry& handlers() { return m_handlers; }
+    audio::I_Audio& audio();
+    Revoke_Lists& revoke_lists();
+    zentravox3::zv_common::Background_Action_Observer& background_actions();
+
+private:
+    struct Parts;
+
+    explicit ClientLibPrivate(const Settings& settings);
+    ~ClientLibPrivate();
+
+    const std::unique_ptr<Parts> m_parts;
+    Handler_Registry m_handlers;
+};
+
+} // namespace com::zentravox::client
