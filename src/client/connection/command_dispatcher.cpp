@@ -125,7 +125,7 @@ Error Command_Dispatcher::run(const IncomingCommandPacket& packet) {
         return Error::invalid_parameter;
     }
     const auto route = std::ranges::find(routes, command.command_name(), &Route::name);
-    if (route == routes.end()) {
+    if (route == routes.end() || command.command_name().starts_with("dummy_") != packet.is_internal()) {
         m_state.log.warning("Received unknown packet");
         return Error::ok;
     }

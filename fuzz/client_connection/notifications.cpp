@@ -1,0 +1,60 @@
+// Each line of the input is a command from the server to a connected handler that has both its devices.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <zentravox/properties.h>
+
+#include "common/text/string_helper.hpp"
+#include "support/connection/connection_rig.hpp"
+
+using namespace com::zentravox;
+
+namespace {
+
+struct Rig : test::Connection_Rig {
+    Rig() {
+        add_device("headset");
+        handler->registerCaptureDevice("custom", "headset");
+        handler->registerPlaybackDevice("custom", "headset");
+    }
+};
+
+/// What a host might do in its callbacks. Every client in view must be in a channel that is.
+void look_around(client::ServerConnectionHandler& handler) {
+    std::vector<ClientID> clients;
+    handler.getClientIDList(clients);
+    for (const ClientID client : clients) {
+        ChannelID channel = 0;
+        std::string name;
+        handler.getChannelOfClient(client, channel);
+        if (handler.getChannelVariableAsUTF8String(channel, CHANNEL_NAME, name)) std::abort();
+        int seconds = 0;
+        handler.getChannelEmptySecs(channel, seconds);
+        std::uint64_t ping = 0;
+        handler.getConnectionVariableAsUInt64(client, CONNECTION_PING, ping);
+    }
+    handler.should_generate_voice_data(false);
+    handler.updateSelfClient(nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Rig rig;
+    const std::string_view input = text_of({data, size});
+    if (input.starts_with("channellist")) {
+        rig.log_in();
+    } else {
+        rig.establish();
+    }
+    for (const std::string& command : StringHelper::split(input, '\n')) {
+        rig.inject(command);
+        look_around(*rig.handler);
+    }
+    rig.inject("dummy_connectionlost");
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include <cstring>
+
+#include "client/connection/login_handshake.hpp"
+#include "common/commands/parameter_parser.hpp"
+#include "common/encryption/crypt.hpp"
+#include "connection_fixture.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+using Connecting = Connection_Fixture;
+
+TEST_F(Connecting, TheLoginCarriesWhatTheHostGaveAndWhatItHadSet) {
+    handler->setClientSelfVariableAsInt(CLIENT_AWAY, 1);
+    handler->setClientSelfVariableAsUTF8String(CLIENT_META_DATA, "kept");
+    auto request = login();
+    request.default_channel = "Hall/Nook";
+    request.server_password = "abc";
+    request.hwid = "this machine";
+    const std::string identifier = Crypt::getHashValue(request.identity->getPublicKey());
+    ASSERT_EQ(handler->startConnection(std::move(request)), Error::ok);
+
+    auto second = login();
+    second.hwid = "another";
+    EXPECT_EQ(handler->startConnection(std::move(second)), Error::failed_connection_initialization);
+
+    const ParameterParser sent(commands().at(0));
+    EXPECT_EQ(sent.command_name(), "clientinit");
+    EXPECT_EQ(sent.getParamValue("client_default_channel"), "Hall/Nook");
+    EXPECT_EQ(sent.getParamValue("client_server_password"), "qZk+NkcGgWq6PiVxeFDCbJzQ2J0=");
+    EXPECT_EQ(sent.getParamValue("client_meta_data"), "kept");
+    EXPECT_EQ(sent.getParamValue("client_away"), "1");
+    EXPECT_EQ(sent.getParamValue("hwid"), "this machine");
+    EXPECT_FALSE(sent.existsParam("client_input_muted"));
+    EXPECT_EQ(own(CLIENT_UNIQUE_IDENTIFIER), identifier);
+    EXPECT_THAT(events(), ElementsAre("ConnectStatusChange 1 0"));
+}
+
+TEST_F(Connecting, TheWelcomeSetsTheOwnClientAndTheServer) {
+    connect();
+    events();
+    commands();
+    handler->setClientSelfVariableAsInt(CLIENT_INPUT_MUTED, 1);
+    EXPECT_EQ(handler->updateSelfClient(nullptr), Error::not_connected);
+
+    server.accept();
+    EXPECT_THAT(tell("initserver acn=me1 aclid=7 pv=7 client_talk_power=3 client_myzentravox_id=acc "
+                     "virtualserver_download_quota=-1 virtualserver_upload_quota=10485760"),
+                ElementsAre("ConnectStatusChange 2 0", "ServerProtocolVersion 7"));
+    EXPECT_THAT(commands(), ElementsAre("clientupdate client_input_muted=1 return_code=__1_"));
+    EXPECT_EQ(handler->getClientID(), 7);
+    EXPECT_EQ(own(CLIENT_NICKNAME) + own(CLIENT_TALK_POWER) + own(CLIENT_MYZENTRAVOX_ID), "me13acc");
+    EXPECT_EQ(of_server(VIRTUALSERVER_DOWNLOAD_QUOTA), "4294967295");
+    EXPECT_EQ(of_server(VIRTUALSERVER_UPLOAD_QUOTA), "10");
+    EXPECT_EQ(of_server(VIRTUALSERVER_UNIQUE_IDENTIFIER), Crypt::getHashValue(server.identity.getPublicKey()));
+
+    EXPECT_THAT(tell(welcome), IsEmpty());
+    EXPECT_EQ(handler->protocolVersion(), 7);
+}
+
+TEST(BuildNumber, IsWhatFollowsTheColon) {
+    const std::pair<const char*, std::uint64_t> cases[] = {
+        {"1.0.0 [Build: 14783]", 14783},
+        {"x: 5", 5},
+        {"v12", 12},
+        {"1.0.0", 0},
+        {"", 0},
+        {"a:", 0},
+        {"a: ]", 0},
+        {"]", 0},
+    };
+    for (const auto& [version, build] : cases) EXPECT_EQ(client::build_number_of(version), build) << version;
+}
+
+TEST_F(Connecting, TheHostsPasswordHookIsNotTrustedToTerminate) {
+    runtime.host.onClientPasswordEncrypt = [](std::uint64_t, const char* plain, char* encrypted, int size) {
+        if (*plain) std::memset(encrypted, *plain, static_cast<std::size_t>(size));
+    };
+    EXPECT_EQ(handler->encryptClientPassword("x"), std::string(127, 'x'));
+    EXPECT_EQ(handler->encryptClientPassword(""), "");
+}
+
+TEST_F(Connecting, TheIdentityCheckMayCallTheHandler) {
+    static client::ServerConnectionHandler* checked;
+    checked = handler.get();
+    runtime.host.onCheckServerUniqueIdentifierEvent = [](std::uint64_t, const char*, int*) {
+        checked->stopConnection("");
+    };
+    connect();
+    EXPECT_THAT(events(), ElementsAre("ConnectStatusChange 1 0", ended()));
+    EXPECT_THAT(commands(), IsEmpty());
+}
+
+TEST_F(Connecting, AFailureOfOneAttemptSparesTheNext) {
+    static client::ServerConnectionHandler* checked;
+    checked = handler.get();
+    runtime.host.onCheckServerUniqueIdentifierEvent = [](std::uint64_t, const char*, int* cancel) {
+        auto* const first = std::exchange(checked, nullptr);
+        if (!first) return;
+        first->stopConnection("");
+        first->startConnection(login());
+        *cancel = 1;
+    };
+    connect();
+    EXPECT_THAT(events(), ElementsAre("ConnectStatusChange 1 0", ended(), "ConnectStatusChange 1 0"));
+    EXPECT_THAT(commands(), ElementsAre(StartsWith("clientinit ")));
+}
+
+TEST_F(Connecting, AnInvalidCipherListStandsForBoth) {
+    for (const std::string list : {"", "aes-128", "AES-128,"}) {
+        handler->setClientSelfVariableAsUTF8String(CLIENT_ENCRYPTION_CIPHERS, list);
+        connect();
+        EXPECT_TRUE(log.contains("Ignored invalid client_encryption_ciphers " + list));
+        EXPECT_TRUE(handler->getPacketHandler().asked_for_x25519());
+        handler->stopConnection("");
+    }
+}
+
+TEST_F(Connecting, AnAddressThatLeadsNowhereLeavesItDisconnected) {
+    EXPECT_EQ(handler->startConnection(login_at("no such host", 9)), Error::failed_connection_initialization);
+    EXPECT_EQ(handler->startConnection(login_at("127.0.0.1", 65536 + 9)), Error::failed_connection_initialization);
+    EXPECT_TRUE(log.contains("invalid ip address/hostname + port no such host 9, error: "));
+    EXPECT_EQ(handler->stopConnection(""), Error::not_connected);
+    EXPECT_THAT(events(), IsEmpty());
+}
+
+TEST_F(Connecting, BracketsAroundAnAddressAreDropped) {
+    ASSERT_EQ(handler->startConnection(login_at("[127.0.0.1]", 9)), Error::ok);
+    EXPECT_THAT(commands(), ElementsAre(StartsWith("clientinit ")));
+}
+
+TEST_F(Connecting, APortThatIsTakenIsRefused) {
+    const std::uint16_t taken = runtime.transport.get_local_bindings().at(0).get_port();
+    Error error;
+    const client::ServerConnectionHandler second(6, runtime.services(clock), taken, error);
+    EXPECT_EQ(error, Error::unable_to_bind_network_port);
+}
+
+TEST_F(Connecting, SilenceEndsAnAttemptAndAConnectionOnceEach) {
+    ASSERT_EQ(handler->startConnection(login()), Error::ok);
+    run_for(60s, false);
+    EXPECT_THAT(events(), ElementsAre("ConnectStatusChange 1 0", ended(Error::failed_connection_initialization)));
+
+    establish();
+    run_for(60s, false);
+    EXPECT_THAT(events(), ElementsAre(ended(Error::connection_lost)));
+    establish();
+}
+
+TEST_F(Connecting, ARefusedLoginIsReportedBeforeItsEnd) {
+    connect();
+    EXPECT_THAT(tell("error id=1028 msg=wrong"),
+                ElementsAre("ConnectStatusChange 1 0", "ServerError 'wrong' 1028 null null", ended()));
+    inject("dummy_connectfailed status=1797");
+    EXPECT_THAT(events(), IsEmpty());
+    EXPECT_TRUE(log.contains("Got command data while disconnected, dropping"));
+}
+
+TEST_F(Connecting, AGoodbyeThatIsNotAnsweredEndsByItself) {
+    establish();
+    EXPECT_EQ(handler->stopConnection(""), Error::ok);
+    EXPECT_THAT(commands(), ElementsAre("clientdisconnect"));
+    EXPECT_THAT(events(), IsEmpty());
+    run_for(7s);
+    EXPECT_THAT(events(), ElementsAre(ended(Error::connection_lost)));
+}
+
+TEST_F(Connecting, TheEndForgetsTheServerAndKeepsWhatTheHostSet) {
+    establish();
+    const ClientID bob[] = {8};
+    handler->set_clients_mute(true, bob, nullptr);
+    handler->allowWhispersFrom(8);
+    handler->setClientSelfVariableAsUTF8String(CLIENT_USER_TAG, "tag");
+    handler->setClientSelfVariableAsUTF8String(CLIENT_AWAY_MESSAGE, "lunch");
+    handler->updateSelfClient(nullptr);
+    lose_connection();
+
+    EXPECT_EQ(handler->getClientID(), 0);
+    EXPECT_EQ(handler->protocolVersion(), -1);
+    EXPECT_EQ(of_channel(1, CHANNEL_NAME), "not connected");
+    EXPECT_THAT(handler->getWhisperReceiveWhitelist(), IsEmpty());
+    EXPECT_EQ(own(CLIENT_USER_TAG) + own(CLIENT_AWAY_MESSAGE), "lunch");
+
+    establish("initserver acn=me aclid=7 pv=8 client_talk_power=0");
+    EXPECT_EQ(of_client(8, CLIENT_IS_MUTED), "0");
+    EXPECT_EQ(of_server(VIRTUALSERVER_NAME), "");
+    EXPECT_THAT(tell("error id=0 msg=ok return_code=__1_"), ElementsAre(ended(Error::invalid_parameter)));
+}
+
+TEST_F(Connecting, DestructionSaysNothingToAnybody) {
+    add_device("both");
+    establish();
+    handler->registerCaptureDevice("custom", "both");
+    handler->registerPlaybackDevice("custom", "both");
+    commands();
+    const auto reference = handler->weak_reference();
+    handler.reset();
+    EXPECT_TRUE(reference.expired());
+    EXPECT_THAT(commands(), IsEmpty());
+    EXPECT_THAT(events(), IsEmpty());
+}
+
+} // namespace
+} // namespace com::zentravox::test

@@ -1,0 +1,129 @@
+// What a connection does with the file manager and with the host's integrations.
+
+#include <cmath>
+
+#include "client/connection/integration_source.hpp"
+#include "client/filetransfer/file_transfers.hpp"
+#include "connection_fixture.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+struct Recording_Files : client::File_Transfers {
+    virtual ~Recording_Files() = default;
+
+    void add_server(std::uint64_t id) override { calls.add(concat("add ", id)); }
+    void remove_server(std::uint64_t id) override { calls.add(concat("remove ", id)); }
+
+    clientlib::Stop_Info start_upload(std::uint64_t, const client::Transfer_Start& start,
+                                      std::uint64_t offset) override {
+        return started("up", start, offset);
+    }
+    clientlib::Stop_Info start_download(std::uint64_t, const client::Transfer_Start& start,
+                                        std::uint64_t size) override {
+        return started("down", start, size);
+    }
+    Error cancel(std::uint64_t, std::uint16_t, bool, Error) override { return Error::ok; }
+    Error set_remote_size_and_cancel(std::uint64_t, std::uint16_t id, std::uint64_t size, Error status) override {
+        calls.add(concat("end ", id, ' ', size, ' ', status.code()));
+        return Error::invalid_file_transfer_id;
+    }
+    Error get_server_bandwidth_info(std::uint64_t, Clock::time_point, client::Transfer_Traffic& traffic) override {
+        traffic = {.send_rate = 1.5, .receive_rate = NAN, .bytes_sent = 30, .bytes_received = 40};
+        return Error::ok;
+    }
+
+    clientlib::Stop_Info started(const char* direction, const client::Transfer_Start& start, std::uint64_t amount) {
+        calls.add(concat(direction, ' ', start.client_transfer_id, ' ', start.server_transfer_id, ' ', start.key, ' ',
+                         start.address, ' ', start.port, ' ', amount, start.old_protocol ? " old" : ""));
+        return answer;
+    }
+
+    Record<std::string> calls;
+    clientlib::Stop_Info answer{Error::invalid_file_transfer_id};
+};
+
+struct Patient_Host : client::Integration_Source {
+    virtual ~Patient_Host() = default;
+
+    void get_serialized_user_integration_types(Types_Reply reply) override { types_replies.push_back(reply); }
+    bool trigger_request_user_subscription_info(const std::string& request, Subscription_Reply reply) override {
+        requests.push_back(request);
+        subscription_reply = reply;
+        return true;
+    }
+
+    std::vector<Types_Reply> types_replies;
+    Lines requests;
+    Subscription_Reply subscription_reply;
+};
+
+struct Services : Recording_Files, Patient_Host, Connection_Fixture {
+    Services() : Connection_Fixture(this, this) {}
+};
+
+TEST_F(Services, TransfersGoToTheFirstAddressOrToTheServersOwn) {
+    establish();
+    const std::string transfer = " clientftfid=1 serverftfid=2 ftkey=K port=30033";
+    tell("notifystartupload" + transfer + " seekpos=5 proto=1 ip=192.0.2.5,192.0.2.6");
+    tell("notifystartupload" + transfer + " seekpos=0 ip=::");
+    tell("notifystartdownload" + transfer + " size=9 proto=0 ip=0.0.0.0,::");
+    tell("notifystartdownload" + transfer + " size=9 proto=1 ip=::");
+    EXPECT_THAT(tell("notifystatusfiletransfer clientftfid=1 status=2051 msg=gone size=7"), IsEmpty());
+    EXPECT_THAT(commands(), IsEmpty());
+
+    answer = {Error::file_transfer_canceled, 2, true, true, "halt"};
+    tell("notifystartdownload" + transfer + " size=9");
+    EXPECT_THAT(commands(), ElementsAre("ftstop serverftfid=2 clientftfid=1 delete=1 return_code=halt"));
+
+    handler.reset();
+    EXPECT_THAT(calls.take(), ElementsAre("add 5", "up 1 2 K 192.0.2.5 30033 5", "up 1 2 K 127.0.0.1 30033 0 old",
+                                          "down 1 2 K 127.0.0.1 30033 9 old", "down 1 2 K :: 30033 9", "end 1 7 2051",
+                                          "down 1 2 K 127.0.0.1 30033 9 old", "remove 5"));
+}
+
+TEST_F(Services, TransferFiguresAreRoundedAndAnUnknownRateIsZero) {
+    establish();
+    std::vector<std::uint64_t> figures;
+    for (std::size_t index = CONNECTION_FILETRANSFER_BANDWIDTH_SENT; figures.size() < 4; ++index) {
+        EXPECT_EQ(handler->getConnectionVariableAsUInt64(0, index, figures.emplace_back()), Error::ok);
+    }
+    EXPECT_THAT(figures, ElementsAre(2, 0, 40, 30));
+}
+
+TEST_F(Services, AnAccountOfTheOwnClientHasTheHostAskedForItsIntegrations) {
+    establish();
+    tell("notifyclientupdated clid=8 client_myzentravox_id=other");
+    tell("notifyclientupdated clid=7 client_myzentravox_id");
+    tell("notifyclientupdated clid=7 client_myzentravox_id=mine");
+    ASSERT_EQ(types_replies.size(), 1U);
+    types_replies[0]("");
+    types_replies[0]("a b");
+    EXPECT_THAT(commands(), ElementsAre(R"(newintegrationrequestdata client_integration=a\sb)"));
+
+    handler.reset();
+    types_replies[0]("too late");
+    EXPECT_THAT(commands(), IsEmpty());
+}
+
+TEST_F(Services, ASubscriptionIsAskedForAgainUnlessTheApplicationWentIntoTheBackground) {
+    EXPECT_TRUE(handler->request_user_subscription_info("news"));
+    subscription_reply("early", 1);
+    EXPECT_TRUE(log.contains("wrong connection status for integration subscription reply"));
+
+    establish();
+    subscription_reply("", 1);
+    runtime.io.run();
+    EXPECT_THAT(requests, ElementsAre("news", "news"));
+
+    subscription_reply("paid", 3600);
+    EXPECT_THAT(commands(), ElementsAre("clientupdate client_active_integrations_info=paid return_code=__1_"));
+    runtime.background_actions.stop_all();
+    runtime.background_actions.resume_all();
+    runtime.io.restart();
+    runtime.io.run();
+    EXPECT_EQ(requests.size(), 2U);
+}
+
+} // namespace
+} // namespace com::zentravox::test
