@@ -1,0 +1,107 @@
+#include "system/rig/server.hpp"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "base/scope_exit.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+Event_Router server_events;
+
+void add_recorders(ServerLibFunctions& table) {
+#define RECORD(slot) ZVX_RECORD_EVENT(server_events, table, slot)
+    RECORD(onClientStartTalkingEvent);
+    RECORD(onClientStopTalkingEvent);
+    RECORD(onClientDisconnectedEvent);
+    RECORD(onClientMovedEvent);
+    RECORD(onChannelCreatedEvent);
+    RECORD(onChannelEditedEvent);
+    RECORD(onChannelDeletedEvent);
+    RECORD(onServerTextMessageEvent);
+    RECORD(onChannelTextMessageEvent);
+#undef RECORD
+    if (table.onClientConnectedEvent) return;
+    table.onClientConnectedEvent = [](std::uint64_t server, std::uint16_t client, std::uint64_t channel, unsigned*) {
+        server_events.post(server, {"onClientConnectedEvent", {client, channel}});
+    };
+}
+
+} // namespace
+
+Server_Library::Server_Library(ServerLibFunctions callbacks) {
+    add_recorders(callbacks);
+    const bool takes_log = callbacks.onUserLoggingMessageEvent;
+    must(zvxserver_initServerLib(&callbacks, takes_log ? LOG_SINK_CALLBACK : LOG_SINK_CONSOLE, nullptr));
+    if (!takes_log) zvxserver_setLogVerbosity(LogLevel_WARNING);
+}
+
+Server_Library::~Server_Library() {
+    zvxserver_destroyServerLib();
+    server_events.clear();
+}
+
+Server::Server(unsigned max_clients, std::string address) : m_address(std::move(address)) {
+    // Another process may take the port first.
+    constexpr int attempts = 20;
+    unsigned error = ERROR_undefined_error;
+    for (int attempt = 0; attempt < attempts && error; ++attempt) {
+        m_port = free_udp_port();
+        error = zvxserver_createVirtualServer(m_port, m_address.c_str(), "Test server", nullptr, max_clients, &m_id);
+    }
+    must(error);
+    m_default_channel = get(zvxserver_getChannelList).at(0);
+}
+
+Server::~Server() {
+    zvxserver_stopVirtualServer(m_id);
+    server_events.forget(m_id);
+}
+
+Events& Server::events() const {
+    return server_events.of(m_id);
+}
+
+void Server::set(VirtualServerProperty property, const std::string& value) {
+    must(zvxserver_setVirtualServerVariableAsString(m_id, property, value.c_str()));
+    must(zvxserver_flushVirtualServerVariable(m_id));
+}
+
+std::uint64_t Server::create_channel(const std::string& name, const std::vector<Channel_Setting>& settings,
+                                     std::uint64_t parent) {
+    stage(0, {{CHANNEL_NAME, name}, {CHANNEL_FLAG_PERMANENT, "1"}});
+    stage(0, settings);
+    return get(zvxserver_flushChannelCreation, parent);
+}
+
+void Server::edit_channel(std::uint64_t channel, const std::vector<Channel_Setting>& settings) {
+    stage(channel, settings);
+    must(zvxserver_flushChannelVariable(m_id, channel));
+}
+
+void Server::stage(std::uint64_t channel, const std::vector<Channel_Setting>& settings) {
+    for (const auto& [property, value] : settings) {
+        must(zvxserver_setChannelVariableAsString(m_id, channel, property, value.c_str()));
+    }
+}
+
+unsigned free_udp_port() {
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const Scope_Exit closing([&] { close(probe); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t size = sizeof address;
+    auto* const generic = reinterpret_cast<sockaddr*>(&address);
+    if (bind(probe, generic, size) != 0 || getsockname(probe, generic, &size) != 0) {
+        throw std::system_error(errno, std::generic_category(), "no free port");
+    }
+    return ntohs(address.sin_port);
+}
+
+} // namespace com::zentravox::test
