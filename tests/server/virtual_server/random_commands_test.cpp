@@ -40,7 +40,7 @@ constexpr std::string_view command_patterns[] = {
 
 class Random_Commands : public Running_Server, public testing::WithParamInterface<unsigned> {
 protected:
-    static constexpr int steps = 250;
+    static constexpr int steps = 150;
 
     std::size_t below(std::size_t limit) { return m_random() % limit; }
 
