@@ -808,6 +808,151 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
 
 /** @} */
 
+/** @name Files
+ *  Each channel has a tree of files, in which a path begins with "/". A null channel password is the empty one.
+ *
+ *  A *transfer* gets its ID at once, and ends with exactly one onFileTransferStatusEvent, which also brings whatever
+ *  goes wrong after the call. One that fails after its start keeps what has arrived, so that it can be resumed.
+ *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed.
+ *  @{ */
+
+/** Uploads a file.
+ *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
+ *                          name of the local file.
+ *  @param overwrite        Whether it replaces a file that is there.
+ *  @param resume           Whether it continues one.
+ *  @param sourceDirectory  The folder of the local file. Null or empty is "/", not the working directory.
+ *  @param[out] result      The transfer's ID.
+ *  @retval ERROR_invalid_file_name       `file` is null.
+ *  @retval ERROR_currently_not_possible  All 4096 IDs are in use. */
+ZVXCLIENT_API unsigned int zvxclient_sendFile(uint64_t handlerID, uint64_t channelID, const char* channelPassword,
+                                              const char* file, int overwrite, int resume, const char* sourceDirectory,
+                                              uint16_t* result, const char* returnCode);
+
+/** Downloads a file, likewise; but `file` is sent as it stands. A local file is overwritten only once the server has
+ *  agreed, and a refusal leaves the folder as it was.
+ *  @retval ERROR_overwrite_excludes_resume  Both are set. */
+ZVXCLIENT_API unsigned int zvxclient_requestFile(uint64_t handlerID, uint64_t channelID, const char* channelPassword,
+                                                 const char* file, int overwrite, int resume,
+                                                 const char* destinationDirectory, uint16_t* result,
+                                                 const char* returnCode);
+
+/** Halts a transfer, which then ends with ERROR_file_transfer_canceled.
+ *  @param handlerID             The handler that the transfer was made for.
+ *  @param deleteUnfinishedFile  Whether the server is to delete what it has of an upload.
+ *  @retval ERROR_invalid_file_transfer_id  There is no such transfer.
+ *  @retval ERROR_file_transfer_canceled    It has been halted before. */
+ZVXCLIENT_API unsigned int zvxclient_haltTransfer(uint64_t handlerID, uint16_t transferID, int deleteUnfinishedFile,
+                                                  const char* returnCode);
+
+/** Lists a folder, through onFileListEvent and onFileListFinishedEvent. For an empty one the server answers
+ *  ERROR_database_empty_result_set. */
+ZVXCLIENT_API unsigned int zvxclient_requestFileList(uint64_t handlerID, uint64_t channelID,
+                                                     const char* channelPassword, const char* path,
+                                                     const char* returnCode);
+
+/** Asks for the size and the date of a file, which come through onFileInfoEvent. */
+ZVXCLIENT_API unsigned int zvxclient_requestFileInfo(uint64_t handlerID, uint64_t channelID,
+                                                     const char* channelPassword, const char* file,
+                                                     const char* returnCode);
+
+/** Deletes files and whole folders, up to the first that cannot be deleted.
+ *  @param files  Ended by null. */
+ZVXCLIENT_API unsigned int zvxclient_requestDeleteFile(uint64_t handlerID, uint64_t channelID,
+                                                       const char* channelPassword, const char** files,
+                                                       const char* returnCode);
+
+/** Creates a folder, in one that is there. */
+ZVXCLIENT_API unsigned int zvxclient_requestCreateDirectory(uint64_t handlerID, uint64_t channelID,
+                                                            const char* channelPassword, const char* directoryPath,
+                                                            const char* returnCode);
+
+/** Renames or moves a file or a folder. A file that has the new name is replaced.
+ *  @param toChannelID  0 for the same channel. */
+ZVXCLIENT_API unsigned int zvxclient_requestRenameFile(uint64_t handlerID, uint64_t fromChannelID,
+                                                       const char* fromChannelPassword, uint64_t toChannelID,
+                                                       const char* toChannelPassword, const char* oldFile,
+                                                       const char* newFile, const char* returnCode);
+
+/** @} */
+
+/** @name The progress of a transfer
+ *  A transfer can be asked about until 30 seconds after its end. Then its ID gives ERROR_invalid_file_transfer_id,
+ *  with 0 for the file's size, the status, the speeds and the run time, until a new transfer gets it.
+ *  @{ */
+
+/** What zvxclient_getTransferStatus() gives. */
+enum FileTransferState { FILETRANSFER_INITIALISING = 0, FILETRANSFER_ACTIVE = 1, FILETRANSFER_FINISHED = 2 };
+
+/** The name of the file, without a folder. */
+ZVXCLIENT_API unsigned int zvxclient_getTransferFileName(uint16_t transferID, char** result);
+
+/** The local folder, without its last "/". */
+ZVXCLIENT_API unsigned int zvxclient_getTransferFilePath(uint16_t transferID, char** result);
+
+/** The folder in the channel, without its last "/". */
+ZVXCLIENT_API unsigned int zvxclient_getTransferFileRemotePath(uint16_t transferID, char** result);
+
+/** The size of the whole file; for a download, 0 until the server has told it. */
+ZVXCLIENT_API unsigned int zvxclient_getTransferFileSize(uint16_t transferID, uint64_t* result);
+
+/** How much of the file is done, with the part that was there before a resume. */
+ZVXCLIENT_API unsigned int zvxclient_getTransferFileSizeDone(uint16_t transferID, uint64_t* result);
+
+/** 1 for an upload, 0 for a download. */
+ZVXCLIENT_API unsigned int zvxclient_isTransferSender(uint16_t transferID, int* result);
+
+/** A FileTransferState. */
+ZVXCLIENT_API unsigned int zvxclient_getTransferStatus(uint16_t transferID, int* result);
+
+/** Bytes a second over the last five seconds. Not a number in the first millisecond. */
+ZVXCLIENT_API unsigned int zvxclient_getCurrentTransferSpeed(uint16_t transferID, float* result);
+
+/** The same since the transfer was made. */
+ZVXCLIENT_API unsigned int zvxclient_getAverageTransferSpeed(uint16_t transferID, float* result);
+
+/** Whole seconds since the transfer was made. */
+ZVXCLIENT_API unsigned int zvxclient_getTransferRunTime(uint16_t transferID, uint64_t* result);
+
+/** @} */
+
+/** @name Speed limits for transfers
+ *  In bytes a second, for all transfers, for those of one handler, and for one transfer; the tightest holds. Each is
+ *  UINT64_MAX at first, and never less than 5760. A getter that does not find its handler or transfer writes 0.
+ *  @{ */
+
+/** Gives the limit of all uploads together. */
+ZVXCLIENT_API unsigned int zvxclient_getInstanceSpeedLimitUp(uint64_t* limit);
+
+/** Sets the limit of all uploads together. */
+ZVXCLIENT_API unsigned int zvxclient_setInstanceSpeedLimitUp(uint64_t newLimit);
+
+/** Gives the limit of all downloads together. */
+ZVXCLIENT_API unsigned int zvxclient_getInstanceSpeedLimitDown(uint64_t* limit);
+
+/** Sets the limit of all downloads together. */
+ZVXCLIENT_API unsigned int zvxclient_setInstanceSpeedLimitDown(uint64_t newLimit);
+
+/** Gives the limit of a handler's uploads together. */
+ZVXCLIENT_API unsigned int zvxclient_getServerConnectionHandlerSpeedLimitUp(uint64_t handlerID, uint64_t* limit);
+
+/** Sets the limit of a handler's uploads together. */
+ZVXCLIENT_API unsigned int zvxclient_setServerConnectionHandlerSpeedLimitUp(uint64_t handlerID, uint64_t newLimit);
+
+/** Gives the limit of a handler's downloads together. */
+ZVXCLIENT_API unsigned int zvxclient_getServerConnectionHandlerSpeedLimitDown(uint64_t handlerID, uint64_t* limit);
+
+/** Sets the limit of a handler's downloads together. */
+ZVXCLIENT_API unsigned int zvxclient_setServerConnectionHandlerSpeedLimitDown(uint64_t handlerID, uint64_t newLimit);
+
+/** Gives the limit of one transfer. */
+ZVXCLIENT_API unsigned int zvxclient_getTransferSpeedLimit(uint16_t transferID, uint64_t* limit);
+
+/** Sets the limit of one transfer. */
+ZVXCLIENT_API unsigned int zvxclient_setTransferSpeedLimit(uint16_t transferID, uint64_t newLimit);
+
+/** @} */
+
 /** @name Names of properties
  *  @{ */
 

@@ -126,9 +126,13 @@ ZVXSERVER_API unsigned int zvxserver_disableClientCommand(int commandGroup);
 /** Starts file transfer, on one TCP port for all virtual servers. Call it before creating them.
  *  @param fileBase      The folder that holds their files; null is "files". It is created if need be.
  *  @param addresses     The addresses to listen on, ended by null. Null or none stands for all.
+ *  @param port          0 lets the system pick one. Clients are told it with each transfer.
  *  @param receiveLimit  Bytes a second for all uploads together; UINT64_MAX for no limit.
  *  @param sendLimit     The same for all downloads.
- *  @retval ERROR_ok_0x0003  It has been started already. */
+ *  @retval ERROR_ok_0x0003                  It has been started already.
+ *  @retval ERROR_invalid_parameter          One of the addresses is none, or the port is out of range.
+ *  @retval ERROR_no_network_port_available  The port cannot be had. After this or any failure it may be called again.
+ *  @retval ERROR_file_input_output_error    The folder cannot be created. */
 ZVXSERVER_API unsigned int zvxserver_enableFileManager(const char* fileBase, const char** addresses, int port,
                                                        uint64_t receiveLimit, uint64_t sendLimit);
 

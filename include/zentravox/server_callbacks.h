@@ -53,15 +53,15 @@ typedef struct ServerLibPropertyChanges {
     ServerLibPropertyChange items[ZVXSERVER_PROPERTY_CHANGE_COUNT]; /**< By ClientProperty or ChannelProperty. */
 } ServerLibPropertyChanges;
 
-/** A change of a file transfer's status. */
+/** The end of a file transfer. */
 typedef struct ServerLibFileTransferEvent {
     uint16_t clientID;         /**< The client that asked for the transfer. */
     uint16_t transferID;       /**< The server's number for the transfer. */
     uint16_t remoteTransferID; /**< The client's. */
     unsigned int status;       /**< An error code; ERROR_file_transfer_complete at the end of a whole transfer. */
     const char* msg;           /**< The status as text. */
-    uint64_t remoteFileSize;   /**< The size of the file at the client. */
-    uint64_t bytes;            /**< How much was transferred. */
+    uint64_t remoteFileSize;   /**< The size of the server's file. */
+    uint64_t bytes;            /**< How much of the file its receiver has. */
     int isSender;              /**< 1 if the server sends, 0 if it receives. */
 } ServerLibFileTransferEvent;
 

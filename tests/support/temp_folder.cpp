@@ -25,6 +25,14 @@ std::string read_file(const std::filesystem::path& path) {
     return contents.str();
 }
 
+std::map<std::string, std::string> read_tree(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        tree[entry.path().lexically_relative(folder)] = entry.is_directory() ? "/" : read_file(entry);
+    }
+    return tree;
+}
+
 void write_file(const std::filesystem::path& path, std::string_view contents) {
     std::ofstream file(path, std::ios::binary);
     file.exceptions(std::ios::failbit | std::ios::badbit);

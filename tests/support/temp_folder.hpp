@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& path);
+
+/// All that lies below a folder, by relative path: each file with its contents, and each folder as "/".
+std::map<std::string, std::string> read_tree(const std::filesystem::path& folder);
+
 void write_file(const std::filesystem::path& path, std::string_view contents);
 
 } // namespace com::zentravox::test

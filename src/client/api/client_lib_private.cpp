@@ -11,6 +11,7 @@
 #include "client/api/loggers.hpp"
 #include "client/api/revoke_lists.hpp"
 #include "client/connection/integration_source.hpp"
+#include "client/filetransfer/file_manager.hpp"
 #include "client/net/udp_client.hpp"
 #include "common/encryption/crypt.hpp"
 #include "common/encryption/ed25519/ed25519.hpp"
@@ -78,6 +79,12 @@ std::unique_ptr<audio::I_Audio> create_audio(const ClientUIFunctions& host, cons
                                 host.onCustom3dRolloffCalculationWaveEvent});
 }
 
+clientlib::FileManager::Status_Callback report_transfers_to(const ClientUIFunctions& host) {
+    return [callback = host.onFileTransferStatusEvent](std::uint16_t transfer, Error status, auto... details) {
+        callback_thread().post_call(callback, transfer, status.code(), details...);
+    };
+}
+
 } // namespace
 
 /// What the handlers work with, in the order of start-up. Each part outlasts those below it.
@@ -98,6 +105,7 @@ struct ClientLibPrivate::Parts {
                 .cryptlib = process.cryptlib(),
                 .io_context = io.context(),
                 .background_actions = background_actions,
+                .file_manager = &file_manager,
                 .integrations = &integrations};
     }
 
@@ -110,6 +118,7 @@ struct ClientLibPrivate::Parts {
     Revoke_Lists revoke_lists{io.context(), background_actions};
     UDPClient transport{socket_threads, host.onIncomingPacketEvent, host.onOutgoingPacketEvent};
     const std::unique_ptr<audio::I_Audio> audio;
+    clientlib::FileManager file_manager{report_transfers_to(host)};
 };
 
 void ClientLibPrivate::start(const Settings& settings) {
@@ -123,6 +132,7 @@ Error ClientLibPrivate::stop() {
 
     // These end first, because their callbacks may call the library and must then find it whole.
     callback_thread().stop();
+    library->m_parts->file_manager.stop();
     library->m_handlers.clear();
     library->m_parts->revoke_lists.finalize();
     library->m_parts->io.interrupt();
@@ -147,6 +157,10 @@ ClientLibPrivate::~ClientLibPrivate() = default;
 
 audio::I_Audio& ClientLibPrivate::audio() {
     return *m_parts->audio;
+}
+
+clientlib::FileManager& ClientLibPrivate::file_manager() {
+    return m_parts->file_manager;
 }
 
 Revoke_Lists& ClientLibPrivate::revoke_lists() {

@@ -7,6 +7,10 @@
 
 #include "client/api/handler_registry.hpp"
 
+namespace com::zentravox::clientlib {
+class FileManager;
+}
+
 namespace com::zentravox::client {
 
 class Revoke_Lists;
@@ -36,6 +40,7 @@ public:
 
     Handler_Registry& handlers() { return m_handlers; }
     audio::I_Audio& audio();
+    clientlib::FileManager& file_manager();
     Revoke_Lists& revoke_lists();
     zentravox3::zv_common::Background_Action_Observer& background_actions();
 

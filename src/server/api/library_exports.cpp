@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "common/encryption/crypt.hpp"
 #include "server/api/frame.hpp"
@@ -52,6 +53,14 @@ unsigned zvxserver_disableClientCommand(int commandGroup) {
     return with_manager({}, [&](VirtualServerManager& manager) { return manager.disableClientCommand(commandGroup); });
 }
 
-unsigned zvxserver_enableFileManager(const char*, const char**, int, uint64_t, uint64_t) {
-    return with_manager({}, [](VirtualServerManager&) { return Error::not_implemented; });
+unsigned zvxserver_enableFileManager(const char* fileBase, const char** addresses, int port, uint64_t receiveLimit,
+                                     uint64_t sendLimit) {
+    return with_manager(required(std::in_range<std::uint16_t>(port)), [&](VirtualServerManager& manager) {
+        const auto listed = list_from_host(addresses);
+        return manager.enableFileManager({.base = std::string(text_or(fileBase, "files")),
+                                          .addresses = {listed.begin(), listed.end()},
+                                          .port = static_cast<std::uint16_t>(port),
+                                          .receive_limit = receiveLimit,
+                                          .send_limit = sendLimit});
+    });
 }

@@ -36,8 +36,6 @@ public:
     virtual void onClientStopTalking(std::uint64_t /*serverID*/, ClientID) {}
     /// @}
 
-    virtual void onFileTransferStatus(const ServerLibFileTransferEvent&) {}
-
     virtual void onUserLoggingMessage(const std::string& /*message*/, LogLevel, const std::string& /*channel*/,
                                       std::uint64_t /*serverID*/, const std::string& /*time*/,
                                       const std::string& /*completeLine*/) {}

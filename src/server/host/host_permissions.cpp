@@ -114,6 +114,60 @@ Answer ServerLibFunctionsCallbackImpl::channelSubscribe(std::uint64_t serverID, 
     return ask_for(m_host.onPermChannelSubscribe, serverID, client, channel);
 }
 
+Answer ServerLibFunctionsCallbackImpl::fileTransferInitUpload(std::uint64_t serverID, const Client& client,
+                                                              const ServerLibFileTransferInitUploadArgs& request) {
+    return ask_for(m_host.permFileTransferInitUpload, serverID, client, &request);
+}
+
+Answer ServerLibFunctionsCallbackImpl::fileTransferInitDownload(std::uint64_t serverID, const Client& client,
+                                                                const ServerLibFileTransferInitDownloadArgs& request) {
+    return ask_for(m_host.permFileTransferInitDownload, serverID, client, &request);
+}
+
+Answer ServerLibFunctionsCallbackImpl::fileTransferGetFileInfo(std::uint64_t serverID, const Client& client,
+                                                               const ServerLibFileTransferGetFileInfoArgs& request) {
+    return ask_for(m_host.permFileTransferGetFileInfo, serverID, client, &request);
+}
+
+Answer ServerLibFunctionsCallbackImpl::fileTransferGetFileList(std::uint64_t serverID, const Client& client,
+                                                               const ServerLibFileTransferGetFileListArgs& request) {
+    return ask_for(m_host.permFileTransferGetFileList, serverID, client, &request);
+}
+
+Answer ServerLibFunctionsCallbackImpl::fileTransferDeleteFile(std::uint64_t serverID, const Client& client,
+                                                              const ServerLibFileTransferDeleteFileArgs& request) {
+    return ask_for(m_host.permFileTransferDeleteFile, serverID, client, &request);
+}
+
+Answer ServerLibFunctionsCallbackImpl::fileTransferCreateDirectory(
+    std::uint64_t serverID, const Client& client, const ServerLibFileTransferCreateDirectoryArgs& request) {
+    return ask_for(m_host.permFileTransferCreateDirectory, serverID, client, &request);
+}
+
+Answer ServerLibFunctionsCallbackImpl::fileTransferRenameFile(std::uint64_t serverID, const Client& client,
+                                                              const ServerLibFileTransferRenameFileArgs& request) {
+    return ask_for(m_host.permFileTransferRenameFile, serverID, client, &request);
+}
+
+Error ServerLibFunctionsCallbackImpl::transformFilePath(std::uint64_t serverID, ClientID client, ChannelID channel,
+                                                        server::File_Action action, server::File_Location& location) {
+    constexpr int size = server::File_Location::buffer_size;
+    std::array<char, size> name{};
+    std::array<char, size> directory{};
+    location.name.copy(name.data(), size - 1);
+    location.directory.copy(directory.data(), size - 1);
+
+    const ServerLibTransformFilePathRequest request{channel, location.name.c_str(), static_cast<int>(action), size,
+                                                    size};
+    ServerLibTransformFilePathResult result{name.data(), directory.data(), location.log_action};
+    if (auto refusal = ask(m_host.onTransformFilePath, serverID, client, &request, &result).value_or(Error::ok))
+        return refusal;
+
+    name.back() = directory.back() = '\0';
+    location = {name.data(), directory.data(), result.logAction != 0};
+    return Error::ok;
+}
+
 Answer ServerLibFunctionsCallbackImpl::hashPassword(std::uint64_t serverID, const std::string& plaintext,
                                                     std::string& hash) {
     std::array<char, hash_buffer_size> buffer{};

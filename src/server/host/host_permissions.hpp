@@ -37,6 +37,23 @@ public:
     Answer channelDelete(std::uint64_t serverID, const Client& client, ChannelID channel) override;
     Answer channelSubscribe(std::uint64_t serverID, const Client& client, ChannelID channel) override;
 
+    Answer fileTransferInitUpload(std::uint64_t serverID, const Client& client,
+                                  const ServerLibFileTransferInitUploadArgs& request) override;
+    Answer fileTransferInitDownload(std::uint64_t serverID, const Client& client,
+                                    const ServerLibFileTransferInitDownloadArgs& request) override;
+    Answer fileTransferGetFileInfo(std::uint64_t serverID, const Client& client,
+                                   const ServerLibFileTransferGetFileInfoArgs& request) override;
+    Answer fileTransferGetFileList(std::uint64_t serverID, const Client& client,
+                                   const ServerLibFileTransferGetFileListArgs& request) override;
+    Answer fileTransferDeleteFile(std::uint64_t serverID, const Client& client,
+                                  const ServerLibFileTransferDeleteFileArgs& request) override;
+    Answer fileTransferCreateDirectory(std::uint64_t serverID, const Client& client,
+                                       const ServerLibFileTransferCreateDirectoryArgs& request) override;
+    Answer fileTransferRenameFile(std::uint64_t serverID, const Client& client,
+                                  const ServerLibFileTransferRenameFileArgs& request) override;
+    Error transformFilePath(std::uint64_t serverID, ClientID client, ChannelID channel, server::File_Action action,
+                            server::File_Location& location) override;
+
     Answer hashPassword(std::uint64_t serverID, const std::string& plaintext, std::string& hash) override;
     Answer serverPasswordCheck(std::uint64_t serverID, const Client& client, const std::string& password) override;
     Answer channelPasswordCheck(std::uint64_t serverID, const Client& client, ChannelID channel,

@@ -61,6 +61,7 @@ VirtualServerManager::~VirtualServerManager() {
 void VirtualServerManager::shut_down() {
     m_registry.close();
     removeTimerEvent();
+    m_file_transfers.stop();
     m_io.stop();
     if (m_voice_streamer) m_voice_streamer->stop();
 }
@@ -91,9 +92,9 @@ Variables VirtualServerManager::initial_properties(const ZVXVirtualServerCreatio
     properties.setVariableAsString(VIRTUALSERVER_PLATFORM, Crypt::getVersionPlatform());
     properties.setVariableAsString(VIRTUALSERVER_VERSION, Crypt::getFullVersionString());
     properties.setVariableAsInt(VIRTUALSERVER_PORT, params.port);
-    properties.setVariableAsString(
-        VIRTUALSERVER_FILEBASE,
-        concat(m_default_properties.getVariableAsString(VIRTUALSERVER_FILEBASE), "/virtualserver_", params.server_id));
+    const std::string base =
+        m_file_transfers.file_base().value_or(m_default_properties.getVariableAsString(VIRTUALSERVER_FILEBASE));
+    properties.setVariableAsString(VIRTUALSERVER_FILEBASE, concat(base, "/virtualserver_", params.server_id));
     return properties;
 }
 
@@ -136,6 +137,7 @@ void VirtualServerManager::onTimerEvent(std::uint64_t now) {
         server->onTimer(now);
         server->removeExpiredEmptyChannels(now);
     }
+    m_file_transfers.deliver_status_events(m_registry);
 }
 
 } // namespace com::zentravox::server

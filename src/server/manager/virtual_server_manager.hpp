@@ -10,6 +10,7 @@
 #include "server/host/event_interface.hpp"
 #include "server/host/host_permissions.hpp"
 #include "server/manager/creation_params.hpp"
+#include "server/manager/file_transfer_service.hpp"
 #include "server/manager/pending_connection_limiter.hpp"
 #include "server/manager/server_registry.hpp"
 #include "server/net/packet_limiter.hpp"
@@ -53,6 +54,9 @@ public:
 
     Error disableClientCommand(int group) { return m_parser.disableClientCommand(group); }
 
+    /// Only the servers that are added afterwards transfer files.
+    Error enableFileManager(const File_Transfer_Settings& settings) { return m_file_transfers.enable(settings); }
+
 private:
     void onTimerEvent(std::uint64_t now) override;
 
@@ -68,7 +72,7 @@ private:
 
     Io_Thread m_io{"zvx commands"};
     const std::unique_ptr<VoiceStreamer> m_voice_streamer; ///< Null unless the host wants voice.
-    Server_File_Transfers m_file_transfers;
+    File_Transfer_Service m_file_transfers;
     ClientVersionSignVerifier m_version_verifier;
     const Server_Services m_services;
 

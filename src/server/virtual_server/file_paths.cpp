@@ -56,7 +56,7 @@ Error resolveFilePath(Server_Context& server, ClientID client, ChannelID channel
     if (location.name.size() >= File_Location::buffer_size) return Error::invalid_parameter_size;
     if (auto error = find_directory(server, channel, action, location.directory)) return error;
     if (client == 0 && !is_setup(action)) return Error::ok;
-    return server.services.file_transfers.transformFilePath(server.id, client, channel, action, location);
+    return server.services.permissions.transformFilePath(server.id, client, channel, action, location);
 }
 
 std::string getServerFilePath(Server_Context& server) {

@@ -15,6 +15,7 @@
 #include "server/virtual_server/core/invoker.hpp"
 #include "server/virtual_server/core/server_context.hpp"
 #include "server/virtual_server/core/server_strand.hpp"
+#include "server/virtual_server/files/transfers.hpp"
 #include "server/virtual_server/lifecycle.hpp"
 #include "server/virtual_server/server_edit.hpp"
 #include "server/virtual_server/staged_edits.hpp"
@@ -41,6 +42,7 @@ void destroyVirtualServer(VirtualServerBase* server) {
 }
 
 Error VirtualServerBase::start(Start_Options options) {
+    m_context->front = weak_from_this();
     return start_server(*m_context, *this, std::move(options));
 }
 
@@ -62,6 +64,11 @@ void VirtualServerBase::removeExpiredEmptyChannels(std::uint64_t now) {
     std::vector<ChannelID> expired;
     m_context->tree->getExpiredChannels(now, expired);
     for (const ChannelID channel : expired) deleteEmptyTemporaryChannels(*m_context, channel);
+}
+
+void VirtualServerBase::onFileTransferStatus(const serverlib::Transfer_Status_Event& event) {
+    const Guard guard(lock());
+    if (m_context->online) server::onFileTransferStatus(*m_context, event);
 }
 
 ServerLock& VirtualServerBase::lock() const {

@@ -22,6 +22,10 @@ namespace com::zentravox {
 class DecodeManager;
 }
 
+namespace com::zentravox::serverlib {
+struct Transfer_Status_Event;
+}
+
 namespace com::zentravox::server {
 
 struct Server_Context;
@@ -63,6 +67,9 @@ public:
     /// The periodic work, in milliseconds of the steady clock.
     void onTimer(std::uint64_t now);
     void removeExpiredEmptyChannels(std::uint64_t now);
+
+    /// Tells the host and the client that a transfer has ended.
+    void onFileTransferStatus(const serverlib::Transfer_Status_Event& event);
     /// @}
 
     /// @name Reading

@@ -40,15 +40,14 @@ constexpr auto commands = std::to_array<Command_Entry>({
     {"sendtextmessage", handle::sendtextmessage, text_message},
     {"setwhisperlist", handle::setwhisperlist},
 
-    // The replies of a library without a file manager.
-    {"ftinitupload", always<Error::not_implemented>, file_transfer},
-    {"ftinitdownload", always<Error::not_implemented>, file_transfer},
-    {"ftgetfilelist", always<Error::database_empty_result_set>, file_transfer},
-    {"ftgetfileinfo", always<Error::not_implemented>, file_transfer},
-    {"ftstop", always<Error::not_implemented>, file_transfer},
-    {"ftdeletefile", always<Error::not_implemented>, file_transfer},
-    {"ftcreatedir", always<Error::not_implemented>, file_transfer},
-    {"ftrenamefile", always<Error::not_implemented>, file_transfer},
+    {"ftinitupload", handle::ftinitupload, file_transfer},
+    {"ftinitdownload", handle::ftinitdownload, file_transfer},
+    {"ftgetfilelist", handle::ftgetfilelist, file_transfer},
+    {"ftgetfileinfo", handle::ftgetfileinfo, file_transfer},
+    {"ftstop", handle::ftstop, file_transfer},
+    {"ftdeletefile", handle::ftdeletefile, file_transfer},
+    {"ftcreatedir", handle::ftcreatedir, file_transfer},
+    {"ftrenamefile", handle::ftrenamefile, file_transfer},
     {"ftlist", always<Error::not_implemented>, file_transfer},
 
     {"dummy_connectionlost", handle::dummy_connectionlost, none, Error::ok},

@@ -18,4 +18,8 @@ Command_Handler setconnectioninfo, getconnectioninfo, connectioninfoautoupdate;
 Command_Handler servergetvariables, serverrequestconnectioninfo;
 Command_Handler dummy_connectionlost, dummy_sender_report_received;
 
+// file_commands.cpp
+Command_Handler ftinitupload, ftinitdownload, ftstop;
+Command_Handler ftgetfilelist, ftgetfileinfo, ftdeletefile, ftcreatedir, ftrenamefile;
+
 } // namespace com::zentravox::server::handle

@@ -1,11 +1,17 @@
 #include "server/virtual_server/core/server_context.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <utility>
 
 #include "common/time/custom_timing.hpp"
 
 namespace com::zentravox::server {
+
+std::uint64_t Client_Session::next_login() {
+    static std::atomic<std::uint64_t> count = 0;
+    return ++count;
+}
 
 Server_Context::Server_Context(const Server_Services& lent, std::uint64_t serverID, Variables& record,
                                std::uint16_t udp_port, std::unique_ptr<net::Server_Transport> udp)

@@ -18,8 +18,13 @@
 
 namespace com::zentravox::server {
 
+class VirtualServerBase;
+
 /// What the server knows of a client beyond the tree's record.
 struct Client_Session {
+    static std::uint64_t next_login();
+
+    std::uint64_t login = next_login(); ///< Unlike a client ID, it is never given out again, on any server.
     std::shared_ptr<VoiceTrafficStatistic> timeline;
 
     /// Where it is in coming and going. The host can act on a client from the callbacks of both.
@@ -68,6 +73,7 @@ struct Server_Context {
 
     ServerLock lock{[this] { routes.updateVoiceRoutes(); }};
     Variables& properties;
+    std::weak_ptr<VirtualServerBase> front; ///< For work that comes back from another thread.
     std::unique_ptr<KeyManager> identity;
     std::unique_ptr<net::Server_Transport> transport;      ///< Null once stopped.
     std::optional<Server_Tree> tree;                       ///< Replaced at start and stop, but always there.

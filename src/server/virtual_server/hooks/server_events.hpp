@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include <zentravox/server_callbacks.h>
 #include <zentravox/types.h>
 
 #include "common/chanclients/channel.hpp"
@@ -43,6 +44,9 @@ public:
     virtual void onServerTextMessage(std::uint64_t /*serverID*/, ClientID /*invoker*/, const std::string& /*text*/) {}
     virtual void onChannelTextMessage(std::uint64_t /*serverID*/, ClientID /*invoker*/, ChannelID,
                                       const std::string& /*text*/) {}
+
+    /// A transfer of a client that is still there has ended.
+    virtual void onFileTransferStatus(const ServerLibFileTransferEvent&) {}
 
     /// The server started without a key pair, and has made one.
     virtual void onVirtualServerCreated(const Variables& /*server*/) {}

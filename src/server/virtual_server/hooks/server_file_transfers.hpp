@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "common/chanclients/ids.hpp"
 #include "common/errors/error.hpp"
+
+namespace com::zentravox::serverlib {
+class FileManager;
+}
 
 namespace com::zentravox::server {
 
@@ -37,8 +40,11 @@ class Server_File_Transfers {
 public:
     virtual ~Server_File_Transfers() = default;
 
-    /// Whether the library has a file manager. Once true it stays so, and only then is anything else called.
+    /// Whether the library has a file manager. Once true it stays so, and only then is a server added.
     virtual bool is_enabled() const { return false; }
+
+    /// What the commands about files work with. Null while there is none.
+    virtual serverlib::FileManager* file_manager() const { return nullptr; }
 
     virtual void addVirtualServer(std::uint64_t /*serverID*/) {}
     virtual Error setVirtualServerBandwidthLimits(std::uint64_t /*serverID*/, std::uint64_t /*download*/,
@@ -48,11 +54,6 @@ public:
 
     /// Ends the server's transfers. Called without the server lock.
     virtual void removeVirtualServer(std::uint64_t /*serverID*/) {}
-
-    /// Lets the host rewrite a location, or refuse the action. Called under the server lock; client 0 is the server.
-    virtual Error transformFilePath(std::uint64_t /*serverID*/, ClientID, ChannelID, File_Action, File_Location&) {
-        return Error::ok;
-    }
 };
 
 } // namespace com::zentravox::server

@@ -5,11 +5,13 @@
 #include <span>
 #include <string>
 
+#include <zentravox/server_callbacks.h>
 #include <zentravox/types.h>
 
 #include "common/chanclients/channel.hpp"
 #include "common/chanclients/client.hpp"
 #include "common/errors/error.hpp"
+#include "server/virtual_server/hooks/server_file_transfers.hpp"
 
 namespace com::zentravox::server {
 
@@ -73,6 +75,39 @@ public:
     virtual Answer channelMove(std::uint64_t, const Client&, ChannelID, ChannelID /*parent*/) { return {}; }
     virtual Answer channelDelete(std::uint64_t, const Client&, ChannelID) { return {}; }
     virtual Answer channelSubscribe(std::uint64_t, const Client&, ChannelID) { return {}; }
+    /// @}
+
+    /// @name Files
+    /// Deleting is also asked about when an upload or a rename would replace a file.
+    /// @{
+    virtual Answer fileTransferInitUpload(std::uint64_t, const Client&, const ServerLibFileTransferInitUploadArgs&) {
+        return {};
+    }
+    virtual Answer fileTransferInitDownload(std::uint64_t, const Client&,
+                                            const ServerLibFileTransferInitDownloadArgs&) {
+        return {};
+    }
+    virtual Answer fileTransferGetFileInfo(std::uint64_t, const Client&, const ServerLibFileTransferGetFileInfoArgs&) {
+        return {};
+    }
+    virtual Answer fileTransferGetFileList(std::uint64_t, const Client&, const ServerLibFileTransferGetFileListArgs&) {
+        return {};
+    }
+    virtual Answer fileTransferDeleteFile(std::uint64_t, const Client&, const ServerLibFileTransferDeleteFileArgs&) {
+        return {};
+    }
+    virtual Answer fileTransferCreateDirectory(std::uint64_t, const Client&,
+                                               const ServerLibFileTransferCreateDirectoryArgs&) {
+        return {};
+    }
+    virtual Answer fileTransferRenameFile(std::uint64_t, const Client&, const ServerLibFileTransferRenameFileArgs&) {
+        return {};
+    }
+
+    /// Lets the host rewrite a location, or refuse the action. Also asked for the server itself, as client 0.
+    virtual Error transformFilePath(std::uint64_t, ClientID, ChannelID, File_Action, File_Location&) {
+        return Error::ok;
+    }
     /// @}
 
     /// @name Passwords

@@ -30,7 +30,7 @@ public:
     Memory_Transmission(Memory_Network& network, bool is_web) : m_network(network), m_is_web(is_web) {}
 
     void inPacket(IncomingPacket) override {}
-    Client_Addresses get_client_src_dst_ip(std::uint64_t, std::uint16_t) override { return {}; }
+    Client_Addresses get_client_src_dst_ip(std::uint64_t, std::uint16_t id) override { return {with_id(id)->endpoint}; }
 
     void packetSend(std::unique_ptr<OutgoingPacket> packet, std::uint64_t) override {
         Test_Client* client = packet->getClientID() != 0 ? with_id(packet->getClientID()) : at(packet->getPeerAddr());

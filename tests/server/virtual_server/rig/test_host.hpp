@@ -29,6 +29,8 @@ public:
     std::vector<std::string> questions; ///< Likewise.
     bool shows_addresses = true;
     bool has_file_transfer = false;
+    serverlib::FileManager* files = nullptr;
+    std::function<void(server::File_Location&)> rewrite_path;
 
     void answer(const std::string& callback, Error error) {
         reactions[callback] = [error] { return error; };
@@ -136,11 +138,25 @@ public:
         return ask("channelPasswordCheck", client, channel, password);
     }
 
+    Answer fileTransferInitUpload(std::uint64_t, const Client&,
+                                  const ServerLibFileTransferInitUploadArgs& upload) override {
+        return ask("fileTransferInitUpload", upload.channel, upload.filename);
+    }
+    Answer fileTransferDeleteFile(std::uint64_t, const Client&,
+                                  const ServerLibFileTransferDeleteFileArgs& deletion) override {
+        return ask("fileTransferDeleteFile", deletion.channel, deletion.names[deletion.count - 1]);
+    }
+    void onFileTransferStatus(const ServerLibFileTransferEvent& event) override {
+        tell("onFileTransferStatus", event.clientID, event.status);
+    }
+
     bool is_enabled() const override { return has_file_transfer; }
+    serverlib::FileManager* file_manager() const override { return files; }
     void addVirtualServer(std::uint64_t) override { tell("addVirtualServer"); }
     void removeVirtualServer(std::uint64_t) override { tell("removeVirtualServer"); }
     Error transformFilePath(std::uint64_t, ClientID, ChannelID channel, server::File_Action,
-                            server::File_Location&) override {
+                            server::File_Location& location) override {
+        if (rewrite_path) rewrite_path(location);
         return ask("transformFilePath", channel).value_or(Error::ok);
     }
 
