@@ -8,7 +8,7 @@ build_packages=(
 )
 
 test_packages=(
-    libgtest-dev libgmock-dev binutils openssl ca-certificates tinyproxy-bin
+    libgtest-dev libgmock-dev binutils dpkg-dev file openssl ca-certificates tinyproxy-bin
     python3 python3-pycryptodome python3-nacl python3-jwt python3-cryptography python3-numpy
     libssl-dev openjdk-17-jdk-headless
     libasound2-plugins pulseaudio pulseaudio-utils util-linux espeak-ng sox
