@@ -386,8 +386,9 @@ ZVXCLIENT_API unsigned int zvxclient_getGlobalConfigValueAsInt(const char* key, 
 /** Changes a setting of all handlers, until the library stops. An unknown key is ignored.
  *  | key | value |
  *  |---|---|
- *  | "input_deactivation_delay_active" | "1" or "true": go on sending for a moment after CLIENT_INPUT_DEACTIVATED is
- * set | | "input_deactivation_delay_ms" | for how long; 300 at first | */
+ *  | "input_deactivation_delay_active" | "1" or "true": send on for a moment after CLIENT_INPUT_DEACTIVATED is set |
+ *  | "input_deactivation_delay_ms" | for how long; 300 at first |
+ */
 ZVXCLIENT_API unsigned int zvxclient_setGlobalConfigValue(const char* key, const char* value);
 
 /** Chooses where the own voice goes, as for a microphone test.
