@@ -34,7 +34,7 @@ Socket_Error openAcceptor(asio::io_context& io, const asio::ip::address& address
     if (!error) {
         acceptors.sockets.push_back(std::move(socket));
         acceptors.listening.endpoints.emplace_back(bound);
-        acceptors.listening.port = bound.port();
+        if (endpoint.port() == 0) acceptors.listening.port = bound.port();
     } else if (logAll || !is_unsupported_family(error)) {
         file_manager_log.error("bind failed on ", address.to_string(), ":", endpoint.port(),
                                "; reason: ", error.message());
