@@ -1,4 +1,5 @@
-// Handlers on real sockets against the server library.
+// Handlers on real sockets against the server library. It makes a second login from one port wait for some seconds,
+// so each login has a handler of its own.
 
 #include <algorithm>
 #include <atomic>
@@ -154,7 +155,6 @@ struct RealServer : testing::Test {
     Client_Runtime runtime{recording_host([this](std::string event) { events.post(std::move(event)); })};
     Error unbound;
     Handler alice{1, runtime.services(), 0, unbound};
-    Handler bob{2, runtime.services(), 0, unbound};
 };
 
 TEST_F(RealServer, EachWayOfLoggingInPassesAllStatusesAndProvesTheSameServer) {
@@ -172,19 +172,20 @@ TEST_F(RealServer, EachWayOfLoggingInPassesAllStatusesAndProvesTheSameServer) {
     char* expected = nullptr;
     zvxserver_getVirtualServerVariableAsString(server, VIRTUALSERVER_UNIQUE_IDENTIFIER, &expected);
     for (const Way& way : ways) {
-        alice.setClientSelfVariableAsUTF8String(CLIENT_ENCRYPTION_CIPHERS, way.ciphers);
+        Handler bob{2, runtime.services(), 0, unbound};
+        bob.setClientSelfVariableAsUTF8String(CLIENT_ENCRYPTION_CIPHERS, way.ciphers);
         if (way.checks_identity)
             runtime.host.onCheckServerUniqueIdentifierEvent = [](std::uint64_t, const char*, int*) {};
-        ASSERT_THAT(log_in(alice, "Alice"), ElementsAre("ConnectStatusChange 1 0", "ConnectStatusChange 2 0",
-                                                        "ConnectStatusChange 3 0", "ConnectStatusChange 4 0"));
-        const auto link = alice.getPacketHandler().connection();
+        ASSERT_THAT(log_in(bob, "Bob"), ElementsAre("ConnectStatusChange 1 0", "ConnectStatusChange 2 0",
+                                                    "ConnectStatusChange 3 0", "ConnectStatusChange 4 0"));
+        const auto link = bob.getPacketHandler().connection();
         EXPECT_EQ(link->get_protocol_encryption_cipher(), way.cipher);
         EXPECT_EQ(link->get_encryption_type(), way.scheme);
         std::string identifier;
-        alice.getServerVariableAsUTF8String(VIRTUALSERVER_UNIQUE_IDENTIFIER, identifier);
+        bob.getServerVariableAsUTF8String(VIRTUALSERVER_UNIQUE_IDENTIFIER, identifier);
         EXPECT_EQ(identifier, expected);
 
-        alice.stopConnection("bye");
+        bob.stopConnection("bye");
         ASSERT_THAT(statuses_until(ended()), ElementsAre(ended()));
     }
     zvxserver_freeMemory(expected);
@@ -195,6 +196,7 @@ TEST_F(RealServer, TheMirrorEqualsTheServersTreeWhetherItFollowedOrCameLate) {
     for (int round = 0; round < 4; ++round) {
         for (int change = 0; change < 150; ++change) change_at_random(alice.getClientID());
         ASSERT_NO_FATAL_FAILURE(catch_up(alice));
+        Handler bob{2, runtime.services(), 0, unbound};
         ASSERT_THAT(log_in(bob, "Bob"), testing::Contains("ConnectStatusChange 4 0")) << log.records().back().message;
         ASSERT_NO_FATAL_FAILURE(catch_up(bob));
         ASSERT_NO_FATAL_FAILURE(catch_up(alice));

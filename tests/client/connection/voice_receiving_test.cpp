@@ -62,6 +62,22 @@ TEST_F(VoiceReceiving, VoiceIsHeardFromThoseInTheOwnChannelWhoMayTalk) {
     EXPECT_FALSE(is_heard(8));
 }
 
+TEST_F(VoiceReceiving, AnotherVersionOfCeltIsHeardOnlyWhereTheServerCouldNotHaveToldIt) {
+    const auto hears_version = [&](std::uint32_t version, int build) {
+        lose_connection();
+        handler->unregisterPlaybackDevice();
+        handler->registerPlaybackDevice("custom", "speaker");
+        establish(concat("initserver acn=me aclid=7 pv=8 client_talk_power=0 virtualserver_version=v", build));
+        const Bytes celt(80);
+        handler->inPacket(received_voice({.data = celt, .codec = CODEC_CELT_MONO, .codec_version = version}, 8),
+                          nullptr, 0);
+        return of_client(8, CLIENT_FLAG_TALKING) == "1";
+    };
+    EXPECT_TRUE(hears_version(1, 13965));
+    EXPECT_FALSE(hears_version(0, 13965));
+    EXPECT_TRUE(hears_version(0, 13964));
+}
+
 TEST_F(VoiceReceiving, AWhisperNeedsLeaveAndTheHostHearsOfRefusalsOnceASecond) {
     voice_from(8, true);
     voice_from(9, true);
