@@ -1,5 +1,4 @@
-#include <fcntl.h>
-#include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <tuple>
 #include <vector>
@@ -99,28 +98,29 @@ TEST_F(Server_Transfers, StrangersShareTwentyPlacesAndCrowdOutNoClient) {
     EXPECT_EQ(ending().status, Error::file_transfer_interrupted);
 }
 
+std::uint16_t port_of(int descriptor) {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    const bool is_bound = getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    return is_bound && address.sin_family == AF_INET ? ntohs(address.sin_port) : 0;
+}
+
 TEST_F(Server_Transfers, AFailingAcceptIsRetriedAtThePaceOfTheTick) {
     const Started transfer = upload("a", 3);
+    int listening = 0;
+    while (port_of(listening) != manager.listenEndpoints().port) ++listening;
+
+    // From now on every accept fails at once, as it does for want of descriptors.
     const test::Log_Capture log;
-    // Sanitizers need descriptors of their own the first time that they see a failure reported.
-    EXPECT_EQ(start_on({"127.0.0.1", "127.0.0.1"}, 0), Error::no_network_port_available);
-    const std::size_t earlier = log.records().size();
-
-    // That leaves one descriptor, for the client.
-    rlimit usual{};
-    getrlimit(RLIMIT_NOFILE, &usual);
-    const int lowest_free = open("/dev/null", O_RDONLY);
-    close(lowest_free);
-    const rlimit tight{static_cast<rlim_t>(lowest_free) + 1, usual.rlim_max};
     const auto began = std::chrono::steady_clock::now();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    const Tcp_Peer client = connect(transfer.key + "abc");
-    const bool failed_often = test::eventually([&] { return log.records().size() >= earlier + 4; });
-    setrlimit(RLIMIT_NOFILE, &usual);
-
-    EXPECT_TRUE(failed_often && log.contains("Error accepting filetransfer "));
+    ASSERT_EQ(shutdown(listening, SHUT_RD), 0);
+    EXPECT_TRUE(test::eventually([&] { return log.records().size() >= 4; }));
     EXPECT_GE(std::chrono::steady_clock::now() - began, 2 * 62ms);
-    await_bytes(transfer, 3);
+    EXPECT_TRUE(log.contains("Error accepting filetransfer "));
+
+    ASSERT_EQ(listen(listening, 1), 0);
+    Tcp_Peer::connect_to(port_of(listening)).send(transfer.key + "abc");
+    EXPECT_EQ(ending().status, Error::file_transfer_complete);
 }
 
 } // namespace
