@@ -32,6 +32,10 @@
 #define ZVXSOUNDBACKEND_EXPORT __attribute__((visibility("default")))
 #endif
 
+#if defined(__ANDROID__) && !defined(ZVXSOUNDBACKEND_ANDROID)
+#define ZVXSOUNDBACKEND_ANDROID
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -170,8 +174,14 @@ ZVXSOUNDBACKEND_EXPORT int zvxsoundbackend_lockDSP(void* handle);
 ZVXSOUNDBACKEND_EXPORT int zvxsoundbackend_unlockDSP(void* handle);
 
 /** Creates an instance, which may call notify and message before this returns.
- *  @param[out] handle  The instance, or NULL on failure. */
+ *  @param[out] handle  The instance, or NULL on failure.
+ *  @param javaVm, context  On Android, the JavaVM* and the jobject given to zvxclient_android_initJni(), or NULL. */
+#ifdef ZVXSOUNDBACKEND_ANDROID
+ZVXSOUNDBACKEND_EXPORT int zvxsoundbackend_initialize(void** handle, const zvxsoundbackend_globalCallbacks* callbacks,
+                                                      void* javaVm, void* context);
+#else
 ZVXSOUNDBACKEND_EXPORT int zvxsoundbackend_initialize(void** handle, const zvxsoundbackend_globalCallbacks* callbacks);
+#endif
 
 /** Ends the instance's threads, releases what is still open and frees the instance. NULL is accepted. */
 ZVXSOUNDBACKEND_EXPORT int zvxsoundbackend_finalize(void* handle);

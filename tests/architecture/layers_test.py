@@ -20,7 +20,7 @@ FLOORS = {
     "audio": LOWER,
     "server": LOWER | {"http", "audio"},
     "client": LOWER | {"http", "audio"},
-    "platform": LOWER | {"http", "audio", "client"},
+    "platform": LOWER | {"http", "audio", "client", "soundbackends"},
     "soundbackends": {"base"},
 }
 

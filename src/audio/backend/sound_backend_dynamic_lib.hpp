@@ -18,7 +18,7 @@ struct Sound_Backend_Dynamic_Lib {
     decltype(&zvxsoundbackend_getInfo) getInfo;
     decltype(&zvxsoundbackend_lockDSP) lockDSP;
     decltype(&zvxsoundbackend_unlockDSP) unlockDSP;
-    decltype(&zvxsoundbackend_initialize) initialize;
+    void (*initialize)(); ///< Its parameters depend on the platform.
     decltype(&zvxsoundbackend_finalize) finalize;
     decltype(&zvxsoundbackend_enumDevices) enumDevices;
     decltype(&zvxsoundbackend_getDefaultDevice) getDefaultDevice;

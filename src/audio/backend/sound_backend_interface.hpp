@@ -57,7 +57,8 @@ private:
 
 /// Loads a plug-in that is not initialised yet. Null if the file is no plug-in that works here.
 std::unique_ptr<SoundBackendInterface> create_sbi_dynamic(const std::string& library_path,
-                                                          SoundBackendNotifyInterface& target);
+                                                          SoundBackendNotifyInterface& target,
+                                                          std::optional<Java_Handles> java = {});
 
 /// Null if the factory is empty or fails.
 std::unique_ptr<SoundBackendInterface> create_sbi_static(const Built_In_Factory& factory,

@@ -8,6 +8,8 @@
 namespace com::zentravox::audio {
 namespace {
 
+using Callbacks = const zvxsoundbackend_globalCallbacks*;
+
 Audio_Device_Info info_of(const zvxsoundbackend_deviceIdAndName& record) {
     return {{record.deviceId, std::min<std::size_t>(record.deviceIdLength, sizeof record.deviceId)},
             {record.deviceName, std::min<std::size_t>(record.deviceNameLength, sizeof record.deviceName)}};
@@ -21,8 +23,8 @@ void callback_enumDevices(const zvxsoundbackend_deviceIdAndName* record, void* d
 class SoundBackendInterface_Dynamic final : public SoundBackendInterface {
 public:
     SoundBackendInterface_Dynamic(std::unique_ptr<Sound_Backend_Dynamic_Lib> library,
-                                  SoundBackendNotifyInterface& target)
-        : SoundBackendInterface(target), m_library(std::move(library)), m_info(m_library->getInfo()) {}
+                                  SoundBackendNotifyInterface& target, std::optional<Java_Handles> java)
+        : SoundBackendInterface(target), m_library(std::move(library)), m_info(m_library->getInfo()), m_java(java) {}
 
     ~SoundBackendInterface_Dynamic() override {
         if (m_handle) m_library->finalize(m_handle);
@@ -30,9 +32,7 @@ public:
 
     bool is_platform_supported() const { return m_library->isSupported() == ERR_OK; }
 
-    bool initialize() override {
-        return is_api_supported() && log_error(m_library->initialize(&m_handle, &m_callbacks)) == ERR_OK;
-    }
+    bool initialize() override { return is_api_supported() && log_error(call_initialize()) == ERR_OK; }
     bool is_initialized() const override { return m_handle != nullptr; }
     bool is_api_supported() const override { return m_info && m_info->apiVersion == ZVXSOUNDBACKEND_API_VERSION; }
 
@@ -95,18 +95,27 @@ public:
     }
 
 private:
+    int call_initialize() {
+        if (!m_java)
+            return reinterpret_cast<int (*)(void**, Callbacks)>(m_library->initialize)(&m_handle, &m_callbacks);
+        const auto with_java = reinterpret_cast<int (*)(void**, Callbacks, void*, void*)>(m_library->initialize);
+        return with_java(&m_handle, &m_callbacks, m_java->vm, m_java->context);
+    }
+
     const std::unique_ptr<Sound_Backend_Dynamic_Lib> m_library;
     const zvxsoundbackend_info* const m_info;
+    const std::optional<Java_Handles> m_java;
     void* m_handle = nullptr;
 };
 
 } // namespace
 
 std::unique_ptr<SoundBackendInterface> create_sbi_dynamic(const std::string& library_path,
-                                                          SoundBackendNotifyInterface& target) {
+                                                          SoundBackendNotifyInterface& target,
+                                                          std::optional<Java_Handles> java) {
     auto library = load_lib(library_path);
     if (!library) return nullptr;
-    auto wrapper = std::make_unique<SoundBackendInterface_Dynamic>(std::move(library), target);
+    auto wrapper = std::make_unique<SoundBackendInterface_Dynamic>(std::move(library), target, java);
     if (!wrapper->is_api_supported()) return nullptr;
     if (!wrapper->is_platform_supported()) {
         backend_log.debug(library_path, " reports no support");

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,18 @@ inline constexpr Discovery_Rule android_discovery{{}, "_zv_soundbackend.so", {}}
 using Built_In_Factory =
     std::function<Backend_Result<std::unique_ptr<I_Sound_Backend>>(const zvxsoundbackend_globalCallbacks&)>;
 
+/// The `JavaVM*` and the application's context, either of which may be null.
+struct Java_Handles {
+    void* vm = nullptr;
+    void* context = nullptr;
+};
+
 /// Where a platform's sound backends come from.
 struct Sound_Platform {
     Discovery_Rule rule;
     std::vector<std::string> folders; ///< Searched before the resources folder. UTF-8.
     Built_In_Factory create_built_in; ///< Empty where there is no such backend.
+    std::optional<Java_Handles> java; ///< Where plug-ins are initialised with them.
 };
 
 /// That of this build. Each platform defines it in a file of its own.

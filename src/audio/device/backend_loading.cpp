@@ -33,7 +33,7 @@ void list_devices(I_Sound_Backend& backend, Direction direction, Device_Table& t
 void Sound_Device_Manager::get_sound_backends(std::string_view resources_folder, const Sound_Platform& platform) {
     if (resources_folder == no_sound) return;
     load_backend_static(platform.create_built_in);
-    const Plugin_Loader loader{.load = [this](const std::string& path) { load_backend(path); },
+    const Plugin_Loader loader{.load = [&](const std::string& path) { load_backend(path, platform); },
                                .has_modes = [this] { return m_parts->table.has_modes(); }};
     if (discover_plugins(platform, resources_folder, loader) && !m_parts->table.has_modes()) {
         device_log.error("Did not load any sound backends. No (usable) dynamic libraries found.");
@@ -49,9 +49,9 @@ void Sound_Device_Manager::load_backend_static(const Built_In_Factory& factory) 
     handle_backend_loaded(std::move(backend));
 }
 
-void Sound_Device_Manager::load_backend(const std::string& path) {
+void Sound_Device_Manager::load_backend(const std::string& path, const Sound_Platform& platform) {
     device_log.debug("Loading dynamic soundbackend from ", path);
-    auto backend = create_sbi_dynamic(path, *this);
+    auto backend = create_sbi_dynamic(path, *this, platform.java);
     if (!backend) return device_log.error("Soundbackend creation failed.");
     if (!check_backend_loaded(backend->name())) return;
     // Without the lock, because a plug-in may wait in here for a thread of its own that notifies us.

@@ -92,7 +92,7 @@ private:
     /// Loading is in backend_loading.cpp.
     void get_sound_backends(std::string_view resources_folder, const Sound_Platform& platform);
     void load_backend_static(const Built_In_Factory& factory);
-    void load_backend(const std::string& path);
+    void load_backend(const std::string& path, const Sound_Platform& platform);
     bool check_backend_loaded(std::string_view name);
     void handle_backend_loaded(std::unique_ptr<I_Sound_Backend> backend);
     void unload_backends();

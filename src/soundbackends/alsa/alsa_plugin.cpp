@@ -3,7 +3,7 @@
 namespace com::zentravox::soundbackend {
 
 const Plugin& this_plugin() {
-    static constexpr Error_Name error_names[]{{ERR_ALSA, "ALSA"}};
+    static constexpr Error_Name error_names[]{{ERR_INIT_ALSA_IMPL, "INIT_ALSA_IMPL"}, {ERR_ALSA, "ALSA"}};
     static constexpr Plugin plugin{
         .info = {.apiVersion = ZVXSOUNDBACKEND_API_VERSION,
                  .name = "ALSA",

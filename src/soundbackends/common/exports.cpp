@@ -47,6 +47,7 @@ const char* zvxsoundbackend_getErrorString(int error, const char** name) {
     return text;
 }
 
+#ifndef ZVXSOUNDBACKEND_ANDROID // There each plug-in defines it, and puts the Java handles to its own use.
 int zvxsoundbackend_initialize(void** handle, const zvxsoundbackend_globalCallbacks* callbacks) {
     if (handle) *handle = nullptr;
     if (!handle || !callbacks) return ERR_INVALID_PARAM;
@@ -57,6 +58,7 @@ int zvxsoundbackend_initialize(void** handle, const zvxsoundbackend_globalCallba
     }
     return *handle ? ERR_OK : this_plugin().initialization_error;
 }
+#endif
 
 int zvxsoundbackend_finalize(void* handle) {
     delete static_cast<Backend*>(handle);

@@ -2,6 +2,13 @@
 
 namespace com::zentravox::soundbackend {
 
+bool Processing_Lock::try_lock() {
+    const std::lock_guard lock(m_mutex);
+    if (!m_queue.empty()) return false;
+    m_queue.push_back(m_next_ticket++);
+    return true;
+}
+
 void Processing_Lock::unlock() {
     const std::lock_guard lock(m_mutex);
     if (!m_queue.empty()) m_queue.erase(m_queue.begin());

@@ -14,6 +14,7 @@ namespace com::zentravox::soundbackend {
 class Processing_Lock {
 public:
     void lock() { static_cast<void>(acquire({})); }
+    [[nodiscard]] bool try_lock();
     void unlock();
 
     /// The result owns nothing if a stop was requested.

@@ -50,4 +50,9 @@ JNIEnv* java_env() {
     return static_cast<JNIEnv*>(env);
 }
 
+jobject application_context() {
+    static const jobject context = java_env()->NewGlobalRef(java_env()->NewStringUTF("context"));
+    return context;
+}
+
 } // namespace com::zentravox::test

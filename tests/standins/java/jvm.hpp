@@ -11,4 +11,7 @@ JavaVM* java_vm();
 /// The calling thread's environment; null if the VM does not know the thread.
 JNIEnv* java_env();
 
+/// A global reference to an object that stands for an application's context. The first call is a Java thread's.
+jobject application_context();
+
 } // namespace com::zentravox::test

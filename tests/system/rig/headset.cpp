@@ -42,12 +42,16 @@ bool Headset::Sound::is_silent() const {
 
 Headset::Headset(std::string id) : m_id(std::move(id)) {
     must(zvxclient_registerCustomDevice(m_id.c_str(), m_id.c_str(), rate, 1, rate, speakers));
-    m_thread = std::jthread([this](const std::stop_token& stop) { run(stop); });
+    m_thread = std::jthread(
+        [this](const std::stop_token& stop) { run(stop, std::bind_front(&Headset::cycle_custom_device, this)); });
 }
+
+Headset::Headset(Cycle cycle)
+    : m_thread([this, cycle = std::move(cycle)](const std::stop_token& stop) { run(stop, cycle); }) {}
 
 Headset::~Headset() {
     m_thread = {};
-    zvxclient_unregisterCustomDevice(m_id.c_str());
+    if (!m_id.empty()) zvxclient_unregisterCustomDevice(m_id.c_str());
 }
 
 void Headset::say(Samples mono) {
@@ -85,16 +89,20 @@ bool Headset::hears_silence() {
     });
 }
 
-void Headset::run(const std::stop_token& stop) {
+void Headset::run(const std::stop_token& stop, const Cycle& cycle) {
     using Clock = std::chrono::steady_clock;
     for (auto due = Clock::now(); !stop.stop_requested(); std::this_thread::sleep_until(due)) {
-        zvxclient_processCustomCaptureData(m_id.c_str(), next_from_microphone().data(), period_frames);
-        Samples played(period_frames * speakers);
-        zvxclient_acquireCustomPlaybackData(m_id.c_str(), played.data(), period_frames);
-        keep_for_listener(played);
+        keep_for_listener(cycle(next_from_microphone()));
         // Like a sound card, it catches up on a short delay and loses the rest of a long one.
         due = std::max(due + period, Clock::now() - 5 * period);
     }
+}
+
+Samples Headset::cycle_custom_device(const Samples& said) const {
+    zvxclient_processCustomCaptureData(m_id.c_str(), said.data(), period_frames);
+    Samples played(period_frames * speakers);
+    zvxclient_acquireCustomPlaybackData(m_id.c_str(), played.data(), period_frames);
+    return played;
 }
 
 Samples Headset::next_from_microphone() {

@@ -10,7 +10,7 @@
 
 namespace com::zentravox::test {
 
-/// A custom device that a thread drives in real time: a mono microphone and a stereo speaker.
+/// A device that a thread drives in real time: a mono microphone and a stereo speaker.
 ///
 /// A loaded machine makes it stutter, so it judges short stretches of sound and waits for a good one.
 class Headset {
@@ -27,8 +27,14 @@ public:
         bool is_silent() const;
     };
 
-    /// The client library must run, and every handler must have closed the device before it is destroyed.
+    /// Ten milliseconds of a device: it records the mono block, and gives the stereo frames that it has played.
+    using Cycle = std::function<Samples(const Samples& said)>;
+
+    /// A custom device. The client library must run, and every handler must have closed the device before it is
+    /// destroyed.
     explicit Headset(std::string id);
+    /// The device of a sound backend, whose hardware the function stands for. It has no ID.
+    explicit Headset(Cycle cycle);
     ~Headset();
 
     const std::string& id() const { return m_id; }
@@ -49,7 +55,8 @@ public:
     [[nodiscard]] bool hears_silence();
 
 private:
-    void run(const std::stop_token& stop);
+    void run(const std::stop_token& stop, const Cycle& cycle);
+    Samples cycle_custom_device(const Samples& said) const;
     Samples next_from_microphone();
     void keep_for_listener(const Samples& frames);
 
