@@ -185,7 +185,7 @@ typedef struct ServerLibFunctions {
     /** A client leaves the server from this channel. */
     void (*onClientDisconnectedEvent)(uint64_t serverID, uint16_t clientID, uint64_t channelID);
 
-    /** A client has changed its channel. */
+    /** A client has changed its channel, and the clients have been told. */
     void (*onClientMovedEvent)(uint64_t serverID, uint16_t clientID, uint64_t oldChannelID, uint64_t newChannelID);
 
     /** A channel was created. Also called for each channel of a virtual server that is starting, whose ID the functions
@@ -198,10 +198,10 @@ typedef struct ServerLibFunctions {
     /** A channel is gone. Called for each channel that a deletion removes. */
     void (*onChannelDeletedEvent)(uint64_t serverID, uint16_t invokerClientID, uint64_t channelID);
 
-    /** A text message went to the whole server. */
+    /** A text message is about to go to the whole server. */
     void (*onServerTextMessageEvent)(uint64_t serverID, uint16_t invokerClientID, const char* textMessage);
 
-    /** A text message went to a channel. */
+    /** A text message is about to go to a channel. */
     void (*onChannelTextMessageEvent)(uint64_t serverID, uint16_t invokerClientID, uint64_t targetChannelID,
                                       const char* textMessage);
 

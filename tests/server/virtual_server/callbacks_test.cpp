@@ -75,9 +75,14 @@ INSTANTIATE_TEST_SUITE_P(Each, Asking, testing::ValuesIn(questions));
 using Callbacks = Running_Server;
 
 TEST_F(Callbacks, ARefusedLoginIsSeenByNobody) {
+    ChannelID temporary = 0;
+    server->setChannelVariableAsString(0, CHANNEL_NAME, "Waiting");
+    ASSERT_EQ(server->flushChannelCreation(0, temporary), Error::ok);
+    forget();
+
     const std::string before = state();
     host.answer("clientCanConnect", Error::flood_ban);
-    EXPECT_EQ(join_in(3, "Joe").login_result, Error::flood_ban);
+    EXPECT_EQ(join_in(temporary, "Joe").login_result, Error::flood_ban);
     EXPECT_EQ(state(), before);
     EXPECT_THAT(host.events, IsEmpty());
     EXPECT_THAT(ann.take(), IsEmpty());
@@ -128,6 +133,29 @@ TEST_F(Callbacks, EveryMoveIsReportedEvenIfAnEarlierReportDeletesItsChannel) {
     host.once("onClientMoved", [&] { server->deleteChannel(5, false); });
     ASSERT_EQ(ann.send("clientmove cid=2 clid=0|clid=2"), Error::ok);
     EXPECT_THAT(host.events, ElementsAre("onClientMoved 1 1 2", "onChannelDeleted server 5", "onClientMoved 2 5 2"));
+}
+
+TEST_F(Callbacks, TheEventsOfEachClientKeepTheirOrderWhenTheHostActsOnAMoveOfSeveral) {
+    host.once("onClientMoved", [&] {
+        server->clientMove(std::array{bob.id}, 5);
+        server->kickClientFromServer(std::array{eve.id}, "", false);
+    });
+    ASSERT_EQ(ann.send("clientmove cid=2 clid=0|clid=2|clid=3"), Error::ok);
+    EXPECT_THAT(host.events, ElementsAre("onClientMoved 1 1 2", "onClientMoved 2 1 2", "onClientMoved 2 2 5",
+                                         "onClientMoved 3 1 2", "onClientDisconnected 3 2 5"));
+}
+
+TEST_F(Callbacks, TheHostHearsOfATextBeforeItsRecipientsDo) {
+    host.once("onChannelTextMessage", [&] {
+        server->kickClientFromServer(std::array{ann.id}, "", false);
+        server->clientMove(std::array{bob.id}, 5);
+    });
+    ASSERT_EQ(ann.send("sendtextmessage targetmode=2 msg=hi"), Error::ok);
+    EXPECT_THAT(bob.take_names(), ElementsAre("notifyclientleftview", "notifyclientmoved", "notifytextmessage"));
+
+    host.once("onServerTextMessage", [&] { EXPECT_THAT(bob.take(), IsEmpty()); });
+    ASSERT_EQ(eve.send("sendtextmessage targetmode=3 msg=hi"), Error::ok);
+    EXPECT_THAT(bob.take_names(), ElementsAre("notifytextmessage"));
 }
 
 TEST_F(Callbacks, ANewChannelIsNotMistakenForTheDeletedOneWhoseIDItTakes) {

@@ -107,6 +107,14 @@ TEST_F(Channels, AnEditAnnouncesWhatChangedEvenWhenSplit) {
     EXPECT_EQ(bob.send("clientmove cid=2 clid=0"), Error::ok);
 }
 
+TEST_F(Channels, AnEditOfNothingPublicIsAnnouncedUnlessItIsSplit) {
+    ASSERT_EQ(ann.send("channeledit cid=2 split=1 channel_description=first"), Error::ok);
+    EXPECT_THAT(bob.take_names(), ElementsAre("notifychanneldescriptionchanged"));
+    ASSERT_EQ(ann.send("channeledit cid=2 channel_description=second"), Error::ok);
+    EXPECT_THAT(bob.take(), ElementsAre("notifychanneledited cid=2 reasonid=10 " + by(ann, "Ann"),
+                                        "notifychanneldescriptionchanged cid=2"));
+}
+
 TEST_F(Channels, TheFormerDefaultChannelIsAnnouncedLast) {
     ASSERT_EQ(ann.send("channeledit cid=4 channel_flag_default=1"), Error::ok);
     EXPECT_EQ(bob.take().back(), "notifychanneledited cid=1 channel_flag_default=0 reasonid=9 " + by(ann, "Ann"));

@@ -40,8 +40,8 @@ std::string consequences_of_talk_power(const Client& client, int before, int aft
 
 class Channel_Edit {
 public:
-    Channel_Edit(Server_Context& server, const Invoker& invoker, const Channel_Ref& channel)
-        : m_server(server), m_invoker(invoker), m_channel(channel) {}
+    Channel_Edit(Server_Context& server, const Invoker& invoker, const Channel_Ref& channel, Edit_Extent extent)
+        : m_server(server), m_invoker(invoker), m_channel(channel), m_extent(extent) {}
 
     Error run(const ParameterParser& request, Password_Form password) {
         if (auto error = m_changes.parsString(request, vf_all)) return error;
@@ -80,7 +80,8 @@ private:
 
     void announce(const Variables& before, const Channel& former_default) const {
         const ChannelID id = m_channel.id();
-        if (const auto changed = Variables::buildDiffString(before, m_changes, vf_public); !changed.empty()) {
+        const std::string changed = Variables::buildDiffString(before, m_changes, vf_public);
+        if (m_extent == Edit_Extent::whole || !changed.empty()) {
             m_server.notify.everyone(ParameterBuilder("notifychanneledited")
                                          .add("cid", id)
                                          .add("reasonid", REASON_CHANNELEDIT)
@@ -118,17 +119,18 @@ private:
     Server_Context& m_server;
     const Invoker& m_invoker;
     const Channel_Ref& m_channel;
+    const Edit_Extent m_extent;
     Variables m_changes{registeredChannelVariables()};
 };
 
 } // namespace
 
 Error editChannel(Server_Context& server, ClientID invokerID, ChannelID id, const ParameterParser& request,
-                  Password_Form password) {
+                  Password_Form password, Edit_Extent extent) {
     const Channel_Ref channel(*server.tree, id);
     if (!channel) return Error::invalid_channel_id;
     const auto invoker = Invoker::find(server, invokerID);
-    return invoker ? Channel_Edit(server, *invoker, channel).run(request, password) : Error::invalid_client_id;
+    return invoker ? Channel_Edit(server, *invoker, channel, extent).run(request, password) : Error::invalid_client_id;
 }
 
 void applyCodecEncryptionMode(Server_Context& server) {

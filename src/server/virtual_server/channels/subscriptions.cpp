@@ -52,6 +52,10 @@ Error subscribeChannels(Server_Context& server, ClientID id, std::span<const Cha
     return subscribe(server, *client, allowed) ? Error::ok : last_refusal;
 }
 
+Error subscribeAllChannels(Server_Context& server, ClientID client) {
+    return subscribeChannels(server, client, server.channel_ids());
+}
+
 Error unsubscribeChannels(Server_Context& server, ClientID id, std::span<const ChannelID> channels) {
     const Client* client = server.tree->getClient(id);
     if (!client) return Error::invalid_client_id;

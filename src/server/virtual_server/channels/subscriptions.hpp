@@ -10,6 +10,7 @@ namespace com::zentravox::server {
 
 /// Skips the channels that are missing or refused. Only if none is left is the last of those errors returned.
 Error subscribeChannels(Server_Context& server, ClientID client, std::span<const ChannelID> channels);
+Error subscribeAllChannels(Server_Context& server, ClientID client);
 
 /// Skips the client's own channel. If one is missing, nothing changes.
 Error unsubscribeChannels(Server_Context& server, ClientID client, std::span<const ChannelID> channels);

@@ -57,13 +57,14 @@ public:
 
         move(admitted, *m_target);
         announce(*m_target);
-        report();
-        clean_up();
+        for (const ClientID client : admitted) report_move(m_server, client);
+        for (const ChannelID source : m_sources) deleteEmptyTemporaryChannels(m_server, source);
         return Error::ok;
     }
 
 private:
     Error admit(ClientID id, const std::string& password) const {
+        report_move(m_server, id);
         const std::array<const Client*, 1> client{m_server.tree->getClient(id)};
         if (!client[0]) return Error::invalid_client_id;
         if (m_cause.reason != REASON_KICK_CHANNEL) {
@@ -85,10 +86,12 @@ private:
             const bool saw_target = target.clientIsSubscribed(id);
             if (m_server.tree->moveClient(id, m_target.id())) continue;
 
-            m_sources.emplace(id, source);
+            m_sources.insert(source);
             m_server.routes.markVoiceRouteDirty(id);
             m_server.routes.markChannelVoiceRouteDirty(source);
-            if (!m_server.sessions.at(id).announced) continue;
+            Client_Session& session = m_server.sessions.at(id);
+            session.unreported_move = {source, m_target.id(), m_cause.reason, m_cause.text};
+            if (!session.announced) continue;
 
             if (!saw_target) sendChannelClientList(m_server, id, m_target.id(), occupants);
             const View_Change change{source, m_target.id(), m_cause.reason, m_cause.parameters};
@@ -108,38 +111,33 @@ private:
         }
     }
 
-    void report() const {
-        for (const auto& [id, source] : m_sources) {
-            const Client* client = m_server.tree->getClient(id);
-            if (!client) continue;
-            std::optional<Channel> lost_source, lost_target;
-            m_server.services.events.onClientMoved(
-                m_server.properties, *client, channel_or_stand_in(source, lost_source),
-                channel_or_stand_in(m_target.id(), lost_target), m_cause.reason, m_cause.text);
-        }
-    }
-
-    /// The host must hear of every move, even if it has deleted one of the channels while hearing of an earlier one.
-    const Channel& channel_or_stand_in(ChannelID id, std::optional<Channel>& stand_in) const {
-        if (const Channel* channel = m_server.tree->getChannel(id)) return *channel;
-        return stand_in.emplace(m_server.id, id, *m_server.tree, Variables(registeredChannelVariables()));
-    }
-
-    void clean_up() const {
-        std::set<ChannelID> left;
-        for (const auto& [id, source] : m_sources) left.insert(source);
-        for (const ChannelID channel : left) deleteEmptyTemporaryChannels(m_server, channel);
-    }
-
     Server_Context& m_server;
     const Invoker& m_invoker;
     const Channel_Ref m_target;
     const Cause m_cause;
-    std::map<ClientID, ChannelID> m_sources;                         ///< Who has moved, and from where.
+    std::set<ChannelID> m_sources;
     std::map<ChannelID, ClientMoveParameterBuilder> m_notifications; ///< By source.
 };
 
+/// The host must hear of every move, even if it has deleted one of the channels while hearing of an earlier one.
+const Channel& channel_or_stand_in(Server_Context& server, ChannelID id, std::optional<Channel>& stand_in) {
+    if (const Channel* channel = server.tree->getChannel(id)) return *channel;
+    return stand_in.emplace(server.id, id, *server.tree, Variables(registeredChannelVariables()));
+}
+
 } // namespace
+
+void report_move(Server_Context& server, ClientID id) {
+    const auto session = server.sessions.find(id);
+    if (session == server.sessions.end()) return;
+    const auto move = std::exchange(session->second.unreported_move, std::nullopt);
+    if (!move) return;
+
+    std::optional<Channel> lost_source, lost_target;
+    server.services.events.onClientMoved(server.properties, *server.tree->getClient(id),
+                                         channel_or_stand_in(server, move->from, lost_source),
+                                         channel_or_stand_in(server, move->to, lost_target), move->reason, move->text);
+}
 
 Error clientMove(Server_Context& server, ClientID invokerID, const Move_Request& request) {
     const auto invoker = Invoker::find(server, invokerID);

@@ -20,6 +20,10 @@ struct Move_Request {
 /// enter or move. Temporary channels that this leaves empty are deleted.
 Error clientMove(Server_Context& server, ClientID invoker, const Move_Request& request);
 
+/// Tells the host of the client's last move, if that is still to do. While it hears of one of several who have moved
+/// together, it may move or remove another: this comes first then, so that each client's events keep their order.
+void report_move(Server_Context& server, ClientID client);
+
 /// The move of a kick, which the host has already allowed.
 Error kick_to_default_channel(Server_Context& server, const Invoker& invoker, ClientID client,
                               const std::string& reason);

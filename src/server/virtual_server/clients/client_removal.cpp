@@ -7,6 +7,7 @@
 #include "common/text/string_helper.hpp"
 #include "server/virtual_server/channels/channel_delete.hpp"
 #include "server/virtual_server/clients/client_move.hpp"
+#include "server/virtual_server/clients/connection_info.hpp"
 #include "server/virtual_server/clients/hearing.hpp"
 #include "server/virtual_server/core/invoker.hpp"
 #include "server/virtual_server/core/log_texts.hpp"
@@ -67,8 +68,7 @@ ChannelID erase_client(Server_Context& server, const Client& client) {
     server.routes.markVoiceRoutesDirty(muted);
     server.routes.markVoiceRouteDirty(id);
     server.routes.markChannelVoiceRouteDirty(channel);
-    std::erase_if(server.connection_info_requests,
-                  [id](const auto& request) { return request.requester == id || request.target == id; });
+    removePendingRequests(server, id);
 
     // An ID that anybody has learnt stays out of use for a while; a refused stranger must not use them all up.
     if (server.sessions.extract(id).mapped().known_to_host) {
@@ -87,16 +87,19 @@ Error removeClient(Server_Context& server, ClientID id, const Departure& departu
     // From here on the host can move the client, but not remove it: these references hold across its callbacks.
     Client_Session& session = found->second;
     const Client& client = *server.tree->getClient(id);
+    const bool announced = session.announced;
     session.leaving = true;
+    report_move(server, id);
 
-    if (session.announced) log_departure(server, client, departure);
+    if (announced) log_departure(server, client, departure);
     if (session.known_to_host) {
         server.services.events.onClientDisconnected(server.properties, client, *client.getClientChannel(),
                                                     departure.reason, departure.message);
     }
-    if (session.announced) announceClientLeft(server, client, departure);
+    if (announced) announceClientLeft(server, client, departure);
     const ChannelID channel = erase_client(server, client);
-    if (server.online) deleteEmptyTemporaryChannels(server, channel);
+    // A stranger who was refused has never been in the channel, and must not be able to end it.
+    if (announced && server.online) deleteEmptyTemporaryChannels(server, channel);
     return Error::ok;
 }
 

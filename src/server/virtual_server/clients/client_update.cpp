@@ -93,7 +93,7 @@ Error clientUpdateLocked(Server_Context& server, ClientID id, const ParameterPar
     }
     Client::removeUnwantedChars(changes);
     if (rights == Update_Rights::client) {
-        server.tree->updateClientIdleTime(id);
+        server.touchClient(id);
         if (auto error = ask_permission(server, id, &Server_Permissions::clientUpdate, changes)) return error;
     }
 

@@ -70,10 +70,10 @@ Error sendChannelDescription(Server_Context& server, ClientID client, ChannelID 
     const Channel* channel = server.tree->getChannel(channelID);
     if (!channel) return Error::invalid_channel_id;
 
-    server.notify.client_at_low_priority(client, ParameterBuilder("notifychanneledited")
-                                                     .add("cid", channelID)
-                                                     .insertPlainString(channel->buildString(vf_on_request, false))
-                                                     .add("reasonid", REASON_CHANNELUPDATE));
+    server.notify.sendLowPacketToClient(client, ParameterBuilder("notifychanneledited")
+                                                    .add("cid", channelID)
+                                                    .insertPlainString(channel->buildString(vf_on_request, false))
+                                                    .add("reasonid", REASON_CHANNELUPDATE));
     return Error::ok;
 }
 

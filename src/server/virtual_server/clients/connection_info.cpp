@@ -67,6 +67,12 @@ Error receive_connection_report(Server_Context& server, ClientID client, const P
     return Error::ok;
 }
 
+void removePendingRequests(Server_Context& server, ClientID client) {
+    std::erase_if(server.connection_info_requests, [client](const Connection_Info_Request& request) {
+        return request.requester == client || request.target == client;
+    });
+}
+
 Error sendServerConnectionInfo(Server_Context& server, ClientID client) {
     if (auto error = ask_permission(server, client, &Server_Permissions::serverRequestConnectionInfo)) return error;
 

@@ -3,7 +3,7 @@
 #include "common/commands/parameter_parser.hpp"
 #include "server/virtual_server/core/server_context.hpp"
 
-// Connection statistics, as clients ask for them. The server must be online.
+// Connection statistics, as clients ask for them. To send or store any, the server must be online.
 
 namespace com::zentravox::server {
 
@@ -13,6 +13,9 @@ Error requestConnectionInfo(Server_Context& server, ClientID requester, ClientID
 
 /// Stores a client's own figures, and passes them on to those who wait for them.
 Error receive_connection_report(Server_Context& server, ClientID client, const ParameterParser& report);
+
+/// Forgets the requests of a client that leaves, and those about it.
+void removePendingRequests(Server_Context& server, ClientID client);
 
 /// Sends the totals of the whole server.
 Error sendServerConnectionInfo(Server_Context& server, ClientID client);

@@ -35,15 +35,16 @@ public:
         if (auto error = ask(TEXT_TARGET_CHANNEL, id)) return error;
         if (!channel) return Error::invalid_channel_id;
 
-        deliver(begin(TEXT_TARGET_CHANNEL), channel->get_channel_client_list());
+        const auto recipients = channel->get_channel_client_list();
         m_server.services.events.onChannelTextMessage(m_server.id, m_sender.id(), id, m_text);
+        deliver(begin(TEXT_TARGET_CHANNEL), recipients);
         return Error::ok;
     }
 
     Error to_server() const {
         if (auto error = ask(TEXT_TARGET_SERVER, 0)) return error;
-        deliver(begin(TEXT_TARGET_SERVER), m_server.client_ids());
         m_server.services.events.onServerTextMessage(m_server.id, m_sender.id(), m_text);
+        deliver(begin(TEXT_TARGET_SERVER), m_server.client_ids());
         return Error::ok;
     }
 

@@ -17,10 +17,11 @@ Error channelcreate(Server_Context& server, const Command& command) {
 
 Error channeledit(Server_Context& server, const Command& command) {
     ChannelID channel = 0;
+    int split = 0;
     if (auto error = command.get("cid", channel)) return error;
-    // Marks one part of a long edit. Each part is announced all the same, or the clients' trees would fall behind.
-    if (int split = 0; auto error = command.get_if_given("split", split)) return error;
-    return editChannel(server, command.sender, channel, command, Password_Form::client);
+    if (auto error = command.get_if_given("split", split)) return error;
+    return editChannel(server, command.sender, channel, command, Password_Form::client,
+                       split != 0 ? Edit_Extent::split : Edit_Extent::whole);
 }
 
 Error channelmove(Server_Context& server, const Command& command) {
@@ -54,7 +55,7 @@ Error channelsubscribe(Server_Context& server, const Command& command) {
 }
 
 Error channelsubscribeall(Server_Context& server, const Command& command) {
-    return subscribeChannels(server, command.sender, server.channel_ids());
+    return subscribeAllChannels(server, command.sender);
 }
 
 Error channelunsubscribe(Server_Context& server, const Command& command) {

@@ -23,7 +23,7 @@ Invoker::Invoker(Server_Context& server, const Client* client)
       m_log_text(clientLogText(client)) {}
 
 std::optional<Invoker> Invoker::find(Server_Context& server, ClientID id) {
-    if (id != by_server && server.tree->updateClientIdleTime(id)) return std::nullopt;
+    if (id != by_server && server.touchClient(id)) return std::nullopt;
     return Invoker(server, server.tree->getClient(id));
 }
 

@@ -14,14 +14,18 @@ std::unique_ptr<OutgoingCommandPacket> makeCommandPacket(std::string_view text, 
     return std::make_unique<OutgoingCommandPacket>(Role::server, text, receiver);
 }
 
+std::unique_ptr<OutgoingCommandLowPacket> makeCommandLowPacket(std::string_view text, ClientID receiver) {
+    return std::make_unique<OutgoingCommandLowPacket>(Role::server, text, receiver);
+}
+
 } // namespace
 
 void Notifier::client(ClientID id, const ParameterBuilder& command) {
     sendPacketToClient(makeCommandPacket(command.getResult(), id));
 }
 
-void Notifier::client_at_low_priority(ClientID id, const ParameterBuilder& command) {
-    sendPacketToClient(std::make_unique<OutgoingCommandLowPacket>(Role::server, command.getResult(), id));
+void Notifier::sendLowPacketToClient(ClientID id, const ParameterBuilder& command) {
+    sendPacketToClient(makeCommandLowPacket(command.getResult(), id));
 }
 
 void Notifier::client_finally(ClientID id, const ParameterBuilder& command) {

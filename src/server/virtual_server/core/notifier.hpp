@@ -22,7 +22,7 @@ public:
     void client(ClientID id, const ParameterBuilder& command);
 
     /// In the second stream, where a long text does not hold up other notifications.
-    void client_at_low_priority(ClientID id, const ParameterBuilder& command);
+    void sendLowPacketToClient(ClientID id, const ParameterBuilder& command);
 
     /// As the last command of the client's connection.
     void client_finally(ClientID id, const ParameterBuilder& command);

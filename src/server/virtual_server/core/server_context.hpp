@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -20,12 +21,21 @@ namespace com::zentravox::server {
 
 class VirtualServerBase;
 
+/// A move that the clients have been told of, and the host not yet.
+struct Unreported_Move {
+    ChannelID from = 0;
+    ChannelID to = 0;
+    ReasonID reason = REASON_NONE;
+    std::string text;
+};
+
 /// What the server knows of a client beyond the tree's record.
 struct Client_Session {
     static std::uint64_t next_login();
 
     std::uint64_t login = next_login(); ///< Unlike a client ID, it is never given out again, on any server.
     std::shared_ptr<VoiceTrafficStatistic> timeline;
+    std::optional<Unreported_Move> unreported_move;
 
     /// Where it is in coming and going. The host can act on a client from the callbacks of both.
     bool known_to_host = false; ///< `onClientConnected` has been raised, and not refused.
@@ -42,9 +52,9 @@ struct Connection_Info_Request {
 
 /// The state of one virtual server. The operations on it are free functions, whose caller holds `lock`.
 ///
-/// The host may call back from any callback, and so remove any client or channel. Every operation therefore keeps to
-/// one order: ask the host, look up again what it needs, change the tree, notify the clients, report to the host.
-/// Between the change and the last notification the host is not called.
+/// The host may call back from any callback, and so remove any client or channel. Whatever changes the tree therefore
+/// keeps to one order: ask the host, look up again what it needs, change the tree, notify the clients, report to the
+/// host. Between the change and the last notification the host is not called.
 struct Server_Context {
     Server_Context(const Server_Services& lent, std::uint64_t serverID, Variables& record, std::uint16_t udp_port,
                    std::unique_ptr<net::Server_Transport> udp);
@@ -58,6 +68,9 @@ struct Server_Context {
     std::vector<ClientID> client_ids() const;
     std::vector<ChannelID> channel_ids() const;
     std::vector<const Channel*> channels() const;
+
+    /// Counts a client as active from now.
+    Error touchClient(ClientID client) { return tree->updateClientIdleTime(client); }
 
     /// Refreshes the properties that count clients, channels and seconds.
     void updateOnlineCounters();

@@ -4,14 +4,11 @@ namespace com::zentravox::server {
 
 void ServerLock::lock() {
     m_mutex.lock();
-    if (m_depth++ == 0) m_holder = std::this_thread::get_id();
+    ++m_depth;
 }
 
 void ServerLock::unlock() {
-    if (m_depth == 1) {
-        m_before_release();
-        m_holder = std::thread::id();
-    }
+    if (m_depth == 1) m_before_release();
     --m_depth;
     m_mutex.unlock();
 }

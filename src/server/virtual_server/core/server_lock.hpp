@@ -1,10 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace com::zentravox::server {
@@ -18,11 +16,8 @@ public:
     void lock();
     void unlock();
 
-    bool is_held_by_this_thread() const { return m_holder == std::this_thread::get_id(); }
-
 private:
     const std::function<void()> m_before_release;
-    std::atomic<std::thread::id> m_holder;
 
     std::recursive_mutex m_mutex;
     std::uint64_t m_depth = 0;

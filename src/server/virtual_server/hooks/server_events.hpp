@@ -48,7 +48,7 @@ public:
     /// A transfer of a client that is still there has ended.
     virtual void onFileTransferStatus(const ServerLibFileTransferEvent&) {}
 
-    /// The server started without a key pair, and has made one.
+    /// The server's properties held no key pair when it started.
     virtual void onVirtualServerCreated(const Variables& /*server*/) {}
     virtual void onVirtualServerStarted(const Variables& /*server*/, Channels) {}
     virtual void onVirtualServerStopped(const Variables& /*server*/, Channels) {}
