@@ -113,6 +113,9 @@ Variables Connection::getRemoteConnectionInfo() const {
     const Lock lock(m_mutex);
     Variables record = m_peer_report.record();
     record.setVariableAsUInt64(CONNECTION_CONNECTED_TIME, getConnectedTime());
+    // Clients read the first pair, so it must be there, and must not be what the peer has claimed.
+    record.setVariableAsString(CONNECTION_CLIENT_IP, m_route.peer.get_bracketed_ip_address());
+    record.setVariableAsUInt(CONNECTION_CLIENT_PORT, m_route.peer.get_port());
     record.setVariableAsString(CONNECTION_SERVER_IP, m_route.peer.get_bracketed_ip_address());
     record.setVariableAsUInt(CONNECTION_SERVER_PORT, m_route.peer.get_port());
     return record;

@@ -285,9 +285,9 @@ TEST_F(Engine, AClientsReportReachesTheServersRecord) {
     std::string text;
     server.engine.getRemoteConnectionInfoPropsString(test_client_id, vf_all, outdated, text);
     EXPECT_FALSE(outdated);
-    for (const char* item :
-         {"connection_ping=0", "connection_connected_time=8000 ", "connection_server_ip=192.0.2.2 ",
-          "connection_packets_received_speech=15 ", "connection_bandwidth_received_last_second_speech=960 "}) {
+    for (const char* item : {"connection_ping=0", "connection_connected_time=8000 ", "connection_client_ip=192.0.2.2 ",
+                             "connection_server_ip=192.0.2.2 ", "connection_packets_received_speech=15 ",
+                             "connection_bandwidth_received_last_second_speech=960 "}) {
         EXPECT_THAT(text, HasSubstr(item));
     }
     clock.advance(701ms);
