@@ -193,7 +193,7 @@ ZVXSERVER_API unsigned int zvxserver_setVirtualServerVariableAsString(uint64_t s
  *  @retval ERROR_invalid_parameter_size   A text is too long. */
 ZVXSERVER_API unsigned int zvxserver_flushVirtualServerVariable(uint64_t serverID);
 
-/** Reads a figure of a server's whole traffic.
+/** Reads a figure of a server's whole traffic, as of up to a second ago.
  *  @param property  A ConnectionProperty: one of the `_TOTAL` ones for packets, bytes and bandwidth. */
 ZVXSERVER_API unsigned int zvxserver_getVirtualServerConnectionVariableAsUInt64(uint64_t serverID, int property,
                                                                                 uint64_t* result);
@@ -408,9 +408,11 @@ ZVXSERVER_API unsigned int zvxserver_setVariableAsUInt64(ZVXPropertySet* propert
 ZVXSERVER_API unsigned int zvxserver_setVariableAsString(ZVXPropertySet* properties, unsigned int property,
                                                          const char* value);
 
-/** Starts a virtual server from a holder. It gets a default channel if the holder names none.
+/** Starts a virtual server from a holder. It gets a default channel if the holder names none. A channel that cannot
+ *  be added, as for a name or an ID that is taken, is logged and left out.
  *  @param flags        CreationFlag bits.
  *  @param[out] result  The server's ID. A failed creation leaves the holder's.
+ *  @retval ERROR_invalid_channel_id  A channel's parent is not among those before it.
  *  @retval ERROR_invalid_server_id  A server has the holder's ID, or is still stopping under it.
  *  @retval ERROR_port_already_in_use, ERROR_unable_to_bind_network_port */
 ZVXSERVER_API unsigned int zvxserver_createVirtualServer2(const ZVXVirtualServerCreationParams* params,

@@ -262,7 +262,8 @@ typedef struct ServerLibFunctions {
     unsigned int (*onPermServerRequestConnectionInfo)(uint64_t serverID, const ServerLibClientInfo* client);
 
     /** May the client see the statistics of another's connection?
-     *  @param[in,out] mayViewIpPort  1 on entry. Set it to 0 to leave the target's address out of the answer. */
+     *  @param[in,out] mayViewIpPort  1 on entry. Set it to 0 to leave the target's address out of the answer. A client
+     *                                is always told its own. */
     unsigned int (*onPermSendConnectionInfo)(uint64_t serverID, const ServerLibClientInfo* client, int* mayViewIpPort,
                                              const ServerLibClientInfo* targetClient);
 
