@@ -28,6 +28,7 @@ int Host::get_playback_data(const std::string& device_id, std::uint32_t context_
 
 void Host::process_capture_data(const std::string& device_id, const zvxsoundbackend_captureParams& captured,
                                 const zvxsoundbackend_captureParams& echo) const {
+    if (!m_callbacks.processCaptureData) return;
     m_callbacks.processCaptureData(m_callbacks.callbackParam, device_id.c_str(), &captured,
                                    echo.sampleCount > 0 ? &echo : nullptr);
 }

@@ -23,7 +23,7 @@ public:
     /// Returns the frames that the host wrote, from 0 to those asked for; the rest is for the caller to silence.
     int get_playback_data(const std::string& device_id, std::uint32_t context_id, void* buffer, int frames) const;
 
-    /// An echo reference without frames is passed as none.
+    /// An echo reference without frames is passed as none. A host without the callback is told nothing.
     void process_capture_data(const std::string& device_id, const zvxsoundbackend_captureParams& captured,
                               const zvxsoundbackend_captureParams& echo = {}) const;
 

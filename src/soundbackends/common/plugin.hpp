@@ -31,6 +31,8 @@ struct Stream_Format {
     int bits_per_sample = 0;
     int samples_per_second = 0;
     std::uint32_t channel_mask = 0;
+
+    friend bool operator==(const Stream_Format&, const Stream_Format&) = default;
 };
 
 struct Echo_Association {
