@@ -15,6 +15,6 @@ option(ZVX_WERROR "Treat warnings as errors" OFF)
 option(ZVX_LIBFUZZER "Link the fuzz targets with libFuzzer (needs clang)" OFF)
 set(ZVX_SANITIZE "" CACHE STRING "Sanitizers, as for -fsanitize=")
 
-if(ZVX_KEYS_DIR STREQUAL "${PROJECT_SOURCE_DIR}/keys/development")
+if(ZVX_KEYS_DIR STREQUAL "${PROJECT_SOURCE_DIR}/keys/development" AND NOT WIN32)
     message(NOTICE "Building with the public development keys. Set ZVX_KEYS_DIR to your own set before you ship.")
 endif()

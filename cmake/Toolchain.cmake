@@ -40,7 +40,7 @@ if(ZVX_LIBFUZZER)
 endif()
 
 find_program(ZVX_MOLD mold)
-if(ZVX_MOLD)
+if(ZVX_MOLD AND NOT WIN32)
     add_link_options(-fuse-ld=mold)
 endif()
 

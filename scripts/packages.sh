@@ -12,6 +12,7 @@ test_packages=(
     python3 python3-pycryptodome python3-nacl python3-jwt python3-cryptography python3-numpy
     libssl-dev openjdk-17-jdk-headless
     libasound2-plugins pulseaudio pulseaudio-utils util-linux espeak-ng sox
+    g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 fuzz_packages=(clang-16 libclang-rt-16-dev)
