@@ -1,6 +1,7 @@
 """The sample programs, with piped input and the Python client."""
 
 import re
+import socket
 import stat
 import tempfile
 import unittest
@@ -9,7 +10,7 @@ from pathlib import Path
 from peer.client import Refused
 from samples.sample import Sample
 
-NOT_LOGGED_IN, INVALID_SERVER_PASSWORD, PERMISSION_ERROR = 518, 1028, 2572
+NOT_LOGGED_IN, INVALID_SERVER_PASSWORD, INVALID_PARAMETER_SIZE, PERMISSION_ERROR = 518, 1028, 1541, 2572
 
 
 class Samples(unittest.TestCase):
@@ -156,6 +157,34 @@ class Samples(unittest.TestCase):
             "\ttoKickClientsNickname=admin\n\treasonText=why\n",
             "\titem=1 itemIsValid=1 current=admin\n\titem=1 proposedIsSet=1 proposed=Admin\nonPermClientUpdate\n",
             "\titem=0 itemIsValid=1 current=\n\titem=0 proposedIsSet=1 proposed=Den\n",
+        )
+
+    def test_filetransfer(self):
+        sample = self.start("filetransfer")
+        client = sample.log_in("Alice")
+        here = {"cid": 1, "cpw": ""}
+        upload = here | {"clientftfid": 7, "size": 5, "overwrite": 0, "resume": 0}
+
+        client.request("ftinitupload", name="/letter.doc", **upload)
+        key = client.expect("notifystartupload", port=30033)["ftkey"]
+        with socket.create_connection(("127.0.0.1", sample.port(30033))) as connection:
+            connection.sendall(key.encode() + b"hello")
+        sample.wait_for("status: 2065, msg: file transfer complete, remoteFileSize: 5, bytes: 5, isSender: 0\n")
+        self.assertEqual((self.folder / "sdk_files/myvs_1/mychan_1/letter.doc.example").read_text(), "hello")
+
+        for name, status in ("/notes.txt", PERMISSION_ERROR), ("/" + "a" * 499 + ".doc", INVALID_PARAMETER_SIZE):
+            client.request("ftinitupload", name=name, **upload)
+            client.expect("notifystatusfiletransfer", status=status)
+        more_names = {"name": "/b.txt"}, {"name": "/c"}
+        self.assert_refused(PERMISSION_ERROR, client.request, "ftdeletefile", *more_names, name="/a", **here)
+        client.request("ftrenamefile", oldname="/letter.doc", newname="/kept", **here)
+        self.end_with(client, sample, "\n")
+        self.assert_printed(
+            sample,
+            "onTransformFilePath filename: , action: FT_INIT_SERVER\n",
+            "permFileTransferInitUpload filename: /letter.doc, size: 5, channel: 1, overwrite: 0, resume: 0\n",
+            "permFileTransferDeleteFile channel: 1\n  name:/a\n  name:/b.txt\n"
+            "permFileTransferRenameFile oldname: /letter.doc, old channel: 1 new name: /kept\n",
         )
 
 
