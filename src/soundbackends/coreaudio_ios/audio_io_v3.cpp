@@ -25,6 +25,7 @@ Audio_IO_v3::Audio_IO_v3(const Host& host) : Audio_IO(host) {
 
 Audio_IO_v3::~Audio_IO_v3() {
     platform().removeObserver(*this);
+    if (hardwareStatus == HardwareStatus::running) ioUnit->stopHardware();
 }
 
 int Audio_IO_v3::open_device(const Opening& opening, Stream_Format& format) {

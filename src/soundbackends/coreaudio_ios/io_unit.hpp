@@ -25,7 +25,7 @@ Stream_Format stream_format_of(const Audio_Format& format);
 std::uint32_t channelMaskForLayout(const std::optional<Channel_Layout>& layout, const Main_Thread_Log& log);
 
 /// One audio unit, set up for both directions and connected to the host. Its handlers take no lock, and allocate only
-/// to log.
+/// to log. Its hardware must be stopped before it is destroyed.
 class IO_Unit {
 public:
     /// Null, after a line in the log, if the system refuses the unit. All references outlive the result.
@@ -58,7 +58,7 @@ private:
     std::uint32_t m_capture_channels = 0;
     std::vector<std::byte> captureBuffer;
 
-    std::unique_ptr<Audio_Unit> m_unit; ///< Goes first, and with it the handlers.
+    std::unique_ptr<Audio_Unit> m_unit;
 };
 
 } // namespace com::zentravox::soundbackend::ios

@@ -52,7 +52,6 @@ public:
     using Output_Provider = std::function<OSStatus(Action_Flags&, std::uint32_t frames, AudioBufferList&)>;
     using Input_Handler = std::function<void(Action_Flags&, const AudioTimeStamp&, std::uint32_t frames)>;
 
-    /// Neither handler runs after this.
     virtual ~Audio_Unit() = default;
 
     virtual void setOutputProvider(Output_Provider provider) = 0;
@@ -66,7 +65,7 @@ public:
     virtual bool isEnabled(Direction direction) const = 0;
 
     virtual Refusal startHardware() = 0;
-    virtual void stopHardware() = 0;
+    virtual void stopHardware() = 0; ///< Neither handler runs once it has returned.
 
     /// From within the input handler: fetches the captured block.
     virtual OSStatus renderBlock(Action_Flags&, const AudioTimeStamp&, std::uint32_t frames, AudioBufferList&) = 0;

@@ -62,6 +62,7 @@ protected:
     void finalize() {
         zvxsoundbackend_finalize(std::exchange(handle, nullptr));
         EXPECT_EQ(control().live_objects(), 0);
+        EXPECT_FALSE(pump(10).ran);
     }
 
     Format open(std::int8_t type) {

@@ -65,8 +65,6 @@ public:
         }
     }
 
-    ~Unit() override { halt(); }
-
     void setOutputProvider(Output_Provider provider) override { m_provider = std::move(provider); }
     void setInputHandler(Input_Handler handler) override { m_handler = std::move(handler); }
 
@@ -91,7 +89,8 @@ public:
 
     void stopHardware() override {
         call(__func__);
-        halt();
+        const std::lock_guard lock(io_mutex);
+        if (running_unit == this) running_unit = nullptr;
     }
 
     OSStatus renderBlock(Action_Flags&, const AudioTimeStamp&, std::uint32_t frames, AudioBufferList& list) override {
@@ -124,11 +123,6 @@ private:
         Audio_Format format;
         bool enabled = false;
     };
-
-    void halt() {
-        const std::lock_guard lock(io_mutex);
-        if (running_unit == this) running_unit = nullptr;
-    }
 
     const Control::Counted m_counted{control()};
     std::map<Direction, Bus> m_buses;
