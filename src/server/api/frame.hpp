@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <mutex>
-#include <new>
 
 #include <zentravox/server.h>
 
+#include "common/c_api/boundary.hpp"
+#include "common/c_api/host_memory.hpp"
 #include "server/api/loggers.hpp"
 #include "server/api/server_lib_private.hpp"
 #include "server/host/host_call.hpp"
@@ -16,28 +16,11 @@
 
 namespace com::zentravox::server::api {
 
-/// Whether an export's arguments are acceptable.
-struct Arguments {
-    bool valid = true;
-};
-
-/// Pointers that must not be null, and conditions that must hold.
-Arguments required(const auto&... conditions) {
-    return {(static_cast<bool>(conditions) && ...)};
-}
+using namespace c_api;
 
 /// For an export that needs no running library.
 unsigned standalone(Arguments arguments, auto body) noexcept {
-    try {
-        return (arguments.valid ? body() : Error::invalid_parameter).code();
-    } catch (const std::bad_alloc&) {
-        return ERROR_out_of_memory;
-    } catch (const std::exception& failure) {
-        export_logger.error("serverlib function failed: ", failure.what());
-    } catch (...) {
-        export_logger.error("serverlib function failed");
-    }
-    return ERROR_undefined_error;
+    return guarded(export_logger, arguments, body);
 }
 
 unsigned with_manager(Arguments arguments, auto body) noexcept {

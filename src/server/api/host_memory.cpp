@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -24,12 +23,6 @@ bool release_object(void* pointer) {
 }
 
 } // namespace
-
-void* allocate_for_host(std::size_t size) {
-    void* const memory = std::malloc(size);
-    if (!memory) throw std::bad_alloc();
-    return memory;
-}
 
 void* hand_out_object(std::shared_ptr<void> object) {
     void* const address = object.get();

@@ -16,7 +16,7 @@ auto read_property(std::size_t index, Result* result) {
         if (!record.prototype().is_registered(index)) return Error::invalid_parameter;
         Error error;
         if constexpr (std::is_same_v<Result, char*>) {
-            hand_out(record.getVariableAsString(index), result);
+            c_api::hand_out(record.getVariableAsString(index), result);
         } else if constexpr (std::is_same_v<Result, int>) {
             *result = record.getVariableAsInt(index, &error);
         } else {
