@@ -184,7 +184,7 @@ ZVXCLIENT_API unsigned int zvxclient_identityStringToFilename(const char* unique
  *  @{ */
 
 /** Makes a handler. IDs count from 1, and none is used twice while the library runs.
- *  @param port  The local UDP port; 0 lets the system choose.
+ *  @param port  The local UDP port, up to 65535; 0 lets the system choose.
  *  @retval ERROR_unable_to_bind_network_port */
 ZVXCLIENT_API unsigned int zvxclient_spawnNewServerConnectionHandler(int port, uint64_t* result);
 
@@ -196,7 +196,8 @@ ZVXCLIENT_API unsigned int zvxclient_destroyServerConnectionHandler(uint64_t han
 /** Lists the handlers, in ascending order. */
 ZVXCLIENT_API unsigned int zvxclient_getServerConnectionHandlerList(uint64_t** result);
 
-/** Begins to connect. Progress and outcome come through onConnectStatusChangeEvent.
+/** Begins to connect. Progress and outcome come through onConnectStatusChangeEvent. To stop replays, a server makes a
+ *  handler wait that has tried to log in during the last two to four seconds.
  *  @param address              A host name, or an IPv4 or IPv6 address.
  *  @param defaultChannelNames  The channel to enter: its name and before it those of its ancestors, from the top down,
  *                              **ended by an empty text**. Null is the server's default channel.
@@ -355,7 +356,7 @@ ZVXCLIENT_API unsigned int zvxclient_acquireCustomPlaybackData(const char* devic
 ZVXCLIENT_API unsigned int zvxclient_getPreProcessorConfigValue(uint64_t handlerID, const char* key, char** result);
 
 /** Changes how captured sound is cleaned, and when it is sent. The handler must have a capture device. A switch is
- *  "true" or "false".
+ *  "true" or "false"; only "denoise" is on at first.
  *  | key | value |
  *  |---|---|
  *  | "aec", "echo_canceling" | switch: echo cancellation |
@@ -404,6 +405,7 @@ ZVXCLIENT_API unsigned int zvxclient_stopVoiceRecording(uint64_t handlerID);
 /** @} */
 
 /** @name Whispers
+ *  A whisper is played only if its sender is allowed and in view: subscribe to the channels that may whisper.
  *  @{ */
 
 /** Has a client speak to these channels and clients in place of its own channel. Either array may be null. With both
@@ -425,7 +427,8 @@ ZVXCLIENT_API unsigned int zvxclient_setGroupWhisperTarget(uint64_t handlerID, u
  *  without changing the list. */
 ZVXCLIENT_API unsigned int zvxclient_allowWhispersFrom(uint64_t handlerID, uint16_t clientID);
 
-/** Undoes zvxclient_allowWhispersFrom(). */
+/** Undoes zvxclient_allowWhispersFrom(). The end of a connection does so for all.
+ *  @retval ERROR_invalid_client_id  The client is not on the list. */
 ZVXCLIENT_API unsigned int zvxclient_removeFromAllowedWhispersFrom(uint64_t handlerID, uint16_t clientID);
 
 /** Replaces that list. Null empties it. */
@@ -538,7 +541,8 @@ ZVXCLIENT_API unsigned int zvxclient_requestUnmuteClients(uint64_t handlerID, co
 ZVXCLIENT_API unsigned int zvxclient_requestClientVariables(uint64_t handlerID, uint16_t clientID,
                                                             const char* returnCode);
 
-/** Asks for the figures of a client's connection. onConnectionInfoEvent follows. */
+/** Asks for the figures of a client's connection. onConnectionInfoEvent follows: with what the server knows, and
+ *  once more if the server had to ask that client for the rest. */
 ZVXCLIENT_API unsigned int zvxclient_requestConnectionInfo(uint64_t handlerID, uint16_t clientID,
                                                            const char* returnCode);
 

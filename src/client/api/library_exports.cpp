@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "client/api/frame.hpp"
 #include "client/api/revoke_lists.hpp"
@@ -79,7 +80,7 @@ unsigned zvxclient_setBackgroundActionState(int running) {
 }
 
 unsigned zvxclient_spawnNewServerConnectionHandler(int port, uint64_t* result) {
-    return with_library(required(result),
+    return with_library(required(result, std::in_range<std::uint16_t>(port)),
                         [&](ClientLibPrivate& library) { return library.handlers().spawn(port, *result); });
 }
 

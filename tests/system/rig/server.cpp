@@ -1,14 +1,6 @@
 #include "system/rig/server.hpp"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
 #include <utility>
-
-#include "base/scope_exit.hpp"
 
 namespace com::zentravox::test {
 namespace {
@@ -89,19 +81,6 @@ void Server::stage(std::uint64_t channel, const std::vector<Channel_Setting>& se
     for (const auto& [property, value] : settings) {
         must(zvxserver_setChannelVariableAsString(m_id, channel, property, value.c_str()));
     }
-}
-
-unsigned free_udp_port() {
-    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const Scope_Exit closing([&] { close(probe); });
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    socklen_t size = sizeof address;
-    auto* const generic = reinterpret_cast<sockaddr*>(&address);
-    if (bind(probe, generic, size) != 0 || getsockname(probe, generic, &size) != 0) {
-        throw std::system_error(errno, std::generic_category(), "no free port");
-    }
-    return ntohs(address.sin_port);
 }
 
 } // namespace com::zentravox::test

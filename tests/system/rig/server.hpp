@@ -6,6 +6,7 @@
 
 #include "system/rig/calls.hpp"
 #include "system/rig/events.hpp"
+#include "system/rig/free_port.hpp"
 
 namespace com::zentravox::test {
 
@@ -58,8 +59,5 @@ private:
     unsigned m_port = 0;
     std::uint64_t m_default_channel = 0;
 };
-
-/// A UDP port that was free a moment ago.
-unsigned free_udp_port();
 
 } // namespace com::zentravox::test

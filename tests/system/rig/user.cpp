@@ -1,6 +1,8 @@
 #include "system/rig/user.hpp"
 
 #include <array>
+#include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "support/wait.hpp"
@@ -58,6 +60,16 @@ void add_recorders(ClientUIFunctions& table) {
     };
 }
 
+/// Takes the changes of status, among them any that an earlier connection has left, up to the one that decides.
+Event outcome_of_connecting(Events& events) {
+    for (bool started = false;;) {
+        const Event change = events.await("onConnectStatusChangeEvent");
+        const std::uint64_t status = change.number(0);
+        if (started && (status == STATUS_CONNECTION_ESTABLISHED || status == STATUS_DISCONNECTED)) return change;
+        started |= status == STATUS_CONNECTING;
+    }
+}
+
 } // namespace
 
 Client_Library::Client_Library(ClientUIFunctions callbacks, const std::string& resources_folder) {
@@ -107,8 +119,19 @@ void User::start_connecting(const Server& server, const Login_Options& options) 
 }
 
 void User::connect(const Server& server, const Login_Options& options) {
-    start_connecting(server, options);
-    await("onConnectStatusChangeEvent", {STATUS_CONNECTION_ESTABLISHED});
+    // A server ignores a handler for some seconds after its last login. On a loaded machine that can outlast one
+    // attempt.
+    for (int attempts_left = 2;; --attempts_left) {
+        start_connecting(server, options);
+        const Event outcome = outcome_of_connecting(events());
+        if (outcome.number(0) == STATUS_CONNECTION_ESTABLISHED) return;
+        if (outcome.number(1) == ERROR_failed_connection_initialization && attempts_left > 0) continue;
+
+        std::ostringstream text;
+        text << m_nickname << " could not connect: " << outcome;
+        for (const Event& other : events().take_all()) text << "\n  got " << other;
+        throw std::runtime_error(text.str());
+    }
 }
 
 void User::disconnect(const std::string& message) {

@@ -31,6 +31,7 @@ struct Login_Options {
 /// A handler with an identity of its own. It leaves its server in good order when it is destroyed.
 class User {
 public:
+    /// A server takes no nickname of fewer than three characters.
     explicit User(std::string nickname);
 
     /// One who has logged in.

@@ -1,0 +1,129 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <zentravox/integration.hpp>
+
+#include "support/temp_folder.hpp"
+#include "support/wait.hpp"
+#include "system/rig/user.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+using namespace testing;
+using namespace interfaces;
+
+constexpr ClientUIFunctions no_callbacks{};
+
+std::uint64_t spawn(int port = 0) {
+    return from_client(zvxclient_spawnNewServerConnectionHandler, port);
+}
+
+TEST(ClientLifetime, HandlerIdsAreNeverUsedTwiceInOneRun) {
+    for (int run = 0; run < 2; ++run) {
+        const Client_Library library;
+        EXPECT_THAT(from_client(zvxclient_getServerConnectionHandlerList), IsEmpty());
+        const auto port = static_cast<int>(free_udp_port());
+        EXPECT_EQ(spawn(port), 1);
+        std::uint64_t untouched = 99;
+        EXPECT_EQ(zvxclient_spawnNewServerConnectionHandler(port, &untouched), ERROR_unable_to_bind_network_port);
+        EXPECT_EQ(zvxclient_spawnNewServerConnectionHandler(65536, &untouched), ERROR_invalid_parameter);
+        EXPECT_EQ(untouched, 99);
+        EXPECT_EQ(spawn(), 3);
+
+        EXPECT_EQ(zvxclient_destroyServerConnectionHandler(1), ERROR_ok);
+        EXPECT_EQ(zvxclient_destroyServerConnectionHandler(1), ERROR_invalid_server_connection_handler_id);
+        EXPECT_EQ(spawn(), 4);
+        EXPECT_THAT(from_client(zvxclient_getServerConnectionHandlerList), ElementsAre(3, 4));
+    }
+}
+
+TEST(ClientLifetime, TheFirstTableOfCallbacksIsCopiedAndKept) {
+    static Mailbox<std::string> records;
+    ClientUIFunctions table{.onUserLoggingMessageEvent = [](const char* message, auto...) { records.post(message); }};
+    must(zvxclient_initClientLib(&table, nullptr, LOG_SINK_CALLBACK, nullptr, "nosound"));
+    table = {};
+    const Client_Library again;
+    EXPECT_THAT(records.next(), Optional(StartsWith("Zentravox Client ")));
+    while (!records.empty()) records.next();
+
+    zvxclient_setLogVerbosity(LogLevel_WARNING);
+    must(zvxclient_logMessage("dropped", LogLevel_INFO, "Host", 0));
+    must(zvxclient_logMessage("kept", LogLevel_WARNING, "Host", 0));
+    EXPECT_EQ(records.next(), "kept");
+}
+
+TEST(ClientLifetime, EachRunWritesALogFileOfItsOwn) {
+    const Temp_Folder folder;
+    for (const char* logs : {"logs", "logs", "no/parent"}) {
+        EXPECT_EQ(zvxclient_initClientLib(&no_callbacks, nullptr, LOG_SINK_FILE | LOG_SINK_CALLBACK,
+                                          (folder / logs).c_str(), "nosound"),
+                  ERROR_ok);
+        zvxclient_destroyClientLib();
+    }
+    int files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder / "logs")) {
+        ++files;
+        EXPECT_THAT(file.path().filename(),
+                    MatchesRegex(R"(zvxclient_[0-9]{4}-[0-9]{2}-[0-9]{2}__[0-9]{2}_[0-9]{2}_[0-9]{2}\.[0-9]{6}\.log)"));
+        EXPECT_THAT(read_file(file),
+                    ContainsRegex("No User-Logging will take place\n.*Zentravox Client .*\n.*SystemInformation"));
+    }
+    EXPECT_EQ(files, 2);
+}
+
+TEST(ClientLifetime, ACriticalRecordOfTheHostEndsTheProcess) {
+    EXPECT_EQ(zvxclient_logMessage("no level", -1, "Host", 0), ERROR_invalid_parameter);
+    EXPECT_DEATH(zvxclient_logMessage("the end", LogLevel_CRITICAL, "Host", 0), "");
+}
+
+class Echo_Service final : public IHideous_Callbacks_Integration {
+public:
+    explicit Echo_Service(std::shared_ptr<std::string> types) : m_types(std::move(types)) {}
+
+    void on_request_user_subscription_info(const std::string& request, Subscription_Reply reply) override {
+        reply(request, 30);
+    }
+    void on_get_serialized_user_integration_types(Integration_Types_Reply reply) override { reply(*m_types); }
+
+private:
+    const std::shared_ptr<std::string> m_types;
+};
+
+TEST(Integration, TheFactoryOwnsOneServiceAndKeepsItAcrossRuns) {
+    Hideous_Factory& factory = *Hideous_Factory::get_instance();
+    std::vector<std::string> replies;
+    const auto keep = [&](const std::string& text, auto...) { replies.push_back(text); };
+    factory.get_serialized_user_integration_types(keep);
+    EXPECT_FALSE(factory.trigger_request_user_subscription_info("nobody", keep));
+
+    const auto first = std::make_shared<std::string>("first");
+    factory.register_callbacks_integration(std::make_unique<Echo_Service>(first));
+    factory.register_callbacks_integration(std::make_unique<Echo_Service>(std::make_shared<std::string>("second")));
+    EXPECT_EQ(first.use_count(), 1);
+
+    { const Client_Library library; }
+    factory.get_serialized_user_integration_types(keep);
+    EXPECT_TRUE(factory.trigger_request_user_subscription_info("echo", keep));
+    EXPECT_THAT(replies, ElementsAre("second", "echo"));
+}
+
+TEST(Integration, RevocationQueriesNeedTheRunningLibrary) {
+    IHideous_Interface& queries = *get_hideous_interface();
+    EXPECT_EQ(&queries, Hideous_Interface::get_interface());
+    const Account_Key key(zentravox3::ed25519::Public_Key_t{});
+    EXPECT_EQ(queries.is_revoked_myzvid_userpubkey(key), NO_REVOCATION_LIST);
+    {
+        const Client_Library library;
+        EXPECT_EQ(queries.is_revoked_myzvid_userpubkey(key), KEY_NOT_REVOKED);
+    }
+    EXPECT_EQ(queries.any_revoked_myzvid_userpubkey({key}).status, NO_REVOCATION_LIST);
+}
+
+} // namespace
+} // namespace com::zentravox::test

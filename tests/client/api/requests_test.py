@@ -1,0 +1,145 @@
+"""The commands that the request functions send, as a server written in Python receives them."""
+
+import base64
+import ctypes
+import hashlib
+import re
+import unittest
+
+from client.api.host import CLIENT, C, Host
+from peer import commands
+from peer.server import CLIENT_ID, Server
+from peer.wire import Type
+
+SECRET = commands.escape(base64.b64encode(hashlib.sha1(b"secret").digest()).decode())
+
+ORDINARY = [
+    (f"clientmove cid=5 cpw={SECRET} clid=0|clid=12", "requestClientMove", [CLIENT_ID, 12], 5, "secret"),
+    ("clientmove cid=5 cpw", "requestClientMove", [], 5, ""),
+    ("clientgetvariables clid=7", "requestClientVariables", CLIENT_ID),
+    (r"clientkick reasonid=4 reasonmsg=a\sb clid=7|clid=9", "requestClientKickFromChannel", [7, 9], "a b"),
+    ("clientkick reasonid=5 reasonmsg clid=9", "requestClientKickFromServer", [9], ""),
+    ("clientmute clid=8|clid=9", "requestMuteClients", [CLIENT_ID, 8, 9]),
+    ("clientunmute clid=9", "requestUnmuteClients", [9, 10]),
+    (r"clientgetids cluid=a\/b=", "requestClientIDs", "a/b="),
+    ("clientgetdbidfromuid cluid=ab=", "requestClientDBIDfromUID", "ab="),
+    ("getconnectioninfo clid=9", "requestConnectionInfo", 9),
+    ("channeldelete cid=3", "requestChannelDelete", 3, 0),
+    (f"channeldelete cid={2**40} force=1", "requestChannelDelete", 2**40, -2),
+    ("channelmove cid=3 cpid=4 order=5", "requestChannelMove", 3, 4, 5),
+    ("channelgetdescription cid=3", "requestChannelDescription", 3),
+    ("channelsubscribe cid=1|cid=2", "requestChannelSubscribe", [1, 2]),
+    ("channelunsubscribe", "requestChannelUnsubscribe", []),
+    ("channelsubscribeall", "requestChannelSubscribeAll"),
+    ("channelunsubscribeall", "requestChannelUnsubscribeAll"),
+    (r"sendtextmessage targetmode=1 msg=a\pb target=9", "requestSendPrivateTextMsg", "a|b", 9),
+    ("sendtextmessage targetmode=2 msg=hi", "requestSendChannelTextMsg", "hi", 3),
+    ("sendtextmessage targetmode=3 msg=hi", "requestSendServerTextMsg", "hi"),
+    ("requestchat type=private clid=9", "requestChat", "private", 9),
+    ("servergetvariables", "requestServerVariables"),
+    ("serverrequestconnectioninfo", "requestServerConnectionInfo"),
+    ("servertemppasswordadd pw=a desc duration=60 tcid=3 tcpw=b", "requestServerTemporaryPasswordAdd", "a", "", 60, 3, "b"),
+    ("servertemppassworddel pw=a", "requestServerTemporaryPasswordDel", "a"),
+    ("servertemppasswordlist", "requestServerTemporaryPasswordList"),
+]
+
+LOW_PRIORITY = [
+    ("clientpoke clid=9 msg", "requestClientPoke", 9, ""),
+    ("clientchatclosed clid=9 cluid=ab=", "clientChatClosed", "ab=", 9),
+    ("clientchatcomposing clid=9", "clientChatComposing", 9),
+    ("logview lines=-1 begin_pos=2 reverse=3 instance=4", "requestServerLog", -1, 2, 3, 4),
+    ("setwhisperlist clid=9 cidc=2 clidc=1 id=3|id=4|id=12", "requestClientSetWhisperList", 9, [3, 4], [12]),
+    ("setwhisperlist clid=9 cidc=0 clidc=0", "requestClientSetWhisperList", 9, None, None),
+]
+
+
+class Requests(unittest.TestCase):
+    def start(self, **callbacks):
+        self.server = self.enterContext(Server())
+        self.host = self.enterContext(Host(**callbacks))
+        self.login = (self.host.handler, self.host.createIdentity(), "127.0.0.1", self.server.port)
+
+    def log_in(self, **callbacks):
+        self.start(**callbacks)
+        self.host.startConnection(*self.login, "Ann", None, "", "")
+        self.server.admit()
+        self.server.run_until(lambda: self.host.getConnectionStatus(self.host.handler) == C.STATUS_CONNECTION_ESTABLISHED)
+
+    def call(self, name, *values):
+        return self.host.returned(name, self.host.handler, *values)
+
+    def assert_sends(self, text, type_=Type.COMMAND):
+        name = text.split()[0]
+        self.server.run_until(lambda: any(command.split()[0] == name for command in self.server.commands))
+        self.assertIn(text, self.server.commands)
+        self.server.commands.remove(text)
+        self.assertEqual([p.type for p, _ in self.server.history if p.type in (Type.COMMAND, Type.COMMAND_LOW)][-1], type_)
+
+    def test_each_request_has_its_text_and_its_priority(self):
+        self.log_in()
+        for requests, type_ in ((ORDINARY, Type.COMMAND), (LOW_PRIORITY, Type.COMMAND_LOW)):
+            for text, name, *values in requests:
+                self.assertEqual(self.call(name, *values, "my code"), C.ERROR_ok, name)
+                self.assert_sends(text + r" return_code=my\scode", type_)
+
+    def test_none_is_sent_without_a_connection(self):
+        self.start()
+        for _, name, *values in ORDINARY + LOW_PRIORITY:
+            self.assertEqual(self.call(name, *values, None), C.ERROR_not_connected, name)
+
+    def test_no_getter_is_harmed_by_a_flag_beyond_its_table(self):
+        self.log_in()
+        for name in filter(re.compile(r"get\w+VariableAs").match, CLIENT.functions):
+            subject = [1 if "Channel" in name else CLIENT_ID] * (len(CLIENT.functions[name]) - 3)
+            for flag in (200, 2**32 + 1, 2**64 - 1):
+                result = CLIENT.functions[name][-1]._type_()
+                self.assertEqual(self.call(name, *subject, flag, result), C.ERROR_invalid_parameter, name)
+
+    def test_return_codes(self):
+        self.log_in()
+        self.assertEqual(self.call("requestChannelSubscribeAll", "__x"), C.ERROR_invalid_parameter)
+        for code, ending in ((None, ""), ("", " return_code=")):
+            self.call("requestChannelSubscribeAll", code)
+            self.assert_sends("channelsubscribeall" + ending)
+        self.assertEqual(self.call("clientChatComposing", 9, "__x"), C.ERROR_invalid_parameter)
+
+    def test_the_limits_of_whisper_lists(self):
+        self.log_in()
+        for whisperer, limit in ((0, 64), (CLIENT_ID, 64), (9, 255)):
+            most = list(range(1, limit + 1))
+            for lists in ((most + [999], None), (None, most + [999])):
+                self.assertEqual(self.call("requestClientSetWhisperList", whisperer, *lists, None), C.ERROR_invalid_parameter_size)
+            self.assertEqual(self.call("requestClientSetWhisperList", whisperer, most, most, None), C.ERROR_ok)
+        sent = self.server.expect("setwhisperlist")
+        self.assertEqual((sent["clid"], len(sent.sets)), ("9", 510))
+
+    def test_a_channel_password_is_never_sent_in_the_clear(self):
+        def reverse(_handler, plain, out, _size):
+            ctypes.memmove(out, plain[::-1] + b"\0", len(plain) + 1)
+
+        self.log_in(onClientPasswordEncrypt=reverse)
+        for setter, password, sent, flag in (("String", "abc", "cba", "1"), ("Int", 123, "321", "1"), ("String", "", "", "0")):
+            self.call(f"setChannelVariableAs{setter}", 0, C.CHANNEL_PASSWORD, password)
+            self.call("flushChannelCreation", 0, None)
+            command = self.server.expect("channelcreate")
+            self.assertEqual((command["channel_password"], command["channel_flag_password"]), (sent, flag))
+
+    def test_the_ways_to_name_the_default_channel(self):
+        names = ["Lobby", "Sub/Room", ""]
+        for path, hwid, name, *values in [
+            (r"Lobby/Sub\/Room", "", "startConnection", "Ann", names, "secret", ""),
+            ("", "", "startConnection", "Ann", [""], "secret", ""),
+            ("/42", "", "startConnectionWithChannelID", "Ann", 42, "secret", ""),
+            ("Lobby/Sub/Room", "box", "startConnectionEx", None, "Ann", names, 1, "secret", "", "box"),
+        ]:
+            with self.subTest(path):
+                self.start()
+                self.assertEqual(self.host.returned(name, *self.login, *values), C.ERROR_ok)
+                login = self.server.admit()
+                self.assertEqual((login["client_default_channel"], login["hwid"]), (path, hwid))
+                self.assertEqual(login["client_default_channel_password"], commands.unescape(SECRET))
+                self.doCleanups()
+
+
+if __name__ == "__main__":
+    unittest.main()
