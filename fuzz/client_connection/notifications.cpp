@@ -21,6 +21,20 @@ struct Rig : test::Connection_Rig {
         handler->registerCaptureDevice("custom", "headset");
         handler->registerPlaybackDevice("custom", "headset");
     }
+
+    /// The key agreement would take a hundred times as long as the rest, so it is left out.
+    void advance_to_stage_of(std::string_view input) {
+        Error error;
+        handler->startConnection(
+            {.identity = std::make_unique<KeyManager>(key_pair, error), .address = "127.0.0.1", .port = 9});
+        if (input.starts_with("init")) return;
+        inject(welcome);
+        if (input.starts_with("channellist")) return;
+        for (const std::string_view command : view) inject(command);
+        if (handler->getConnectStatus() != STATUS_CONNECTION_ESTABLISHED) std::abort();
+    }
+
+    const std::string key_pair = login().identity->getKeyPair();
 };
 
 /// What a host might do in its callbacks. Every client in view must be in a channel that is.
@@ -46,15 +60,12 @@ void look_around(client::ServerConnectionHandler& handler) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Rig rig;
     const std::string_view input = text_of({data, size});
-    if (input.starts_with("channellist")) {
-        rig.log_in();
-    } else {
-        rig.establish();
-    }
+    rig.advance_to_stage_of(input);
     for (const std::string& command : StringHelper::split(input, '\n')) {
         rig.inject(command);
         look_around(*rig.handler);
     }
     rig.inject("dummy_connectionlost");
+    rig.discard_output();
     return 0;
 }

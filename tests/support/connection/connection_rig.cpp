@@ -47,14 +47,7 @@ void Connection_Rig::log_in(std::string_view initserver) {
 
 void Connection_Rig::establish(std::string_view initserver) {
     log_in(initserver);
-    server.send("channellist cid=1 cpid=0 channel_name=Lobby channel_flag_permanent=1 channel_flag_default=1");
-    server.send(
-        "channellist cid=2 cpid=0 channel_name=Hall channel_order=1 channel_flag_permanent=1 channel_codec=1 "
-        "channel_codec_quality=7 channel_codec_is_unencrypted=0|cid=3 cpid=1 channel_name=Nook");
-    server.send(
-        "notifycliententerview ctid=1 clid=7 client_nickname=me|clid=8 client_nickname=Bob client_input_hardware=1");
-    server.send("notifycliententerview ctid=2 clid=9 client_nickname=Carol client_input_hardware=1");
-    tell("channellistfinished");
+    for (const std::string_view command : view) tell(command);
     commands();
     if (handler->getConnectStatus() != STATUS_CONNECTION_ESTABLISHED) throw std::runtime_error("the login failed");
 }
@@ -86,6 +79,11 @@ Lines Connection_Rig::commands() {
 std::vector<IncomingVoicePacket> Connection_Rig::voices() {
     pump();
     return server.received.voices.take();
+}
+
+void Connection_Rig::discard_output() {
+    sent_by_client.take();
+    m_events.take();
 }
 
 void Connection_Rig::pump() {

@@ -28,6 +28,14 @@ public:
     static constexpr std::string_view welcome =
         R"(initserver acn=me aclid=7 pv=8 client_talk_power=10 virtualserver_id=1 virtualserver_name=Test )"
         R"(virtualserver_version=1.0.0\s[Build:\s1767225600])";
+    static constexpr std::string_view view[] = {
+        "channellist cid=1 cpid=0 channel_name=Lobby channel_flag_permanent=1 channel_flag_default=1",
+        "channellist cid=2 cpid=0 channel_name=Hall channel_order=1 channel_flag_permanent=1 channel_codec=1 "
+        "channel_codec_quality=7 channel_codec_is_unencrypted=0|cid=3 cpid=1 channel_name=Nook",
+        "notifycliententerview ctid=1 clid=7 client_nickname=me|clid=8 client_nickname=Bob client_input_hardware=1",
+        "notifycliententerview ctid=2 clid=9 client_nickname=Carol client_input_hardware=1",
+        "channellistfinished",
+    };
 
     explicit Connection_Rig(client::File_Transfers* files = nullptr,
                             client::Integration_Source* integrations = nullptr);
@@ -48,6 +56,9 @@ public:
     Lines events();
     Lines commands();
     std::vector<IncomingVoicePacket> voices();
+
+    /// Forgets the events so far, and the datagrams that have not been carried.
+    void discard_output();
 
     /// Carries datagrams until none is left.
     void pump();
