@@ -1,5 +1,12 @@
 # Reads the files of the deployment's key set, ZVX_KEYS_DIR, for the sources that embed them.
 
+set(ZVX_KEYGEN "" CACHE FILEPATH "For cross builds: a zvx_keygen that runs on the build machine")
+if(ZVX_KEYGEN)
+    set(zvx_keygen_program "${ZVX_KEYGEN}")
+else()
+    set(zvx_keygen_program "$<TARGET_FILE:zvx_keygen>")
+endif()
+
 # Sets <result> to the one line of a key file, which must consist of the given characters.
 function(zvx_read_key_line result name characters length)
     set(path "${ZVX_KEYS_DIR}/${name}")

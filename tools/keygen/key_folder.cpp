@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
     throw std::system_error(errno, std::generic_category(), path.string());
 }
 
+[[noreturn]] void throw_damaged(const fs::path& path) {
+    throw std::runtime_error(path.string() + " is damaged");
+}
+
 /// A secret has its mode from the first moment on. The path joins `created` as soon as the file exists.
 void create_file(const fs::path& path, const Key_File& file, std::vector<fs::path>& created) {
     const mode_t mode = file.readers == Readers::owner ? 0600 : 0644;
@@ -63,13 +67,24 @@ std::string hex_line(Byte_View bytes) {
     return line;
 }
 
+std::string read_line_file(const fs::path& path) {
+    std::string line;
+    if (!(std::ifstream(path) >> line)) throw std::runtime_error("cannot read " + path.string());
+    return line;
+}
+
+Bytes read_hex_file(const fs::path& path) {
+    const std::string digits = read_line_file(path);
+    Bytes bytes(digits.size() / 2);
+    if (sodium_hex2bin(bytes.data(), bytes.size(), digits.data(), digits.size(), nullptr, nullptr, nullptr) != 0)
+        throw_damaged(path);
+    return bytes;
+}
+
 void read_hex_file(const fs::path& path, Byte_Span out) {
-    std::string digits;
-    if (!(std::ifstream(path) >> digits)) throw std::runtime_error("cannot read " + path.string());
-    if (digits.size() != 2 * out.size() ||
-        sodium_hex2bin(out.data(), out.size(), digits.data(), digits.size(), nullptr, nullptr, nullptr) != 0) {
-        throw std::runtime_error(path.string() + " is damaged");
-    }
+    const Bytes bytes = read_hex_file(path);
+    if (bytes.size() != out.size()) throw_damaged(path);
+    std::ranges::copy(bytes, out.begin());
 }
 
 } // namespace com::zentravox::keygen

@@ -23,6 +23,12 @@ void write_key_files(const std::filesystem::path& folder, std::span<const Key_Fi
 /// The contents of a .hex file.
 std::string hex_line(Byte_View bytes);
 
+/// The one line of a file. Throws if there is none.
+std::string read_line_file(const std::filesystem::path& path);
+
+/// Throws unless the file is hexadecimal.
+Bytes read_hex_file(const std::filesystem::path& path);
+
 /// Throws unless the file holds exactly as many bytes as `out`.
 void read_hex_file(const std::filesystem::path& path, Byte_Span out);
 

@@ -2,18 +2,27 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "common/encryption/certificates/certificate_data.hpp"
 #include "crypto_backend/base64.hpp"
 #include "crypto_backend/random.hpp"
+#include "server/webrtc/dtls/certificate.hpp"
 
 namespace com::zentravox::keygen {
 namespace {
 
 using namespace zentravox3;
 using certificates::Certificate_Data;
+using server::webrtc::Login_Certificate;
+using server::webrtc::Main_Certificate;
 using voxnative_crypto::Base64;
 
 constexpr const char* version_private_file = "version_private.hex";
+constexpr const char* web_certificate_file = "web_login_certificate.hex";
+constexpr const char* web_private_file = "web_login_private.hex";
+constexpr const char* web_password_file = "web_login_password.txt";
+constexpr std::size_t web_password_length = 22;
 constexpr std::size_t pre_exchange_length = 68;
 constexpr std::size_t identity_scramble_length = 128;
 
@@ -40,6 +49,13 @@ Certificate_Data issue_server_certificate(const Key_Pair& root) {
     return server;
 }
 
+Main_Certificate make_web_login_certificate() {
+    constexpr unsigned key_bits = 4096;
+    voxnative_crypto::Random random{voxnative_crypto::Cryptlib()};
+    return Main_Certificate(
+        server::webrtc::makeSelfSignedCertificate(random, "O=Zentravox,CN=login.zentravox.invalid", key_bits));
+}
+
 std::string random_line(std::size_t length) {
     voxnative_crypto::Random random{voxnative_crypto::Cryptlib()};
     return Base64::encode(random.get_bytes(length)).substr(0, length) + '\n';
@@ -52,6 +68,7 @@ std::vector<Key_File> make_key_set() {
     const Key_Pair root;
     const Key_Pair version;
     const Certificate_Data server = issue_server_certificate(root);
+    Main_Certificate web_login = make_web_login_certificate();
     return {
         {"root_public.hex", everybody, hex_line(root.public_key.key)},
         {"root_private.hex", owner, hex_line(root.private_key.key)},
@@ -61,6 +78,9 @@ std::vector<Key_File> make_key_set() {
         {"server_private.hex", owner, hex_line(server.get_private_key().key)},
         {"pre_exchange.txt", owner, random_line(pre_exchange_length)},
         {"identity_scramble.txt", owner, random_line(identity_scramble_length)},
+        {web_certificate_file, everybody, hex_line(web_login.der())},
+        {web_private_file, owner, hex_line(web_login.key_der())},
+        {web_password_file, everybody, random_line(web_password_length)},
     };
 }
 
@@ -77,6 +97,19 @@ std::string sign_version(const std::filesystem::path& folder, std::string_view p
     ed25519::Signature_t signature;
     ed25519::sign(signature, bytes_of(message).data(), message.size(), public_key, private_key);
     return Base64::encode(signature);
+}
+
+std::string web_settings(const std::filesystem::path& folder, std::string_view platform, std::string_view version) {
+    const Login_Certificate certificate(read_hex_file(folder / web_certificate_file),
+                                        read_hex_file(folder / web_private_file));
+    const nlohmann::ordered_json settings{
+        {"loginFingerprint", certificate.fingerprint()},
+        {"loginPassword", read_line_file(folder / web_password_file)},
+        {"platform", platform},
+        {"version", version},
+        {"versionSign", sign_version(folder, platform, version)},
+    };
+    return settings.dump(4);
 }
 
 } // namespace com::zentravox::keygen

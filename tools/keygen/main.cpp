@@ -21,6 +21,8 @@ constexpr std::string_view usage = R"(Usage:
       Writes a new key set. Build both libraries with -DZVX_KEYS_DIR=FOLDER.
   zvx_keygen sign-version FOLDER PLATFORM VERSION
       Prints the signature that a client of that platform and version logs in with.
+  zvx_keygen web-settings FOLDER PLATFORM VERSION
+      Prints what a web page must know, that signature included, as JSON.
 )";
 
 int run(std::span<const std::string_view> arguments) {
@@ -29,8 +31,9 @@ int run(std::span<const std::string_view> arguments) {
         std::cout << "Wrote a new key set to " << arguments[1] << ". Keep it secret, and keep a copy.\n";
         return 0;
     }
-    if (arguments.size() == 4 && arguments[0] == "sign-version") {
-        std::cout << keygen::sign_version(arguments[1], arguments[2], arguments[3]) << std::endl;
+    if (arguments.size() == 4 && (arguments[0] == "sign-version" || arguments[0] == "web-settings")) {
+        const auto describe = arguments[0] == "sign-version" ? keygen::sign_version : keygen::web_settings;
+        std::cout << describe(arguments[1], arguments[2], arguments[3]) << std::endl;
         return std::cout ? 0 : exit_failure;
     }
     std::cerr << usage;

@@ -58,7 +58,8 @@ public:
     /// Whether the readable payload is plausible. Only voice can fail.
     bool validateUnencryptedPacket() const;
 
-    /// Set on the "dummy_" notices that a transport makes itself, and never on what a peer sent.
+    /// Set on what a transport makes itself ("dummy_" notices, and packets for a browser's voice), and never on what a
+    /// peer sent.
     bool is_internal() const { return m_internal; }
     void mark_internal() { m_internal = true; }
 

@@ -23,6 +23,7 @@
 #include "server/host/host_call.hpp"
 #include "server/host/host_events.hpp"
 #include "server/keys/server_keys.hpp"
+#include "server/webrtc/session/web_clients.hpp"
 
 namespace com::zentravox::server {
 namespace {
@@ -115,7 +116,7 @@ void ServerLibPrivate::start_crypto() {
 void ServerLibPrivate::start_sockets(const ServerLibFunctions& functions) {
     m_udp.emplace(MultiPurposeSingleton::getCommandLineVariableAsUInt(THREADS_VOICE_UDP),
                   host_function<&ServerLibFunctions::onIncomingPacketEvent>(functions),
-                  host_function<&ServerLibFunctions::onOutgoingPacketEvent>(functions));
+                  host_function<&ServerLibFunctions::onOutgoingPacketEvent>(functions), webrtc::make_server_factory());
     m_udp->run();
 }
 

@@ -35,7 +35,8 @@ public:
     ~Server();
 
     std::uint64_t id() const { return m_id; }
-    const std::string& address() const { return m_address; }
+    /// Where a client reaches it.
+    std::string address() const { return m_address == "0.0.0.0" ? "127.0.0.1" : m_address; }
     unsigned port() const { return m_port; }
     Events& events() const;
 

@@ -78,7 +78,7 @@ TEST_F(Keygen, AVersionSignatureHoldsOnlyWithinItsSet) {
 
 TEST_F(Keygen, SecretsAreForTheOwnerAlone) {
     for (const char* name : {"root_private.hex", "version_private.hex", "server_private.hex", "pre_exchange.txt",
-                             "identity_scramble.txt"}) {
+                             "identity_scramble.txt", "web_login_private.hex"}) {
         EXPECT_EQ(fs::status(set / name).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
     }
     EXPECT_EQ(read_file(set / "pre_exchange.txt").find('\n'), 68U);

@@ -75,6 +75,7 @@ private:
         conform_request(m_server.properties, m_changes);
         const auto [error, changed] = m_server.tree->editChannel(m_channel.id(), m_changes);
         m_server.routes.mark_channels_dirty(changed);
+        m_server.routes.markChannelVoiceRouteDirty(m_channel.id());
         return error;
     }
 

@@ -51,7 +51,8 @@ void Route_Updater::update_channel(VoiceRoutes& routes, ChannelID id) const {
     const Channel* channel = m_server.tree->getChannel(id);
     if (!channel) return;
 
-    ChannelRoute route{channel->getChannelParentID(), channel->get_subchannel_list()};
+    ChannelRoute route{channel->getChannelParentID(), channel->get_subchannel_list(),
+                       channel->getVariableAsBool(CHANNEL_CODEC_IS_UNENCRYPTED)};
     for (const auto& [member, client] : channel->clients()) {
         if (routes.listeners.contains(member)) route.add_listener(member, client->getTransmissionReceiveBase());
     }

@@ -48,7 +48,9 @@ bool Voice_Router::forward(const IncomingVoicePacket& packet) {
     const auto [routes, sender, channel] = find_path(packet.getClientID());
     if (!channel) return false;
 
-    const Voice_Content voice = packet.content();
+    Voice_Content voice = packet.content();
+    // A native talker follows the channel's setting by itself. A browser knows nothing of it.
+    if (packet.is_internal()) voice.unencrypted = channel->is_unencrypted;
     const auto stamp =
         sender->timeline->stamp({packet.getPacketID(), voice.voice_packet_id, voice.data.size()}, m_clock.now());
     OutgoingVoicePacket relayed(

@@ -34,6 +34,7 @@ struct Audience {
 struct ChannelRoute {
     ChannelID parent = 0;
     std::vector<ChannelID> subchannels;
+    bool is_unencrypted = false;
     std::vector<Audience> audiences{};
 
     void add_listener(ClientID id, TransmissionReceiveBase* transmission) {

@@ -1,0 +1,147 @@
+#include "server/webrtc/dtls/dtls_context.hpp"
+
+#include <mbedtls/platform_util.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "base/scope_exit.hpp"
+
+namespace com::zentravox::server::webrtc {
+namespace {
+
+constexpr auto setup_failure = "failed to initialize dtls";
+
+constexpr std::array<mbedtls_ssl_srtp_profile, 3> srtp_profiles{
+    MBEDTLS_TLS_SRTP_AES128_CM_HMAC_SHA1_80, MBEDTLS_TLS_SRTP_AES128_CM_HMAC_SHA1_32, MBEDTLS_TLS_SRTP_UNSET};
+
+/// The hook that exports keys belongs to a configuration, and learns in no other way whose handshake it runs in.
+thread_local Dtls_Context* shaking_hands = nullptr;
+
+} // namespace
+
+Dtls_Cookies::Dtls_Cookies(Random& random) {
+    constexpr unsigned long lifetime_seconds = 1;
+    check_tls(mbedtls_ssl_cookie_setup(get(), draw_random, &random), setup_failure);
+    mbedtls_ssl_cookie_set_timeout(get(), lifetime_seconds);
+}
+
+Dtls_Configuration::Dtls_Configuration(Certificate& certificate, Dtls_Cookies& cookies, Random& random) {
+    mbedtls_ssl_config* const config = m_configuration.get();
+    check_tls(mbedtls_ssl_config_defaults(config, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_DATAGRAM,
+                                          MBEDTLS_SSL_PRESET_DEFAULT),
+              setup_failure);
+    check_tls(mbedtls_ssl_conf_dtls_srtp_protection_profiles(config, srtp_profiles.data()), setup_failure);
+    check_tls(mbedtls_ssl_conf_own_cert(config, certificate.chain(), certificate.key()), setup_failure);
+    mbedtls_ssl_conf_authmode(config, MBEDTLS_SSL_VERIFY_NONE);
+    mbedtls_ssl_conf_rng(config, draw_random, &random);
+    mbedtls_ssl_conf_dtls_cookies(config, mbedtls_ssl_cookie_write, mbedtls_ssl_cookie_check, cookies.get());
+    mbedtls_ssl_conf_export_keys_ext_cb(config, Dtls_Context::record_keys, nullptr);
+}
+
+Dtls_Context::Dtls_Context(const Dtls_Configuration& configuration, const ZV_Endpoint_Both& peer, Send send)
+    : m_peer(peer), m_send(std::move(send)) {
+    constexpr auto failure = "failed to initialize dtls session";
+    check_tls(mbedtls_ssl_setup(m_ssl.get(), configuration.get()), failure);
+    check_tls(identify_peer(), failure);
+    mbedtls_ssl_set_timer_cb(m_ssl.get(), &m_timer, mbedtls_timing_set_delay, mbedtls_timing_get_delay);
+    mbedtls_ssl_set_bio(m_ssl.get(), this, sendCallback, receiveCallback, nullptr);
+    mbedtls_ssl_set_mtu(m_ssl.get(), largest_datagram);
+}
+
+Dtls_Context::~Dtls_Context() {
+    mbedtls_platform_zeroize(&m_keys, sizeof m_keys);
+}
+
+int Dtls_Context::handshake(Byte_View datagram) {
+    m_input = datagram;
+    shaking_hands = this;
+    int result = mbedtls_ssl_handshake(m_ssl.get());
+    // A timer that had run out made the library repeat its flight in place of reading.
+    if (result == MBEDTLS_ERR_SSL_WANT_READ && !m_input.empty()) result = mbedtls_ssl_handshake(m_ssl.get());
+    shaking_hands = nullptr;
+    m_input = {};
+    return result;
+}
+
+int Dtls_Context::verify_hello(Byte_View datagram) {
+    m_input = datagram;
+    int result = 0;
+    while (result == 0 && m_ssl->state != MBEDTLS_SSL_SERVER_CERTIFICATE)
+        result = mbedtls_ssl_handshake_step(m_ssl.get());
+    m_input = {};
+    return result;
+}
+
+int Dtls_Context::restart() {
+    const int result = mbedtls_ssl_session_reset(m_ssl.get());
+    return result != 0 ? result : identify_peer();
+}
+
+int Dtls_Context::read(Byte_View datagram, const std::function<void(Byte_View)>& deliver) {
+    m_input = datagram;
+    const Scope_Exit forget([this] { m_input = {}; });
+    std::array<std::uint8_t, largest_datagram> record;
+    for (;;) {
+        const int size = mbedtls_ssl_read(m_ssl.get(), record.data(), record.size());
+        if (size < 0) return size;
+        deliver(Byte_View(record).first(static_cast<std::size_t>(size)));
+    }
+}
+
+int Dtls_Context::write(Byte_View record) {
+    return mbedtls_ssl_write(m_ssl.get(), record.data(), record.size());
+}
+
+void Dtls_Context::notify_close() {
+    mbedtls_ssl_close_notify(m_ssl.get());
+}
+
+std::optional<Srtp_Keys> Dtls_Context::export_srtp_keys() const {
+    mbedtls_dtls_srtp_info agreed;
+    mbedtls_ssl_get_dtls_srtp_negotiation_result(m_ssl.get(), &agreed);
+    if (agreed.chosen_dtls_srtp_profile == MBEDTLS_TLS_SRTP_UNSET) return std::nullopt;
+
+    Srtp_Keys::Exported material;
+    const Scope_Exit wipe([&] { mbedtls_platform_zeroize(material.data(), material.size()); });
+    if (mbedtls_ssl_tls_prf(m_keys.prf, m_keys.master_secret.data(), m_keys.master_secret.size(), "EXTRACTOR-dtls_srtp",
+                            m_keys.randoms.data(), m_keys.randoms.size(), material.data(), material.size()) != 0) {
+        return std::nullopt;
+    }
+    return Srtp_Keys::split(static_cast<Srtp_Profile>(agreed.chosen_dtls_srtp_profile), material);
+}
+
+int Dtls_Context::sendCallback(void* self, const unsigned char* bytes, std::size_t size) {
+    if (size > largest_datagram) return MBEDTLS_ERR_SSL_BUFFER_TOO_SMALL;
+    static_cast<Dtls_Context*>(self)->m_send({bytes, size});
+    return static_cast<int>(size);
+}
+
+int Dtls_Context::receiveCallback(void* self, unsigned char* buffer, std::size_t size) {
+    Byte_View& input = static_cast<Dtls_Context*>(self)->m_input;
+    if (input.empty()) return MBEDTLS_ERR_SSL_WANT_READ;
+    const std::size_t count = std::min(size, input.size());
+    std::copy_n(input.begin(), count, buffer);
+    input = input.subspan(count);
+    return static_cast<int>(count);
+}
+
+int Dtls_Context::record_keys(void*, const unsigned char* master_secret, const unsigned char*, std::size_t, std::size_t,
+                              std::size_t, const unsigned char* client_random, const unsigned char* server_random,
+                              mbedtls_tls_prf_types prf) {
+    if (!shaking_hands) return 0;
+    Exported_Keys& keys = shaking_hands->m_keys;
+    const std::size_t random_size = keys.randoms.size() / 2;
+    std::copy_n(master_secret, keys.master_secret.size(), keys.master_secret.begin());
+    std::copy_n(server_random, random_size, std::copy_n(client_random, random_size, keys.randoms.begin()));
+    keys.prf = prf;
+    return 0;
+}
+
+int Dtls_Context::identify_peer() {
+    Bytes identity;
+    Byte_Writer(identity).big_endian(m_peer.get_port()).bytes(m_peer.address_bytes());
+    return mbedtls_ssl_set_client_transport_id(m_ssl.get(), identity.data(), identity.size());
+}
+
+} // namespace com::zentravox::server::webrtc

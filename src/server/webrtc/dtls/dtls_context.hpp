@@ -1,0 +1,99 @@
+#pragma once
+
+#include <mbedtls/ssl.h>
+#include <mbedtls/ssl_cookie.h>
+#include <mbedtls/timing.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "common/packet/endpoint.hpp"
+#include "server/webrtc/dtls/certificate.hpp"
+#include "server/webrtc/media/srtp_keys.hpp"
+#include "server/webrtc/packet.hpp"
+
+namespace com::zentravox::server::webrtc {
+
+/// The key behind HelloVerify cookies, with which a peer shows that it receives at the address it claims.
+class Dtls_Cookies {
+public:
+    explicit Dtls_Cookies(Random& random);
+
+    mbedtls_ssl_cookie_ctx* get() { return m_context.get(); }
+
+private:
+    Mbedtls_Object<mbedtls_ssl_cookie_ctx, mbedtls_ssl_cookie_init, mbedtls_ssl_cookie_free> m_context;
+};
+
+/// What the connections that show one certificate share. Its arguments must outlive it.
+class Dtls_Configuration {
+public:
+    Dtls_Configuration(Certificate& certificate, Dtls_Cookies& cookies, Random& random);
+
+    const mbedtls_ssl_config* get() const { return m_configuration.get(); }
+
+private:
+    Mbedtls_Object<mbedtls_ssl_config, mbedtls_ssl_config_init, mbedtls_ssl_config_free> m_configuration;
+};
+
+/// The server's end of one DTLS connection, for one thread at a time. Results are those of mbedtls.
+///
+/// Nothing but a datagram drives it: a lost flight is repeated when the peer repeats its own.
+class Dtls_Context {
+public:
+    using Send = std::function<void(Byte_View datagram)>;
+
+    /// What fits a datagram whichever cipher is agreed on: the costliest is CBC with its IV, SHA-384 and padding.
+    static constexpr std::size_t max_record_payload = largest_datagram - (13 + 16 + 48 + 16);
+
+    /// Throws std::runtime_error.
+    Dtls_Context(const Dtls_Configuration& configuration, const ZV_Endpoint_Both& peer, Send send);
+    ~Dtls_Context();
+
+    bool is_connected() const { return m_ssl.get()->state == MBEDTLS_SSL_HANDSHAKE_OVER; }
+
+    /// Goes on with the handshake as far as the datagram, which may be empty, allows.
+    int handshake(Byte_View datagram);
+
+    /// The cheap beginning of `handshake`: 0 if the hello is sound and has its cookie, and no key has been used yet.
+    int verify_hello(Byte_View datagram);
+
+    /// Makes ready for the next hello after a HelloVerifyRequest.
+    int restart();
+
+    /// Delivers the application records of a datagram, and answers what has ended the reading.
+    int read(Byte_View datagram, const std::function<void(Byte_View record)>& deliver);
+    int write(Byte_View record);
+    void notify_close();
+
+    /// Nothing unless the handshake has agreed on a profile for SRTP.
+    std::optional<Srtp_Keys> export_srtp_keys() const;
+
+private:
+    friend class Dtls_Configuration;
+
+    struct Exported_Keys {
+        std::array<std::uint8_t, 48> master_secret;
+        std::array<std::uint8_t, 64> randoms; ///< The client's, then the server's.
+        mbedtls_tls_prf_types prf;
+    };
+
+    static int sendCallback(void* self, const unsigned char* bytes, std::size_t size);
+    static int receiveCallback(void* self, unsigned char* buffer, std::size_t size);
+    static int record_keys(void*, const unsigned char* master_secret, const unsigned char*, std::size_t, std::size_t,
+                           std::size_t, const unsigned char* client_random, const unsigned char* server_random,
+                           mbedtls_tls_prf_types prf);
+
+    int identify_peer();
+
+    const ZV_Endpoint_Both m_peer;
+    const Send m_send;
+    Byte_View m_input;
+    Exported_Keys m_keys{};
+    mbedtls_timing_delay_context m_timer{};
+    Mbedtls_Object<mbedtls_ssl_context, mbedtls_ssl_init, mbedtls_ssl_free> m_ssl;
+};
+
+} // namespace com::zentravox::server::webrtc

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <bitset>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/clock.hpp"
+#include "common/packet/endpoint.hpp"
+#include "server/webrtc/packet.hpp"
+
+namespace com::zentravox::server::webrtc {
+
+/// Joins the fragments of ClientHellos. A browser's is larger than a datagram, and mbedtls takes it only whole.
+///
+/// Its senders are not yet known to be who they claim, so the table is small and the oldest entry gives way.
+class Hello_Assembler {
+public:
+    static constexpr std::size_t largest_hello = 4096;
+    static constexpr std::size_t capacity = 64;
+    static constexpr std::chrono::seconds patience{2};
+
+    struct Outcome {
+        bool is_fragment = false;      ///< If not, the datagram was none of our business.
+        std::optional<Packet> hello{}; ///< One record with the whole message, if the datagram has completed it.
+    };
+
+    Outcome add(const ZV_Endpoint_Both& peer, Byte_View datagram, Clock::time_point now);
+
+private:
+    struct Fragment;
+
+    struct Assembly {
+        ZV_Endpoint_Both peer;
+        Clock::time_point begun;
+        std::uint16_t message_number = 0;
+        Bytes body;
+        std::bitset<largest_hello> received{};
+    };
+
+    std::optional<Packet> add(const ZV_Endpoint_Both& peer, const Fragment& fragment, Clock::time_point now);
+
+    std::vector<Assembly> m_assemblies; ///< The oldest first; one for each peer at most.
+};
+
+/// Whether the datagram is one record that holds a ClientHello of a plausible size.
+bool is_client_hello(Byte_View datagram);
+
+} // namespace com::zentravox::server::webrtc

@@ -1,0 +1,205 @@
+#include "server/webrtc/sctp/sctp_association.hpp"
+
+#include <arpa/inet.h>
+#include <usrsctp.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "base/c_handle.hpp"
+#include "common/time/custom_timing.hpp"
+#include "log/log.hpp"
+
+namespace com::zentravox::server::webrtc {
+namespace {
+
+constexpr Log_Channel logger{};
+constexpr std::uint16_t port = 5000;
+constexpr std::uint32_t timer_period_ms = 10;
+
+/// What the stack adds to its path MTU, and a margin.
+constexpr std::size_t packet_overhead = 22;
+
+constexpr std::array<std::uint16_t, 12> subscribed_events{
+    SCTP_ASSOC_CHANGE,          SCTP_PEER_ADDR_CHANGE,       SCTP_REMOTE_ERROR,         SCTP_SHUTDOWN_EVENT,
+    SCTP_ADAPTATION_INDICATION, SCTP_PARTIAL_DELIVERY_EVENT, SCTP_AUTHENTICATION_EVENT, SCTP_STREAM_RESET_EVENT,
+    SCTP_SENDER_DRY_EVENT,      SCTP_ASSOC_RESET_EVENT,      SCTP_STREAM_CHANGE_EVENT,  SCTP_SEND_FAILED_EVENT};
+
+/// Held around every call into usrsctp, and so inside its hooks. Its own locks do not make closing a socket safe
+/// against its timers, and only commands travel this way, so one lock for all costs little.
+std::mutex stack_mutex;
+std::unordered_map<void*, Sctp_Association*>* associations = nullptr;
+bool running_timers = false;
+
+void* new_address() {
+    static std::atomic<std::uintptr_t> last = 0;
+    return reinterpret_cast<void*>(++last);
+}
+
+Sctp_Association* find_association(void* address) {
+    const auto found = associations->find(address);
+    return found != associations->end() ? found->second : nullptr;
+}
+
+void log_system_error(std::string_view failure) {
+    logger.error(failure, ":", std::generic_category().message(errno));
+}
+
+template <class Value>
+bool set_option(struct socket* socket, int level, int name, const Value& value) {
+    return usrsctp_setsockopt(socket, level, name, &value, sizeof value) == 0;
+}
+
+bool configure(struct socket* socket) {
+    const auto subscribe = [&](std::uint16_t type) {
+        return set_option(socket, IPPROTO_SCTP, SCTP_EVENT, sctp_event{SCTP_ALL_ASSOC, type, 1});
+    };
+    return usrsctp_set_non_blocking(socket, 1) == 0 &&
+           set_option(socket, SOL_SOCKET, SO_LINGER, linger{.l_onoff = 1, .l_linger = 0}) &&
+           set_option(socket, SOL_SOCKET, SO_SNDBUF, Sctp_Association::send_buffer_size) &&
+           set_option(socket, IPPROTO_SCTP, SCTP_NODELAY, 1) && std::ranges::all_of(subscribed_events, subscribe);
+}
+
+/// Both ends have the same address: it only tells the associations of this process apart.
+bool connect(struct socket* socket, void* address, std::size_t largest_packet) {
+    sockaddr_conn end{.sconn_family = AF_CONN, .sconn_port = htons(port), .sconn_addr = address};
+    if (usrsctp_bind(socket, reinterpret_cast<sockaddr*>(&end), sizeof end) != 0) return false;
+    if (usrsctp_connect(socket, reinterpret_cast<sockaddr*>(&end), sizeof end) != 0 && errno != EINPROGRESS)
+        return false;
+
+    sctp_paddrparams path{};
+    std::memcpy(&path.spp_address, &end, sizeof end);
+    path.spp_flags = SPP_PMTUD_DISABLE;
+    path.spp_pathmtu = static_cast<std::uint32_t>(largest_packet - packet_overhead);
+    return set_option(socket, IPPROTO_SCTP, SCTP_PEER_ADDR_PARAMS, path);
+}
+
+} // namespace
+
+struct Sctp_Association::Hooks {
+    static int sctpOutputCallback(void* address, void* packet, std::size_t size, std::uint8_t, std::uint8_t) {
+        if (size > largest_datagram) {
+            logger.error("sctp packet larger then max mtu");
+            return -1;
+        }
+        Sctp_Association* const association = find_association(address);
+        if (!association) return -1;
+        association->m_output.push_back(to_bytes({static_cast<const std::uint8_t*>(packet), size}));
+        if (running_timers && association->m_output.size() == 1) association->m_on_timer_output();
+        return 0;
+    }
+
+    static int sctpReceiveCallback(struct socket*, sctp_sockstore from, void* data, std::size_t size, sctp_rcvinfo info,
+                                   int flags, void*) {
+        const C_Handle<std::uint8_t, std::free> bytes(static_cast<std::uint8_t*>(data));
+        if (!bytes) return -1;
+        if (flags & MSG_NOTIFICATION) return 0;
+        if (from.sa.sa_family != AF_CONN) {
+            logger.error("invalid sctp address");
+            return -1;
+        }
+        Sctp_Association* const association = find_association(from.sconn.sconn_addr);
+        if (!association) return -1;
+
+        const bool is_last_piece = (flags & MSG_EOR) != 0;
+        const bool is_first_piece = !std::exchange(association->m_inside_partial_message, !is_last_piece);
+        if (!is_first_piece || !is_last_piece) return -1;
+        association->m_messages.push_back(
+            {Payload_Protocol{ntohl(info.rcv_ppid)}, info.rcv_sid, to_bytes({bytes.get(), size})});
+        return 0;
+    }
+};
+
+Sctp_Stack::Sctp_Stack()
+    : m_last_run(steady_milliseconds()),
+      m_timer(timer_period_ms, "Sctp_Stack", [this](std::uint64_t now) { run_timers(now); }) {
+    {
+        const std::lock_guard lock(stack_mutex);
+        associations = &m_associations;
+        usrsctp_init_nothreads(0, Sctp_Association::Hooks::sctpOutputCallback, nullptr);
+        usrsctp_sysctl_set_sctp_max_chunks_on_queue(Sctp_Association::most_queued_chunks);
+    }
+    m_timer.insertTimerEvent();
+}
+
+Sctp_Stack::~Sctp_Stack() {
+    constexpr int most_attempts = 1000;
+    m_timer.removeTimerEvent();
+
+    // The stack refuses to finish until its timers have freed the sockets that were closed last.
+    const std::lock_guard lock(stack_mutex);
+    for (int attempts = 0; attempts < most_attempts && usrsctp_finish() != 0; ++attempts)
+        usrsctp_handle_timers(timer_period_ms);
+    associations = nullptr;
+}
+
+void Sctp_Stack::run_timers(std::uint64_t now) {
+    if (now <= m_last_run) return;
+    const std::lock_guard lock(stack_mutex);
+    running_timers = true;
+    usrsctp_handle_timers(static_cast<std::uint32_t>(now - std::exchange(m_last_run, now)));
+    running_timers = false;
+}
+
+Sctp_Association::Sctp_Association(std::size_t largest_packet, std::function<void()> on_timer_output)
+    : m_address(new_address()), m_on_timer_output(std::move(on_timer_output)) {
+    const std::lock_guard lock(stack_mutex);
+    if (open(largest_packet)) return;
+    log_system_error("failed to create sctp socket");
+    close();
+    throw std::runtime_error("sctp not available");
+}
+
+Sctp_Association::~Sctp_Association() {
+    const std::lock_guard lock(stack_mutex);
+    close();
+}
+
+std::vector<Sctp_Message> Sctp_Association::input(Byte_View packet) {
+    const std::lock_guard lock(stack_mutex);
+    usrsctp_conninput(m_address, packet.data(), packet.size(), 0);
+    return std::exchange(m_messages, {});
+}
+
+bool Sctp_Association::send(Payload_Protocol protocol, std::uint16_t stream, Byte_View message) {
+    sctp_sndinfo info{.snd_sid = stream, .snd_ppid = htonl(static_cast<std::uint32_t>(protocol))};
+    const std::lock_guard lock(stack_mutex);
+    if (usrsctp_sendv(m_socket, message.data(), message.size(), nullptr, 0, &info, sizeof info, SCTP_SENDV_SNDINFO,
+                      0) >= 0)
+        return true;
+    log_system_error("sctp send failed");
+    return false;
+}
+
+void Sctp_Association::shutdown() {
+    const std::lock_guard lock(stack_mutex);
+    usrsctp_shutdown(m_socket, SHUT_WR);
+}
+
+std::vector<Packet> Sctp_Association::take_output() {
+    const std::lock_guard lock(stack_mutex);
+    return std::exchange(m_output, {});
+}
+
+bool Sctp_Association::open(std::size_t largest_packet) {
+    associations->emplace(m_address, this);
+    usrsctp_register_address(m_address);
+    m_socket = usrsctp_socket(AF_CONN, SOCK_STREAM, IPPROTO_SCTP, Hooks::sctpReceiveCallback, nullptr, 0, nullptr);
+    return m_socket && configure(m_socket) && connect(m_socket, m_address, largest_packet);
+}
+
+void Sctp_Association::close() {
+    associations->erase(m_address);
+    if (m_socket) usrsctp_close(m_socket);
+    usrsctp_deregister_address(m_address);
+}
+
+} // namespace com::zentravox::server::webrtc

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "common/time/periodic_timer.hpp"
+#include "server/webrtc/packet.hpp"
+#include "server/webrtc/sctp/data_channel.hpp"
+
+struct socket;
+
+namespace com::zentravox::server::webrtc {
+
+class Sctp_Association;
+
+/// Keeps usrsctp running, on the process-wide timer and without raw sockets. One exists at a time, and outlives every
+/// association.
+class Sctp_Stack {
+public:
+    Sctp_Stack();
+    ~Sctp_Stack();
+
+private:
+    void run_timers(std::uint64_t now);
+
+    std::unordered_map<void*, Sctp_Association*> m_associations; ///< By their addresses.
+    std::uint64_t m_last_run;
+    Function_Timer m_timer;
+};
+
+struct Sctp_Message {
+    Payload_Protocol protocol;
+    std::uint16_t stream;
+    Bytes data;
+};
+
+/// One SCTP association, whose packets its owner carries. Any thread may call it.
+///
+/// The stack's hooks only collect, and the owner takes the results after each call. So none of the owner's code runs
+/// inside the stack, where it could enter the stack again or end the association under it.
+class Sctp_Association {
+public:
+    /// What may wait for the peer's acknowledgement.
+    static constexpr int send_buffer_size = 8 * 1024 * 1024;
+    static constexpr std::uint32_t most_queued_chunks = 32768;
+
+    /// Begins to connect. Throws std::runtime_error.
+    /// @param on_timer_output  Tells that a timer has left packets to take. It must return without calling the stack.
+    Sctp_Association(std::size_t largest_packet, std::function<void()> on_timer_output);
+    Sctp_Association(const Sctp_Association&) = delete;
+    Sctp_Association& operator=(const Sctp_Association&) = delete;
+    ~Sctp_Association();
+
+    /// Answers the messages that the packet has completed. One that is too large to come in one piece is dropped.
+    std::vector<Sctp_Message> input(Byte_View packet);
+
+    /// Queues a reliable, ordered message. False, and logged, if the buffer is full or the association has ended.
+    bool send(Payload_Protocol protocol, std::uint16_t stream, Byte_View message);
+
+    /// Ends the sending side, once all that is queued has been acknowledged.
+    void shutdown();
+
+    std::vector<Packet> take_output();
+
+private:
+    friend class Sctp_Stack;
+    struct Hooks;
+
+    bool open(std::size_t largest_packet);
+    void close();
+
+    void* const m_address; ///< A number that is never used again, so that a late packet finds nobody.
+    const std::function<void()> m_on_timer_output;
+
+    // Guarded by the lock of the whole stack.
+    struct socket* m_socket = nullptr;
+    std::vector<Packet> m_output;
+    std::vector<Sctp_Message> m_messages;
+    bool m_inside_partial_message = false;
+};
+
+} // namespace com::zentravox::server::webrtc

@@ -1,0 +1,29 @@
+#include "server/webrtc/session/login_session.hpp"
+
+#include "server/webrtc/session/full_session.hpp"
+#include "server/webrtc/session/server.hpp"
+
+namespace com::zentravox::server::webrtc {
+
+Login_Session::Login_Session(const std::shared_ptr<Server>& server) : Session(server, server->login_strand()) {}
+
+void Login_Session::onChannelOpen(std::uint16_t stream, std::string_view, std::string_view) {
+    if (stream == 0) sendText(exchange().hello());
+}
+
+void Login_Session::onTextMessage(std::string_view text) {
+    const auto login = Login_Message::parse(text);
+    if (!login) return;
+
+    const auto unique_identifier = exchange().verify(*login);
+    const auto session =
+        unique_identifier ? Full_Session::create(server().shared_from_this(), *unique_identifier) : nullptr;
+    if (session) sendText(exchange().reply(session->ice_user_fragment(), session->ice_password()));
+    close();
+}
+
+Login_Exchange& Login_Session::exchange() {
+    return m_exchange ? *m_exchange : m_exchange.emplace(server().credentials());
+}
+
+} // namespace com::zentravox::server::webrtc

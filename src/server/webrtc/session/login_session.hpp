@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "server/webrtc/session/login_exchange.hpp"
+#include "server/webrtc/session/session.hpp"
+
+namespace com::zentravox::server::webrtc {
+
+/// A browser's first connection. It runs one login exchange, and closes whatever the outcome.
+class Login_Session final : public Session {
+public:
+    explicit Login_Session(const std::shared_ptr<Server>& server);
+
+private:
+    void onChannelOpen(std::uint16_t stream, std::string_view label, std::string_view protocol) override;
+    void onTextMessage(std::string_view text) override;
+
+    /// Made on first use, which keeps its key generation off the thread that reads the socket.
+    Login_Exchange& exchange();
+
+    std::optional<Login_Exchange> m_exchange;
+};
+
+} // namespace com::zentravox::server::webrtc

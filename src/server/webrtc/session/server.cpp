@@ -1,0 +1,136 @@
+#include "server/webrtc/session/server.hpp"
+
+#include <utility>
+
+#include "log/log.hpp"
+#include "server/keys/server_keys.hpp"
+#include "server/virtual_server/virtual_server_base.hpp"
+#include "server/webrtc/session/full_session.hpp"
+#include "server/webrtc/session/login_session.hpp"
+#include "server/webrtc/stun/stun_message.hpp"
+
+namespace com::zentravox::server::webrtc {
+namespace {
+
+constexpr std::uint32_t sweep_period_ms = 100;
+constexpr std::string_view login_user_fragment = "Login";
+
+} // namespace
+
+Server::Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::shared_ptr<Protocol_Stacks> stacks,
+               const Clock& clock)
+    : m_stacks(std::move(stacks)),
+      m_socket(std::move(socket)),
+      m_clock(clock),
+      m_server_id(owner.getServerID()),
+      m_login_strand(m_socket.io.get_executor()),
+      m_command_strand(m_socket.io.get_executor()),
+      m_credentials(owner),
+      m_owner(owner),
+      m_idle_timer(sweep_period_ms, "webrtc::Server", [this](std::uint64_t) { sweepIdleSessions(); }) {
+    if (&m_clock == &Clock::steady()) m_idle_timer.insertTimerEvent();
+}
+
+bool Server::handlePacket(Byte_View datagram, const Packet_Origin& origin) {
+    if (datagram.empty() || origin.peer.get_port() == 0) return false;
+    try {
+        if (handleStun(datagram, origin)) return true;
+        const auto [is_fragment, hello] = m_hellos.add(origin.peer, datagram, m_clock.now());
+        if (hello) route(*hello, origin);
+        return is_fragment || route(datagram, origin);
+    } catch (const std::exception& failure) {
+        Log_Channel{}.error(failure.what());
+        return true;
+    }
+}
+
+void Server::shutdown() {
+    if (m_is_shut_down.exchange(true)) return;
+    m_idle_timer.removeTimerEvent();
+    m_gate.close();
+    m_by_endpoint.seal();
+    m_by_ufrag.seal();
+    for (const auto& session : m_by_ufrag.all()) session->close();
+    for (const auto& session : m_by_endpoint.all()) session->close();
+}
+
+void Server::sweepIdleSessions() {
+    const Clock::time_point now = m_clock.now();
+    const auto is_idle = [&](const Session& session) { return now - session.lastActivity() > idle_limit; };
+    for (const auto& session : m_by_endpoint.all()) {
+        if (is_idle(*session)) session->close();
+    }
+    for (const auto& session : m_by_ufrag.all()) {
+        const bool lingers = session->client_id() == 0 && now - session->login_time() > clientinit_limit;
+        if (lingers || is_idle(*session)) session->close();
+    }
+}
+
+std::shared_ptr<Full_Session> Server::findFullSession(const ZV_Endpoint_Both& peer) const {
+    return std::dynamic_pointer_cast<Full_Session>(findSessionByEndpoint(peer));
+}
+
+void Server::deliver(IncomingCommandPacket packet) {
+    m_gate.pass([&] { m_socket.sink.inPacket(std::move(packet), &m_transmission, m_server_id); });
+}
+
+void Server::deliver(IncomingVoicePacket packet) {
+    m_gate.pass([&] { m_socket.sink.inPacket(std::move(packet), &m_transmission, m_server_id); });
+}
+
+void Server::with_owner(const std::function<void(VirtualServerBase&)>& call) {
+    m_gate.pass([&] { call(m_owner); });
+}
+
+bool Server::handleStun(Byte_View datagram, const Packet_Origin& origin) {
+    const auto message = Stun_Message::parse(datagram, origin.peer.is_v4());
+    if (!message) return false;
+    // To answer an answer would let one forged datagram bounce between two servers for ever.
+    if (message->is_response()) return true;
+
+    std::shared_ptr<Full_Session> session;
+    const auto error = message->check([&](std::string_view user_fragment) {
+        session = findSessionByUfrag(std::string(user_fragment));
+        if (session) return session->ice_password();
+        return std::string(user_fragment == login_user_fragment ? keys::web_login_password() : "");
+    });
+    if (error) {
+        send(origin, message->error_response(*error, keys::web_login_password()));
+        return true;
+    }
+    if (session) {
+        // Before the response, or the hello that follows it could be taken for the start of a login.
+        if (!session->is_associated())
+            session->associate(make_context(m_credentials.main_configuration, origin), origin);
+        session->touch();
+    }
+    send(origin,
+         message->success_response(origin.peer, session ? session->ice_password() : keys::web_login_password()));
+    return true;
+}
+
+bool Server::route(Byte_View datagram, const Packet_Origin& origin) {
+    const auto session = findSessionByEndpoint(origin.peer);
+    if (!session) return acceptClientHello(datagram, origin);
+    session->receive(datagram);
+    return true;
+}
+
+bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) {
+    if (!is_client_hello(datagram)) return false;
+    if (m_by_endpoint.size() >= m_by_ufrag.size() + most_login_sessions) return true;
+
+    auto context = make_context(m_credentials.login_configuration, origin);
+    if (const int result = context->verify_hello(datagram)) return result == MBEDTLS_ERR_SSL_HELLO_VERIFY_REQUIRED;
+    const auto session = std::make_shared<Login_Session>(shared_from_this());
+    if (session->associate(std::move(context), origin)) session->resume_handshake();
+    return true;
+}
+
+std::unique_ptr<Dtls_Context> Server::make_context(const Dtls_Configuration& configuration,
+                                                   const Packet_Origin& origin) {
+    return std::make_unique<Dtls_Context>(configuration, origin.peer,
+                                          [this, origin](Byte_View datagram) { send(origin, to_bytes(datagram)); });
+}
+
+} // namespace com::zentravox::server::webrtc

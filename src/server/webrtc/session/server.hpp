@@ -1,0 +1,133 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "base/clock.hpp"
+#include "common/net/sc_body.hpp"
+#include "common/time/periodic_timer.hpp"
+#include "server/net/datagram_filter.hpp"
+#include "server/webrtc/dtls/hello_assembler.hpp"
+#include "server/webrtc/media/srtp_state.hpp"
+#include "server/webrtc/sctp/sctp_association.hpp"
+#include "server/webrtc/session/call_gate.hpp"
+#include "server/webrtc/session/credentials.hpp"
+#include "server/webrtc/session/session.hpp"
+#include "server/webrtc/session/session_table.hpp"
+#include "server/webrtc/session/transmission_receive.hpp"
+
+namespace com::zentravox::server {
+class VirtualServerBase;
+}
+
+namespace com::zentravox::server::webrtc {
+
+class Full_Session;
+
+/// The libraries whose state all servers of a process share.
+struct Protocol_Stacks {
+    Srtp_Library srtp;
+    Sctp_Stack sctp;
+};
+
+/// Serves browsers on one UDP socket of a virtual server.
+///
+/// A browser connects twice. Anybody may open a `Login_Session`, on which both sides prove their identities. It yields
+/// the ICE credentials of a `Full_Session`, which the second connection reaches.
+///
+/// Locks, outermost first: the virtual server's, a session's, and then either the SCTP stack's or a table's.
+class Server final : public net::Datagram_Filter, public std::enable_shared_from_this<Server> {
+public:
+    /// How long a session lives without a connectivity check.
+    static constexpr std::chrono::seconds idle_limit{10};
+
+    /// How long a browser that has logged in may take to become a client.
+    static constexpr std::chrono::seconds clientinit_limit{60};
+
+    static constexpr std::size_t most_login_sessions = 256;
+
+    /// Reads and writes the owner's properties, so the caller holds its lock. Throws std::runtime_error.
+    Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::shared_ptr<Protocol_Stacks> stacks,
+           const Clock& clock = Clock::steady());
+
+    bool handlePacket(Byte_View datagram, const Packet_Origin& origin) override;
+    void shutdown() override;
+    void sweepIdleSessions();
+
+    void send(const Packet_Origin& route, Packet datagram) const { m_socket.send(datagram, route); }
+
+    /// @name The sessions
+    /// Adding fails if the key is taken, and after `shutdown`.
+    /// @{
+    std::shared_ptr<Session> findSessionByEndpoint(const ZV_Endpoint_Both& peer) const {
+        return m_by_endpoint.find(peer);
+    }
+    bool addSessionByEndpoint(const ZV_Endpoint_Both& peer, const std::shared_ptr<Session>& session) {
+        return m_by_endpoint.add(peer, session);
+    }
+    void removeSessionByEndpoint(const ZV_Endpoint_Both& peer, const Session& session) {
+        m_by_endpoint.remove(peer, session);
+    }
+
+    std::shared_ptr<Full_Session> findSessionByUfrag(const std::string& ufrag) const { return m_by_ufrag.find(ufrag); }
+    bool addSessionByUfrag(const std::string& ufrag, const std::shared_ptr<Full_Session>& session) {
+        return m_by_ufrag.add(ufrag, session);
+    }
+    void removeSessionByUfrag(const std::string& ufrag, const Full_Session& session) {
+        m_by_ufrag.remove(ufrag, session);
+    }
+
+    std::shared_ptr<Full_Session> findFullSession(const ZV_Endpoint_Both& peer) const;
+    std::shared_ptr<Full_Session> findFullSessionByClient(ClientID client) const {
+        return m_transmission.findSessionByClient(client);
+    }
+    /// @}
+
+    /// @name The way to the virtual server
+    /// Sessions may outlive it, so after `shutdown` these do nothing.
+    /// @{
+    void deliver(IncomingCommandPacket packet);
+    void deliver(IncomingVoicePacket packet);
+    void with_owner(const std::function<void(VirtualServerBase&)>& call);
+    /// @}
+
+    /// The socket threads carry everybody's voice. Handshakes keep a thread busy and commands may make it wait for the
+    /// server lock, so each of the two kinds of session shares one strand and takes one thread at most.
+    const Strand& login_strand() const { return m_login_strand; }
+    const Strand& command_strand() const { return m_command_strand; }
+
+    bool is_shut_down() const { return m_is_shut_down; }
+    std::uint64_t server_id() const { return m_server_id; }
+    const ZV_Endpoint_Both& local_endpoint() const { return m_socket.local; }
+    const Clock& clock() const { return m_clock; }
+    Credentials& credentials() { return m_credentials; }
+    Transmission_Receive& transmission() { return m_transmission; }
+
+private:
+    bool handleStun(Byte_View datagram, const Packet_Origin& origin);
+    bool route(Byte_View datagram, const Packet_Origin& origin);
+    bool acceptClientHello(Byte_View datagram, const Packet_Origin& origin);
+    std::unique_ptr<Dtls_Context> make_context(const Dtls_Configuration& configuration, const Packet_Origin& origin);
+
+    const std::shared_ptr<Protocol_Stacks> m_stacks;
+    const net::Filtered_Socket m_socket;
+    const Clock& m_clock;
+    const std::uint64_t m_server_id;
+    const Strand m_login_strand;
+    const Strand m_command_strand;
+    Credentials m_credentials;
+
+    Call_Gate m_gate; ///< Guards the owner and the socket's sink.
+    VirtualServerBase& m_owner;
+
+    std::atomic<bool> m_is_shut_down = false;
+    Hello_Assembler m_hellos; ///< Needs no lock: datagrams come one at a time.
+    Session_Table<ZV_Endpoint_Both, Session> m_by_endpoint;
+    Session_Table<std::string, Full_Session> m_by_ufrag;
+    Transmission_Receive m_transmission{*this};
+    Function_Timer m_idle_timer;
+};
+
+} // namespace com::zentravox::server::webrtc

@@ -1,0 +1,178 @@
+#include "server/webrtc/session/session.hpp"
+
+#include <iterator>
+#include <utility>
+
+#include <boost/asio/post.hpp>
+
+#include "log/log.hpp"
+#include "server/webrtc/session/server.hpp"
+
+namespace com::zentravox::server::webrtc {
+namespace {
+
+constexpr Log_Channel logger{};
+
+/// Beyond these, datagrams are dropped as a full network would drop them.
+constexpr std::size_t most_waiting_datagrams = 128;
+
+// The first byte tells the protocols of one port apart (RFC 7983).
+
+bool is_dtls(Byte_View datagram) {
+    return datagram.front() >= 20 && datagram.front() <= 63;
+}
+
+bool is_media(Byte_View datagram) {
+    return datagram.front() >= 128 && datagram.front() <= 191;
+}
+
+} // namespace
+
+Session::Session(std::shared_ptr<Server> server, Strand strand)
+    : m_server(std::move(server)), m_strand(std::move(strand)), m_last_activity(m_server->clock().now()) {}
+
+bool Session::associate(std::unique_ptr<Dtls_Context> context, const Packet_Origin& route) {
+    const std::lock_guard lock(m_mutex);
+    if (m_is_closed || m_dtls) return false;
+    try {
+        m_sctp.emplace(Dtls_Context::max_record_payload, [this] { post([this] { send_timer_output(); }); });
+        m_dtls = std::move(context);
+        m_route = route;
+        if (m_server->addSessionByEndpoint(route.peer, shared_from_this())) return true;
+    } catch (const std::exception& failure) {
+        logger.error("failed to associate session: ", failure.what());
+    }
+    m_sctp.reset();
+    m_dtls.reset();
+    m_route = {};
+    return false;
+}
+
+void Session::resume_handshake() {
+    post([this] { handleDtls({}); });
+}
+
+void Session::receive(Byte_View datagram) {
+    if (m_is_closed || datagram.empty()) return;
+    if (is_media(datagram)) return receiveMedia(datagram);
+    if (!is_dtls(datagram) || m_waiting_datagrams >= most_waiting_datagrams) return;
+
+    ++m_waiting_datagrams;
+    post([this, packet = to_bytes(datagram)] {
+        --m_waiting_datagrams;
+        handleDtls(packet);
+    });
+}
+
+bool Session::close() {
+    if (m_is_closed.exchange(true)) return true;
+    const std::lock_guard lock(m_mutex);
+    if (!m_dtls) return false;
+
+    m_server->removeSessionByEndpoint(m_route.peer, *this);
+    m_sctp->shutdown();
+    writeDtls();
+    m_dtls->notify_close();
+    m_sctp.reset();
+    m_dtls.reset();
+    return false;
+}
+
+void Session::touch() {
+    m_last_activity = m_server->clock().now();
+}
+
+void Session::post(std::function<void()> work) {
+    boost::asio::post(m_strand, [weak = weak_from_this(), work = std::move(work)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        try {
+            work();
+        } catch (const std::exception& failure) {
+            logger.error(failure.what());
+            self->close();
+        }
+    });
+}
+
+std::optional<Srtp_Keys> Session::export_srtp_keys() const {
+    const std::lock_guard lock(m_mutex);
+    return m_dtls ? m_dtls->export_srtp_keys() : std::nullopt;
+}
+
+void Session::handleDtls(Byte_View datagram) {
+    const Progress progress = take_datagram(datagram);
+    if (progress.has_connected) onConnected();
+    for (const Sctp_Message& message : progress.messages) {
+        if (!m_is_closed) onSctpMessage(message);
+    }
+    if (progress.has_failed) close();
+}
+
+Session::Progress Session::take_datagram(Byte_View datagram) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_dtls) return {};
+    Progress progress = m_dtls->is_connected() ? sctpInput(datagram) : shake_hands(datagram);
+    progress.has_failed = progress.has_failed || !writeDtls();
+    return progress;
+}
+
+void Session::onSctpMessage(const Sctp_Message& message) {
+    if (message.protocol == Payload_Protocol::string) return onTextMessage(text_of(message.data));
+    if (message.protocol != Payload_Protocol::control) return;
+    if (const auto channel = Data_Channel_Open::parse(message.data)) {
+        sctpSend(Payload_Protocol::control, message.stream, data_channel_ack);
+        onChannelOpen(message.stream, channel->label, channel->protocol);
+    }
+}
+
+void Session::sctpSend(Payload_Protocol protocol, std::uint16_t stream, Byte_View message) {
+    std::unique_lock lock(m_mutex);
+    if (!m_dtls || (m_sctp->send(protocol, stream, message) && writeDtls())) return;
+    // To go on without this message would leave the browser with a false picture of the server.
+    lock.unlock();
+    close();
+}
+
+void Session::send_timer_output() {
+    std::unique_lock lock(m_mutex);
+    if (!m_dtls || writeDtls()) return;
+    lock.unlock();
+    close();
+}
+
+Session::Progress Session::shake_hands(Byte_View datagram) {
+    int result = m_dtls->handshake(datagram);
+    if (result == MBEDTLS_ERR_SSL_HELLO_VERIFY_REQUIRED) result = m_dtls->restart();
+    if (result == 0 || result == MBEDTLS_ERR_SSL_WANT_READ) return {.has_connected = m_dtls->is_connected()};
+    logDtlsError("SSL/TLS handshake: failed to negotiate dtls parameters", result);
+    return {.has_failed = true};
+}
+
+Session::Progress Session::sctpInput(Byte_View datagram) {
+    Progress progress;
+    const int result = m_dtls->read(datagram, [&](Byte_View record) {
+        std::ranges::move(m_sctp->input(record), std::back_inserter(progress.messages));
+    });
+    progress.has_failed = result != MBEDTLS_ERR_SSL_WANT_READ;
+    return progress;
+}
+
+/// Until the handshake is over, the association keeps its packets: they are its few attempts to connect.
+bool Session::writeDtls() {
+    if (!m_dtls->is_connected()) return true;
+    for (const Packet& packet : m_sctp->take_output()) {
+        const int result = m_dtls->write(packet);
+        if (result < 0) {
+            logDtlsError("write failed", result);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Session::logDtlsError(std::string_view text, int result) const {
+    logger.error(text, "; ", m_route.peer.get_ip_address_and_port(), ", reason: ", tls_error_text(result));
+}
+
+} // namespace com::zentravox::server::webrtc

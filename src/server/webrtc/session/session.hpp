@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "base/clock.hpp"
+#include "common/packet/socket_data.hpp"
+#include "server/webrtc/dtls/dtls_context.hpp"
+#include "server/webrtc/sctp/sctp_association.hpp"
+
+namespace com::zentravox::server::webrtc {
+
+class Server;
+
+using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+
+/// One connection of a browser: a data channel over SCTP over DTLS. Own it through a `shared_ptr`.
+///
+/// Any thread may call it. What is sent has left, or waits in SCTP's buffer, when the call returns, so that the last
+/// words of a server that stops are not overtaken by the closing of its socket. What is received goes through the
+/// strand, where the hooks run with no lock held.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(std::shared_ptr<Server> server, Strand strand);
+    virtual ~Session() = default;
+
+    /// Ties the session to a browser's endpoint, and enters it in the server's table. A failure leaves it untied.
+    bool associate(std::unique_ptr<Dtls_Context> context, const Packet_Origin& route);
+
+    /// For the thread that associates.
+    bool is_associated() const { return m_route.peer.get_port() != 0; }
+
+    /// For a context that had taken its hello before the session existed.
+    void resume_handshake();
+
+    void receive(Byte_View datagram);
+
+    /// A browser that lets too much pile up unread is closed.
+    void sendText(std::string_view text) { sendString(0, text); }
+    void sendString(std::uint16_t stream, std::string_view text) {
+        sctpSend(Payload_Protocol::string, stream, bytes_of(text));
+    }
+    void sendBinary(std::uint16_t stream, Byte_View bytes) { sctpSend(Payload_Protocol::binary, stream, bytes); }
+
+    /// Answers whether it was closed already. The caller must hold a reference of its own.
+    virtual bool close();
+    bool is_closed() const { return m_is_closed; }
+
+    void touch();
+    Clock::time_point lastActivity() const { return m_last_activity; }
+
+    /// It does not change once the session has been associated.
+    const Packet_Origin& route() const { return m_route; }
+
+    /// Runs the work on the strand, unless the session is gone by then. An exception closes the session.
+    void post(std::function<void()> work);
+
+protected:
+    Server& server() const { return *m_server; }
+    std::optional<Srtp_Keys> export_srtp_keys() const;
+
+private:
+    /// What a datagram has brought about.
+    struct Progress {
+        bool has_connected = false;
+        bool has_failed = false;
+        std::vector<Sctp_Message> messages{};
+    };
+
+    virtual void onConnected() {}
+    virtual void onChannelOpen(std::uint16_t /*stream*/, std::string_view /*label*/, std::string_view /*protocol*/) {}
+    virtual void onTextMessage(std::string_view text) = 0;
+
+    /// On the thread that received it.
+    virtual void receiveMedia(Byte_View /*datagram*/) {}
+
+    void handleDtls(Byte_View datagram);
+    Progress take_datagram(Byte_View datagram);
+    void onSctpMessage(const Sctp_Message& message);
+    void sctpSend(Payload_Protocol protocol, std::uint16_t stream, Byte_View message);
+    void send_timer_output();
+
+    // These need the lock, and an associated session.
+    Progress shake_hands(Byte_View datagram);
+    Progress sctpInput(Byte_View datagram);
+    bool writeDtls();
+    void logDtlsError(std::string_view text, int result) const;
+
+    const std::shared_ptr<Server> m_server;
+    const Strand m_strand;
+    std::atomic<Clock::time_point> m_last_activity;
+    std::atomic<bool> m_is_closed = false;
+    std::atomic<std::size_t> m_waiting_datagrams = 0;
+
+    mutable std::mutex m_mutex;
+    Packet_Origin m_route;
+    std::unique_ptr<Dtls_Context> m_dtls; ///< Both exist from `associate` to `close`.
+    std::optional<Sctp_Association> m_sctp;
+};
+
+} // namespace com::zentravox::server::webrtc

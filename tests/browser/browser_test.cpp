@@ -1,0 +1,145 @@
+#include "browser/browser.hpp"
+
+#include <optional>
+#include <set>
+
+#include <gmock/gmock.h>
+
+#include "support/wait.hpp"
+#include "system/rig/running_system.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+using Json = nlohmann::json;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+constexpr int native_pitch = 440;
+constexpr int browser_pitch = 700;
+
+struct Chromium : testing::Test {
+    /// Makes a visitor in the page, under this name, and answers its client ID.
+    std::uint16_t join(const std::string& name, const Server& server, const std::string& address = "127.0.0.1",
+                       Json properties = {}) {
+        properties["client_nickname"] = name;
+        return browser.evaluate("(window.", name, " = new Visitor()).join('", address, "', ", server.port(), ", ",
+                                properties.dump(), ", ", browser_pitch, ")");
+    }
+
+    int request(const std::string& name, const std::string& type, const Json& payload) {
+        return browser.evaluate(name, ".request('", type, "', ", payload.dump(), ")")["code"];
+    }
+
+    Browser browser;
+    std::optional<Server_Library> server_library{std::in_place};
+    Client_Library client_library;
+};
+
+struct Binding {
+    const char* name;
+    const char* bound;
+    const char* reached;
+};
+
+struct Chromium_On : Chromium, testing::WithParamInterface<Binding> {};
+
+TEST_P(Chromium_On, JoinsMovesWritesAndTalks) {
+    Server server(32, GetParam().bound);
+    const auto studio = server.create_channel("Stüdio | 1", {{CHANNEL_CODEC_IS_UNENCRYPTED, "0"}});
+    User ann("Ann", server, {.channel = studio});
+
+    const auto web = join("Web", server, GetParam().reached);
+    EXPECT_EQ(server.get(zvxserver_getClientVariableAsString, web, CLIENT_PLATFORM), "Web");
+    const Json channels = browser.evaluate(
+        "await Web.take('channelListFinished'), Web.takeAll('channelList').flatMap((list) => list.channelProperties)");
+    const auto listed = std::ranges::find(channels, std::to_string(studio),
+                                          [](const Json& channel) { return channel["channelId"].get<std::string>(); });
+    ASSERT_NE(listed, channels.end()) << channels;
+    EXPECT_EQ((*listed)["properties"]["name"], "Stüdio | 1");
+    EXPECT_EQ((*listed)["properties"]["flagPermanent"], true);
+
+    ASSERT_EQ(
+        request("Web", "clientMove", {{"clientId", web}, {"channelId", std::to_string(studio)}, {"password", ""}}),
+        ERROR_ok);
+    const Json seen = browser.evaluate("Web.take('clientMoved', (move) => move.clients[0].id == ", ann.id(), ")");
+    EXPECT_EQ(seen["newChannelId"], std::to_string(studio));
+    EXPECT_EQ(seen["clients"][0]["properties"]["nickname"], "Ann");
+
+    ASSERT_EQ(request("Web", "sendTextMessage",
+                      {{"targetMode", TEXT_TARGET_CLIENT}, {"target", ann.id()}, {"message", "Hello, Ann"}}),
+              ERROR_ok);
+    ann.await("onTextMessageEvent", {TEXT_TARGET_CLIENT, any, web, "Web", any, "Hello, Ann"});
+    ASSERT_EQ(ann.request(zvxclient_requestSendPrivateTextMsg, "Hello, \"Web\"", web), ERROR_ok);
+    EXPECT_EQ(browser.evaluate("Web.take('textMessage', (text) => text.invokerName == 'Ann')")["msg"],
+              "Hello, \"Web\"");
+
+    ann.headset().say_tone(native_pitch);
+    EXPECT_TRUE(ann.headset().hears_tone(browser_pitch));
+    EXPECT_EQ(browser.evaluate("Web.hearTone(", ann.id(), ", ", native_pitch, ")"), true);
+
+    browser.evaluate("Web.close()");
+    server.events().await("onClientDisconnectedEvent", {web});
+}
+
+// Left to the routing table, the reply to 127.0.0.2 would leave from 127.0.0.1.
+INSTANTIATE_TEST_SUITE_P(All, Chromium_On,
+                         testing::Values(Binding{"Loopback", "127.0.0.1", "127.0.0.1"},
+                                         Binding{"Wildcard", "0.0.0.0", "127.0.0.2"}),
+                         [](const auto& test) { return test.param.name; });
+
+TEST_F(Chromium, GetsAThousandChannels) {
+    Server server;
+    std::set<std::string> created{std::to_string(server.default_channel())};
+    while (created.size() < 1000)
+        created.insert(std::to_string(server.create_channel(concat("Room ", created.size()))));
+
+    join("Web", server);
+    const Json listed = browser.evaluate(
+        "await Web.take('channelListFinished'), ",
+        "Web.takeAll('channelList').flatMap((list) => list.channelProperties).map((channel) => channel.channelId)");
+    EXPECT_EQ(listed.size(), created.size());
+    EXPECT_EQ(listed.get<std::set<std::string>>(), created);
+}
+
+TEST_F(Chromium, IsToldWhyItIsRefused) {
+    Server server;
+    server.set(VIRTUALSERVER_PASSWORD, "secret");
+    EXPECT_THAT([&] { join("Web", server); }, ThrowsMessage<std::runtime_error>(HasSubstr("invalid server password")));
+    EXPECT_THAT(
+        [&] {
+            join("Web", server, "127.0.0.1", {{"client_platform", "Forged"}});
+        },
+        ThrowsMessage<std::runtime_error>(HasSubstr("client is modified")));
+}
+
+TEST_F(Chromium, HearsAnotherBrowserUntilTheServerStopsAndThenMeetsItsSuccessor) {
+    std::optional<Server> server(std::in_place);
+    const auto one = join("One", *server);
+    const auto two = join("Two", *server);
+    const auto identity = server->get(zvxserver_getClientVariableAsString, one, CLIENT_UNIQUE_IDENTIFIER);
+    EXPECT_EQ(browser.evaluate("One.hearTone(", two, ", ", browser_pitch, ")"), true);
+
+    server.reset();
+    server_library.reset();
+    browser.evaluate("Promise.all([One.closed, Two.closed])");
+    browser.evaluate("One.take('clientMoved', (move) => move.visibility == 2 && move.clients[0].id == ", one, ")");
+
+    server_library.emplace();
+    server.emplace();
+    EXPECT_EQ(server->get(zvxserver_getClientVariableAsString, join("One", *server), CLIENT_UNIQUE_IDENTIFIER),
+              identity);
+}
+
+TEST_F(Chromium, ShowsTheExamplePage) {
+    Server server;
+    User ann("Ann", server);
+    browser.evaluate("document.forms[0].port.value = ", server.port(), ", document.forms[0].requestSubmit()");
+    const auto web = ann.await("onClientMoveEvent").number(0);
+    EXPECT_EQ(server.get(zvxserver_getClientVariableAsString, static_cast<std::uint16_t>(web), CLIENT_NICKNAME),
+              "Browser");
+    EXPECT_TRUE(eventually([&] { return browser.evaluate("!!document.querySelector('audio')?.srcObject") == true; }));
+}
+
+} // namespace
+} // namespace com::zentravox::test

@@ -1,0 +1,61 @@
+// What the tests do in the page.
+
+import { Client, createIdentity } from "./page/zentravox.js";
+
+const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+export class Visitor extends Client {
+    #sound = new AudioContext({ sampleRate: 48000 });
+    #messages = [];
+
+    onmessage = (message) => this.#messages.push(message);
+
+    /** The microphone is an oscillator, since the browser's voice detector lets little of its fake device through. */
+    async join(address, port, properties, hertz = 700) {
+        const microphone = this.#sound.createMediaStreamDestination();
+        const oscillator = new OscillatorNode(this.#sound, { frequency: hertz });
+        oscillator.connect(new GainNode(this.#sound, { gain: 0.3 })).connect(microphone);
+        oscillator.start();
+
+        await this.connect({
+            server: { address, port },
+            settings: await (await fetch("web_client.json")).json(),
+            identity: (Visitor.identity ??= await createIdentity()),
+            properties,
+            microphone: microphone.stream.getAudioTracks()[0],
+        });
+        return this.clientId;
+    }
+
+    /** Removes all messages of a type that have come, and gives their payloads. */
+    takeAll(type) {
+        const taken = this.#messages.filter((message) => message.type === type);
+        this.#messages = this.#messages.filter((message) => message.type !== type);
+        return taken.map((message) => message.payload);
+    }
+
+    /** Waits for a message, removes it, and gives its payload. */
+    async take(type, matches = () => true) {
+        for (;; await pause(10)) {
+            const index = this.#messages.findIndex((message) => message.type === type && matches(message.payload));
+            if (index >= 0) return this.#messages.splice(index, 1)[0].payload ?? null;
+        }
+    }
+
+    /** Resolves once the voice of a client is this tone: loud, at its pitch, and with little else. */
+    async hearTone(clientId, hertz) {
+        const stream = new MediaStream([await this.voiceOf(clientId)]);
+        // A remote track delivers nothing unless an element plays it.
+        Object.assign(document.body.appendChild(new Audio()), { srcObject: stream }).play();
+        const analyser = new AnalyserNode(this.#sound, { fftSize: 8192, smoothingTimeConstant: 0 });
+        this.#sound.createMediaStreamSource(stream).connect(analyser);
+
+        const decibels = new Float32Array(analyser.frequencyBinCount);
+        const isNear = (bin) => Math.abs((bin * this.#sound.sampleRate) / analyser.fftSize - hertz) < 20;
+        for (;; await pause(50)) {
+            analyser.getFloatFrequencyData(decibels);
+            const power = (wanted) => decibels.reduce((sum, level, bin) => sum + (wanted(bin) ? 10 ** (level / 10) : 0), 0);
+            if (power(isNear) > 1e-4 && power(isNear) > 0.9 * power(() => true)) return true;
+        }
+    }
+}

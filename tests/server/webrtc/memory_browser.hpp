@@ -1,0 +1,102 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+
+#include "common/commands/parameter_parser.hpp"
+#include "server/virtual_server/rig/server_rig.hpp"
+#include "server/webrtc/session/server.hpp"
+
+namespace com::zentravox::test {
+
+namespace webrtc = server::webrtc;
+
+/// A virtual server with a web-client server whose socket is a table of queues. All runs on the test's thread.
+class Web_Rig : public Server_Rig {
+public:
+    Web_Rig();
+    ~Web_Rig() override;
+
+    /// Runs the strands and the virtual server until they have nothing to do.
+    void settle();
+
+    /// Moves the clock, and has idle sessions closed.
+    void pass(Clock::duration time);
+
+    const std::shared_ptr<webrtc::Protocol_Stacks> stacks = std::make_shared<webrtc::Protocol_Stacks>();
+    boost::asio::io_context io;
+    std::map<std::uint16_t, std::deque<webrtc::Packet>> sent; ///< By the port that they go to.
+    std::shared_ptr<webrtc::Server> web_server;
+};
+
+/// A WebRTC connection that does what a test says, also what no browser would.
+class Memory_Browser {
+public:
+    explicit Memory_Browser(Web_Rig& rig);
+
+    /// Sends a connectivity check with the ICE credentials of a login. True if it has succeeded.
+    bool check(const ParameterParser& credentials);
+
+    /// Shakes hands and opens the data channel.
+    void connect();
+
+    void send(std::string_view text, webrtc::Payload_Protocol protocol = webrtc::Payload_Protocol::string,
+              std::uint16_t stream = 0);
+    bool send_datagram(Byte_View datagram);
+    void send_media(webrtc::Packet packet);
+
+    /// Carries packets both ways until the condition holds. Throws if it never does.
+    void run_until(const std::function<bool()>& condition);
+
+    /// Waits for the next message that holds this text, and drops those before it.
+    std::string await(std::string_view text = {});
+    void await_close() {
+        run_until([this] { return is_closed; });
+    }
+
+    const Packet_Origin origin;
+    std::deque<std::string> texts;
+    std::vector<std::uint16_t> acknowledged_channels;
+    std::vector<webrtc::Packet> media; ///< RTP in the clear, RTCP as it came.
+    webrtc::Packet last_sent;
+    std::size_t largest_received = 0;
+    bool is_closed = false;
+
+private:
+    void exchange();
+    int receive_record(Byte_Span buffer);
+    void start_srtp();
+
+    Web_Rig& m_rig;
+    webrtc::Random m_random{{}};
+    mbedtls_tls_prf_types m_prf{};
+    Bytes m_master_secret;
+    Bytes m_randoms;
+    webrtc::Mbedtls_Object<mbedtls_ssl_config, mbedtls_ssl_config_init, mbedtls_ssl_config_free> m_configuration;
+    webrtc::Mbedtls_Object<mbedtls_ssl_context, mbedtls_ssl_init, mbedtls_ssl_free> m_ssl;
+    std::optional<webrtc::Sctp_Association> m_sctp;
+    std::optional<webrtc::Strp_State> m_srtp;
+};
+
+/// The browser's side of the login exchange, whose parts a test may spoil before `message`.
+struct Browser_Login {
+    explicit Browser_Login(const std::string& serverhello);
+
+    std::string message() const;
+    ParameterParser credentials_of(const std::string& serverlogin) const;
+
+    const webrtc::Cryptlib cryptlib;
+    const webrtc::p256::Key_Pair identity = webrtc::p256::generate_key_pair(cryptlib);
+    const Bytes iv = Bytes(16, 0xff);
+    Bytes server_iv;
+    Bytes ephemeral_point;
+    webrtc::p256::Number key;
+    std::size_t credentials_size = 256; ///< Reached with blanks, or by cutting.
+};
+
+} // namespace com::zentravox::test

@@ -1,0 +1,126 @@
+"""The port of a server with web clients, as Python's standard library and OpenSSL see it."""
+
+import hashlib
+import hmac
+import json
+import os
+import re
+import socket
+import ssl
+import struct
+import subprocess
+import unittest
+import zlib
+from pathlib import Path
+
+from server.api.host import Host
+
+SETTINGS = json.loads(Path(os.environ["ZVX_WEB_CLIENT_SETTINGS"]).read_text())
+PASSWORD = SETTINGS["loginPassword"].encode()
+COOKIE = bytes.fromhex("2112a442")
+USERNAME, INTEGRITY, ERROR_CODE, MAPPED_ADDRESS, FINGERPRINT = 0x6, 0x8, 0x9, 0x20, 0x8028
+
+LOGIN = (USERNAME, b"Login:browser")
+PRIORITY = (0x24, bytes(4))
+SIGNED = (INTEGRITY, PASSWORD)
+
+
+def stun(transaction, attributes, kind=0x0001, fingerprint_mask=0x5354554E):
+    """The value given for MESSAGE-INTEGRITY is its key."""
+
+    def message(body, following=0):
+        return struct.pack("!HH", kind, len(body) + following) + COOKIE + transaction + body
+
+    body = b""
+    for name, value in attributes:
+        if name == INTEGRITY:
+            value = hmac.digest(value, message(body, 24), "sha1")
+        body += struct.pack("!HH", name, len(value)) + value + bytes(-len(value) % 4)
+    return message(body + struct.pack("!HHI", FINGERPRINT, 4, zlib.crc32(message(body, 8)) ^ fingerprint_mask))
+
+
+def success(transaction, peer):
+    address = socket.inet_pton(peer.family, peer.getsockname()[0])
+    masked = bytes(byte ^ mask for byte, mask in zip(address, COOKIE + transaction))
+    family = 1 if peer.family == socket.AF_INET else 2
+    mapped = struct.pack("!HH", family, peer.getsockname()[1] ^ 0x2112) + masked
+    return stun(transaction, [(MAPPED_ADDRESS, mapped), SIGNED], kind=0x0101)
+
+
+class OutsideClients(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.host = cls.enterClassContext(Host())
+        cls.server = cls.host.createVirtualServer(0, "0.0.0.0", "Test server", None, 8)
+        cls.port = cls.host.address(cls.server)[1]
+
+    def connect(self, address="127.0.0.1", port=None):
+        """A connected socket takes only what comes from this very address."""
+        peer = self.enterContext(socket.socket(socket.AF_INET6 if ":" in address else socket.AF_INET, socket.SOCK_DGRAM))
+        peer.settimeout(60)
+        peer.connect((address, port or self.port))
+        return peer
+
+    def assert_accepted(self, peer, attributes):
+        transaction = os.urandom(12)
+        peer.send(stun(transaction, attributes))
+        self.assertEqual(peer.recv(2000), success(transaction, peer))
+
+    def test_a_check_is_answered_from_the_address_that_it_reached(self):
+        peer = self.connect("127.0.0.2")
+        self.assert_accepted(peer, [LOGIN, PRIORITY, SIGNED])
+        self.assert_accepted(peer, [(USERNAME, b"x:y"), LOGIN, (0x14, bytes(4)), (0x25, b""), (0xC001, b"?"), SIGNED])
+        self.assert_accepted(peer, [LOGIN, PRIORITY, SIGNED, (0x0001, bytes(464))])  # 548 bytes
+
+    def test_ipv6_allows_larger_checks(self):
+        try:
+            with socket.socket(socket.AF_INET6, socket.SOCK_DGRAM) as probe:
+                probe.bind(("::1", 0))
+        except OSError:
+            self.skipTest("no IPv6")
+        server = self.host.createVirtualServer(0, "::1", "Test server", None, 8)
+        self.assert_accepted(self.connect("::1", self.host.address(server)[1]), [LOGIN, PRIORITY, (0xC001, bytes(1000)), SIGNED])
+
+    def test_bad_checks_are_refused(self):
+        peer = self.connect()
+        for code, kind, attributes in [
+            (401, 0x0001, [LOGIN, SIGNED]),
+            (401, 0x0001, [LOGIN, (0x24, bytes(3)), SIGNED]),
+            (401, 0x0001, [LOGIN, PRIORITY]),
+            (401, 0x0001, [PRIORITY, SIGNED, LOGIN]),
+            (401, 0x0001, [LOGIN, PRIORITY, (INTEGRITY, b"guess")]),
+            (401, 0x0001, [(USERNAME, b"Login"), PRIORITY, SIGNED]),
+            (401, 0x0001, [(USERNAME, b"login:x"), PRIORITY, (INTEGRITY, b"")]),
+            (400, 0x0001, [LOGIN, PRIORITY, (0x0001, bytes(4)), SIGNED]),
+            (400, 0x0011, [LOGIN, PRIORITY, SIGNED]),
+        ]:
+            with self.subTest(kind=kind, attributes=attributes):
+                transaction = os.urandom(12)
+                peer.send(stun(transaction, attributes, kind))
+                error = (ERROR_CODE, bytes([0, 0, *divmod(code, 100)]))
+                self.assertEqual(peer.recv(2000), stun(transaction, [error, SIGNED], kind=0x0111))
+
+    def test_responses_and_malformed_messages_get_no_answer(self):
+        peer = self.connect()
+        ignored = bytes(12)
+        peer.send(success(ignored, peer))
+        peer.send(stun(ignored, [(ERROR_CODE, bytes(4))], kind=0x0111))
+        peer.send(stun(ignored, [LOGIN, PRIORITY, SIGNED], fingerprint_mask=0))
+        peer.send(stun(ignored, [LOGIN, PRIORITY, SIGNED, (0x0001, bytes(468))]))
+        peer.send(struct.pack("!HH", 1, 0) + COOKIE + ignored)
+        self.assert_accepted(peer, [LOGIN, PRIORITY, SIGNED])
+
+    def test_openssl_with_a_fragmented_hello_sees_the_published_fingerprint(self):
+        command = f"openssl s_client -dtls1_2 -connect 127.0.0.1:{self.port} -mtu 256 -alpn {'x' * 250}"
+        command += " -use_srtp SRTP_AEAD_AES_128_GCM:SRTP_AES128_CM_SHA1_80"
+        output = subprocess.run(command.split(), input=b"", capture_output=True, timeout=60).stdout.decode("latin-1")
+        self.assertIn("SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80", output)
+        certificate = ssl.PEM_cert_to_DER_cert(re.search("-----BEGIN.*END CERTIFICATE-----", output, re.S)[0])
+        self.assertEqual("sha-256 " + hashlib.sha256(certificate).digest().hex(":").upper(), SETTINGS["loginFingerprint"])
+
+    def test_native_clients_share_the_port(self):
+        self.host.log_in(self.server, "Ann")
+
+
+if __name__ == "__main__":
+    unittest.main()

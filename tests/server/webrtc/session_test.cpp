@@ -1,0 +1,300 @@
+#include <atomic>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include "common/encryption/crypt.hpp"
+#include "common/packet/outgoing_command.hpp"
+#include "server/webrtc/media/rtp.hpp"
+#include "server/webrtc/memory_browser.hpp"
+#include "support/hex.hpp"
+#include "support/log_capture.hpp"
+#include "support/wait.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::StartsWith;
+
+struct Web_Login : testing::Test, Web_Rig {
+    Browser_Login greet(Memory_Browser& browser) {
+        browser.connect();
+        return Browser_Login(browser.await("serverhello"));
+    }
+
+    /// The server's credentials.
+    ParameterParser log_in() {
+        Memory_Browser browser(*this);
+        const Browser_Login login = greet(browser);
+        browser.send(login.message());
+        return login.credentials_of(browser.await("serverlogin"));
+    }
+
+    static std::string clientinit(const std::string& version = "1.0.0 [Build: 1767225600]") {
+        return "clientinit client_nickname=Web client_input_hardware=1 client_output_hardware=1 " +
+               signed_version("Web", version);
+    }
+
+    /// Also makes sure that all that was sent before has been dealt with.
+    static std::string request(Memory_Browser& browser, const std::string& command = "clientupdate") {
+        browser.send(command + " return_code=done");
+        return browser.await("done");
+    }
+};
+
+TEST_F(Web_Login, IgnoresMisshapenMessagesAndAnswersOnce) {
+    Memory_Browser browser(*this);
+    Browser_Login login = greet(browser);
+    for (const std::size_t size : {127U, 257U}) {
+        login.credentials_size = size;
+        browser.send(login.message());
+    }
+    browser.send("login pk=! iv cred=A");
+    login.credentials_size = 256;
+    browser.send(login.message(), webrtc::Payload_Protocol::binary);
+    browser.send(text_of(from_hex("03010000000000000000"
+                                  "0000")),
+                 webrtc::Payload_Protocol::control, 1);
+    browser.send(text_of(from_hex("03000000000000000002"
+                                  "000078")),
+                 webrtc::Payload_Protocol::control, 1);
+    browser.send(text_of(from_hex("03000000000000000001"
+                                  "000078")),
+                 webrtc::Payload_Protocol::control, 2);
+    browser.run_until([&] { return browser.acknowledged_channels.size() > 1; });
+    EXPECT_THAT(browser.acknowledged_channels, ElementsAre(0, 2));
+    EXPECT_THAT(browser.texts, IsEmpty());
+
+    browser.send(login.message());
+    browser.send(login.message());
+    browser.await_close();
+    ASSERT_THAT(browser.texts, ElementsAre(StartsWith("serverlogin cred=")));
+
+    const ParameterParser credentials = login.credentials_of(browser.texts.front());
+    Memory_Browser session(*this);
+    ASSERT_TRUE(session.check(credentials));
+    Bytes identity = from_hex("30460220");
+    Byte_Writer(identity)
+        .bytes(login.identity.public_key->get_x())
+        .bytes(from_hex("0220"))
+        .bytes(login.identity.public_key->get_y());
+    EXPECT_EQ(web_server->transmission().session_identity(session.origin.peer),
+              Crypt::getHashValue(Crypt::encodeBase64(identity)));
+}
+
+TEST_F(Web_Login, EndsInSilenceWithoutAProof) {
+    for (const auto spoil : {
+             +[](Browser_Login& login) { login.server_iv[0] ^= 1; },
+             +[](Browser_Login& login) { login.ephemeral_point[0] ^= 1; },
+             +[](Browser_Login& login) { login.key[0] ^= 1; },
+             +[](Browser_Login& login) { login.credentials_size = 128; },
+         }) {
+        Memory_Browser browser(*this);
+        Browser_Login login = greet(browser);
+        spoil(login);
+        browser.send(login.message());
+        browser.await_close();
+        EXPECT_THAT(browser.texts, IsEmpty());
+    }
+}
+
+TEST_F(Web_Login, NothingWaitsForEver) {
+    Memory_Browser greeted(*this), lingering(*this), late(*this);
+    greet(greeted);
+    const ParameterParser used = log_in(), unused = log_in();
+    lingering.check(used);
+    lingering.connect();
+
+    pass(10s);
+    EXPECT_TRUE(web_server->findSessionByEndpoint(greeted.origin.peer));
+    EXPECT_TRUE(lingering.check(used));
+    pass(1ms);
+    greeted.await_close();
+    EXPECT_FALSE(late.check(unused));
+
+    for (int seconds = 10; seconds < 60; seconds += 5) {
+        EXPECT_TRUE(lingering.check(used));
+        pass(5s);
+    }
+    lingering.await_close();
+}
+
+TEST_F(Web_Login, RefusalsReachTheBrowser) {
+    Memory_Browser browser(*this);
+    browser.check(log_in());
+    browser.connect();
+    browser.send(clientinit("1.0.0 [Build: 1]"));
+    EXPECT_THAT(browser.await(), StartsWith(R"({"status":{"code":522,)"));
+    host.answer("clientCanConnect", Error::invalid_server_password);
+    browser.send(clientinit());
+    EXPECT_EQ(browser.await(), "error id=1028 msg=invalid\\sserver\\spassword");
+
+    browser.send("channelcreate channel_name=x");
+    browser.send(R"({"type":"clientinitiv"})");
+    browser.await_close();
+    EXPECT_THAT(server->getClientList(), IsEmpty());
+    EXPECT_THAT(server->getChannelList(), SizeIs(1));
+}
+
+/// Ann is a native client, and `browser` a web client in her channel.
+struct Web_Session : Web_Login {
+    Web_Session() {
+        browser.check(credentials);
+        browser.connect();
+        browser.send(clientinit());
+        id = nlohmann::json::parse(browser.await("initServer"))["payload"]["client"]["id"];
+        browser.await("channelListFinished");
+        forget();
+    }
+
+    void notify(const std::string& command) {
+        web_server->transmission().packetSend(std::make_unique<OutgoingCommandPacket>(Role::server, command, id),
+                                              server_id);
+    }
+
+    bool is_connected() const { return server->getClientList().size() == 2; }
+
+    Test_Client& ann = join("Ann");
+    const ParameterParser credentials = log_in();
+    Memory_Browser browser{*this};
+    ClientID id = 0;
+};
+
+TEST_F(Web_Session, ShrugsOffWhatNoBrowserSends) {
+    browser.send(clientinit());
+    browser.send(" \n");
+    browser.send(std::string(300'000, ' ') + "channelcreate channel_name=x");
+    EXPECT_THAT(request(browser, "dummy_connectionlost immediate=1"), HasSubstr(R"("code":256)"));
+
+    webrtc::Packet corrupted = browser.last_sent;
+    corrupted[8] += 1;
+    for (const int first_byte : {19, 20, 23, 63, 64, 128}) {
+        corrupted[0] = static_cast<std::uint8_t>(first_byte);
+        EXPECT_TRUE(browser.send_datagram(corrupted));
+    }
+    Memory_Browser elsewhere(*this);
+    EXPECT_TRUE(elsewhere.check(credentials));
+    EXPECT_FALSE(elsewhere.send_datagram(corrupted));
+
+    EXPECT_THAT(request(browser), HasSubstr(R"("code":0)"));
+    EXPECT_THAT(host.events, IsEmpty());
+    EXPECT_THAT(server->getChannelList(), SizeIs(1));
+    EXPECT_EQ(web_server->transmission().get_client_src_dst_ip(server_id, id).source, browser.origin.peer);
+}
+
+TEST_F(Web_Session, ABacklogArrivesWholeAndInOrder) {
+    constexpr int count = 1000;
+    const std::string filler(2000, 'x');
+    for (int number = 0; number < count; ++number) notify(concat("n", number, " filler=", filler));
+    for (int number = 0; number < count; ++number) {
+        ASSERT_EQ(browser.await(), concat(R"({"payload":{"filler":")", filler, R"("},"type":"n)", number, "\"}"));
+    }
+    EXPECT_GT(browser.largest_received, 1400U);
+    EXPECT_LE(browser.largest_received, webrtc::largest_datagram);
+}
+
+TEST_F(Web_Session, ALostPacketIsSentAgain) {
+    notify("lost");
+    sent.clear();
+    browser.await("lost");
+}
+
+TEST_F(Web_Session, ABrowserThatDoesNotReadIsDropped) {
+    const Log_Capture log;
+    const std::string large = "n filler=" + std::string(webrtc::Sctp_Association::send_buffer_size / 16, 'x');
+    for (int count = 0; count < 17; ++count) notify(large);
+    settle();
+    EXPECT_FALSE(is_connected());
+    EXPECT_TRUE(log.contains("sctp send failed:"));
+}
+
+TEST_F(Web_Session, LivesAsLongAsItsChecks) {
+    for (int round = 0; round < 10; ++round) {
+        pass(10s);
+        ASSERT_TRUE(browser.check(credentials));
+    }
+    pass(10001ms);
+    browser.await_close();
+    EXPECT_THAT(host.events, ElementsAre(StartsWith(concat("onClientDisconnected ", id))));
+    EXPECT_FALSE(browser.check(credentials));
+}
+
+TEST_F(Web_Session, AKickedBrowserIsToldBeforeTheClose) {
+    browser.send("webrtc_answer_aliases");
+    request(browser);
+    ASSERT_EQ(server->kickClientFromServer(std::array{id}, "go away", false), Error::ok);
+    browser.await_close();
+    EXPECT_THAT(browser.texts, Contains(HasSubstr("go away")));
+    EXPECT_THAT(host.events, SizeIs(1));
+}
+
+TEST_F(Web_Session, ShuttingDownWaitsForALoginInsideTheHost) {
+    Memory_Browser second(*this);
+    second.check(log_in());
+    second.connect();
+
+    std::jthread closer;
+    std::atomic<bool> has_shut_down = false;
+    host.once("clientCanConnect", [&] {
+        closer = std::jthread([&] {
+            web_server->shutdown();
+            has_shut_down = true;
+        });
+        EXPECT_TRUE(eventually([&] { return web_server->is_shut_down(); }));
+    });
+    host.once("onClientConnected", [&] { EXPECT_FALSE(has_shut_down); });
+    second.send(clientinit());
+    second.run_until([&] { return closer.joinable(); });
+    closer.join();
+    second.await_close();
+    EXPECT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
+}
+
+TEST_F(Web_Session, ItsVoiceFollowsTheChannelsEncryption) {
+    const auto say = [&](const char* number) {
+        browser.send_media(from_hex(concat("906d", number, "0000000000000001bede000120850000f8aabbcc")));
+        return ann.take_voice().at(0);
+    };
+    const OutgoingVoicePacket heard = say("0007");
+    EXPECT_EQ(to_bytes(heard.payload()), from_hex(concat("0007000", id, "05f8aabbcc")));
+    EXPECT_FALSE(heard.isUnencrypted());
+
+    ASSERT_EQ(ann.send("channeledit cid=1 channel_codec_is_unencrypted=1"), Error::ok);
+    EXPECT_TRUE(say("0008").isUnencrypted());
+}
+
+TEST_F(Web_Session, HearsOpusWithTheGapBetweenBurstsFilled) {
+    const Bytes frame = from_hex("78aabbcc");
+    const auto relay = [&](const Voice_Content& voice, std::uint16_t packet_id, std::uint16_t burst_marker = 0) {
+        OutgoingVoicePacket packet(voice,
+                                   Voice_Relay{.talker = 0x1234, .timestamp = 0x10000, .burst_marker = burst_marker});
+        packet.setPacketID(packet_id);
+        web_server->transmission().relay_voice(packet, std::array{id}, server_id);
+    };
+    relay({.data = frame, .codec = CODEC_SPEEX_ULTRAWIDEBAND}, 1);
+    relay({.data = Byte_View(frame).first(3), .codec = CODEC_OPUS_VOICE, .latency_deviation = 1}, 1);
+    relay({.data = frame, .codec = CODEC_OPUS_VOICE}, 2, 65535);
+    relay({.data = frame, .codec = CODEC_OPUS_MUSIC, .latency_deviation = 1}, 3);
+    request(browser);
+    EXPECT_THAT(browser.media,
+                ElementsAre(from_hex("80edffff0000f4c000001234f8"), from_hex("80ed0002000100000000123478aabbcc"),
+                            from_hex("806d0003000100000000123478aabbcc")));
+}
+
+TEST_F(Web_Session, GetsReportsAtOnceAndFromTheTimer) {
+    browser.send("webrtc_answer_aliases ");
+    EXPECT_THAT(browser.await(), HasSubstr(R"("code":256)"));
+    browser.send("webrtc_answer_aliases");
+    browser.run_until([&] { return browser.media.size() >= 2; });
+    EXPECT_EQ(load_big_endian<std::uint32_t>(&browser.media[1][4]), ann.id);
+}
+
+} // namespace
+} // namespace com::zentravox::test
