@@ -35,13 +35,22 @@ GlobcalAsyncCallbacks& callback_thread() {
     return GlobcalAsyncCallbacks::_globcalAsyncCallbacks;
 }
 
+void register_algorithms() {
+    const Tomcrypt_Indices& indices = try_initialize_tomcrypt();
+    if (indices.rijndael < 0) library_logger.critical("Received Error (13)");
+    if (indices.sha1 < 0) library_logger.critical("Received Error (14)");
+    if (indices.sha256 < 0) library_logger.critical("Received Error (15)");
+    if (indices.sha512 < 0) library_logger.critical("Received Error (17)");
+    if (indices.yarrow < 0) library_logger.critical("Received Error (16)");
+}
+
 /// Sets up what the lower rooms keep once for the process, and takes it down again.
 class Process_Services {
 public:
     Process_Services() {
         library_logger.info("Zentravox Client ", Crypt::getFullHumanReadableVersionNumber());
         library_logger.info(SystemInfo::getSystemInfo());
-        initialize_tomcrypt();
+        register_algorithms();
         MultiPurposeSingleton::getInstance(Role::client);
         zentravox3::ed25519::initialize(m_cryptlib);
     }

@@ -45,7 +45,7 @@ class Frame(unittest.TestCase):
         integration = re.compile(r"com::zentravox::interfaces::Hideous_(Factory|Interface)::\w+\(")
         functions = [symbol for symbol in table.splitlines() if not integration.match(symbol)]
         self.assertCountEqual(functions, ["get_hideous_interface", *(f"zvxclient_{f}" for f in CLIENT.functions)])
-        self.assertEqual(len(CLIENT.types["ClientUIFunctions"]._fields_), 53)
+        self.assertEqual((len(CLIENT.functions), len(CLIENT.types["ClientUIFunctions"]._fields_)), (184, 53))
 
     def test_before_start_up_all_but_the_standalone_functions_say_so(self):
         library = Library()

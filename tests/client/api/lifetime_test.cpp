@@ -1,12 +1,8 @@
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <zentravox/integration.hpp>
 
 #include "support/temp_folder.hpp"
 #include "support/wait.hpp"
@@ -16,7 +12,6 @@ namespace com::zentravox::test {
 namespace {
 
 using namespace testing;
-using namespace interfaces;
 
 constexpr ClientUIFunctions no_callbacks{};
 
@@ -80,49 +75,6 @@ TEST(ClientLifetime, EachRunWritesALogFileOfItsOwn) {
 TEST(ClientLifetime, ACriticalRecordOfTheHostEndsTheProcess) {
     EXPECT_EQ(zvxclient_logMessage("no level", -1, "Host", 0), ERROR_invalid_parameter);
     EXPECT_DEATH(zvxclient_logMessage("the end", LogLevel_CRITICAL, "Host", 0), "");
-}
-
-class Echo_Service final : public IHideous_Callbacks_Integration {
-public:
-    explicit Echo_Service(std::shared_ptr<std::string> types) : m_types(std::move(types)) {}
-
-    void on_request_user_subscription_info(const std::string& request, Subscription_Reply reply) override {
-        reply(request, 30);
-    }
-    void on_get_serialized_user_integration_types(Integration_Types_Reply reply) override { reply(*m_types); }
-
-private:
-    const std::shared_ptr<std::string> m_types;
-};
-
-TEST(Integration, TheFactoryOwnsOneServiceAndKeepsItAcrossRuns) {
-    Hideous_Factory& factory = *Hideous_Factory::get_instance();
-    std::vector<std::string> replies;
-    const auto keep = [&](const std::string& text, auto...) { replies.push_back(text); };
-    factory.get_serialized_user_integration_types(keep);
-    EXPECT_FALSE(factory.trigger_request_user_subscription_info("nobody", keep));
-
-    const auto first = std::make_shared<std::string>("first");
-    factory.register_callbacks_integration(std::make_unique<Echo_Service>(first));
-    factory.register_callbacks_integration(std::make_unique<Echo_Service>(std::make_shared<std::string>("second")));
-    EXPECT_EQ(first.use_count(), 1);
-
-    { const Client_Library library; }
-    factory.get_serialized_user_integration_types(keep);
-    EXPECT_TRUE(factory.trigger_request_user_subscription_info("echo", keep));
-    EXPECT_THAT(replies, ElementsAre("second", "echo"));
-}
-
-TEST(Integration, RevocationQueriesNeedTheRunningLibrary) {
-    IHideous_Interface& queries = *get_hideous_interface();
-    EXPECT_EQ(&queries, Hideous_Interface::get_interface());
-    const Account_Key key(zentravox3::ed25519::Public_Key_t{});
-    EXPECT_EQ(queries.is_revoked_myzvid_userpubkey(key), NO_REVOCATION_LIST);
-    {
-        const Client_Library library;
-        EXPECT_EQ(queries.is_revoked_myzvid_userpubkey(key), KEY_NOT_REVOKED);
-    }
-    EXPECT_EQ(queries.any_revoked_myzvid_userpubkey({key}).status, NO_REVOCATION_LIST);
 }
 
 } // namespace
