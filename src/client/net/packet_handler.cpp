@@ -126,9 +126,13 @@ void PacketHandler::inINITPacket(const IncomingINITPacket& reply) {
 
     switch (reply.getCommand()) {
         case Init_Step::set_cookie: return inINITPacket_SetCookie(std::move(lock), reply);
-        case Init_Step::restart: return packetSendInit(std::move(lock), m_exchange->create_getCookie_packet());
+        case Init_Step::restart: return outINITPacket_getCookie(std::move(lock));
         default: return inINITPacket_SetPuzzle(std::move(lock), reply);
     }
+}
+
+void PacketHandler::outINITPacket_getCookie(Init_Lock lock) {
+    packetSendInit(std::move(lock), m_exchange->create_getCookie_packet());
 }
 
 void PacketHandler::inINITPacket_SetCookie(Init_Lock lock, const IncomingINITPacket& reply) {
@@ -150,11 +154,10 @@ void PacketHandler::inINITPacket_SetPuzzle(Init_Lock lock, const IncomingINITPac
 
     m_exchange->puzzle_done();
     if (result != 0) return m_log.error("Error solving puzzle ", result);
-    m_log.devel("Puzzle solve time: ", stopwatch.getElapsedTime());
-    send_solution(std::move(lock), std::move(solved));
+    send_solution(std::move(lock), std::move(solved), stopwatch);
 }
 
-void PacketHandler::send_solution(Init_Lock lock, Bytes solved_puzzle) {
+void PacketHandler::send_solution(Init_Lock lock, Bytes solved_puzzle, const CustomTiming& stopwatch) {
     const Protocol_Encryption_Cipher cipher = *m_exchange->common_cipher();
     connection()->set_protocol_encryption_cipher(cipher);
     m_log.info("Selected cipher:", cipher);
@@ -163,6 +166,7 @@ void PacketHandler::send_solution(Init_Lock lock, Bytes solved_puzzle) {
     if (solved_puzzle.size() + text.size() > largest_solution_data) {
         return m_log.error("COMMAND_SOLVE_PUZZLE data too large ", solved_puzzle.size(), " + ", text.size());
     }
+    m_log.devel("Puzzle solve time: ", stopwatch.getElapsedTime());
     m_asked_for_x25519 = m_exchange->asks_for_x25519(cipher);
     Byte_Writer(solved_puzzle).bytes(bytes_of(text));
     packetSendInit(std::move(lock), {Role::client, Init_Step::solve_puzzle, solved_puzzle});

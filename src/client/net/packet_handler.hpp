@@ -65,9 +65,10 @@ private:
     void end_connection(const Connection* only);
 
     // These take over the INIT lock of a running exchange, and release it before they call out.
+    void outINITPacket_getCookie(Init_Lock lock);
     void inINITPacket_SetCookie(Init_Lock lock, const IncomingINITPacket& reply);
     void inINITPacket_SetPuzzle(Init_Lock lock, const IncomingINITPacket& reply);
-    void send_solution(Init_Lock lock, Bytes solved_puzzle);
+    void send_solution(Init_Lock lock, Bytes solved_puzzle, const CustomTiming& stopwatch);
     void packetSendInit(Init_Lock lock, OutgoingINITPacket step);
     void send_to_server(Init_Lock lock, OutgoingINITPacket step);
     void fail(Init_Lock lock, Error status);

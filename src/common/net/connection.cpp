@@ -66,12 +66,12 @@ void Connection::set_dead() {
 
 bool Connection::has_final_packet() const {
     const Lock lock(m_mutex);
-    return m_final_packet.has_value();
+    return m_GotFinalPacket.has_value();
 }
 
 bool Connection::is_final_packet_acknowledged() const {
     const Lock lock(m_mutex);
-    return m_final_packet && !isDead() && m_send_window.is_through(Packet_Type::COMMAND, *m_final_packet);
+    return m_GotFinalPacket && !isDead() && m_send_window.is_through(Packet_Type::COMMAND, *m_GotFinalPacket);
 }
 
 bool Connection::longTimeSinceShutDown() const {

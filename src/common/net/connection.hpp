@@ -63,7 +63,8 @@ struct Command_Flight {
 
 /// The transport's state for one peer. It keeps the books; the packet engine asks it and acts.
 ///
-/// Any thread may call it. Each operation is atomic under one lock, from under which nothing is called back.
+/// Any thread may call it. Each operation is atomic under one lock, from under which nothing is called back
+/// or logged: a host may enter the library from its log callback.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     using Shared_Secret_Type = zentravox::Shared_Secret_Type;
@@ -94,6 +95,9 @@ public:
     bool getDoesSupportVoiceLatencyDeviation() const { return m_SupportsVoiceLatencyDeviation; }
     void setIsCompressionCapable() { m_CompressionCapable = true; }
     bool isCompressionCapable() const { return m_CompressionCapable; }
+
+    /// Whether pings, pongs and acknowledgements may travel in clear, under the signature.
+    static constexpr bool isDummyEncryptionEnabled() { return true; }
 
     void resetLastReceivedTimer();
 
@@ -200,6 +204,8 @@ public:
     /// @{
     enum class Reception : std::uint8_t {
         refused,       ///< Dropped, or moved into the packet cache.
+        missed_window, ///< A command that was dropped, because its ID is far from those that are due.
+        cache_full,    ///< Dropped, because too many packets are waiting for their key.
         short_whisper, ///< Dropped, because it lacks the targets that it announces.
         unproven,      ///< Readable, but protected by what every copy of the kit knows.
         authentic,
@@ -214,8 +220,11 @@ public:
     std::vector<IncomingPacket> get_and_clear_all_packet_cache_entries();
 
     bool addPacketToSortList(IncomingResendingPacket packet, Reception reception);
-    std::optional<IncomingResendingPacket> getPacketFromSortList(Packet_Type type);
+
+    /// The packets of the next whole command, for the caller to join. None until it is done with the one before.
+    std::vector<IncomingResendingPacket> getPacketFromSortList(Packet_Type type);
     void doneWithPacketFromSortList(Packet_Type type);
+    std::uint16_t getLastCompletePacketID(Packet_Type type);
 
     void pongProcessPacket(std::uint16_t id);
     void pingCheck();
@@ -243,6 +252,8 @@ public:
     /// What becomes of a packet whose resend time has come: nothing, if it has been acknowledged.
     std::variant<std::monostate, Command_Flight, Give_Up> retry(Packet_Type type, Packet_Number number);
 
+    bool isAckWaiter(Packet_Type type, std::uint16_t id);
+
     /// False for a packet that nothing waits for.
     bool releaseAckWaiter(Packet_Type type, std::uint16_t id);
     void removeAckWaiters();
@@ -263,11 +274,12 @@ private:
     Packet_Ids& ids(Packet_Type type) { return m_ids[index_of(type)]; }
     Sort_List& sort_list(Packet_Type type) { return m_sort_lists[type == Packet_Type::COMMAND ? 0 : 1]; }
     std::size_t mtu() const { return get_packet_mtu(m_route.peer.is_v6()); }
-    std::optional<Packet_Number> isValidPacketID(std::uint16_t id, Packet_Type type);
-    bool admits(const IncomingPacket& packet) const;
+    bool isValidPacketID(std::uint16_t id, Packet_Type type);
+    bool admits(const IncomingPacket& packet);
+    bool must_hold_back(const IncomingPacket& command);
     Reception check_signature(const IncomingPacket& packet) const;
     Reception decrypt(IncomingPacket& packet);
-    void add_to_packet_cache(IncomingPacket& packet);
+    Reception add_to_packet_cache(IncomingPacket& packet);
     Reception receivedPacket(const IncomingPacket& packet, Reception reception, std::size_t overhead);
     void gotFinalPacket(Packet_Number number);
     Command_Flight flight_of(const AckWaiter& waiter) const;
@@ -288,7 +300,7 @@ private:
     CustomTiming m_LastAddressChange;
     CustomTiming m_LastReceivedTimer;
     std::optional<std::uint64_t> m_FinalPacketTime;
-    std::optional<Packet_Number> m_final_packet;
+    std::optional<Packet_Number> m_GotFinalPacket; ///< Its number.
     std::array<Packet_Ids, packet_type_count> m_ids;
     Traffic_Statistics m_statistics;
     Packet_Keys m_keys;

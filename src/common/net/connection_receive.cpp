@@ -2,7 +2,6 @@
 
 #include "common/net/connection.hpp"
 #include "common/packet/voice_format.hpp"
-#include "log/log.hpp"
 
 namespace com::zentravox {
 
@@ -14,47 +13,52 @@ constexpr std::uint64_t address_change_interval = 10'000;
 /// How many command packets a server keeps for a client that has not logged in. The longest login needs ten.
 constexpr int pending_window = 32;
 
-constexpr Log_Channel logger{"Connection"};
-
 } // namespace
 
 Connection::Reception Connection::receive(IncomingPacket& packet, std::size_t overhead) {
     const Lock lock(m_mutex);
     if (isDead()) return Reception::refused;
-    const auto number = isValidPacketID(packet.getPacketID(), packet.getType());
+    const Packet_Type type = packet.getType();
+    if (!isValidPacketID(packet.getPacketID(), type)) {
+        return isResendingPacketType(type) ? Reception::missed_window : Reception::refused;
+    }
+    const auto number = ids(type).number_of(packet.getPacketID());
     if (!number || !admits(packet)) return Reception::refused;
     packet.setGenerationID(number->generation());
 
     const Reception reception = packet.isUnencrypted() ? check_signature(packet) : decrypt(packet);
-    if (reception == Reception::refused) return reception;
+    if (reception != Reception::authentic && reception != Reception::unproven) return reception;
     // Anybody can make such a packet, so only its address speaks for it.
     if (reception == Reception::unproven && packet.getPeerAddr() != m_route.peer) return Reception::refused;
 
-    if (packet.getType() == Packet_Type::VOICE_WHISPER &&
-        !Voice_Layout(packet.getPacketData(), peer_of(m_role)).holds_targets()) {
+    if (type == Packet_Type::VOICE_WHISPER && !Voice_Layout(packet.getPacketData(), peer_of(m_role)).holds_targets()) {
         return Reception::short_whisper;
     }
     if (!packet.validateUnencryptedPacket()) return Reception::refused;
     return receivedPacket(packet, reception, overhead);
 }
 
-std::optional<Packet_Number> Connection::isValidPacketID(std::uint16_t id, Packet_Type type) {
-    if (!isResendingPacketType(type)) return ids(type).is_in_window(id) ? ids(type).number_of(id) : std::nullopt;
-
-    const int distance = sort_list(type).last_complete().distance_to(id);
-    if (distance <= -Packet_Ids::window_behind || distance > Packet_Ids::window_ahead) {
-        logger.warning("Resending packet missed arrival window");
-        return std::nullopt;
-    }
-    if (m_role == Role::server && !isAccepted() && distance > pending_window) return std::nullopt;
-    return ids(type).number_of(id);
+bool Connection::isValidPacketID(std::uint16_t id, Packet_Type type) {
+    if (!isResendingPacketType(type)) return ids(type).is_in_window(id);
+    const int distance = sort_list(type).getLastCompletePacketID().distance_to(id);
+    return distance > -Packet_Ids::window_behind && distance <= Packet_Ids::window_ahead;
 }
 
-bool Connection::admits(const IncomingPacket& packet) const {
+bool Connection::admits(const IncomingPacket& packet) {
     const Packet_Type type = packet.getType();
-    // A peer that is slow to acknowledge does not get to cause more answers.
-    if (isResendingPacketType(type) && (packet.isUnencrypted() || m_send_window.ackWaiterTooLarge())) return false;
+    if (isResendingPacketType(type)) {
+        if (packet.isUnencrypted()) return false;
+        if (m_role == Role::server && must_hold_back(packet)) return false;
+    }
     return type == Packet_Type::COMMAND || type == Packet_Type::ACK || (m_keys.isCryptoInitComplete() && isAccepted());
+}
+
+bool Connection::must_hold_back(const IncomingPacket& command) {
+    // A client that is slow to acknowledge does not get to cause more answers. A client has no such rule: with both
+    // windows full, each side would drop the very packets that the other needs acknowledged.
+    if (m_send_window.ackWaiterTooLarge()) return true;
+    const Packet_Number last = sort_list(command.getType()).getLastCompletePacketID();
+    return !isAccepted() && last.distance_to(command.getPacketID()) > pending_window;
 }
 
 Connection::Reception Connection::check_signature(const IncomingPacket& packet) const {
@@ -64,25 +68,21 @@ Connection::Reception Connection::check_signature(const IncomingPacket& packet) 
 
 Connection::Reception Connection::decrypt(IncomingPacket& packet) {
     const Packet_Type type = packet.getType();
-    if (m_keys.expects_derived_key(type, packet.number())) {
-        const auto secret = m_keys.get_specific_key_and_nonce(peer_of(m_role), type, packet.number());
-        if (packet.decrypt(secret)) return Reception::authentic;
+    if (const auto secret = m_keys.get_expected_key_and_nonce(peer_of(m_role), type, packet.number())) {
+        if (packet.decrypt(*secret)) return Reception::authentic;
         // The peer may have acknowledged our part of the exchange before it had the keys itself.
         if (type != Packet_Type::ACK || isAccepted()) return Reception::refused;
     }
     if (packet.decrypt(m_keys.get_generic_key_and_nonce())) return Reception::unproven;
-    add_to_packet_cache(packet);
-    return Reception::refused;
+    return add_to_packet_cache(packet);
 }
 
-void Connection::add_to_packet_cache(IncomingPacket& packet) {
-    if (m_keys.is_settled() || packet.getPeerAddr() != m_route.peer) return;
-    if (m_packet_cache.size() >= packet_cache_size) {
-        logger.warning("packet dropped because max packet cache size reached");
-        return;
-    }
+Connection::Reception Connection::add_to_packet_cache(IncomingPacket& packet) {
+    if (m_keys.is_settled() || packet.getPeerAddr() != m_route.peer) return Reception::refused;
+    if (m_packet_cache.size() >= packet_cache_size) return Reception::cache_full;
     m_packet_cache.push_back(std::move(packet));
     m_has_cached_packets = true;
+    return Reception::refused;
 }
 
 std::vector<IncomingPacket> Connection::get_and_clear_all_packet_cache_entries() {
@@ -105,8 +105,8 @@ Connection::Reception Connection::receivedPacket(const IncomingPacket& packet, R
     } else if (packet.get_ip_packet_info()) {
         m_route.local = packet.get_ip_packet_info();
     }
-    ids(type).note_received(packet.number(), [&](bool lost) {
-        if (!isResendingPacketType(type)) m_statistics.count_fate(type, lost);
+    ids(type).note_received(packet.number(), [&](bool lost, std::int64_t packets) {
+        if (!isResendingPacketType(type)) m_statistics.count_fate(type, lost, packets);
     });
     return reception;
 }
@@ -118,14 +118,20 @@ bool Connection::addPacketToSortList(IncomingResendingPacket packet, Reception r
     return sort_list(packet.getType()).add(std::move(packet));
 }
 
-std::optional<IncomingResendingPacket> Connection::getPacketFromSortList(Packet_Type type) {
+std::vector<IncomingResendingPacket> Connection::getPacketFromSortList(Packet_Type type) {
     const Lock lock(m_mutex);
-    return isDead() ? std::nullopt : sort_list(type).take();
+    if (isDead()) return {};
+    return sort_list(type).take();
 }
 
 void Connection::doneWithPacketFromSortList(Packet_Type type) {
     const Lock lock(m_mutex);
     sort_list(type).done();
+}
+
+std::uint16_t Connection::getLastCompletePacketID(Packet_Type type) {
+    const Lock lock(m_mutex);
+    return sort_list(type).getLastCompletePacketID().id();
 }
 
 void Connection::pongProcessPacket(std::uint16_t id) {

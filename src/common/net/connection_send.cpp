@@ -1,6 +1,8 @@
 #include <utility>
 
+#include "base/scope_exit.hpp"
 #include "common/net/connection.hpp"
+#include "log/log.hpp"
 
 namespace com::zentravox {
 
@@ -56,7 +58,7 @@ bool Connection::addPacketToSendQueueIfRoom(std::vector<OutgoingResendingPacket>
 }
 
 void Connection::gotFinalPacket(Packet_Number number) {
-    m_final_packet = number;
+    m_GotFinalPacket = number;
     m_FinalPacketTime = now();
     m_send_window.make_way_for_final();
 }
@@ -70,10 +72,14 @@ std::optional<Command_Flight> Connection::getPacketFromSendQueue() {
 
 std::variant<std::monostate, Command_Flight, Connection::Give_Up> Connection::retry(Packet_Type type,
                                                                                     Packet_Number number) {
+    std::string_view complaint;
+    const Scope_Exit warn_when_unlocked([&] {
+        if (!complaint.empty()) Log::logging(complaint, LogLevel_WARNING, "PktHandler");
+    });
     const Lock lock(m_mutex);
     AckWaiter* const waiter = m_send_window.find(type, number);
     if (!waiter) return {};
-    const bool has_time = waiter->nextTry(now());
+    const bool has_time = waiter->nextTry(now(), complaint);
     if (!has_time || waiter->tries > most_tries) return Give_Up{waiter->tries, has_time};
     m_send_window.note_resend(mtu());
     return flight_of(*waiter);
@@ -85,6 +91,11 @@ Command_Flight Connection::flight_of(const AckWaiter& waiter) const {
             .datagram = to_bytes(waiter.packet.getPacketData()),
             .route = m_route,
             .resend_time = now() + m_round_trip.getSuggestedResendTime(waiter.tries)};
+}
+
+bool Connection::isAckWaiter(Packet_Type type, std::uint16_t id) {
+    const Lock lock(m_mutex);
+    return m_send_window.isAckWaiter(type, id);
 }
 
 bool Connection::releaseAckWaiter(Packet_Type type, std::uint16_t id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "common/packet/init_packet.hpp"
 #include "common/time/periodic_timer.hpp"
 #include "log/log.hpp"
+#include "log/log_throttle.hpp"
 
 namespace com::zentravox {
 
@@ -129,6 +131,7 @@ private:
 
     // packet_handler_receive.cpp
     void receive_on(const std::shared_ptr<Connection>& connection, IncomingPacket packet);
+    void warn_of_drop(Log_Throttle& throttle, const Log_Channel& channel, std::string_view reason);
     void on_acknowledgement(Connection& connection, Packet_Type command_type, const IncomingConfirmationPacket& ack);
     void acknowledge(Connection& connection, const IncomingPacket& command);
     void deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type);
@@ -156,6 +159,13 @@ private:
     Traffic_Tally m_sent;
     Traffic_Tally m_received;
     Connection m_statistics;
+
+    // A peer, and for the first even a stranger, can provoke these warnings with every packet.
+    static constexpr std::chrono::seconds warning_pause{10};
+    Log_Throttle m_window_warning{warning_pause};
+    Log_Throttle m_cache_warning{warning_pause};
+    Log_Throttle m_whisper_warning{warning_pause};
+    Log_Throttle m_join_warning{warning_pause};
 
     // Only the timer touches these.
     std::uint64_t m_ticks = 0;

@@ -28,9 +28,18 @@ void PacketHandler_Base::inPacket_split(IncomingPacket packet) {
 void PacketHandler_Base::receive_on(const std::shared_ptr<Connection>& connection, IncomingPacket packet) {
     using enum Connection::Reception;
     const auto reception = connection->receive(packet, m_transmission.getPerPacketOverhead());
-    if (reception == refused) return;
-    if (reception == short_whisper) return m_log.warning("Invalid Voice Packet received, dropping");
-    if (reception == moved) report(*connection, "dummy_newip");
+    switch (reception) {
+        case refused: return;
+        case missed_window:
+            return warn_of_drop(m_window_warning, {"Connection"}, "Resending packet missed arrival window");
+        case cache_full:
+            return warn_of_drop(m_cache_warning, {"Connection"},
+                                "packet dropped because max packet cache size reached");
+        case short_whisper: return warn_of_drop(m_whisper_warning, m_log, "Invalid Voice Packet received, dropping");
+        case moved: report(*connection, "dummy_newip"); break;
+        case unproven:
+        case authentic: break;
+    }
 
     switch (const Packet_Type type = packet.getType()) {
         case Packet_Type::VOICE: return m_sink.inPacket(IncomingVoicePacket(std::move(packet)), this, m_ServerID);
@@ -38,7 +47,8 @@ void PacketHandler_Base::receive_on(const std::shared_ptr<Connection>& connectio
             return m_sink.inPacket(IncomingVoiceWhisperPacket(std::move(packet)), this, m_ServerID);
         case Packet_Type::PING:
             return addOutPacket_con(*connection,
-                                    OutgoingPongPacket(m_role, packet.getPacketID(), connection->getClientID(), true));
+                                    OutgoingPongPacket(m_role, packet.getPacketID(), connection->getClientID(),
+                                                       connection->isDummyEncryptionEnabled()));
         case Packet_Type::PONG:
             return connection->pongProcessPacket(IncomingConfirmationPacket(std::move(packet)).getConfirmedPacketID());
         case Packet_Type::ACK:
@@ -57,6 +67,10 @@ void PacketHandler_Base::receive_on(const std::shared_ptr<Connection>& connectio
     }
 }
 
+void PacketHandler_Base::warn_of_drop(Log_Throttle& throttle, const Log_Channel& channel, std::string_view reason) {
+    if (throttle.allow(m_clock)) channel.warning(reason);
+}
+
 void PacketHandler_Base::on_acknowledgement(Connection& connection, Packet_Type command_type,
                                             const IncomingConfirmationPacket& ack) {
     if (!connection.releaseAckWaiter(command_type, ack.getConfirmedPacketID())) return;
@@ -68,15 +82,25 @@ void PacketHandler_Base::acknowledge(Connection& connection, const IncomingPacke
     const Packet_Type type = command.getType() == Packet_Type::COMMAND ? Packet_Type::ACK : Packet_Type::ACK_LOW;
     const std::uint16_t client_id = connection.getClientID();
     // Only an accepted peer is sure to know the signature of packets in clear.
-    const bool unencrypted = client_id != 0;
+    const bool unencrypted = client_id != 0 && connection.isDummyEncryptionEnabled();
     addOutPacket_con(connection,
                      OutgoingConfirmationPacket(m_role, type, command.getPacketID(), client_id, unencrypted));
 }
 
 void PacketHandler_Base::deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type) {
-    while (auto next = connection->getPacketFromSortList(type)) {
+    for (;;) {
+        auto packets = connection->getPacketFromSortList(type);
+        if (packets.empty()) return;
         const Scope_Exit done([&] { connection->doneWithPacketFromSortList(type); });
-        IncomingCommandPacket command(std::move(*next));
+
+        // Joined here, so that the connection's voice does not wait for a long decompression.
+        std::string_view complaint;
+        auto whole = IncomingResendingPacket::join(std::move(packets), complaint);
+        if (!complaint.empty()) warn_of_drop(m_join_warning, {"InPacket"}, complaint);
+        // A command that turns out corrupt is lost, but must not hold up those behind it.
+        if (!whole) continue;
+
+        IncomingCommandPacket command(std::move(*whole));
         if (!connection->isAccepted()) {
             connection->resetLastReceivedTimer();
             handleResendingPacketOnUnacceptedConnection(connection, std::move(command));

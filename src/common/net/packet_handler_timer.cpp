@@ -41,7 +41,8 @@ void PacketHandler_Base::watch_pending(Connection& connection) {
 void PacketHandler_Base::watch_accepted(Connection& connection, std::uint64_t now) {
     connection.updateBandwidthCaculation(now);
     connection.pingCheck();
-    addOutPacket_con(connection, OutgoingPingPacket(m_role, connection.getClientID(), true));
+    addOutPacket_con(connection,
+                     OutgoingPingPacket(m_role, connection.getClientID(), connection.isDummyEncryptionEnabled()));
 
     const std::uint32_t failed_pings = connection.getPingInRowFailed();
     const bool is_silent = failed_pings >= fatal_ping_failures;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -28,13 +29,18 @@ public:
         return distance >= -window_behind && distance <= window_ahead;
     }
 
-    /// Notes an arrival. For each ID that it pushes out of the history, `judge` is told whether that one never came.
+    /// Notes an arrival. `judge(lost, count)` learns, in order, the fate of the IDs that it pushes out of the history.
     template <class Judge>
     void note_received(Packet_Number number, Judge judge) {
-        for (; m_ReceivedPacketID < number; ++m_ReceivedPacketID) {
-            judge((m_ReceiveHistory >> (history_length - 1) & 1) == 0);
+        const std::int64_t steps = number - m_ReceivedPacketID;
+        for (std::int64_t step = 0; step < std::min<std::int64_t>(steps, history_length); ++step) {
+            judge((m_ReceiveHistory >> (history_length - 1) & 1) == 0, 1);
             m_ReceiveHistory <<= 1;
         }
+        // All at once, or a peer could buy thousands of steps with each packet.
+        if (steps > history_length) judge(true, steps - history_length);
+        m_ReceivedPacketID = std::max(m_ReceivedPacketID, number);
+
         const std::int64_t age = m_ReceivedPacketID - number;
         if (age < history_length) m_ReceiveHistory |= 1U << age;
     }

@@ -106,8 +106,10 @@ bool Packet_Keys::set_command_encryption_ready(Packet_Number first) {
     return true;
 }
 
-bool Packet_Keys::expects_derived_key(Packet_Type type, Packet_Number number) const {
-    return m_cryptoInitComplete && (type != Packet_Type::COMMAND || is_past_ready_point(number));
+std::optional<packet::Key_And_Nonce> Packet_Keys::get_expected_key_and_nonce(Role sender, Packet_Type type,
+                                                                             Packet_Number number) {
+    if (!m_cryptoInitComplete || (type == Packet_Type::COMMAND && !is_past_ready_point(number))) return std::nullopt;
+    return get_specific_key_and_nonce(sender, type, number);
 }
 
 std::optional<packet::Key_And_Nonce> Packet_Keys::getKeyAndNonce(Role sender, Packet_Type type, Packet_Number number) {

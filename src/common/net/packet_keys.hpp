@@ -46,8 +46,9 @@ public:
     /// Whether nothing is left to learn that could make a packet readable.
     bool is_settled() const { return m_cryptoInitComplete && m_first_derived_command; }
 
-    /// Whether a received packet must have a derived key, and not the pre-exchange key.
-    bool expects_derived_key(Packet_Type type, Packet_Number number) const;
+    /// The derived key that a received packet must have. Nothing if it is expected under the pre-exchange key.
+    std::optional<packet::Key_And_Nonce> get_expected_key_and_nonce(Role sender, Packet_Type type,
+                                                                    Packet_Number number);
 
     /// The secret of a packet to send. Before the exchange only the first commands and their ACKs have one.
     std::optional<packet::Key_And_Nonce> getKeyAndNonce(Role sender, Packet_Type type, Packet_Number number);

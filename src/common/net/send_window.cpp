@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "log/log.hpp"
-
 namespace com::zentravox {
 
 namespace {
@@ -17,15 +15,13 @@ constexpr std::uint64_t marked_give_up_time = 5'000;
 constexpr std::uint64_t latest_plausible_try = 36'000;
 constexpr std::uint32_t tries_without_clock = 10;
 
-constexpr Log_Channel logger{"PktHandler"};
-
 } // namespace
 
-bool AckWaiter::nextTry(std::uint64_t now) {
+bool AckWaiter::nextTry(std::uint64_t now, std::string_view& complaint) {
     ++tries;
     if (now < first_sent || now > first_sent + latest_plausible_try) {
-        logger.warning(now < first_sent ? "detected incorrectly running system clock (<)"
-                                        : "detected incorrectly running system clock (>)");
+        complaint = now < first_sent ? "detected incorrectly running system clock (<)"
+                                     : "detected incorrectly running system clock (>)";
         first_sent = now;
         return tries < tries_without_clock;
     }
@@ -66,6 +62,10 @@ std::optional<AckWaiter>* Send_Window::Stream::find(Packet_Number number) {
     return slot ? &slot : nullptr;
 }
 
+std::optional<AckWaiter>* Send_Window::Stream::find(std::uint16_t id) {
+    return waiters.empty() ? nullptr : find(waiters.front()->packet.number().nearest(id));
+}
+
 AckWaiter* Send_Window::find(Packet_Type type, Packet_Number number) {
     auto* const slot = stream(type).find(number);
     return slot ? &**slot : nullptr;
@@ -73,8 +73,7 @@ AckWaiter* Send_Window::find(Packet_Type type, Packet_Number number) {
 
 bool Send_Window::acknowledge(Packet_Type type, std::uint16_t id) {
     auto& waiters = stream(type).waiters;
-    if (waiters.empty()) return false;
-    auto* const slot = stream(type).find(waiters.front()->packet.number().nearest(id));
+    auto* const slot = stream(type).find(id);
     if (!slot) return false;
 
     const std::size_t size = (*slot)->packet.getPacketSize();

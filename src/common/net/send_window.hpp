@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "common/packet/outgoing_command.hpp"
 
@@ -14,7 +15,8 @@ namespace com::zentravox {
 /// A sent command packet, kept as it went out until it is acknowledged.
 struct AckWaiter {
     /// Counts a try, and says whether there is time left for it.
-    bool nextTry(std::uint64_t now);
+    /// @param[out] complaint  Set when the clock has jumped.
+    bool nextTry(std::uint64_t now, std::string_view& complaint);
 
     OutgoingResendingPacket packet;
     std::uint64_t first_sent;
@@ -40,6 +42,7 @@ public:
     const AckWaiter* launch_next(std::uint64_t now);
 
     AckWaiter* find(Packet_Type type, Packet_Number number);
+    bool isAckWaiter(Packet_Type type, std::uint16_t id) { return stream(type).find(id) != nullptr; }
 
     /// False for a packet that nothing waits for.
     bool acknowledge(Packet_Type type, std::uint16_t id);
@@ -64,6 +67,7 @@ private:
     struct Stream {
         /// The slot of a waiting packet, or null.
         std::optional<AckWaiter>* find(Packet_Number number);
+        std::optional<AckWaiter>* find(std::uint16_t id);
 
         std::deque<OutgoingResendingPacket> queue;
         std::deque<std::optional<AckWaiter>> waiters; ///< Consecutive numbers. The first is never empty.

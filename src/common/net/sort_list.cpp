@@ -1,7 +1,6 @@
 #include "common/net/sort_list.hpp"
 
-#include <algorithm>
-#include <vector>
+#include <utility>
 
 namespace com::zentravox {
 
@@ -21,17 +20,16 @@ void Sort_List::discard_from(Packet_Number first) {
     m_scanned = m_LastCompletePacketID;
 }
 
-std::optional<IncomingResendingPacket> Sort_List::take() {
-    while (!m_in_delivery) {
-        const auto last = find_end_of_next();
-        if (!last) break;
-        // A command that turns out corrupt is lost, but must not hold up those behind it.
-        if (auto command = remove_next(*last)) {
-            m_in_delivery = true;
-            return command;
-        }
+std::vector<IncomingResendingPacket> Sort_List::take() {
+    const auto last = m_CommandInDelivery ? std::nullopt : find_end_of_next();
+    if (!last) return {};
+    std::vector<IncomingResendingPacket> packets;
+    packets.reserve(static_cast<std::size_t>(*last - m_LastCompletePacketID));
+    for (; m_LastCompletePacketID < *last; ++m_LastCompletePacketID) {
+        packets.push_back(std::move(m_SortedPacketList.extract(m_SortedPacketList.begin()).mapped()));
     }
-    return std::nullopt;
+    m_CommandInDelivery = true;
+    return packets;
 }
 
 std::optional<Packet_Number> Sort_List::find_end_of_next() {
@@ -44,23 +42,6 @@ std::optional<Packet_Number> Sort_List::find_end_of_next() {
         if (packet.hasFragmentFlag() != (number == first)) return number;
     }
     return std::nullopt;
-}
-
-std::optional<IncomingResendingPacket> Sort_List::remove_next(Packet_Number last) {
-    const auto take_first = [this] {
-        return std::move(m_SortedPacketList.extract(m_SortedPacketList.begin()).mapped());
-    };
-    const auto count = static_cast<std::size_t>(last - m_LastCompletePacketID);
-    m_LastCompletePacketID = last;
-    if (count == 1) {
-        IncomingResendingPacket command = take_first();
-        command.decompress();
-        return command;
-    }
-    std::vector<IncomingResendingPacket> fragments;
-    fragments.reserve(count);
-    std::generate_n(std::back_inserter(fragments), count, take_first);
-    return IncomingResendingPacket::join(std::move(fragments));
 }
 
 } // namespace com::zentravox

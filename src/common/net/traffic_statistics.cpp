@@ -1,5 +1,6 @@
 #include "common/net/traffic_statistics.hpp"
 
+#include <cmath>
 #include <limits>
 
 namespace com::zentravox {
@@ -16,8 +17,10 @@ bool includes(Traffic_Category category, std::size_t counted) {
     return category == Traffic_Category::total || index_of(category) == counted;
 }
 
-void move_average(float& loss, bool lost) {
-    loss = loss * 0.995F + (lost ? 0.005F : 0);
+void move_average(float& loss, bool lost, std::int64_t packets) {
+    constexpr double share_kept = 0.995;
+    const double kept = packets == 1 ? share_kept : std::pow(share_kept, packets);
+    loss = static_cast<float>(static_cast<double>(loss) * kept + (lost ? 1 - kept : 0));
     // Left alone it would end as a denormal number, which never reaches 0 and is slow to multiply.
     if (loss < std::numeric_limits<float>::min()) loss = 0;
 }
@@ -39,9 +42,9 @@ void Traffic_Statistics::count_received(Packet_Type type, std::uint64_t bytes, s
     counters.bytes_received += bytes;
 }
 
-void Traffic_Statistics::count_fate(Packet_Type type, bool lost) {
-    move_average(m_PacketLoss[category_of(type)], lost);
-    move_average(m_PacketLoss[index_of(Traffic_Category::total)], lost);
+void Traffic_Statistics::count_fate(Packet_Type type, bool lost, std::int64_t packets) {
+    move_average(m_PacketLoss[category_of(type)], lost, packets);
+    move_average(m_PacketLoss[index_of(Traffic_Category::total)], lost, packets);
 }
 
 void Traffic_Statistics::sample_bandwidth(std::uint64_t now) {

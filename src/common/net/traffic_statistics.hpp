@@ -54,8 +54,8 @@ public:
     void count_sent(Packet_Type type, std::uint64_t bytes, std::uint64_t packets);
     void count_received(Packet_Type type, std::uint64_t bytes, std::uint64_t packets);
 
-    /// Moves the loss figures by the fate of one packet.
-    void count_fate(Packet_Type type, bool lost);
+    /// Moves the loss figures by packets that shared one fate.
+    void count_fate(Packet_Type type, bool lost, std::int64_t packets);
 
     void sample_bandwidth(std::uint64_t now);
 

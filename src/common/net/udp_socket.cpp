@@ -174,7 +174,9 @@ void UDPSocket::send_on_one_socket(std::span<const Routed_Datagram> datagrams) {
     ZVX_ASSERT(socket != nullptr, logger(m_role).name);
     const std::error_code error = socket->send(datagrams);
     // For a client a failure is an everyday loss: its network comes and goes.
-    if (error && m_role == Role::server) logger(m_role).warning("UDP packet send returned error : ", error.message());
+    if (error && m_role == Role::server && m_send_warning.allow(Clock::steady())) {
+        logger(m_role).warning("UDP packet send returned error : ", error.message());
+    }
 }
 
 std::vector<std::thread::id> UDPSocket::getThreaIDList() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "common/net/udp_socket_data.hpp"
+#include "log/log_throttle.hpp"
 
 namespace com::zentravox {
 
@@ -69,6 +71,9 @@ private:
     const Datagram_Hook m_incoming_hook;
     const Datagram_Hook m_outgoing_hook;
     const std::unique_ptr<boost::asio::io_context> m_context;
+
+    /// A stranger can make every answer fail, by sending from port 0.
+    Log_Throttle m_send_warning{std::chrono::seconds(10)};
 
     std::mutex m_run_mutex; ///< Serialises `run` and `stop`.
 

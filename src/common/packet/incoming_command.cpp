@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/packet/quicklz.hpp"
 #include "log/log.hpp"
 
 namespace com::zentravox {
@@ -15,20 +14,23 @@ constexpr std::size_t joined_limit(Role receiver) {
     return (receiver == Role::client ? 20 : 1) * 1024 * 1024;
 }
 
-constexpr Log_Channel logger{"InPacket"};
-
 } // namespace
 
-std::optional<IncomingResendingPacket> IncomingResendingPacket::join(std::vector<IncomingResendingPacket> fragments) {
+std::optional<IncomingResendingPacket> IncomingResendingPacket::join(std::vector<IncomingResendingPacket> fragments,
+                                                                     std::string_view& complaint) {
     ZVX_ASSERT(!fragments.empty(), "InPacket");
     IncomingResendingPacket whole = std::move(fragments.front());
+    if (fragments.size() == 1) {
+        whole.decompress();
+        return whole;
+    }
     whole.m_State = State::READABLE;
     whole.m_fragment_count = fragments.size();
     for (const auto& fragment : std::span(fragments).subspan(1)) Byte_Writer(whole.m_data).bytes(fragment.payload());
 
-    if (whole.has_flag(Packet_Flag::compressed) && !whole.decompress_joined()) return std::nullopt;
+    if (whole.has_flag(Packet_Flag::compressed) && !whole.decompress_joined(complaint)) return std::nullopt;
     if (!whole.isValidPacket()) {
-        logger.warning("received Packet is invalid, discarding packet");
+        complaint = "received Packet is invalid, discarding packet";
         return std::nullopt;
     }
     return whole;
@@ -39,25 +41,27 @@ void IncomingResendingPacket::decompress() {
     const auto block = qlz_read_header(payload());
     const bool acceptable =
         block && block->size_compressed == payload().size() && block->size_decompressed <= single_packet_limit;
-    if (!acceptable || !expand(block->size_decompressed)) m_data.resize(getHeaderSize());
+    if (!acceptable || !expand(*block)) m_data.resize(getHeaderSize());
 }
 
-bool IncomingResendingPacket::decompress_joined() {
+bool IncomingResendingPacket::decompress_joined(std::string_view& complaint) {
     const auto block = qlz_read_header(payload());
     if (!block || block->size_compressed != payload().size()) return false;
     if (block->size_decompressed > joined_limit(role())) {
-        logger.warning("Command Packet size limit exceeded, discarding packet");
+        complaint = "Command Packet size limit exceeded, discarding packet";
         return false;
     }
-    if (!expand(block->size_decompressed)) {
-        logger.warning("Command Packet size decompression size mismatch, discarding packet");
+    if (!expand(*block)) {
+        complaint = "Command Packet size decompression size mismatch, discarding packet";
         return false;
     }
     return true;
 }
 
-bool IncomingResendingPacket::expand(std::size_t source_size) {
-    Bytes expanded(getHeaderSize() + source_size);
+bool IncomingResendingPacket::expand(const Qlz_Header& block) {
+    // A few bytes must not make us clear megabytes just by claiming them.
+    if (block.size_decompressed > block.size_compressed * qlz_best_ratio) return false;
+    Bytes expanded(getHeaderSize() + block.size_decompressed);
     std::copy_n(m_data.begin(), getHeaderSize(), expanded.begin());
     if (!qlz_decompress(payload(), Byte_Span(expanded).subspan(getHeaderSize()))) return false;
     m_data = std::move(expanded);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/packet/incoming_packet.hpp"
+#include "common/packet/quicklz.hpp"
 
 namespace com::zentravox {
 
@@ -18,8 +19,10 @@ public:
     explicit IncomingResendingPacket(IncomingPacket packet) : IncomingPacket(std::move(packet)) {}
 
     /// The command that the fragments hold, decompressed; nothing if they are corrupt or it is too large.
-    /// It has the header and the origin of the first fragment.
-    static std::optional<IncomingResendingPacket> join(std::vector<IncomingResendingPacket> fragments);
+    /// It has the header and the origin of the first fragment. A lone packet is only decompressed.
+    /// @param[out] complaint  Set when a failure is worth a warning.
+    static std::optional<IncomingResendingPacket> join(std::vector<IncomingResendingPacket> fragments,
+                                                       std::string_view& complaint);
 
     /// For a command that came in one packet. A corrupt or oversized one is left with an empty payload.
     void decompress();
@@ -30,8 +33,8 @@ public:
     Packet_Number number_after() const { return number() + static_cast<std::int64_t>(m_fragment_count); }
 
 private:
-    bool decompress_joined();
-    bool expand(std::size_t source_size);
+    bool decompress_joined(std::string_view& complaint);
+    bool expand(const Qlz_Header& block);
 
     std::size_t m_fragment_count = 1;
 };

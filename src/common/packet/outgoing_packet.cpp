@@ -11,13 +11,18 @@ OutgoingPacket::OutgoingPacket(Role role, Packet_Type type, std::uint16_t client
     : m_role(role) {
     m_data.reserve(std::max(getHeaderSize() + payload_size, wire::minimum_packet_size));
     m_data.resize(getHeaderSize());
-    m_data[wire::type_offset(role)] = static_cast<std::uint8_t>(type);
+    setType(type);
     if (unencrypted) set_flag(Packet_Flag::unencrypted);
     setClientID(client_id);
 }
 
 bool OutgoingPacket::has_flag(Packet_Flag flag) const {
     return (m_data[wire::type_offset(m_role)] & static_cast<std::uint8_t>(flag)) != 0;
+}
+
+void OutgoingPacket::setType(Packet_Type type) {
+    std::uint8_t& type_byte = m_data[wire::type_offset(m_role)];
+    type_byte = static_cast<std::uint8_t>((type_byte & ~wire::type_mask) | static_cast<std::uint8_t>(type));
 }
 
 void OutgoingPacket::set_flag(Packet_Flag flag) {
@@ -34,7 +39,7 @@ void OutgoingPacket::pad_to_minimum() {
 
 void OutgoingPacket::set_number(Packet_Number number) {
     setPacketID(number.id());
-    m_generation = number.generation();
+    setPacketIDGeneration(number.generation());
 }
 
 void OutgoingPacket::setClientID(std::uint16_t client_id) {

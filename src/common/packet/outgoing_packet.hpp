@@ -39,6 +39,7 @@ public:
     std::uint16_t getPacketID() const { return load_big_endian<std::uint16_t>(&m_data[wire::packet_id_offset]); }
     void setPacketID(std::uint16_t id) { store_big_endian(&m_data[wire::packet_id_offset], id); }
     std::int64_t getPacketIDGeneration() const { return m_generation; }
+    void setPacketIDGeneration(std::int64_t generation) { m_generation = generation; }
     Packet_Number number() const { return {getPacketID(), m_generation}; }
     void set_number(Packet_Number number);
 
@@ -60,6 +61,8 @@ protected:
     /// Writes the header, and reserves room for the payload that the subclass appends.
     OutgoingPacket(Role role, Packet_Type type, std::uint16_t client_id, bool unencrypted, std::size_t payload_size);
 
+    /// Keeps the flags.
+    void setType(Packet_Type type);
     void set_flag(Packet_Flag flag);
     void clear_flag(Packet_Flag flag);
     void pad_to_minimum();

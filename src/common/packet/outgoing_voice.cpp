@@ -36,7 +36,8 @@ Bytes list_targets(std::span<const std::uint64_t> channels, std::span<const std:
     return targets;
 }
 
-std::array<std::uint8_t, Voice_Layout::group_targets_size> group_targets(const Whisper_Group& group) {
+std::array<std::uint8_t, Voice_Layout::group_targets_size> prepareWhisperHeaderGroupTypeTarget(
+    const Whisper_Group& group) {
     std::array<std::uint8_t, Voice_Layout::group_targets_size> targets{group.type, group.target_mode};
     store_big_endian(&targets[2], group.target_id);
     return targets;
@@ -67,12 +68,16 @@ OutgoingVoicePacket::OutgoingVoicePacket(Role role, Packet_Type type, std::uint1
 void OutgoingVoicePacket::prepareGenericVoiceHeader(const Voice_Content& voice) {
     Byte_Writer writer(m_data);
     writer.big_endian(voice.voice_packet_id);
-    if (role() == Role::server) writer.big_endian(m_relay.talker);
+    if (role() == Role::server) prepareServerSpecificVoiceHeader(m_relay.talker);
     writer.byte(voice.codec);
     if (needs_frame_byte(voice)) {
         set_flag(Packet_Flag::frame_byte);
         writer.byte(frame_byte(voice));
     }
+}
+
+void OutgoingVoicePacket::prepareServerSpecificVoiceHeader(std::uint16_t talker) {
+    Byte_Writer(m_data).big_endian(talker);
 }
 
 void OutgoingVoicePacket::removeLatencyDeviation() {
@@ -100,7 +105,8 @@ OutgoingVoiceWhisperPacket::OutgoingVoiceWhisperPacket(const Voice_Content& voic
 
 OutgoingVoiceWhisperPacket::OutgoingVoiceWhisperPacket(const Voice_Content& voice, std::uint16_t own_client_id,
                                                        const Whisper_Group& group)
-    : OutgoingVoicePacket(Role::client, Packet_Type::VOICE_WHISPER, own_client_id, voice, {}, group_targets(group)) {
+    : OutgoingVoicePacket(Role::client, Packet_Type::VOICE_WHISPER, own_client_id, voice, {},
+                          prepareWhisperHeaderGroupTypeTarget(group)) {
     set_flag(Packet_Flag::group_whisper);
 }
 

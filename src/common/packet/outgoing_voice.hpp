@@ -50,6 +50,7 @@ protected:
 private:
     Voice_Layout layout() const { return {m_data, role()}; }
     void prepareGenericVoiceHeader(const Voice_Content& voice);
+    void prepareServerSpecificVoiceHeader(std::uint16_t talker);
 
     Voice_Relay m_relay;
 };

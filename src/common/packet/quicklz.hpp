@@ -11,6 +11,9 @@ namespace com::zentravox {
 
 inline constexpr std::size_t qlz_long_header_size = 9;
 
+/// No block holds more than this many times its own size: the longest match, of 255 bytes, takes three.
+inline constexpr std::size_t qlz_best_ratio = 85;
+
 struct Qlz_Header {
     bool is_compressed;            ///< If not, the source follows as it is.
     std::size_t size_header;       ///< 3 or 9.

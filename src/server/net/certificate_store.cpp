@@ -5,7 +5,7 @@
 
 #include "common/encryption/crypt.hpp"
 #include "common/encryption/key_manager.hpp"
-#include "server/net/log_throttle.hpp"
+#include "log/log_throttle.hpp"
 
 namespace com::zentravox::server::net {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/net/packet_handler_base.hpp"
+#include "log/log_throttle.hpp"
 #include "server/net/endpoint_table.hpp"
 #include "server/net/key_agreement.hpp"
-#include "server/net/log_throttle.hpp"
 #include "server/net/packet_queue.hpp"
 #include "server/net/server_transport.hpp"
 

@@ -190,6 +190,54 @@ TEST_F(Engine, KeepsOnlyAFewCommandsOfAStranger) {
     EXPECT_THAT(server.sent.take(), SizeIs(31));
 }
 
+TEST_F(Engine, GoesOnBehindACorruptCommand) {
+    constexpr std::uint8_t boundary = 0x10;
+    constexpr std::uint8_t compressed = 0x40;
+    const auto receive = [&](std::uint16_t id, std::string_view text, std::uint8_t flags) {
+        OutgoingCommandPacket packet(Role::client, text, 0);
+        packet.getPacketData()[wire::type_offset(Role::client)] |= flags;
+        server.receive(forged(std::move(packet), id), client.address);
+    };
+    receive(3, "behind", 0);
+    receive(2, "nonsense", boundary);
+    receive(1, std::string("\x47\x11\0\0\0\0\0\x01\0", 9), boundary | compressed);
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("behind"));
+    EXPECT_EQ(server.connection->getLastCompletePacketID(Packet_Type::COMMAND), 3);
+    EXPECT_TRUE(log.contains("Command Packet size decompression size mismatch, discarding packet"));
+}
+
+TEST_F(Engine, AStrangerCannotFloodTheLog) {
+    log_in();
+    const Bytes far_ahead = forged(OutgoingCommandPacket(Role::client, "far ahead", test_client_id), 0x7000);
+    for (int round = 0; round < 2; ++round, clock.advance(11s)) {
+        for (int i = 0; i < 100; ++i) server.receive(far_ahead, stranger);
+    }
+    EXPECT_EQ(
+        std::ranges::count(log.records(), "Resending packet missed arrival window", &Log_Capture::Record::message), 2);
+}
+
+TEST_F(Engine, AHostMayLookAtTheConnectionFromItsLogCallback) {
+    struct Curious_Sink final : LogBase {
+        void flush() override {}
+        void closeLogID(std::uint64_t) override {}
+        void doLog(const std::string&, LogLevel, const std::string&, std::uint64_t, const std::string&,
+                   const std::string&) override {
+            seen.push_back(connection->getRemotePort());
+        }
+        Connection* connection = nullptr;
+        std::vector<std::uint16_t> seen;
+    } sink;
+    sink.connection = server.connection.get();
+
+    server.receive(forged(OutgoingCommandPacket(Role::client, "far ahead", 0), 0x7000), client.address);
+    server.send("hello");
+    EXPECT_TRUE(server.connection->isAckWaiter(Packet_Type::COMMAND, 0));
+    clock.advance(37s);
+    tick();
+    EXPECT_TRUE(log.contains("system clock (>)"));
+    EXPECT_THAT(sink.seen, testing::Contains(client.address.get_port()));
+}
+
 TEST_F(Engine, DropsAWhisperThatLacksItsTargets) {
     log_in();
     Bytes whisper = client_voice(true);

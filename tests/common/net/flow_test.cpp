@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "common/net/packet_ids.hpp"
 #include "common/net/round_trip.hpp"
 #include "common/net/send_window.hpp"
 #include "common/net/sort_list.hpp"
-#include "support/log_capture.hpp"
+#include "common/net/traffic_statistics.hpp"
 
 namespace com::zentravox::test {
 namespace {
@@ -18,9 +19,9 @@ TEST(PacketIds, FindTheGenerationOnBothSidesOfAWrap) {
     EXPECT_EQ(ids.number_of(0), Packet_Number(0, 0));
     EXPECT_EQ(ids.number_of(65535), std::nullopt);
 
-    ids.note_received({65530, 0}, [](bool) {});
+    ids.note_received({65530, 0}, [](bool, std::int64_t) {});
     EXPECT_EQ(ids.number_of(3), Packet_Number(3, 1));
-    ids.note_received({3, 1}, [](bool) {});
+    ids.note_received({3, 1}, [](bool, std::int64_t) {});
     EXPECT_EQ(ids.number_of(65531), Packet_Number(65531, 0));
 
     for (const auto& [distance, inside] :
@@ -32,14 +33,28 @@ TEST(PacketIds, FindTheGenerationOnBothSidesOfAWrap) {
 TEST(PacketIds, CountAPacketAsLostWhenItComesFifteenLate) {
     for (const auto& [lateness, expected] : {std::pair{14, 0}, {15, 1}}) {
         Packet_Ids ids;
-        int lost = 0;
-        const auto judge = [&](bool is_lost) { lost += is_lost; };
+        std::int64_t lost = 0;
+        const auto judge = [&](bool is_lost, std::int64_t count) { lost += is_lost ? count : 0; };
         for (std::uint16_t id = 1; id < 100; ++id) {
             ids.note_received({id, 0}, judge);
             if (id == lateness) ids.note_received({0, 0}, judge);
         }
         EXPECT_EQ(lost, expected);
     }
+}
+
+TEST(PacketIds, JudgeALongGapInAFewStepsWithTheSameResult) {
+    Packet_Ids ids;
+    Traffic_Statistics statistics(0);
+    int steps = 0;
+    ids.note_received({214, 0}, [&](bool lost, std::int64_t count) {
+        statistics.count_fate(VOICE, lost, count);
+        ++steps;
+    });
+    float one_by_one = 0;
+    for (int lost = 0; lost < 200; ++lost) one_by_one = one_by_one * 0.995F + 0.005F;
+    EXPECT_NEAR(statistics.loss().front(), one_by_one, 1e-5);
+    EXPECT_LE(steps, 16);
 }
 
 void measure(Round_Trip& round_trip, int count, std::uint64_t time) {
@@ -125,18 +140,18 @@ TEST_F(SendWindow, PrefersOrdinaryCommands) {
 }
 
 TEST(AckWaiter, CountsItsTriesWhenTheClockJumps) {
-    const Log_Capture log;
     AckWaiter waiter{OutgoingCommandPacket(Role::client, "hi", 1), 1'000'000};
     std::uint64_t now = 900'000;
-    while (waiter.nextTry(now)) now += 40'000;
+    std::set<std::string_view> complaints;
+    for (std::string_view complaint; waiter.nextTry(now, complaint); now += 40'000) complaints.insert(complaint);
     EXPECT_EQ(waiter.tries, 10U);
-    EXPECT_TRUE(log.contains("system clock (<)") && log.contains("system clock (>)"));
+    EXPECT_EQ(complaints, (std::set<std::string_view>{"detected incorrectly running system clock (<)",
+                                                      "detected incorrectly running system clock (>)"}));
 }
 
 class SortList : public testing::Test {
 protected:
     static constexpr std::uint8_t boundary = 0x10;
-    static constexpr std::uint8_t compressed = 0x40;
 
     bool add(std::uint16_t id, std::string_view text, std::uint8_t flags = 0) {
         Bytes datagram(wire::tag_size);
@@ -146,7 +161,10 @@ protected:
 
     std::string take_all() {
         std::string texts;
-        for (; const auto command = list.take(); list.done()) texts += std::string(text_of(command->payload())) + ';';
+        for (auto run = list.take(); !run.empty(); list.done(), run = list.take()) {
+            for (const auto& packet : run) texts += text_of(packet.payload());
+            texts += ';';
+        }
         return texts;
     }
 
@@ -169,17 +187,10 @@ TEST_F(SortList, JoinsARunAcrossTheWrapOnceItIsWhole) {
 TEST_F(SortList, HandsOutOneCommandAtATime) {
     add(0, "a");
     add(1, "b");
-    EXPECT_TRUE(list.take());
-    EXPECT_FALSE(list.take());
+    EXPECT_FALSE(list.take().empty());
+    EXPECT_TRUE(list.take().empty());
     list.done();
     EXPECT_EQ(take_all(), "b;");
-}
-
-TEST_F(SortList, GoesOnBehindACorruptCommand) {
-    add(2, "behind");
-    add(1, "block", boundary);
-    add(0, "this is no", boundary | compressed);
-    EXPECT_EQ(take_all(), "behind;");
 }
 
 } // namespace

@@ -108,6 +108,19 @@ TEST(Reliability, FromServerToClient) {
     check_delivery_over_a_bad_network(pair, pair.server, pair.client);
 }
 
+TEST(Reliability, ABurstOfRequestsGetsAllItsAnswers) {
+    constexpr std::size_t requests = 2000;
+    Engine_Pair pair;
+    pair.log_in();
+    pair.server.sink.on_command = [&](const IncomingCommandPacket&) {
+        for (const char* answer : {"notifyclientmoved", "error id=0"}) pair.server.send(answer);
+    };
+    for (std::size_t i = 0; i < requests; ++i) pair.client.send("clientmove");
+    pair.run_for(50s);
+    EXPECT_FALSE(pair.client.connection->isDead() || pair.server.connection->isDead());
+    EXPECT_EQ(pair.client.sink.commands.take().size(), 2 * requests);
+}
+
 TEST(Reliability, FragmentsFillTheMtuOfTheirPath) {
     for (const bool ipv6 : {false, true}) {
         Engine_Pair pair(ipv6);

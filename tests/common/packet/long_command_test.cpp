@@ -7,7 +7,6 @@
 #include "common/packet/outgoing_command.hpp"
 #include "common/packet/quicklz.hpp"
 #include "support/hex.hpp"
-#include "support/log_capture.hpp"
 
 namespace com::zentravox::test {
 namespace {
@@ -19,14 +18,14 @@ std::optional<std::string> decompress(Byte_View block) {
     return qlz_decompress(block, text) ? std::optional(std::string(text_of(text))) : std::nullopt;
 }
 
-std::optional<IncomingResendingPacket> send_split(Role sender, std::string_view text) {
+std::optional<IncomingResendingPacket> send_split(Role sender, std::string_view text, std::string_view& complaint) {
     OutgoingCommandPacket command(sender, text, 1);
     command.compress(false);
     std::vector<IncomingResendingPacket> fragments;
     for (const auto& fragment : command.getPacketSplitList(false)) {
         fragments.emplace_back(peer_of(sender), to_bytes(fragment.getPacketData()));
     }
-    return IncomingResendingPacket::join(std::move(fragments));
+    return IncomingResendingPacket::join(std::move(fragments), complaint);
 }
 
 TEST(Splitting, LeavesNoFragmentShorterThanThreeBytes) {
@@ -42,11 +41,11 @@ TEST(Splitting, LeavesNoFragmentShorterThanThreeBytes) {
 }
 
 TEST(Joining, AServerRefusesMoreThanOneMebibyte) {
-    const Log_Capture log;
-    EXPECT_EQ(send_split(Role::client, std::string(1 << 20, 'x')).value().payload().size(), 1U << 20);
-    EXPECT_TRUE(send_split(Role::server, std::string((1 << 20) + 1, 'x')));
-    EXPECT_FALSE(send_split(Role::client, std::string((1 << 20) + 1, 'x')));
-    EXPECT_TRUE(log.contains("Command Packet size limit exceeded, discarding packet"));
+    std::string_view complaint;
+    EXPECT_EQ(send_split(Role::client, std::string(1 << 20, 'x'), complaint).value().payload().size(), 1U << 20);
+    EXPECT_TRUE(send_split(Role::server, std::string((1 << 20) + 1, 'x'), complaint));
+    EXPECT_FALSE(send_split(Role::client, std::string((1 << 20) + 1, 'x'), complaint));
+    EXPECT_EQ(complaint, "Command Packet size limit exceeded, discarding packet");
 }
 
 TEST(Joining, ASinglePacketThatClaimsTooMuchComesEmpty) {

@@ -4,7 +4,7 @@
 
 #include "base/clock.hpp"
 
-namespace com::zentravox::server::net {
+namespace com::zentravox {
 
 /// Keeps a line that peers can provoke from flooding the log. Any thread may ask.
 class Log_Throttle {
@@ -23,4 +23,4 @@ private:
     std::atomic<Clock::time_point> m_quiet_until = Clock::time_point::min();
 };
 
-} // namespace com::zentravox::server::net
+} // namespace com::zentravox
