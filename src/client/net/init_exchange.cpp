@@ -1,5 +1,6 @@
 #include "client/net/init_exchange.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "strings/concat.hpp"
@@ -22,7 +23,8 @@ Init_Exchange::Init_Exchange(Request request, std::uint64_t now)
 
 void Init_Exchange::begin_step(OutgoingINITPacket step, std::uint64_t now) {
     m_step = std::move(step);
-    m_step_start = now;
+    m_step_start =
+        m_step.getCommand() == Init_Step::solve_puzzle ? std::max(now, m_request.solution_ignored_until) : now;
     m_last_sent = now;
 }
 
@@ -38,7 +40,8 @@ bool Init_Exchange::has_timed_out(std::uint64_t now) const {
 }
 
 std::optional<OutgoingINITPacket> Init_Exchange::take_resend(std::uint64_t now) {
-    if (m_solving || now <= m_last_sent + (m_last_sent - m_step_start) / 3 + shortest_resend_time) return std::nullopt;
+    const std::uint64_t waited = m_last_sent - std::min(m_step_start, m_last_sent);
+    if (m_solving || now <= m_last_sent + waited / 3 + shortest_resend_time) return std::nullopt;
     m_last_sent = now;
     return m_step.getCommand() == Init_Step::get_cookie ? create_getCookie_packet() : m_step;
 }

@@ -19,6 +19,9 @@ public:
         std::uint32_t timestamp;
         Cipher_Set ciphers;
         bool allow_x25519;
+
+        /// The server may ignore a solution until then, so that step's time runs only from there.
+        std::uint64_t solution_ignored_until = 0;
     };
 
     /// Begins with a request for a cookie.

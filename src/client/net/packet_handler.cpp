@@ -15,6 +15,10 @@ constexpr int server_socket_id = 1;
 constexpr std::size_t largest_solution_data = 1094;
 constexpr std::size_t largest_handshake_packet = 4096;
 
+/// Against replays, a server that has taken a solution ignores the next from that port for up to this many
+/// milliseconds.
+constexpr std::uint64_t replay_guard_time = 4000;
+
 bool is_handshake_answer(const Connection& connection, const IncomingCommandPacket& packet) {
     const std::string_view text = packet.getCommandData_string_view();
     // The welcome is as long as the server's properties make it, and means nothing before the server has proven itself.
@@ -96,6 +100,7 @@ void PacketHandler::start_new_connection(std::string connect_text, std::uint32_t
     const auto pending = connection();
     if (!pending) return;
     pending->increaseNextPacketID(Packet_Type::COMMAND);
+    request.solution_ignored_until = m_solution_ignored_until;
     m_exchange.emplace(std::move(request), steady_milliseconds(m_clock));
     send_to_server(std::move(lock), m_exchange->step());
 }
@@ -178,6 +183,9 @@ void PacketHandler::packetSendInit(Init_Lock lock, OutgoingINITPacket step) {
 }
 
 void PacketHandler::send_to_server(Init_Lock lock, OutgoingINITPacket step) {
+    if (step.getCommand() == Init_Step::solve_puzzle) {
+        m_solution_ignored_until = steady_milliseconds(m_clock) + replay_guard_time;
+    }
     const auto pending = connection();
     lock.unlock();
     addOutPacket_con(*pending, std::move(step));

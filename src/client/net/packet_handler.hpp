@@ -77,6 +77,7 @@ private:
     mutable std::mutex m_init_mutex;
     std::optional<Init_Exchange> m_exchange;
     bool m_asked_for_x25519 = false;
+    std::uint64_t m_solution_ignored_until = 0; ///< It outlasts the connection, as the local port does.
 };
 
 } // namespace com::zentravox

@@ -92,6 +92,25 @@ TEST_F(ClientEngine, ResendsAStepEverMoreSlowlyUntilItTimesOut) {
     EXPECT_TRUE(client.engine.connection());
 }
 
+TEST_F(ClientEngine, OutwaitsTheServersReplayGuardOnlyAfterAnEarlierSolution) {
+    const auto times_of_resends = [&] {
+        start();
+        reply(cookie());
+        reply(puzzle(3));
+        std::vector<int> times;
+        for (int time = 0; client.engine.connection(); time += 10, tick()) {
+            if (!requests().empty()) times.push_back(time);
+        }
+        expect_failure(1797);
+        return times;
+    };
+    const auto usual = ElementsAre(510, 1190, 2090, 3290, 4890);
+    EXPECT_THAT(times_of_resends(), usual);
+    EXPECT_THAT(times_of_resends(), ElementsAre(510, 1020, 1530, 2040, 2550, 3060, 3570, 4080, 4650, 5410, 6430, 7790));
+    run_for(4s, false);
+    EXPECT_THAT(times_of_resends(), usual);
+}
+
 TEST_F(ClientEngine, ChoosesTheStrongestCommonCipherAndAsksForX25519OnlyWithAes256) {
     const struct {
         std::vector<Protocol_Encryption_Cipher> allowed;
