@@ -20,6 +20,10 @@ constexpr auto silence_that_ends_a_spurt = 80ms;
 /// Late pulls are made up for, one each pass, unless the host has held the thread up for longer than this.
 constexpr auto longest_backlog = 1s;
 
+/// Longer than a full decoder takes to play. What still waits then was numbered far ahead, and would keep the spurt
+/// open for minutes after its client has left.
+constexpr auto longest_time_without_packets = 5s;
+
 constexpr int mono = 1;
 
 VoiceBatchSource source_of(const std::vector<Voice_Entry>& batch) {
@@ -63,7 +67,7 @@ bool VoiceStreamer::add_sender(Connection_ID serverID, audio::New_Sender sender)
     }
     const auto now = m_clock.now();
     const std::lock_guard lock(m_new_mutex);
-    m_new_talkers.push_back({serverID, sender.key, std::move(sender.decoder), now + period_length, now});
+    m_new_talkers.push_back({serverID, sender.key, std::move(sender.decoder), now + period_length, now, now});
     return true;
 }
 
@@ -77,7 +81,7 @@ void VoiceStreamer::run_pass() {
     }
     m_events.onVoiceData(source_of(m_batch));
 
-    std::erase_if(m_talkers, [this](Talker& talker) { return try_to_end(talker); });
+    std::erase_if(m_talkers, [&](Talker& talker) { return try_to_end(talker, now); });
 }
 
 void VoiceStreamer::adopt_new_talkers() {
@@ -90,7 +94,9 @@ void VoiceStreamer::pull(Talker& talker, Clock::time_point now) {
     // Counted from when it was due: counted from now, every late pass would leave the talker further behind.
     talker.next_pull = std::max(talker.next_pull, now - longest_backlog) + period_length;
 
+    if (talker.decoder->getUnitsInJitter() > talker.waiting_units) talker.last_arrival = now;
     const Decoded_Period period = talker.decoder->getDecodedData(mono);
+    talker.waiting_units = talker.decoder->getUnitsInJitter();
     m_batch.push_back({talker.serverID, client_of(talker.key), reinterpret_cast<unsigned char*>(period.samples.data()),
                        static_cast<unsigned>(period.samples.size_bytes()), static_cast<unsigned>(period.sample_rate)});
 
@@ -99,10 +105,14 @@ void VoiceStreamer::pull(Talker& talker, Clock::time_point now) {
         period.jitterEmpty && (period.endOfTransmission || now - talker.last_voice >= silence_that_ends_a_spurt);
 }
 
-bool VoiceStreamer::try_to_end(Talker& talker) {
-    if (!std::exchange(talker.ran_dry, false)) return false;
+bool VoiceStreamer::try_to_end(Talker& talker, Clock::time_point now) {
+    const bool abandoned = now - talker.last_arrival >= longest_time_without_packets;
+    if (!std::exchange(talker.ran_dry, false) && !abandoned) return false;
+
     const std::lock_guard lock(m_report_mutex);
-    if (!m_decoders.removeClientIfEmpty(talker.serverID, talker.key)) return false;
+    const bool removed = abandoned ? m_decoders.removeClient(talker.serverID, talker.key)
+                                   : m_decoders.removeClientIfEmpty(talker.serverID, talker.key);
+    if (!removed) return false;
     m_events.onClientStopTalking(talker.serverID, client_of(talker.key));
     return true;
 }

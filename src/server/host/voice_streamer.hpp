@@ -38,7 +38,7 @@ public:
     /// Ends the thread and the remaining spurts. No packet may follow.
     void stop();
 
-    /// Pulls the talkers that are due, oldest first, and ends those that have run dry.
+    /// Pulls the talkers that are due, oldest first, and ends those that have run dry or fallen silent.
     void run_pass();
 
     bool add_sender(Connection_ID serverID, audio::New_Sender sender) override;
@@ -50,13 +50,15 @@ private:
         std::shared_ptr<DecodeBase> decoder;
         Clock::time_point next_pull;
         Clock::time_point last_voice;
+        Clock::time_point last_arrival;
+        int waiting_units = 0; ///< In its decoder after the last pull.
         bool ran_dry = false;
     };
 
     void threadHome();
     void adopt_new_talkers();
     void pull(Talker& talker, Clock::time_point now);
-    bool try_to_end(Talker& talker);
+    bool try_to_end(Talker& talker, Clock::time_point now);
 
     ServerLibEventInterface& m_events;
     const Clock& m_clock;

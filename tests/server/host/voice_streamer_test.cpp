@@ -104,5 +104,15 @@ TEST_F(Voice_Streamer, DeliversAStereoTalkerInMonoFromTheFirstPull) {
     EXPECT_THAT(heard, Contains(Ne(0)));
 }
 
+TEST_F(Voice_Streamer, PacketsNumberedFarAheadDoNotKeepASpurtOpen) {
+    send(1, 7, 0, frame);
+    run_for(40ms);
+    for (int second = 1; second < 100; ++second) send(1, 7, second * 50, frame);
+    run_for(4s);
+    EXPECT_THAT(events, ElementsAre("start 1/7"));
+    run_for(2s);
+    EXPECT_THAT(events, ElementsAre("start 1/7", "stop 1/7"));
+}
+
 } // namespace
 } // namespace com::zentravox::server
