@@ -17,10 +17,8 @@ unsigned zvxserver_getChannelClientList(uint64_t serverID, uint64_t channelID, u
 }
 
 unsigned zvxserver_getParentChannelOfChannel(uint64_t serverID, uint64_t channelID, uint64_t* result) {
-    return with_channel(serverID, channelID, required(result), [&](const Channel& channel) {
-        *result = channel.getChannelParentID();
-        return Error::ok;
-    });
+    return with_channel(serverID, channelID, required(result),
+                        [&](const Channel& channel) { return answer(channel.getChannelParentID(), result); });
 }
 
 unsigned zvxserver_getChannelVariableAsInt(uint64_t serverID, uint64_t channelID, int property, int* result) {

@@ -24,10 +24,8 @@ unsigned zvxserver_getClientIDSfromUIDS(uint64_t serverID, const char** identiti
 }
 
 unsigned zvxserver_getChannelOfClient(uint64_t serverID, uint16_t clientID, uint64_t* result) {
-    return with_client(serverID, clientID, required(result), [&](const Client& client) {
-        *result = client.getClientChannelID();
-        return Error::ok;
-    });
+    return with_client(serverID, clientID, required(result),
+                       [&](const Client& client) { return answer(client.getClientChannelID(), result); });
 }
 
 unsigned zvxserver_getClientVariableAsInt(uint64_t serverID, uint16_t clientID, int property, int* result) {

@@ -40,7 +40,8 @@ unsigned with_server(std::uint64_t serverID, Arguments arguments, auto body) noe
         const auto server = manager.findServer(serverID);
         if (!server) return Error::invalid_server_id;
         const std::lock_guard lock(server->lock());
-        return body(*server);
+        // It may have been stopped while this thread waited.
+        return manager.findServer(serverID) == server ? body(*server) : Error::invalid_server_id;
     });
 }
 

@@ -29,10 +29,7 @@ unsigned zvxserver_getServerLibVersion(char** result) {
 }
 
 unsigned zvxserver_getServerLibVersionNumber(uint64_t* result) {
-    return standalone(required(result), [&] {
-        *result = Crypt::getVersionNumber();
-        return Error::ok;
-    });
+    return standalone(required(result), [&] { return answer(Crypt::getVersionNumber(), result); });
 }
 
 unsigned zvxserver_setLogVerbosity(int level) {

@@ -29,13 +29,8 @@ std::optional<uint64_t> traffic_figure(const net::Traffic_Totals& totals, int pr
 template <class Result>
 auto read_traffic(int property, Result* result) {
     return [=](const VirtualServerBase& server) {
-        // Another thread may have stopped the server since it was looked up.
-        const net::Server_Transport* transport = server.getPacketHandler();
-        if (!transport) return Error::invalid_server_id;
-        const auto figure = traffic_figure(transport->traffic_totals(), property);
-        if (!figure) return Error::invalid_parameter;
-        *result = static_cast<Result>(*figure);
-        return Error::ok;
+        const auto figure = traffic_figure(server.getPacketHandler()->traffic_totals(), property);
+        return figure ? answer(*figure, result) : Error::invalid_parameter;
     };
 }
 

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <iterator>
@@ -103,6 +104,19 @@ TEST(ServerLifetime, ACallbackOnTheHostsOwnThreadCanStopItsServer) {
     create_channel(server, "Closet", room);
     EXPECT_EQ(zvxserver_channelDelete(server, room, 0), ERROR_ok);
     EXPECT_THAT(running_servers(), IsEmpty());
+}
+
+TEST(ServerLifetime, ACallThatWaitsForAServerFindsItStopped) {
+    static std::future<unsigned> waiting;
+    const auto stop_under_a_caller = [](uint64_t server, auto...) {
+        waiting = std::async(std::launch::async, zvxserver_setChannelVariableAsInt, server, 0, CHANNEL_ORDER, 0);
+        EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+        zvxserver_stopVirtualServer(server);
+    };
+    const Running_Library library({.onChannelDeletedEvent = stop_under_a_caller});
+    const uint64_t server = start_server();
+    ASSERT_EQ(zvxserver_channelDelete(server, create_channel(server, "Room"), 0), ERROR_ok);
+    EXPECT_EQ(waiting.get(), ERROR_invalid_server_id);
 }
 
 TEST(ServerLifetime, AServerThatIsCreatedWhileTheLibraryStopsIsRefused) {
