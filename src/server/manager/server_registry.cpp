@@ -67,14 +67,13 @@ Server_Registry::Stop Server_Registry::begin_stop(std::uint64_t serverID, std::s
 }
 
 void Server_Registry::close() {
-    std::unique_lock lock(m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_closed = true;
-    lock.unlock();
+}
 
-    for (const std::uint64_t serverID : getServerList()) begin_stop(serverID, {});
-
-    lock.lock();
-    const auto stops = std::exchange(m_stops, {});
+void Server_Registry::wait_for_stops() const {
+    std::shared_lock lock(m_mutex);
+    const auto stops = m_stops;
     lock.unlock();
     for (const Stop& stop : stops) stop.wait();
 }

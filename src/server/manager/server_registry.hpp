@@ -38,8 +38,11 @@ public:
     /// callbacks it may be asked for. The result is not valid if no such server runs.
     Stop begin_stop(std::uint64_t serverID, std::string message);
 
-    /// Admits no more servers, stops all side by side, and waits for every stop that has begun.
+    /// Admits no more servers.
     void close();
+
+    /// For every stop that has begun.
+    void wait_for_stops() const;
 
 private:
     mutable std::shared_mutex m_mutex;

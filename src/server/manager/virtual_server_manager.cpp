@@ -46,9 +46,9 @@ VirtualServerManager::VirtualServerManager(net::UDPServer& udp, std::unique_ptr<
       m_callbacks(std::move(callbacks)),
       m_certificate(std::move(certificate)),
       m_default_properties(make_default_properties()),
-      m_voice_streamer(m_events->isVoiceDataWanted() ? std::make_unique<VoiceStreamer>(*m_events) : nullptr),
+      m_voice_streamer(eventSink().isVoiceDataWanted() ? std::make_unique<VoiceStreamer>(eventSink()) : nullptr),
       m_version_verifier(keys::version_verification_key()),
-      m_services{m_io.context(), *m_events, *m_callbacks, m_file_transfers, m_version_verifier, web_clients} {
+      m_services{m_io.context(), eventSink(), callbackInterface(), m_file_transfers, m_version_verifier, web_clients} {
     m_io.start(io_thread_count);
     if (m_voice_streamer) m_voice_streamer->start();
     insertTimerEvent();
@@ -60,6 +60,7 @@ VirtualServerManager::~VirtualServerManager() {
 
 void VirtualServerManager::shut_down() {
     m_registry.close();
+    stopAllServers(/*wait*/ true);
     removeTimerEvent();
     m_file_transfers.stop();
     m_io.stop();
@@ -127,6 +128,11 @@ Error VirtualServerManager::stopServer(std::uint64_t serverID, bool wait, std::s
         logger.error("stopserver for sid: ", serverID, " still waiting for shutdown");
     }
     return Error::ok;
+}
+
+void VirtualServerManager::stopAllServers(bool wait) {
+    for (const std::uint64_t serverID : getServerList()) stopServer(serverID, /*wait*/ false);
+    if (wait) m_registry.wait_for_stops();
 }
 
 void VirtualServerManager::onTimerEvent(std::uint64_t now) {

@@ -36,8 +36,8 @@ public:
                          zentravox3::certificates::Certificate_Data certificate, bool web_clients);
     ~VirtualServerManager() override;
 
-    /// Stops all servers and threads, after which the host is not called again. The manager goes on answering, because
-    /// the callbacks of the stop may use it. Not from a callback.
+    /// Stops all servers and threads, after which only log records reach the host. The manager goes on answering,
+    /// because the callbacks of the stop may use it. Not from a callback.
     void shut_down();
 
     /// Starts a server. `serverID` is written on success.
@@ -47,10 +47,16 @@ public:
     /// @param message  What its clients are told; empty for the usual text.
     Error stopServer(std::uint64_t serverID, bool wait, std::string message = {});
 
+    /// They stop side by side. Waiting includes the stops that had begun before.
+    void stopAllServers(bool wait);
+
     std::shared_ptr<VirtualServerBase> findServer(std::uint64_t serverID) const {
         return m_registry.findServer(serverID);
     }
     std::vector<std::uint64_t> getServerList() const { return m_registry.getServerList(); }
+
+    ServerLibEventInterface& eventSink() const { return *m_events; }
+    ServerLibCallbackInterface& callbackInterface() const { return *m_callbacks; }
 
     Error disableClientCommand(int group) { return m_parser.disableClientCommand(group); }
 
@@ -77,9 +83,9 @@ private:
     const Server_Services m_services;
 
     Pending_Connection_Limiter m_pending_limiter;
-    net::PacketLimiter m_packet_limiter;
     Server_Registry m_registry;
     ServerParser m_parser{m_registry};
+    net::PacketLimiter m_packet_limiter; ///< Ends first: its thread logs, and the host's log callback may call us.
 };
 
 } // namespace com::zentravox::server

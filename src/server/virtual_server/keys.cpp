@@ -23,7 +23,7 @@ Error load_identity(Server_Context& server) {
     return error;
 }
 
-void derive_identifiers(Server_Context& server) {
+void createIdentity(Server_Context& server) {
     const std::string identifier = Crypt::getHashValue(server.identity->getPublicKey());
     server.properties.setVariableAsString(VIRTUALSERVER_UNIQUE_IDENTIFIER, identifier);
     server.properties.setVariableAsString(VIRTUALSERVER_UUID, to_string(make_name_uuid(identifier)));
@@ -50,7 +50,7 @@ Error ensure_protocol_verify_keypair(Variables& properties) {
 Error setupKeys(Server_Context& server, const Start_Options& options) {
     if (!options.key_pair.empty()) server.properties.setVariableAsString(VIRTUALSERVER_KEYPAIR, options.key_pair);
     if (auto error = load_identity(server)) return error;
-    derive_identifiers(server);
+    createIdentity(server);
     if (auto error = ensure_protocol_verify_keypair(server.properties)) return error;
     server.transport->set_managers(*server.identity, options.certificate);
     apply_encryption_ciphers(server);

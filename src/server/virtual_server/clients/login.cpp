@@ -52,7 +52,7 @@ public:
         if (auto error = createLoginClient(unique_identifier)) return error;
 
         Scope_Exit rollback([&] { abandon_login(m_server, m_id); });
-        if (is_over_capacity()) return Error::server_maxclient_reached;
+        if (auto error = checkServerFull()) return error;
         if (auto error = checkServerPassword(m_server, m_id, m_request.getVariableAsString(CLIENT_SERVER_PASSWORD)))
             return error;
         if (auto error = joinRequestedChannel()) return error;
@@ -82,8 +82,10 @@ private:
         return error;
     }
 
-    bool is_over_capacity() const {
-        return m_server.tree->getClientCount() > m_server.properties.getVariableAsUInt(VIRTUALSERVER_MAXCLIENTS);
+    /// The newcomer is counted already.
+    Error checkServerFull() const {
+        const unsigned places = m_server.properties.getVariableAsUInt(VIRTUALSERVER_MAXCLIENTS);
+        return m_server.tree->getClientCount() > places ? Error::server_maxclient_reached : Error::ok;
     }
 
     /// An unknown channel or a wrong password is no reason to stay outside: the client comes into the default channel.

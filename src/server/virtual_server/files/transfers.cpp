@@ -110,6 +110,17 @@ Error accept(const File_Request& request) {
     return is_normal_client(request.server, request.sender.id()) ? Error::ok : Error::ok_0x0004;
 }
 
+void reportFileTransferStatus(Server_Context& server, const serverlib::Transfer_Status_Event& event) {
+    server.services.events.onFileTransferStatus({.clientID = event.owner.client_id,
+                                                 .transferID = event.transfer_id,
+                                                 .remoteTransferID = event.client_transfer_id,
+                                                 .status = event.status.code(),
+                                                 .msg = event.status.message(),
+                                                 .remoteFileSize = event.local_size,
+                                                 .bytes = event.reported_size,
+                                                 .isSender = event.server_sends});
+}
+
 } // namespace
 
 Error initFileUpload(const File_Request& request, const Upload_Wish& wish) {
@@ -170,14 +181,7 @@ void stopFileTransfer(const File_Request& request, std::uint16_t server_transfer
 void onFileTransferStatus(Server_Context& server, const serverlib::Transfer_Status_Event& event) {
     if (!is_present(server, event.owner)) return;
     const ClientID client = event.owner.client_id;
-    server.services.events.onFileTransferStatus({.clientID = client,
-                                                 .transferID = event.transfer_id,
-                                                 .remoteTransferID = event.client_transfer_id,
-                                                 .status = event.status.code(),
-                                                 .msg = event.status.message(),
-                                                 .remoteFileSize = event.local_size,
-                                                 .bytes = event.reported_size,
-                                                 .isSender = event.server_sends});
+    reportFileTransferStatus(server, event);
     if (event.status == Error::file_transfer_complete) return;
 
     const std::uint64_t size = event.status == Error::file_already_exists ? event.local_size : event.reported_size;
