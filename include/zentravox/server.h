@@ -141,11 +141,14 @@ ZVXSERVER_API unsigned int zvxserver_enableFileManager(const char* fileBase, con
  *  @{ */
 
 /** Starts a virtual server with one default channel.
- *  @param port        UDP, up to 65535. With 0 the system chooses one for each address, which the log names.
+ *  @param port        UDP, up to 65535. With 0 the system chooses one for each address; the log line "listening
+ *                     on" then names the ports of all servers, and VIRTUALSERVER_PORT stays 0.
  *  @param addresses   The addresses to listen on, with commas, as "0.0.0.0, ::". An empty text stands for all.
  *  @param keyPair     The server's identity, from zvxserver_getVirtualServerKeyPair(). Null or empty makes a new one.
  *  @param maxClients  0 stands for 32.
  *  @param[out] result  The server's ID, counted from 1. A failure leaves 0.
+ *  @retval ERROR_invalid_parameter       Also for a `keyPair` that is none.
+ *  @retval ERROR_invalid_parameter_size  The name has more than 64 characters.
  *  @retval ERROR_port_already_in_use, ERROR_unable_to_bind_network_port */
 ZVXSERVER_API unsigned int zvxserver_createVirtualServer(unsigned int port, const char* addresses, const char* name,
                                                          const char* keyPair, unsigned int maxClients,
@@ -313,8 +316,8 @@ ZVXSERVER_API unsigned int zvxserver_setChannelVariableAsString(uint64_t serverI
                                                                 const char* value);
 
 /** Applies a channel's staged properties, and tells the clients.
- *  @retval ERROR_ok_0x0003           They change nothing.
- *  @retval ERROR_invalid_channel_id  Nothing is staged for this channel, or it is gone. */
+ *  @retval ERROR_invalid_channel_id              Nothing is staged for this channel, or it is gone.
+ *  @retval ERROR_channel_name_is_already_in_use  Also for its own name: stage a name only to change it. */
 ZVXSERVER_API unsigned int zvxserver_flushChannelVariable(uint64_t serverID, uint64_t channelID);
 
 /** Creates a channel from the properties staged under the channel ID 0.
@@ -325,14 +328,16 @@ ZVXSERVER_API unsigned int zvxserver_flushChannelVariable(uint64_t serverID, uin
 ZVXSERVER_API unsigned int zvxserver_flushChannelCreation(uint64_t serverID, uint64_t parentChannelID,
                                                           uint64_t* result);
 
-/** Deletes a channel and all below it. The default channel cannot be deleted.
+/** Deletes a channel and all below it, which must not include the default channel.
  *  @param force  Unless 0, clients in them are moved to the default channel.
- *  @retval ERROR_channel_not_empty  There are clients, and `force` is 0. */
+ *  @retval ERROR_channel_not_empty      There are clients, and `force` is 0.
+ *  @retval ERROR_invalid_channel_flags  It is the default channel. */
 ZVXSERVER_API unsigned int zvxserver_channelDelete(uint64_t serverID, uint64_t channelID, int force);
 
 /** Gives a channel another parent.
  *  @param newParentChannelID  0 for the top level.
- *  @param order               The channel after which it is to stand there; 0 for the first place. */
+ *  @param order               The channel after which it is to stand there; 0 for the first place.
+ *  @retval ERROR_already_member_of_channel  That is its parent already. To reorder it there, edit CHANNEL_ORDER. */
 ZVXSERVER_API unsigned int zvxserver_channelMove(uint64_t serverID, uint64_t channelID, uint64_t newParentChannelID,
                                                  uint64_t order);
 
@@ -347,8 +352,9 @@ ZVXSERVER_API unsigned int zvxserver_channelMove(uint64_t serverID, uint64_t cha
 ZVXSERVER_API unsigned int zvxserver_makeVirtualServerCreationParams(ZVXVirtualServerCreationParams** result);
 
 /** Fills a server's holder, and replaces its channel holders by new ones. See zvxserver_createVirtualServer().
- *  @param addresses  Null stands for all.
- *  @param serverID   0 to have one assigned.
+ *  @param addresses   Null stands for all.
+ *  @param maxClients  Unless 0, it replaces the holder's VIRTUALSERVER_MAXCLIENTS.
+ *  @param serverID    0 to have one assigned.
  *  @retval ERROR_max_channels_protocol_limit_reached  No server can have that many channels. */
 ZVXSERVER_API unsigned int zvxserver_setVirtualServerCreationParams(ZVXVirtualServerCreationParams* params, int port,
                                                                     const char* addresses, const char* keyPair,
@@ -357,7 +363,8 @@ ZVXSERVER_API unsigned int zvxserver_setVirtualServerCreationParams(ZVXVirtualSe
 
 /** Gives the properties in a server's holder. The host can reach VIRTUALSERVER_UNIQUE_IDENTIFIER up to
  *  VIRTUALSERVER_ENCRYPTION_CIPHERS, VIRTUALSERVER_FILEBASE, the two bandwidth limits and
- * VIRTUALSERVER_LOG_FILETRANSFER.
+ *  VIRTUALSERVER_LOG_FILETRANSFER. What the server sets itself, such as its identifier, version and file base, is
+ *  replaced at the creation.
  *  @param[out] result  Belongs to the holder. */
 ZVXSERVER_API unsigned int zvxserver_getVirtualServerCreationParamsVariables(ZVXVirtualServerCreationParams* params,
                                                                              ZVXPropertySet** result);
@@ -409,11 +416,14 @@ ZVXSERVER_API unsigned int zvxserver_setVariableAsString(ZVXPropertySet* propert
                                                          const char* value);
 
 /** Starts a virtual server from a holder. It gets a default channel if the holder names none. A channel that cannot
- *  be added, as for a name or an ID that is taken, is logged and left out.
+ *  be added, as for a name or an ID that is taken, is logged and left out. Make the channels permanent: the start
+ *  deletes the semi-permanent ones and the temporary ones without a delay, with all below them. It also turns Speex and
+ *  CELT channels into Opus ones.
  *  @param flags        CreationFlag bits.
  *  @param[out] result  The server's ID. A failed creation leaves the holder's.
- *  @retval ERROR_invalid_channel_id  A channel's parent is not among those before it.
- *  @retval ERROR_invalid_server_id  A server has the holder's ID, or is still stopping under it.
+ *  @retval ERROR_invalid_channel_id              A channel's parent is not among those before it.
+ *  @retval ERROR_can_not_delete_default_channel  Two channels are marked as the default.
+ *  @retval ERROR_invalid_server_id               A server has the holder's ID, or is still stopping under it.
  *  @retval ERROR_port_already_in_use, ERROR_unable_to_bind_network_port */
 ZVXSERVER_API unsigned int zvxserver_createVirtualServer2(const ZVXVirtualServerCreationParams* params,
                                                           unsigned int flags, uint64_t* result);

@@ -6,13 +6,14 @@
  *
  *  **Threads.** A callback runs in the middle of the work that caused it: on a thread of the library or, for what the
  *  host does itself, on the host's. Several can run at once. Unless a member names its thread, it runs under the lock
- *  of its virtual server, which does nothing else meanwhile except relay voice. So return promptly, and do not wait for
- *  a thread that is calling the library.
+ *  of its virtual server, which does nothing else meanwhile except relay voice. The library's one timer, which resends
+ *  for all servers, waits for that lock too. So return promptly, and do not wait for a thread that is calling the
+ *  library.
  *
  *  **Calling back.** A callback may call any function but zvxserver_initServerLib() and zvxserver_destroyServerLib().
  *  It should keep to its own virtual server: the callbacks of two servers that each reach for the other can deadlock.
- *  The logging and datagram callbacks run under inner locks, and should call nothing that takes a server's ID except
- *  zvxserver_stopVirtualServer().
+ *  The logging and datagram callbacks run under inner locks, and should call only the standalone functions,
+ *  zvxserver_getVirtualServerList() and zvxserver_stopVirtualServer().
  *
  *  **Permissions.** A question is asked before anything has changed. ERROR_ok allows, as does a null member; any other
  *  code refuses and goes to the client, ERROR_permission_error being the usual one. Nothing is asked about what the
@@ -172,8 +173,8 @@ typedef struct ServerLibFunctions {
      *  voice, then exactly one stop. A whisper is a spurt of its own. Needs onVoiceDataEvent. */
     void (*onClientStartTalkingEvent)(uint64_t serverID, uint16_t clientID);
 
-    /** The spurt's last voice has been delivered; on the voice thread. The client may have left by then. Needs
-     *  onVoiceDataEvent. */
+    /** The spurt's last voice has been delivered; on the voice thread, or on the one that stops the library. The
+     *  client or its server may be gone by then. Needs onVoiceDataEvent. */
     void (*onClientStopTalkingEvent)(uint64_t serverID, uint16_t clientID);
 
     /** A login has passed every check, and no other client knows of it yet.
@@ -189,7 +190,7 @@ typedef struct ServerLibFunctions {
     void (*onClientMovedEvent)(uint64_t serverID, uint16_t clientID, uint64_t oldChannelID, uint64_t newChannelID);
 
     /** A channel was created. Also called for each channel of a virtual server that is starting, whose ID the functions
-     *  accept only once its creation has returned. */
+     *  do not accept yet. */
     void (*onChannelCreatedEvent)(uint64_t serverID, uint16_t invokerClientID, uint64_t channelID);
 
     /** A channel's properties have changed. */
