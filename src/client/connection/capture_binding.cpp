@@ -86,7 +86,7 @@ bool Capture_Binding::is_echo_canceled() const {
 /// Under the device manager's lock. Only a playback device of the same backend can be the echo's reference.
 void Capture_Binding::pair_for_echo_cancellation() {
     const auto capture = layer().capture_manager().get_current_device(&m_state.audio_face);
-    if (capture.error) return;
+    if (capture.error || capture.device_ident.device_id.empty()) return;
     const auto playback = layer().playback_manager().get_current_device(&m_state.audio_face);
     const auto& [mode, device_id] = capture.device_ident;
     const bool paired = is_echo_canceled() && !playback.error && playback.device_ident.mode == mode;

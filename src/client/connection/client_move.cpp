@@ -5,6 +5,9 @@
 namespace com::zentravox::client {
 namespace {
 
+/// How the log names the old channel of a client that stays in view.
+constexpr ChannelID untold_channel = 0xffff'ffff;
+
 bool has_invoker(std::uint16_t reason) {
     return reason == REASON_MOVED || reason == REASON_KICK_CHANNEL || reason == REASON_KICK_SERVER ||
            reason == REASON_KICK_SERVER_BAN;
@@ -14,7 +17,7 @@ bool has_invoker(std::uint16_t reason) {
 
 Error Client_Move::read(const ParameterParser& command) {
     const ParameterParser first_set = *MultiParameterParser(command).begin();
-    from = first_set.getParamValueUInt64("cfid");
+    from = visibility == RETAIN_VISIBILITY ? untold_channel : first_set.getParamValueUInt64("cfid");
     to = first_set.getParamValueUInt64("ctid");
     reason = command.getParamValueID("reasonid");
     if (auto error = has_invoker(reason) ? parseInvokerBlock(command, invoker) : Error::ok) return error;

@@ -97,7 +97,8 @@ Error without_exceptions(auto work) {
 void Command_Dispatcher::dispatch(const IncomingCommandPacket& packet) {
     const auto attempt = admit(packet);
     if (!attempt) return;
-    const Error error = without_exceptions([&] { return run(packet); });
+    Error error = without_exceptions([&] { return run(packet); });
+    if (!error) error = check_backlog();
     if (!error) return;
     auto lock = m_state.lock();
     if (m_state.m_attempt == *attempt) m_connector.statusDisconnectedConnectionGone(std::move(lock), error);
@@ -130,11 +131,19 @@ Error Command_Dispatcher::run(const IncomingCommandPacket& packet) {
         return Error::ok;
     }
     if (route->kind == Kind::key_agreement) {
-        if (const auto link = m_state.engine.connection()) link->set_command_encryption_ready(packet.number_after());
+        if (const auto link = m_state.m_pPacketHandler.connection())
+            link->set_command_encryption_ready(packet.number_after());
     }
     const Error error = route->handle(m_handlers, command);
     if (error) m_state.log.warning("Error while parsing packet: ", error.message());
     return error;
+}
+
+/// A host that has missed an event no longer knows the server. The timer's tick brings this check to voice's events.
+Error Command_Dispatcher::check_backlog() const {
+    if (!m_state.events.take_overflow()) return Error::ok;
+    m_state.log.error("Too many callbacks are waiting for the application, disconnecting");
+    return Error::out_of_memory;
 }
 
 } // namespace com::zentravox::client

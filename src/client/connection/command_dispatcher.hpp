@@ -35,6 +35,7 @@ private:
     /// The attempt that the packet belongs to; nothing while there is none.
     std::optional<std::uint64_t> admit(const IncomingCommandPacket& packet) const;
     Error run(const IncomingCommandPacket& packet);
+    Error check_backlog() const;
 
     Connection_State& m_state;
     Connector& m_connector;

@@ -23,7 +23,7 @@ Error Command_Sender::send(const ParameterBuilder& command, const char* return_c
     if (tag || return_code) text += " return_code=";
     if (tag) text += concat(internal_code_prefix, *tag, internal_tag_end);
     ParameterStrings::append_escaped(text, host_code);
-    m_state.engine.packetSend(std::make_unique<Packet>(Role::client, text, m_state.m_clientID));
+    m_state.m_pPacketHandler.packetSend(std::make_unique<Packet>(Role::client, text, m_state.m_clientID));
     return Error::ok;
 }
 
@@ -42,7 +42,7 @@ Error Command_Sender::send_marked(const ParameterBuilder& command, ConnectStatus
     if (m_state.m_connectStatus < least) return Error::not_connected;
     auto packet = std::make_unique<OutgoingCommandPacket>(Role::client, command.getResult(), m_state.m_clientID);
     (*packet.*mark)();
-    m_state.engine.packetSend(std::move(packet));
+    m_state.m_pPacketHandler.packetSend(std::move(packet));
     return Error::ok;
 }
 

@@ -74,7 +74,7 @@ Error Connection_Figures::of_own_client(std::size_t index, Value& value) const {
             return Error::ok;
         }
     }
-    const auto link = m_state.engine.connection();
+    const auto link = m_state.m_pPacketHandler.connection();
     return link ? read_link_figure(*link, index, value) : Error::not_connected;
 }
 
@@ -133,7 +133,7 @@ Error Connection_Figures::processConnectionInfo(const ParameterParser& command) 
     ClientID client = 0;
     if (auto error = command.get("clid", client)) return error;
     if (client == m_state.m_clientID) {
-        const auto link = m_state.engine.connection();
+        const auto link = m_state.m_pPacketHandler.connection();
         if (!link) return Error::ok;
         if (auto error = link->clientSetServerGeneratedConnectionInfoPart(command)) return error;
     } else if (auto error = cache(client, command)) {
@@ -156,7 +156,7 @@ Error Connection_Figures::cache(ClientID client, const ParameterParser& report) 
 }
 
 Error Connection_Figures::processConnectionInfoRequest(const ParameterParser&) {
-    if (const auto link = m_state.engine.connection()) {
+    if (const auto link = m_state.m_pPacketHandler.connection()) {
         m_sender.sendCommandPacket(
             ParameterBuilder("setconnectioninfo").insertPlainString(link->getConnectionInfoPropsString()));
     }

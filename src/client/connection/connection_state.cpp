@@ -11,7 +11,7 @@ Connection_State::Connection_State(std::uint64_t handler_id, const Connection_Se
       log{"SCHandler", handler_id},
       events(handler_id, lent.host, lent.callback_thread),
       audio_face(face),
-      engine(lent.transport, sink, handler_id, lent.clock) {}
+      m_pPacketHandler(lent.transport, sink, handler_id, lent.clock) {}
 
 void Connection_State::enter(ConnectStatus status, Error reason) {
     m_connectStatus = status;
@@ -19,7 +19,10 @@ void Connection_State::enter(ConnectStatus status, Error reason) {
 }
 
 void Connection_State::report_status(Error reason) const {
-    events.post(&ClientUIFunctions::onConnectStatusChangeEvent, m_connectStatus.load(), reason.code());
+    constexpr auto callback = &ClientUIFunctions::onConnectStatusChangeEvent;
+    const ConnectStatus status = m_connectStatus;
+    if (status == STATUS_DISCONNECTED) return events.post_without_fail(callback, status, reason.code());
+    events.post(callback, status, reason.code());
 }
 
 void Connection_State::end_transmission(ClientID client_id, bool also_whisper) const {

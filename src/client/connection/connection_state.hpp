@@ -59,7 +59,7 @@ struct Connection_State {
     const Log_Channel log;
     const Host_Events events;
     audio::I_Connection_Audio& audio_face;
-    PacketHandler engine;
+    PacketHandler m_pPacketHandler;
 
     /// Keeps the playback registration as it is. Taken before the handler lock.
     mutable std::recursive_mutex m_playbackMutex;

@@ -16,7 +16,7 @@ constexpr int encrypted_password_room = 128;
 } // namespace
 
 Error Connector::open_sockets(int local_port) {
-    m_socketDataList = m_state.services.transport.registerClientPort(m_state.engine, local_port);
+    m_socketDataList = m_state.services.transport.registerClientPort(m_state.m_pPacketHandler, local_port);
     return m_socketDataList.empty() ? Error::unable_to_bind_network_port : Error::ok;
 }
 
@@ -24,11 +24,11 @@ void Connector::close_sockets() {
     {
         const auto lock = m_state.lock();
         m_state.m_connectStatus = STATUS_DISCONNECTED;
-        m_state.engine.removeConnection(server_connection_key);
+        m_state.m_pPacketHandler.removeConnection(server_connection_key);
         forget_server();
     }
-    m_state.services.transport.removeOwnerPorts(&m_state.engine);
-    m_state.engine.removeTimerEvent();
+    m_state.services.transport.removeOwnerPorts(&m_state.m_pPacketHandler);
+    m_state.m_pPacketHandler.removeTimerEvent();
 }
 
 Error Connector::startConnection(Login_Request request) {
@@ -44,6 +44,7 @@ Error Connector::startConnection(Login_Request request) {
     write_login_properties(request);
     if (!server) return Error::failed_connection_initialization;
     ++m_state.m_attempt;
+    m_state.events.take_overflow(); // What was lost before is no fault of this connection.
     m_state.m_connectStatus = STATUS_CONNECTING;
     m_state.m_serverEndpoint = *server;
 
@@ -52,7 +53,7 @@ Error Connector::startConnection(Login_Request request) {
         m_state.log.error("could not find needed ip protocol locally");
         return Error::trying_to_connect_to_a_server_with_an_unsupported_ip_protocol;
     }
-    m_state.engine.createConnection(*server, std::move(socket));
+    m_state.m_pPacketHandler.createConnection(*server, std::move(socket));
     if (auto error = m_handshake.begin(std::move(request.identity), std::move(request.hwid))) return error;
     m_state.report_status();
     return Error::ok;
@@ -87,7 +88,7 @@ std::string Connector::encryptClientPassword(const std::string& password) const 
 Error Connector::stopConnection(const std::string& quit_message) {
     auto lock = m_state.lock();
     if (m_state.m_connectStatus == STATUS_CONNECTING) {
-        statusDisconnectedConnectionGone(std::move(lock), Error::ok);
+        statusDisconnected(std::move(lock));
         return Error::ok;
     }
     ParameterBuilder command("clientdisconnect");
@@ -97,7 +98,7 @@ Error Connector::stopConnection(const std::string& quit_message) {
 
 void Connector::statusDisconnectedConnectionGone(Handler_Lock lock, Error reason) {
     if (m_state.m_connectStatus == STATUS_DISCONNECTED) return;
-    m_state.engine.removeConnection(server_connection_key);
+    m_state.m_pPacketHandler.removeConnection(server_connection_key);
     forget_server();
     m_state.enter(STATUS_DISCONNECTED, reason);
     lock.unlock();
@@ -105,14 +106,18 @@ void Connector::statusDisconnectedConnectionGone(Handler_Lock lock, Error reason
 }
 
 void Connector::forget_server() {
-    m_own.connection_ended();
+    init_client_and_server_variables();
     m_voices.connection_ended();
-    m_figures.connection_ended();
     m_state.m_pChanClients.reset();
     m_state.m_clientID = 0;
     m_state.m_channelID = 0;
     m_state.m_channelCodecIsUnencrypted = false;
     m_state.m_serverProtocolVersion = Connection_State::unknown_protocol_version;
+}
+
+void Connector::init_client_and_server_variables() {
+    m_own.connection_ended();
+    m_figures.connection_ended();
     m_state.m_pcurServerVariables = Variables(registeredVirtualServerVariables());
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/connection/connection_figures.hpp"
@@ -42,11 +43,13 @@ public:
 
     /// The one way out of a connection, which the host hears of once. It releases the caller's only hold of the lock.
     void statusDisconnectedConnectionGone(Handler_Lock lock, Error reason);
+    void statusDisconnected(Handler_Lock lock) { statusDisconnectedConnectionGone(std::move(lock), Error::ok); }
 
 private:
     void write_login_properties(const Login_Request& request);
     std::shared_ptr<GenericSocketData> getSocketDataFromSendTo() const;
     void forget_server();
+    void init_client_and_server_variables();
 
     Connection_State& m_state;
     Command_Sender& m_sender;

@@ -18,7 +18,7 @@ Error Engine_Notices::processDummyConnectFailed(const ParameterParser& command) 
 }
 
 Error Engine_Notices::processDummyNewIP(const ParameterParser&) {
-    if (const auto link = m_state.engine.connection()) {
+    if (const auto link = m_state.m_pPacketHandler.connection()) {
         m_state.log.warning("Server changed IP, new IP: ", link->getRemoteIPAsString());
     }
     return Error::ok;

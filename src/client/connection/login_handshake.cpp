@@ -32,6 +32,11 @@ std::uint32_t random_counter() {
     return load_big_endian<std::uint32_t>(bytes.data());
 }
 
+auto x25519_agreement_hash(const c25519::C25519_Private_Key& own,
+                           const zentravox3::voxnative_crypto::Cryptlib& cryptlib, const c25519::Bytes& others) {
+    return Sha256::hash(cryptlib, own.scalar_multiplication_with(others));
+}
+
 } // namespace
 
 std::uint64_t build_number_of(std::string_view version) {
@@ -48,7 +53,7 @@ Error Login_Handshake::begin(std::unique_ptr<KeyManager> identity, std::string h
 
     const std::string random = c25519::random_byte_string(alpha_size);
     const Byte_View alpha = bytes_of(random);
-    PacketHandler& engine = m_state.engine;
+    PacketHandler& engine = m_state.m_pPacketHandler;
     engine.setIV(m_state.m_serverEndpoint, alpha, 0);
     if (!engine.setIVFirst(m_state.m_serverEndpoint, text_of(Sha256::hash(m_state.services.cryptlib, alpha)))) {
         m_state.log.warning("failed to set proper iv first - abort");
@@ -73,12 +78,12 @@ std::vector<Protocol_Encryption_Cipher> Login_Handshake::allowed_ciphers() const
 
 Error Login_Handshake::agree_on_keys(const ParameterParser& command, Key_Scheme scheme) {
     auto lock = m_state.lock();
-    m_state.engine.set_init_done();
-    const auto link = m_state.engine.connection();
+    m_state.m_pPacketHandler.set_init_done();
+    const auto link = m_state.m_pPacketHandler.connection();
     if (m_state.m_connectStatus != STATUS_CONNECTING) return Error::undefined_error;
     if (!link) return abort(refused_iv);
     if (link->isCryptoInitComplete()) return Error::undefined_error;
-    if (scheme == Key_Scheme::x25519 && !m_state.engine.asked_for_x25519()) {
+    if (scheme == Key_Scheme::x25519 && !m_state.m_pPacketHandler.asked_for_x25519()) {
         return abort("received a key agreement that was not asked for");
     }
 
@@ -89,7 +94,7 @@ Error Login_Handshake::agree_on_keys(const ParameterParser& command, Key_Scheme 
     if (auto error = read_key_offer(command, scheme, now, m_state.log, offer)) return error;
     if (auto error = ask_host_about(offer.omega)) return error;
     lock.lock();
-    if (m_state.engine.connection() != link) return Error::ok;
+    if (m_state.m_pPacketHandler.connection() != link) return Error::ok;
 
     if (auto error = scheme == Key_Scheme::x25519 ? answer_x25519(*link, offer) : answer_ed25519(*link, offer)) {
         return error;
@@ -142,7 +147,7 @@ Error Login_Handshake::answer_x25519(Connection& link, const Key_Offer& offer) {
                               .add("proof", prove(key_agreement::dated_key(public_key.bytes(), now)))
                               .add("time", now));
 
-    const auto secret = Sha256::hash(m_state.services.cryptlib, private_key.scalar_multiplication_with(offer.epsilon));
+    const auto secret = x25519_agreement_hash(private_key, m_state.services.cryptlib, offer.epsilon);
     return link.setSharedSecretData_x25519_alpha(secret, offer.omega) ? Error::ok : abort(no_secret);
 }
 
@@ -161,7 +166,7 @@ Error Login_Handshake::processInitServer(const ParameterParser& command) {
         m_state.log.warning("Received Error (2)");
         return Error::ok;
     }
-    const auto link = m_state.engine.connection();
+    const auto link = m_state.m_pPacketHandler.connection();
     if (!link) return Error::connection_lost;
 
     std::string nickname;
@@ -199,9 +204,9 @@ Error Login_Handshake::accept_login(Connection& link, const ParameterParser& com
 
     const std::uint64_t build = build_number_of(command.getParamValue("virtualserver_version"));
     m_state.m_serverBuildNumber = build;
-    return m_state.engine.acceptConnection(m_state.m_serverEndpoint, m_state.m_clientID, &link,
-                                           build >= first_build_with_latency_deviation,
-                                           build > last_build_without_compression);
+    return m_state.m_pPacketHandler.acceptConnection(m_state.m_serverEndpoint, m_state.m_clientID, &link,
+                                                     build >= first_build_with_latency_deviation,
+                                                     build > last_build_without_compression);
 }
 
 } // namespace com::zentravox::client

@@ -87,7 +87,7 @@ void Playback_Binding::playbackShutdownComplete() {
         close();
     }
     layer().sound_device_manager().waitForClosedDevices();
-    m_state.events.post(&ClientUIFunctions::onPlaybackShutdownCompleteEvent);
+    m_state.events.post_without_fail(&ClientUIFunctions::onPlaybackShutdownCompleteEvent);
 }
 
 Error Playback_Binding::playWaveFileHandle(const char* path, bool loop, std::uint64_t* handle) {

@@ -95,7 +95,7 @@ int ServerConnectionHandler::protocolVersion() const {
 }
 
 PacketHandler& ServerConnectionHandler::getPacketHandler() {
-    return m_parts->state.engine;
+    return m_parts->state.m_pPacketHandler;
 }
 
 Error ServerConnectionHandler::startConnection(Login_Request request) {

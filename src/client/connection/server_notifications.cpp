@@ -48,9 +48,7 @@ Error Server_Notifications::processError(const ParameterParser& command) {
         if (reply.code == ERROR_ok && !reply.return_code) return Error::ok;
     }
     if (auto error = report(reply, command)) return error;
-    if (m_state.m_connectStatus == STATUS_CONNECTING) {
-        m_connector.statusDisconnectedConnectionGone(std::move(lock), Error::ok);
-    }
+    if (m_state.m_connectStatus == STATUS_CONNECTING) m_connector.statusDisconnected(std::move(lock));
     return Error::ok;
 }
 

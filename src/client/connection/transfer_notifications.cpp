@@ -48,7 +48,7 @@ Error Transfer_Notifications::start_transfer(const ParameterParser& command, con
     start.address = addresses ? addresses->substr(0, addresses->find(',')) : wildcards.front();
 
     if (std::ranges::count(direction.own_addresses, start.address) != 0) {
-        const auto link = m_state.engine.connection();
+        const auto link = m_state.m_pPacketHandler.connection();
         if (!link) {
             files->cancel(handler, start.client_transfer_id, false, Error::could_not_open_file_transfer_connection);
             return Error::ok;

@@ -108,7 +108,7 @@ void Voice_Sender::sendSoundPacketWorker(Byte_View frame, CodecType codec) {
 void Voice_Sender::send_to_target(const Voice_Content& voice) {
     const auto& [target, channels, clients, group] = m_CurrentTalkSettings;
     const ClientID own = m_state.m_clientID;
-    PacketHandler& engine = m_state.engine;
+    PacketHandler& engine = m_state.m_pPacketHandler;
     switch (target) {
         case OWN_CHANNEL: return engine.addOutPacket(OutgoingVoicePacket(voice, own));
         case WHISPER_LIST:
@@ -121,7 +121,7 @@ void Voice_Sender::send_to_target(const Voice_Content& voice) {
 std::uint8_t Voice_Sender::next_latency_byte() {
     if (m_latency_samples >= latency_samples_per_spurt) return no_latency_deviation;
     ++m_latency_samples;
-    const auto link = m_state.engine.connection();
+    const auto link = m_state.m_pPacketHandler.connection();
     float deviation = 0;
     if (!link || link->getPingDeviation(deviation) || deviation < 0) return no_latency_deviation;
     return static_cast<std::uint8_t>(std::min(deviation * latency_steps_per_millisecond, no_latency_deviation - 1.0));

@@ -54,10 +54,15 @@ public:
     /// Posts a call of a host's function, unless that is null. Text arguments are copied.
     template <class... Parameters, class... Arguments>
     void post_call(void (*function)(Parameters...), Arguments&&... arguments) {
-        if (!function) return;
-        post([function, copies = std::tuple<Stored<Parameters>...>(std::forward<Arguments>(arguments)...)] {
+        if (function) post(bound_call(function, std::forward<Arguments>(arguments)...));
+    }
+
+    /// What `post_call` posts.
+    template <class... Parameters, class... Arguments>
+    static auto bound_call(void (*function)(Parameters...), Arguments&&... arguments) {
+        return [function, copies = std::tuple<Stored<Parameters>...>(std::forward<Arguments>(arguments)...)] {
             std::apply(function, copies);
-        });
+        };
     }
 
 private:

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <future>
 
 #include "client/connection/login_handshake.hpp"
 #include "common/commands/parameter_parser.hpp"
@@ -185,6 +186,32 @@ TEST_F(Connecting, TheEndForgetsTheServerAndKeepsWhatTheHostSet) {
     EXPECT_EQ(of_client(8, CLIENT_IS_MUTED), "0");
     EXPECT_EQ(of_server(VIRTUALSERVER_NAME), "");
     EXPECT_THAT(tell("error id=0 msg=ok return_code=__1_"), ElementsAre(ended(Error::invalid_parameter)));
+}
+
+TEST_F(Connecting, AServerThatOutrunsTheHostLosesTheConnection) {
+    // The path is repeated in each event, so that one command of 1 MiB makes 40.
+    constexpr std::size_t mebibyte = 1 << 20;
+    std::string listing = "notifyfilelist cid=1 path=" + std::string(mebibyte, 'p') + ' ';
+    for (int file = 0; file < 40; ++file) listing += "name=f size=0 datetime=0 type=1|";
+    listing.pop_back();
+    static std::size_t listed;
+    listed = 0;
+    runtime.host.onFileListEvent = [](auto...) { ++listed; };
+    establish();
+
+    for (int round = 0; round < 2; ++round) {
+        inject(listing);
+        ASSERT_THAT(events(), IsEmpty());
+    }
+    EXPECT_EQ(std::exchange(listed, 0), 80U);
+
+    std::promise<void> host_goes_on;
+    runtime.callback_thread.post([signal = host_goes_on.get_future().share()] { signal.wait(); });
+    for (int round = 0; round < 3; ++round) inject(listing);
+    host_goes_on.set_value();
+    EXPECT_THAT(events(), ElementsAre(ended(Error::out_of_memory)));
+    EXPECT_EQ(listed, 64U);
+    establish();
 }
 
 TEST_F(Connecting, DestructionSaysNothingToAnybody) {
