@@ -17,6 +17,8 @@ namespace {
 
 struct Rig : test::Connection_Rig {
     Rig() {
+        // Events are still built. But freed on another thread, each would look like a leak and cost a scan of the heap.
+        runtime.callback_thread.stop();
         add_device("headset");
         handler->registerCaptureDevice("custom", "headset");
         handler->registerPlaybackDevice("custom", "headset");

@@ -1,5 +1,5 @@
 // Handlers on real sockets against the server library. It makes a second login from one port wait for some seconds,
-// so each login has a handler of its own.
+// so most logins have a handler of their own.
 
 #include <algorithm>
 #include <atomic>
@@ -20,8 +20,8 @@ using Handler = client::ServerConnectionHandler;
 std::atomic<unsigned> server_port = 0;
 
 void find_port(const char* message, int, const char*, std::uint64_t, const char*, const char*) {
-    const std::string_view text = message, announcement = "listening on 127.0.0.1:";
-    if (text.starts_with(announcement)) server_port = std::stoi(message + announcement.size());
+    const std::string_view text = message;
+    if (text.starts_with("listening on ")) server_port = std::stoi(message + text.rfind(':') + 1);
 }
 
 template <class ID>
@@ -60,8 +60,8 @@ struct RealServer : testing::Test {
         return statuses;
     }
 
-    Lines log_in(Handler& handler, const std::string& nickname) {
-        EXPECT_EQ(handler.startConnection(login_at("127.0.0.1", server_port, nickname)), Error::ok);
+    Lines log_in(Handler& handler, const std::string& nickname, const std::string& address = "127.0.0.1") {
+        EXPECT_EQ(handler.startConnection(login_at(address, server_port, nickname)), Error::ok);
         return statuses_until("ConnectStatusChange 4 0");
     }
 
@@ -205,6 +205,26 @@ TEST_F(RealServer, TheMirrorEqualsTheServersTreeWhetherItFollowedOrCameLate) {
         EXPECT_GT(tree.size(), 3U);
         EXPECT_EQ(mirror_of(alice), tree);
         EXPECT_EQ(mirror_of(bob), tree);
+        bob.stopConnection("");
+        statuses_until(ended());
+    }
+}
+
+TEST_F(RealServer, AHandlerMayReconnectAtOnce) {
+    log_in(alice, "Alice");
+    alice.stopConnection("");
+    statuses_until(ended());
+    EXPECT_THAT(log_in(alice, "Alice"), testing::Contains("ConnectStatusChange 4 0"));
+}
+
+TEST_F(RealServer, IsReachedOverIpv6) {
+    if (zvxserver_createVirtualServer(0, "::1", "Test", nullptr, 8, &server) != ERROR_ok) GTEST_SKIP() << "no IPv6";
+    for (const std::string address : {"::1", "[::1]"}) {
+        Handler bob{2, runtime.services(), 0, unbound};
+        ASSERT_THAT(log_in(bob, "Bob", address), testing::Contains("ConnectStatusChange 4 0"));
+        std::string reached;
+        bob.getConnectionVariableAsString(0, CONNECTION_SERVER_IP, reached);
+        EXPECT_EQ(reached, "[::1]");
         bob.stopConnection("");
         statuses_until(ended());
     }

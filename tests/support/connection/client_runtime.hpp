@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include <boost/asio/io_context.hpp>
 
@@ -14,10 +15,13 @@
 
 namespace com::zentravox::test {
 
-/// What the client library would lend to a handler, with no sound backend. Nothing runs the I/O context.
+/// What the client library would lend to a handler, by default with no sound backend. Nothing runs the I/O context.
 struct Client_Runtime {
-    explicit Client_Runtime(const ClientUIFunctions& callbacks, Datagram_Hook outgoing = nullptr)
-        : host(callbacks), transport(2, nullptr, outgoing) {
+    explicit Client_Runtime(const ClientUIFunctions& callbacks, Datagram_Hook outgoing = nullptr,
+                            std::string_view resources = "nosound")
+        : host(callbacks),
+          transport(2, nullptr, outgoing),
+          audio(audio::create_audio(resources, nullptr, nullptr, nullptr, {})) {
         callback_thread.start();
         transport.run();
     }
@@ -29,7 +33,7 @@ struct Client_Runtime {
     ClientUIFunctions host;
     UDPClient transport;
     GlobcalAsyncCallbacks callback_thread;
-    const std::unique_ptr<audio::I_Audio> audio = audio::create_audio("nosound", nullptr, nullptr, nullptr, {});
+    const std::unique_ptr<audio::I_Audio> audio;
     const zentravox3::voxnative_crypto::Cryptlib cryptlib;
     boost::asio::io_context io;
     zentravox3::zv_common::Background_Action_Observer background_actions;
