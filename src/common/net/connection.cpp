@@ -26,7 +26,7 @@ Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
 
 Error Connection::migratePendingToAccepted(std::uint16_t client_id) {
     const Lock lock(m_mutex);
-    if (client_id == 0 || isAccepted()) return Error::invalid_client_id;
+    if (client_id == 0 || isAccepted() || isDead()) return Error::invalid_client_id;
     m_iClientID = client_id;
     m_send_window.removeAckWaiters();
     return Error::ok;

@@ -79,7 +79,7 @@ public:
     bool isAccepted() const { return m_iClientID != 0; }
 
     /// Gives a pending connection its client ID, and stops waiting for acknowledgements of the handshake.
-    /// @return `invalid_client_id` for 0, and if it has an ID already.
+    /// @return `invalid_client_id` for 0, and if it has an ID already or is dead.
     Error migratePendingToAccepted(std::uint16_t client_id);
 
     Login_State login_state() const { return m_login_state; }

@@ -94,6 +94,8 @@ void PacketHandler_Base::give_up(Connection& connection, Connection::Give_Up rea
         m_log.info("Cleaning up connection because of ", reason.tries, " resends of COMMAND packet");
     }
     connection.removeAckWaiters();
+    // Another thread may be accepting it. After this it has either done so, or will fail.
+    if (!connection.isAccepted()) connection.set_dead();
     if (connection.isAccepted()) {
         m_log.info("Dropping client ", connection.getClientID(), " because of resend timeout");
         report_connection_lost(connection);

@@ -44,11 +44,12 @@ Endpoint_Table::Acceptance Endpoint_Table::accept(const ZV_Endpoint_Both& peer, 
 
 void Endpoint_Table::release(Connection& connection) {
     const std::lock_guard lock(m_mutex);
-    if (connection.has_final_packet() && !connection.isDead() && !connection.is_final_packet_acknowledged()) {
-        m_leaving.insert(connection.shared_from_this());
-    } else {
-        end(connection);
-    }
+    let_go(connection);
+}
+
+void Endpoint_Table::release_if_pending(Connection& connection) {
+    const std::lock_guard lock(m_mutex);
+    if (!connection.isAccepted()) let_go(connection);
 }
 
 void Endpoint_Table::remove_if_leaving(Connection& connection) {
@@ -94,6 +95,14 @@ Endpoint_Table::Entries::iterator Endpoint_Table::erase(Entries::iterator entry)
         m_limiter.removePendingConnection(entry->first);
     }
     return m_entries.erase(entry);
+}
+
+void Endpoint_Table::let_go(Connection& connection) {
+    if (connection.has_final_packet() && !connection.isDead() && !connection.is_final_packet_acknowledged()) {
+        m_leaving.insert(connection.shared_from_this());
+    } else {
+        end(connection);
+    }
 }
 
 void Endpoint_Table::end(Connection& connection) {

@@ -33,6 +33,10 @@ public:
 
     /// Ends a connection that its owner is done with. If its final packet is under way, it is only marked as leaving.
     void release(Connection& connection);
+
+    /// The same, unless it has been accepted meanwhile: its owner would never learn of the end.
+    void release_if_pending(Connection& connection);
+
     void remove_if_leaving(Connection& connection);
 
     /// Ends a connection. Whoever has taken over its address or its ID stays.
@@ -57,6 +61,7 @@ private:
     // These need the lock.
     Entries::iterator entry_of(const ZV_Endpoint_Both& peer, const Connection* connection);
     Entries::iterator erase(Entries::iterator entry);
+    void let_go(Connection& connection);
     void end(Connection& connection);
     void end_leavers_at(const ZV_Endpoint_Both& peer);
     void shrink_if_sparse();

@@ -25,15 +25,16 @@ AddressCookieGenerator::Sealed sealed_part(PuzzleData& puzzle) {
     return {.plain = puzzle.bytes().first(offsetof(PuzzleData, X)), .secret = puzzle.X, .iv = puzzle.nonce};
 }
 
-void fill_source(const Rsa_Puzzle_Key_Struct& key, std::uint32_t strength, Rsa_Puzzle_Info& source) {
-    const int err = rsa_puzzle_precompute(nullptr, modulus_size, key, precomputed_pairs, pairs_per_puzzle,
-                                          static_cast<int>(strength), source);
+void fill_source(const Rsa_Puzzle_Key_Struct& key, int strength, Rsa_Puzzle_Info& source) {
+    const int err =
+        rsa_puzzle_precompute(nullptr, modulus_size, key, precomputed_pairs, pairs_per_puzzle, strength, source);
     ZVX_ASSERT(err == CRYPT_OK);
 }
 
 } // namespace
 
 PacketLimiter::PacketLimiter(const Clock& clock) : PeriodicTimedTimer(tick_period, "PacketLimiter") {
+    limit_requests(default_requests_per_second);
     precompute(clock);
     if (&clock == &Clock::steady()) insertTimerEvent();
 }
@@ -46,7 +47,7 @@ void PacketLimiter::precompute(const Clock& clock) {
     ZVX_ASSERT(err == CRYPT_OK);
     {
         const auto fill = [&](std::size_t level) {
-            fill_source(key, protection_levels[level].strength, m_sources[level]);
+            fill_source(key, strength_of_level(static_cast<int>(level)), m_sources[level]);
         };
         const std::size_t hardest = m_sources.size() - 1;
         std::vector<std::jthread> others;
@@ -58,20 +59,40 @@ void PacketLimiter::precompute(const Clock& clock) {
 
 void PacketLimiter::onTimerEvent(std::uint64_t) {
     m_cookies.tick();
-    m_requests.clear();
+    forget_requests();
     m_window_ticks = (m_window_ticks + 1) % ticks_per_window;
     if (m_window_ticks == 0) m_attempts.close_window();
 }
 
+void PacketLimiter::limit_requests(std::uint32_t per_second) {
+    constexpr std::uint32_t ticks_per_second = 1000 / tick_period;
+    m_requests.set_limit(std::max(per_second / ticks_per_second, 1U));
+}
+
+int PacketLimiter::strength_of_level(int level) {
+    const auto index = static_cast<std::size_t>(level);
+    return index < protection_levels.size() ? static_cast<int>(protection_levels[index].strength) : -1;
+}
+
+int PacketLimiter::level_of_strength(std::uint32_t strength) {
+    const auto level = std::ranges::find(protection_levels, strength, &Protection_Level::strength);
+    return level != protection_levels.end() ? static_cast<int>(level - protection_levels.begin()) : -1;
+}
+
+const Rsa_Puzzle_Info* PacketLimiter::source_of_strength(std::uint32_t strength) const {
+    const int level = level_of_strength(strength);
+    return level >= 0 ? &m_sources[static_cast<std::size_t>(level)] : nullptr;
+}
+
 bool PacketLimiter::getCurrentPuzzle(PuzzleData& puzzle, const ZV_Endpoint_Both& peer) const {
-    const std::size_t level = m_attempts.level();
+    const Rsa_Puzzle_Info& source = current_source();
     RandomNumber& random = RandomNumberTSPWrapper::getRandomNumber();
-    if (const int error = rsa_puzzle_generate_puzzle(random, m_sources[level], puzzle.x, puzzle.X)) {
+    if (const int error = rsa_puzzle_generate_puzzle(random, source, puzzle.x, puzzle.X)) {
         logger.error("puzzleGetCurrentPuzzleData failed with ", error);
         return false;
     }
-    puzzle.n = m_sources[level].modulus;
-    store_big_endian(puzzle.strength.data(), protection_levels[level].strength);
+    puzzle.n = source.modulus;
+    store_big_endian(puzzle.strength.data(), static_cast<std::uint32_t>(source.t));
     random.getRandomData(puzzle.nonce);
     return m_cookies.sealData(m_cookies.currentSlot(), *peer.data(), sealed_part(puzzle), puzzle.tag) == Error::ok;
 }
@@ -83,12 +104,12 @@ PacketLimiter::Verdict PacketLimiter::checkPuzzleSolution(Byte_View solved, cons
     const Byte_View y = solved.subspan(sizeof puzzle, init::puzzle_number_size);
 
     if (m_cookies.openData(puzzle.tag.slot(), *peer.data(), sealed_part(puzzle), puzzle.tag)) return Verdict::ignore;
-    if (m_attempts.contains(peer)) return Verdict::ignore;
+    if (!is_newcomer(peer)) return Verdict::ignore;
 
     const auto strength = load_big_endian<std::uint32_t>(puzzle.strength.data());
-    if (strength < protection_levels[m_attempts.level()].strength) return Verdict::outdated;
-    const auto source = std::ranges::find(m_sources, static_cast<int>(strength), &Rsa_Puzzle_Info::t);
-    if (source == m_sources.end()) return Verdict::ignore;
+    if (strength < current_strength()) return Verdict::outdated;
+    const Rsa_Puzzle_Info* const source = source_of_strength(strength);
+    if (!source) return Verdict::ignore;
     return rsa_puzzle_check_solution(puzzle.x, puzzle.X, y, *source) == CRYPT_OK ? Verdict::valid : Verdict::ignore;
 }
 

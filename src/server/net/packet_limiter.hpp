@@ -36,7 +36,7 @@ static_assert(sizeof(PuzzleData) == init::puzzle_size);
 class PacketLimiter final : public PeriodicTimedTimer {
 public:
     static constexpr std::uint32_t tick_period = 100; ///< Milliseconds.
-    static constexpr std::uint32_t requests_per_tick = 4;
+    static constexpr std::uint32_t default_requests_per_second = 40;
     static constexpr int ticks_per_window = 20;
 
     enum class Verdict { valid, ignore, outdated };
@@ -53,6 +53,10 @@ public:
     /// Whether the peer's IP address may have another puzzle in this tick. Every call counts.
     bool allowRequest(const ZV_Endpoint_Both& peer) { return m_requests.count(peer); }
 
+    /// Allows each address a tenth of these in a tick, and at least one.
+    void limit_requests(std::uint32_t per_second);
+    void forget_requests() { m_requests.clear(); }
+
     /// A puzzle of the current level, which only this peer can hand back.
     bool getCurrentPuzzle(PuzzleData& puzzle, const ZV_Endpoint_Both& peer) const;
 
@@ -62,12 +66,24 @@ public:
 
     /// Counts a solved puzzle towards the level, and has the peer's solutions ignored for 2 to 4 seconds.
     void registerConnectionAttempt(const ZV_Endpoint_Both& peer) { m_attempts.add(peer); }
+    bool is_newcomer(const ZV_Endpoint_Both& peer) const { return !m_attempts.contains(peer); }
+
+    /// @name Levels
+    /// A level or a strength that there is not gives -1, or null.
+    /// @{
+    static int strength_of_level(int level);
+    static int level_of_strength(std::uint32_t strength);
+    const Rsa_Puzzle_Info* source_of_strength(std::uint32_t strength) const;
+
+    const Rsa_Puzzle_Info& current_source() const { return m_sources[m_attempts.level()]; }
+    std::uint32_t current_strength() const { return protection_levels[m_attempts.level()].strength; }
+    /// @}
 
 private:
     void precompute(const Clock& clock);
 
     AddressCookieGenerator m_cookies;
-    Request_Counter m_requests{requests_per_tick};
+    Request_Counter m_requests;
     Attempt_Registry m_attempts;
     std::array<Rsa_Puzzle_Info, protection_levels.size()> m_sources;
     int m_window_ticks = 0;

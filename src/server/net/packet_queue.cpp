@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "base/scope_exit.hpp"
 #include "common/threads/thread_helper.hpp"
+#include "log/log.hpp"
 #include "strings/concat.hpp"
 
 namespace com::zentravox::queue {
@@ -20,7 +22,7 @@ public:
         while (m_threads.size() < thread_count) {
             m_threads.emplace_back([this, id, &task] {
                 ThreadHelper::setThreadName(concat("PacketQueue ", id));
-                while (auto packet = next()) task(std::move(*packet));
+                while (auto packet = next()) run(task, std::move(*packet));
             });
         }
         out_of_threads.release();
@@ -39,6 +41,13 @@ public:
     }
 
 private:
+    /// A failure costs one packet, and must not cost the host its process.
+    static void run(const Task& task, IncomingPacket packet) try {
+        task(std::move(packet));
+    } catch (const std::exception& failure) {
+        Log_Channel{"PktHandler"}.error("dropped a packet: ", failure.what());
+    }
+
     /// Waits for a packet. Nothing means that it is time to stop.
     std::optional<IncomingPacket> next() {
         std::unique_lock lock(m_mutex);

@@ -12,7 +12,10 @@ namespace com::zentravox::server::net {
 /// Counts the requests of each IP address, whatever their port. Any thread may use it.
 class Request_Counter {
 public:
-    explicit Request_Counter(std::uint32_t limit) : m_limit(limit) {}
+    void set_limit(std::uint32_t limit) {
+        const std::lock_guard lock(m_mutex);
+        m_limit = limit;
+    }
 
     /// Counts one, and tells whether it is within the limit.
     bool count(const ZV_Endpoint_Both& peer) {
@@ -30,8 +33,8 @@ public:
 private:
     using Counts = std::unordered_map<std::string, std::uint32_t>;
 
-    const std::uint32_t m_limit;
-    std::mutex m_mutex;
+    std::mutex m_mutex; ///< Guards what follows.
+    std::uint32_t m_limit = 1;
     Counts m_counts;
 };
 

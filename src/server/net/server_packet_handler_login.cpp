@@ -59,7 +59,7 @@ private:
 
 void Server_Packet_Handler::handleResendingPacketOnUnacceptedConnection(const std::shared_ptr<Connection>& connection,
                                                                         IncomingCommandPacket packet) {
-    if (run_login_command(connection, packet)) m_endpoints.release(*connection);
+    if (run_login_command(connection, packet)) m_endpoints.release_if_pending(*connection);
 }
 
 Error Server_Packet_Handler::run_login_command(const std::shared_ptr<Connection>& connection,
@@ -74,12 +74,9 @@ Error Server_Packet_Handler::run_login_command(const std::shared_ptr<Connection>
     if (name == "clientivxalpha") {
         return m_key_agreement.processClientIVXAlpha(*connection, command, packet.number_after());
     }
-    if (name != "clientinit") return Error::connection_lost;
-
-    // One for each connection, or a peer could fill the owner's queue.
-    if (m_endpoints.begin_login(*connection)) {
-        owner()->post_client_init(std::make_shared<Pending_Login>(*this, connection), command);
-    }
+    // One for each connection, or a peer could fill the owner's queue, and stay pending for ever.
+    if (name != "clientinit" || !m_endpoints.begin_login(*connection)) return Error::connection_lost;
+    owner()->post_client_init(std::make_shared<Pending_Login>(*this, connection), command);
     return Error::ok;
 }
 

@@ -72,6 +72,12 @@ TEST_F(Init_Exchange_On_Server, AnAddressGetsFourPuzzlesATickWhateverItsPorts) {
     }
 }
 
+TEST_F(Init_Exchange_On_Server, EvenTheLowestRateAllowsOnePuzzleATick) {
+    limiter.limit_requests(9);
+    EXPECT_FALSE(get_puzzle(peer).empty());
+    EXPECT_TRUE(get_puzzle(peer).empty());
+}
+
 TEST_F(Init_Exchange_On_Server, OnlyTheSolutionOfTheUntouchedPuzzleOpensAConnection) {
     const Bytes solution = solution_for(peer);
     for (std::size_t i = 0; i < init::solved_puzzle_size; ++i) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <latch>
+#include <stdexcept>
 
 #include "support/log_capture.hpp"
 #include "support/server_net/login_rig.hpp"
@@ -42,6 +43,19 @@ TEST(Packet_Queue, AQueueThatIsStuckFillsUpAndHoldsNoOtherBack) {
     queues.stop();
     EXPECT_FALSE(queues.addToQueue(1, packet_of_size(1)));
     EXPECT_FALSE(queues.registerQueue(3, 1));
+}
+
+TEST(Packet_Queue, ATaskThatThrowsCostsOnlyItsPacket) {
+    const test::Log_Capture log;
+    test::Mailbox<std::size_t> done;
+    Packet_Queue queues([&](const IncomingPacket& packet) {
+        if (packet.getPacketSize() == 0) throw std::length_error("too short");
+        done.post(packet.getPacketSize());
+    });
+    queues.registerQueue(0, 1);
+    for (const std::size_t size : {0U, 1U}) queues.addToQueue(0, packet_of_size(size));
+    EXPECT_EQ(done.next(), 1U);
+    EXPECT_TRUE(log.contains("dropped a packet: too short"));
 }
 
 TEST(Packet_Queue, AHandlerThatCannotQueueSaysSoOnlyNowAndThenAndStillAnswersInit) {

@@ -35,7 +35,6 @@ TEST_F(Server_Connections, AnAcceptedConnectionCarriesCommandsAndVoice) {
     ASSERT_TRUE(login && login->awaits_login());
     EXPECT_EQ(login->endpoint(), client.address);
     EXPECT_EQ(login->getPublicKey(), client_identity.getPublicKey());
-    EXPECT_FALSE(send_clientinit(client));
 
     ASSERT_EQ(login->acceptConnection(7, {}), Error::ok);
     EXPECT_FALSE(login->awaits_login());
@@ -85,6 +84,32 @@ TEST_F(Server_Connections, AnythingButTheLoginEndsAPendingConnection) {
     EXPECT_THAT(sink.commands.take(), IsEmpty());
     send(connect(), longest);
     EXPECT_EQ(owner.logins.take().size(), 1U);
+}
+
+TEST_F(Server_Connections, ASecondClientinitEndsAPendingConnection) {
+    Rig_Client& client = agree_on_keys();
+    const auto login = send_clientinit(client);
+    EXPECT_FALSE(send_clientinit(client));
+    EXPECT_FALSE(connection_at(client.address));
+    EXPECT_EQ(login->acceptConnection(7, {}), Error::connection_lost);
+}
+
+TEST_F(Server_Connections, ABadCommandThatTheAcceptanceOvertakesLeavesNoClientWithoutAConnection) {
+    struct Worker : PacketHandler_Base {
+        using PacketHandler_Base::handleResendingPacketOnUnacceptedConnection;
+    };
+    const auto connection = connection_at(log_in(7).address);
+    (server.*&Worker::handleResendingPacketOnUnacceptedConnection)(
+        connection, IncomingQueryPacket(Role::server, "whoami", 1, connection->getRemoteEndpoint(), 0));
+    EXPECT_EQ(server.getConnectionSoftly(7, {}), connection);
+    EXPECT_FALSE(connection->isDead());
+}
+
+TEST_F(Server_Connections, AConnectionThatIsBeingGivenUpIsNotAccepted) {
+    const auto login = send_clientinit(agree_on_keys());
+    connection_at(login->endpoint())->set_dead();
+    EXPECT_EQ(login->acceptConnection(7, {}), Error::connection_lost);
+    EXPECT_EQ(server.accepted_connection_count(), 0U);
 }
 
 TEST_F(Server_Connections, APendingConnectionEndsAfterTenSilentSeconds) {
