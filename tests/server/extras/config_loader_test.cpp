@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "common/commands/parameter_builder.hpp"
+#include "common/process/multi_purpose_singleton.hpp"
 #include "common/properties/property_tables.hpp"
 #include "strings/concat.hpp"
 #include "support/temp_folder.hpp"
@@ -88,6 +90,16 @@ TEST_F(Config_File, IsOpenedOnlyWhenNamed) {
     command_line.setVariableAsString(YAMLFILE, path);
     make_config_loader(errors)(&command_line);
     EXPECT_THAT(errors, ElementsAre("Could not open '" + path + "': generic:2"));
+}
+
+TEST_F(Config_File, ReachesTheStartParametersOfTheProcess) {
+    test::write_file(path, "voice_ip: 127.0.0.9");
+    MultiPurposeSingleton::setCommandLineParametersFromString(
+        ParameterBuilder().add("yamlfile", path).getResult().c_str());
+    load_server_configuration(errors);
+    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_EQ(MultiPurposeSingleton::getCommandLineVariableAsString(VOICE_IP), "127.0.0.9");
+    MultiPurposeSingleton::destroyInstance();
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "base/build_settings.hpp"
 #include "common/properties/property_tables.hpp"
 #include "server/extras/python.hpp"
 #include "server/extras/tokens/base64url.hpp"
 #include "server/extras/tokens/hmac.hpp"
 #include "server/extras/tokens/service_tokens.hpp"
+#include "strings/concat.hpp"
 #include "support/log_capture.hpp"
 
 namespace com::zentravox::jwx {
@@ -132,12 +134,22 @@ TEST(File_Transfer_Token, CarriesPermissionsAndQuotas) {
     EXPECT_EQ(token["header"]["kid"], "main");
     token["claims"].erase("iat");
     token["claims"].erase("exp");
-    EXPECT_EQ(token["claims"], R"({
-        "aud": "Zentravox Filetransfer", "sub": "a,b,c",
-        "http://zentravox.invalid/perm": {"meta/channel": "7"}, "http://zentravox.invalid/fs": -5,
-        "http://zentravox.invalid/sq": {"read": 1, "write": 2, "store": 3},
-        "http://zentravox.invalid/cq": {"read": 4, "write": 5, "store": 6},
-        "http://zentravox.invalid/uq": {"read": 7, "write": 8, "store": 9}})"_json);
+    const std::string prefix = concat("http://", build_settings::token_claim_host);
+    EXPECT_EQ(token["claims"], (Json{{"aud", "Zentravox Filetransfer"},
+                                     {"sub", "a,b,c"},
+                                     {prefix + "/perm", R"({"meta/channel": "7"})"_json},
+                                     {prefix + "/fs", -5},
+                                     {prefix + "/sq", R"({"read": 1, "write": 2, "store": 3})"_json},
+                                     {prefix + "/cq", R"({"read": 4, "write": 5, "store": 6})"_json},
+                                     {prefix + "/uq", R"({"read": 7, "write": 8, "store": 9})"_json}}));
+}
+
+TEST(File_Transfer_Token, TheLongestDurationDoesNotWrapIntoThePast) {
+    const serverlib::httpfiletransfer::File_Transfer_Grant grant{.key = {"main", to_bytes(bytes_of(secret))},
+                                                                 .duration = std::chrono::seconds::max()};
+    const auto token = std::get<JWT::Content>(verify_hmac(HMAC_Algorithm::HS512, make_file_transfer_token(grant)));
+    EXPECT_GT(token.claims["exp"], token.claims["iat"]);
+    EXPECT_TRUE(token.claims[concat("http://", build_settings::token_claim_host, "/perm")].is_null());
 }
 
 } // namespace

@@ -73,6 +73,16 @@ TEST_F(Tomcrypt_Api, HashesAndKeyDerivationAgreeWithHashlib) {
     EXPECT_EQ(text_of(output_of(tc_base64_decode, bytes_of("cGFzc3dvcmQ="))), "password");
 }
 
+TEST_F(Tomcrypt_Api, ACarelessCallerGetsNeitherAnAbortNorAWeakKey) {
+    EXPECT_EQ(tc_prng_free(nullptr), CRYPT_OK);
+    EXPECT_EQ(tc_ctr_free(nullptr), CRYPT_OK);
+    EXPECT_EQ(tc_ecc_free(nullptr), CRYPT_OK);
+
+    Bytes bytes(8);
+    unsigned long room = bytes.size();
+    EXPECT_EQ(tc_pbkdf2_sha512(bytes.data(), 4, bytes.data(), 4, 0, bytes.data(), &room), CRYPT_INVALID_ARG);
+}
+
 TEST_F(Tomcrypt_Api, AStreamIsHashedUntilItEndsOrFails) {
     const Tc_Read_Callback read = [](void* user, unsigned char* buffer, int room) {
         int& left = *static_cast<int*>(user);
@@ -154,14 +164,14 @@ TEST_F(Tomcrypt_Api, VerifiesAPssSignatureOfOpenssl) {
                                             "abc")
                                       .output;
     const auto verify = [&](const Bytes& hash) {
-        int status = 0;
+        int status = 1;
         const int code = tc_rsa_verify_sha1(bytes_of(key).data(), key.size(), bytes_of(signature).data(),
                                             signature.size(), hash.data(), hash.size(), &status);
         return std::pair(code, status);
     };
     EXPECT_EQ(verify(from_hex("a9993e364706816aba3e25717850c26c9cd0d89d")), std::pair(0, 1));
     EXPECT_EQ(verify(Bytes(20)), std::pair(0, 0));
-    EXPECT_EQ(verify(Bytes(32)).first, tc_invalid_length);
+    EXPECT_EQ(verify(Bytes(32)), std::pair(int{tc_invalid_length}, 0));
 }
 
 } // namespace

@@ -98,6 +98,7 @@ int tc_prng_read(unsigned char* out, int length, prng_state* prng) {
 }
 
 int tc_prng_free(prng_state* prng) {
+    if (!prng) return CRYPT_OK;
     if (const int yarrow = tc_prng_yarrow(); yarrow >= 0) prng_descriptor[yarrow].done(prng);
     wipe_and_delete(prng);
     return CRYPT_OK;
@@ -124,6 +125,7 @@ int tc_ctr_set_iv(const unsigned char* counter, int length, symmetric_CTR* state
 }
 
 int tc_ctr_free(symmetric_CTR* state) {
+    if (!state) return CRYPT_OK;
     const int code = ctr_done(state);
     wipe_and_delete(state);
     return code;
@@ -170,6 +172,7 @@ int tc_ecc_verify_hash(const unsigned char* signature, unsigned long signature_l
 }
 
 int tc_ecc_free(ecc_key* key) {
+    if (!key) return CRYPT_OK;
     ecc_free(key);
     wipe_and_delete(key);
     return CRYPT_OK;
@@ -207,6 +210,8 @@ int tc_sha1_stream(Tc_Read_Callback read, void* user, unsigned char* out, unsign
 
 int tc_pbkdf2_sha512(const unsigned char* password, unsigned long password_length, const unsigned char* salt,
                      unsigned long salt_length, int iterations, unsigned char* out, unsigned long* out_length) {
+    // libtomcrypt would quietly derive the weakest key.
+    if (iterations < 1) return CRYPT_INVALID_ARG;
     return pkcs_5_alg2(or_empty(password, password_length), password_length, or_empty(salt, salt_length), salt_length,
                        iterations, tc_hash_sha512(), or_empty(out, *out_length), out_length);
 }
@@ -214,6 +219,7 @@ int tc_pbkdf2_sha512(const unsigned char* password, unsigned long password_lengt
 int tc_rsa_verify_sha1(const unsigned char* key, unsigned long key_length, const unsigned char* signature,
                        unsigned long signature_length, const unsigned char* hash, unsigned long hash_length,
                        int* status) {
+    *status = 0;
     if (hash_length != sha1_length) return tc_invalid_length;
     rsa_key imported{};
     if (const int code = rsa_import(or_empty(key, key_length), key_length, &imported)) return code;

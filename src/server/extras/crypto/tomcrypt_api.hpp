@@ -7,7 +7,7 @@
 // success, or a `Tc_Error`. A length that is passed by pointer goes in as the room and comes out as what was written.
 //
 // Generators, counter states and keys belong to the caller, who uses each from one thread at a time and releases it
-// with its `_free` function. A failed creation leaves a null pointer and nothing to release.
+// with its `_free` function. A failed creation leaves a null pointer, which that function ignores.
 namespace com::zentravox {
 
 enum Tc_Error : int {

@@ -32,6 +32,7 @@ public:
         return create(cryptlib, read_p256_keypair_base64(cryptlib, key_pair_base64));
     }
 
+    /// Throws if the subject is not UTF-8.
     std::string sign(const Auth_Token_Claims& claims) const;
 
     /// Accepts only this service's key. It does NOT look at the clock: the caller must check `expires_at`.

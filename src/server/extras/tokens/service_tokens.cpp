@@ -1,5 +1,7 @@
 #include "server/extras/tokens/service_tokens.hpp"
 
+#include <algorithm>
+
 #include <zentravox/properties.h>
 
 #include "base/build_settings.hpp"
@@ -17,7 +19,9 @@ jwx::JWT token_valid_for(std::chrono::seconds duration, const Clock& clock) {
     const auto now = std::chrono::time_point_cast<jwx::Time::duration>(clock.calendar_now());
     jwx::JWT token(jwx::hmac_algorithm_name(algorithm));
     token.set_issued_at(now);
-    token.set_expires_at(now + duration);
+    // The largest duration is how a caller says "for ever", and must not wrap into the past.
+    constexpr auto longest = std::chrono::duration_cast<std::chrono::seconds>(jwx::Time::duration::max() / 2);
+    token.set_expires_at(now + std::clamp(duration, -longest, longest));
     return token;
 }
 

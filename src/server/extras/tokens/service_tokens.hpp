@@ -11,7 +11,8 @@
 #include "server/extras/tokens/jwt.hpp"
 #include "server/extras/tokens/token_settings.hpp"
 
-// The HS512 tokens with which a client presents itself to the services beside a server.
+// The HS512 tokens with which a client presents itself to the services beside a server. Making one throws if a text
+// that goes into it is not UTF-8.
 
 namespace com::zentravox::chat {
 
