@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "audio/common/fades.hpp"
 #include "common/packet/incoming_voice.hpp"
@@ -41,8 +42,10 @@ int Decode::supportedChannels(unsigned codec) {
 
 bool Decode::decodeSoundStream(const IncomingVoicePacket& packet) {
     if (is_stale()) {
-        Log::logging("Stale Decoder detected, terminating it. Was ever active = " + std::to_string(m_active),
-                     LogLevel_ERROR, decode_log_channel, 0);
+        if (!m_reported_stale.exchange(true)) {
+            Log::logging("Stale Decoder detected, terminating it. Was ever active = " + std::to_string(m_active),
+                         LogLevel_ERROR, decode_log_channel, 0);
+        }
         return false;
     }
     const Byte_View payload = packet.getVoiceData();
@@ -85,26 +88,30 @@ int Decode::getUnitsInJitter() const {
 
 void Decode::select_codec(unsigned codec, int channels) {
     channels = std::min(channels, supportedChannels(codec));
-    // A number that names no codec is reported once, not at the sender's pace.
-    const bool settled = m_decoder ? channels == m_format.channels : !audio::codec_format(codec);
-    if (codec != m_codec || !settled) initialiseCodec(codec, channels);
+    if (!m_decoder || codec != m_codec || channels != m_format.channels) initialiseCodec(codec, channels);
 }
 
 void Decode::initialiseCodec(unsigned codec, int channels) {
     m_codec = codec;
     m_decoder.reset();
-    const auto format = audio::codec_format(codec);
-    if (!format) {
+    if (preinitialiseCodec(codec, channels)) {
+        m_decoder = audio::Frame_Decoder::create(m_format, m_enhance);
+    } else if (!std::exchange(m_reported_invalid_codec, true)) {
         Log::logging("Invalid codec specified", LogLevel_WARNING, decode_log_channel, 0);
         Log::logging("Invalid codec encountered", LogLevel_WARNING, decode_log_channel, 0);
-        return;
     }
+}
+
+/// Sets the output format. False, with the last one kept, for a number that names no codec.
+bool Decode::preinitialiseCodec(unsigned codec, int channels) {
+    const auto format = audio::codec_format(codec);
+    if (!format) return false;
     m_format = *format;
     m_format.channels = channels;
     if (m_narrowband && m_format.family != Codec_Family::celt) {
         m_format.sample_rate = audio::codec_formats[CODEC_SPEEX_NARROWBAND].sample_rate;
     }
-    m_decoder = audio::Frame_Decoder::create(m_format, m_enhance);
+    return true;
 }
 
 Decoded_Period Decode::play_frame(const Pull& pull, int channels) {

@@ -38,6 +38,7 @@ private:
 
     void select_codec(unsigned codec, int channels);
     void initialiseCodec(unsigned codec, int channels);
+    bool preinitialiseCodec(unsigned codec, int channels);
 
     Decoded_Period play_frame(const Pull& pull, int channels);
     Decoded_Period play_gap(const Pull& pull, int channels);
@@ -52,6 +53,10 @@ private:
     std::atomic<Clock::time_point> m_last_pull;
     std::atomic<bool> m_active = false; ///< Within a talk burst.
     audio::Jitter_Buffer m_jitter;
+
+    // Each is logged once, not at the sender's pace.
+    std::atomic<bool> m_reported_stale = false;
+    bool m_reported_invalid_codec = false;
 
     // Of the pulling thread alone.
     unsigned m_codec = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "audio/common/codecs.hpp"
+#include "audio/common/speex_frame.hpp"
 #include "log/log.hpp"
 
 namespace com::zentravox::audio {
@@ -21,17 +22,19 @@ void pad_silence(std::span<std::int16_t> period, std::string_view reason) {
 
 class Speex_Frame_Decoder final : public Frame_Decoder {
 public:
-    explicit Speex_Frame_Decoder(Speex_Decoder_Handle state) : m_state(std::move(state)) {}
+    Speex_Frame_Decoder(Speex_Decoder_Handle state, CodecType codec) : m_state(std::move(state)), m_codec(codec) {}
 
     bool decode(Byte_View frame, std::span<std::int16_t> period) override {
         speex_bits_read_from(m_bits.get(), text_of(frame).data(), static_cast<int>(frame.size()));
-        return speex_decode_int(m_state.get(), m_bits.get(), period.data()) == 0;
+        return has_valid_speex_modes(m_bits.get(), m_codec) &&
+               speex_decode_int(m_state.get(), m_bits.get(), period.data()) == 0;
     }
 
     void conceal(std::span<std::int16_t> period) override { speex_decode_int(m_state.get(), nullptr, period.data()); }
 
 private:
     Speex_Decoder_Handle m_state;
+    CodecType m_codec;
     Speex_Bits m_bits;
 };
 
@@ -81,7 +84,8 @@ private:
 std::unique_ptr<Frame_Decoder> create_speex(const Codec_Format& format, bool enhance) {
     // The three Speex codecs lead the table, and differ in their rates.
     const auto row = std::ranges::find(codec_formats, format.sample_rate, &Codec_Format::sample_rate);
-    Speex_Decoder_Handle state{speex_decoder_init(speex_mode(static_cast<CodecType>(row - codec_formats.begin())))};
+    const auto codec = static_cast<CodecType>(row - codec_formats.begin());
+    Speex_Decoder_Handle state{speex_decoder_init(speex_mode(codec))};
     if (!state) {
         report(LogLevel_ERROR, "Failed to initialise speex decoder (are you out of memory?)");
         return nullptr;
@@ -91,7 +95,7 @@ std::unique_ptr<Frame_Decoder> create_speex(const Codec_Format& format, bool enh
     spx_int32_t frames = 0;
     speex_decoder_ctl(state.get(), SPEEX_GET_FRAME_SIZE, &frames);
     ZVX_ASSERT(frames == format.frames(), decode_log_channel);
-    return std::make_unique<Speex_Frame_Decoder>(std::move(state));
+    return std::make_unique<Speex_Frame_Decoder>(std::move(state), codec);
 }
 
 std::unique_ptr<Frame_Decoder> create_celt(const Codec_Format& format) {

@@ -70,6 +70,7 @@ Jitter_Buffer::Pull Jitter_Buffer::pull() {
 
     const std::lock_guard lock(m_mutex);
     pull.status = status_of(jitter_buffer_get(m_buffer.get(), &packet, frame_units, &start_offset));
+    m_period_short = start_offset + static_cast<int>(packet.span) < frame_units;
     if (pull.status == Status::frame) {
         pull.codec = m_pulled[0];
         pull.frame = Byte_View(m_pulled).subspan(1, packet.len - 1);
@@ -83,12 +84,12 @@ Jitter_Buffer::Pull Jitter_Buffer::pull() {
 
 void Jitter_Buffer::tick() {
     const std::lock_guard lock(m_mutex);
-    jitter_buffer_tick(m_buffer.get());
+    if (!m_period_short) jitter_buffer_tick(m_buffer.get());
 }
 
 void Jitter_Buffer::tick_with_remaining_span(unsigned units) {
     const std::lock_guard lock(m_mutex);
-    jitter_buffer_remaining_span(m_buffer.get(), units);
+    if (!m_period_short) jitter_buffer_remaining_span(m_buffer.get(), units);
 }
 
 bool Jitter_Buffer::adapt_delay() {

@@ -70,6 +70,10 @@ private:
     std::unique_ptr<JitterBuffer_, Destroy> m_buffer;
     Chunk_Id_Unwrapper m_chunk_ids;
     EOSTBuffer m_end;
+
+    /// The last pull gave less than a period, as one can after a leap of the IDs. A tick would then make the library
+    /// complain on the process's standard error, so it is left out: the next one makes up for it.
+    bool m_period_short = false;
 };
 
 } // namespace com::zentravox::audio

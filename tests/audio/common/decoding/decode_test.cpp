@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "audio/common/fades.hpp"
 #include "support/log_capture.hpp"
 #include "support/manual_clock.hpp"
@@ -45,9 +47,10 @@ Burst opus_burst(CodecType codec = CODEC_OPUS_VOICE, std::size_t lost = burst_fr
     return burst;
 }
 
-Burst speex_burst(CodecType codec) {
+Burst speex_burst(CodecType codec, spx_int32_t quality = 8) {
     const audio::Speex_Encoder_Handle encoder{speex_encoder_init(speex_lib_get_mode(codec))};
     const audio::Speex_Decoder_Handle decoder{speex_decoder_init(speex_lib_get_mode(codec))};
+    speex_encoder_ctl(encoder.get(), SPEEX_SET_QUALITY, &quality);
     audio::Speex_Bits bits;
     Samples sound = sound_for(codec);
     const std::size_t length = sound.size() / burst_frames;
@@ -187,6 +190,44 @@ TEST_F(Talker_Decoder, a_speex_frame_that_holds_no_sound_does_not_replay_old_mem
     EXPECT_TRUE(last.interpolated);
 }
 
+TEST_F(Talker_Decoder, damaged_speex_frames_put_nothing_on_standard_error) {
+    std::mt19937 random;
+    testing::internal::CaptureStderr();
+    for (unsigned i = 0; i < 3000; ++i) {
+        Bytes frame(1 + random() % 120);
+        std::ranges::generate(frame, random);
+        feed(i, frame, i / 1000);
+        pull();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Talker_Decoder, leaping_ids_put_nothing_on_standard_error) {
+    const Bytes quiet_frame{0};
+    std::mt19937 random;
+    testing::internal::CaptureStderr();
+    for (unsigned i = 0, id = 0; i < 40000; ++i) {
+        const unsigned leap = i < 20000 ? 4000 : 65536;
+        id += random() % 50 == 0 ? random() % leap - leap / 2 : 1;
+        feed(id, quiet_frame, CODEC_SPEEX_NARROWBAND);
+        pull();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Speex_Modes, of_every_quality_are_accepted_by_every_decoder) {
+    for (const CodecType codec : {CODEC_SPEEX_NARROWBAND, CODEC_SPEEX_WIDEBAND, CODEC_SPEEX_ULTRAWIDEBAND}) {
+        for (int quality = 0; quality <= 10; ++quality) {
+            const Burst burst = speex_burst(codec, quality);
+            for (const auto& format : std::span(audio::codec_formats).first(CODEC_CELT_MONO)) {
+                Samples period(format.samples());
+                EXPECT_TRUE(audio::Frame_Decoder::create(format, true)->decode(burst.frames[3], period))
+                    << codec << " at quality " << quality << " as " << format.sample_rate;
+            }
+        }
+    }
+}
+
 TEST_F(Talker_Decoder, a_late_frame_is_not_played) {
     const Burst burst = opus_burst(CODEC_OPUS_VOICE, 2);
     for (unsigned i = 0; i < burst_frames; ++i) {
@@ -207,7 +248,7 @@ TEST_F(Talker_Decoder, an_unknown_codec_plays_silence_in_the_last_format_and_can
     const Log_Capture log;
     const Burst burst = speex_burst(CODEC_SPEEX_WIDEBAND);
     feed(0, burst.frames[0], CODEC_SPEEX_WIDEBAND);
-    for (unsigned i = 1; i < 8; ++i) feed(i, burst.frames[i], 6);
+    for (unsigned i = 1; i < 8; ++i) feed(i, burst.frames[i], 6 + i % 2);
     pull();
     for (int i = 1; i < 10; ++i) EXPECT_EQ(pull(), Samples(320));
     EXPECT_TRUE(last.jitterEmpty);
@@ -257,6 +298,8 @@ TEST_F(Talker_Decoder, goes_stale_five_seconds_after_the_last_pull) {
     EXPECT_TRUE(feed(1, frame));
     clock.advance(1ms);
     EXPECT_FALSE(feed(2, frame));
+    EXPECT_FALSE(feed(3, frame));
+    EXPECT_EQ(log.records().size(), 1U);
     EXPECT_TRUE(log.contains("Stale Decoder detected, terminating it. Was ever active = 1"));
 }
 
