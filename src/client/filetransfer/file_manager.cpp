@@ -4,8 +4,8 @@
 #include <numeric>
 #include <utility>
 
+#include <boost/asio/buffer.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/write.hpp>
 
 #include "common/filetransfer/transfer_socket.hpp"
 #include "log/log.hpp"
@@ -129,11 +129,11 @@ Stop_Info FileManager::start_transfer(std::uint64_t server_id, const client::Tra
 }
 
 auto FileManager::while_connecting(const Transfer_Info& info, auto step) {
-    return [this, transfer = info.transfer, step](const boost::system::error_code& error, auto...) {
+    return [this, transfer = info.transfer, step](const boost::system::error_code& error, auto... count) {
         const std::lock_guard lock(m_loop.mutex);
         if (error) transfer->cancel(Error::could_not_open_file_transfer_connection, false);
         if (transfer->state() != commonlib::File_Transfer_State::ACTIVE) return;
-        step(m_transfers.at(transfer->get_immutable_file_info()->transfer_id));
+        step(m_transfers.at(transfer->get_immutable_file_info()->transfer_id), count...);
     };
 }
 
@@ -152,9 +152,14 @@ void FileManager::connect(Transfer_Info& info, const client::Transfer_Start& sta
 }
 
 void FileManager::on_connect(Transfer_Info& info, const std::shared_ptr<const std::string>& key) {
+    send_key(info, key, 0);
+}
+
+void FileManager::send_key(Transfer_Info& info, const std::shared_ptr<const std::string>& key, std::size_t sent) {
+    if (sent == key->size()) return on_key_sent(info);
     // The completion holds the key, which must stay where it is until it has been written.
-    asio::async_write(*info.socket, asio::buffer(*key),
-                      while_connecting(info, [this, key](Transfer_Info& admitted) { on_key_sent(admitted); }));
+    const auto go_on = [this, key, sent](Transfer_Info& same, std::size_t count) { send_key(same, key, sent + count); };
+    info.socket->async_write_some(asio::buffer(*key) + sent, while_connecting(info, go_on));
 }
 
 void FileManager::on_key_sent(Transfer_Info& info) {

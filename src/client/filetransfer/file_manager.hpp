@@ -118,6 +118,7 @@ private:
     auto while_connecting(const Transfer_Info& info, auto step);
     void connect(Transfer_Info& info, const client::Transfer_Start& start);
     void on_connect(Transfer_Info& info, const std::shared_ptr<const std::string>& key);
+    void send_key(Transfer_Info& info, const std::shared_ptr<const std::string>& key, std::size_t sent);
     void on_key_sent(Transfer_Info& info);
 
     void check_timeouts(Clock::time_point now);

@@ -22,13 +22,15 @@ Byte_Count unlink_created_file(File_Handle& file) {
 
 } // namespace
 
-File_Service::Work Async_File::job(Operation operation, Counted done) {
+File_Service::Work Async_File::job(Operation operation, Counted done, Completes_On thread) {
     ++m_file->queued_operations;
-    return [&owner = m_service.m_owner, file = m_file, operation = std::move(operation),
-            done = std::move(done)]() mutable {
+    return [&owner = m_service.m_owner, file = m_file, operation = std::move(operation), done = std::move(done),
+            thread]() mutable {
         const Byte_Count outcome = operation(*file);
         --file->queued_operations;
-        if (done) owner.post([outcome, done = std::move(done)] { done(outcome.error, outcome.bytes); });
+        if (!done) return;
+        if (thread == Completes_On::io_thread) return done(outcome.error, outcome.bytes);
+        owner.post([outcome, done = std::move(done)] { done(outcome.error, outcome.bytes); });
     };
 }
 
@@ -49,12 +51,12 @@ void Async_File::async_get_size(Counted done) {
     m_service.queue_call(job(&File_Handle::size, std::move(done)));
 }
 
-void Async_File::async_read(Byte_Span buffer, std::uint64_t position, Counted done) {
-    m_service.queue_io(job([=](File_Handle& file) { return file.read(buffer, position); }, std::move(done)));
+void Async_File::async_read(Byte_Span buffer, std::uint64_t position, Counted done, Completes_On thread) {
+    m_service.queue_io(job([=](File_Handle& file) { return file.read(buffer, position); }, std::move(done), thread));
 }
 
-void Async_File::async_write(Byte_View bytes, std::uint64_t position, Counted done) {
-    m_service.queue_io(job([=](File_Handle& file) { return file.write(bytes, position); }, std::move(done)));
+void Async_File::async_write(Byte_View bytes, std::uint64_t position, Counted done, Completes_On thread) {
+    m_service.queue_io(job([=](File_Handle& file) { return file.write(bytes, position); }, std::move(done), thread));
 }
 
 void Async_File::async_truncate(Completion done) {

@@ -14,10 +14,14 @@
 namespace com::zentravox::asyncfile {
 
 /// One file on a `File_Service`. Ask for one operation at a time; its completion runs on the thread of the service's
-/// owner. Closing alone is possible at any moment.
+/// owner, unless a read or write asks otherwise. Closing alone is possible at any moment.
 class Async_File {
 public:
     using Counted = std::function<void(std::error_code, std::uint64_t bytes)>;
+
+    /// A completion on the thread that moves the data saves waking two threads, which takes longer than a cached read
+    /// or write. It holds up all other files, so it must be brief.
+    enum class Completes_On { owner, io_thread };
 
     explicit Async_File(File_Service& service) : m_service(service) {}
 
@@ -29,8 +33,8 @@ public:
     void async_get_size(Counted done);
 
     /// The bytes must stay where they are until the completion has run.
-    void async_read(Byte_Span buffer, std::uint64_t position, Counted done);
-    void async_write(Byte_View bytes, std::uint64_t position, Counted done);
+    void async_read(Byte_Span buffer, std::uint64_t position, Counted done, Completes_On thread = Completes_On::owner);
+    void async_write(Byte_View bytes, std::uint64_t position, Counted done, Completes_On thread = Completes_On::owner);
 
     void async_truncate(Completion done);
     void async_close(Completion done);
@@ -56,7 +60,7 @@ private:
     using Operation = std::function<Byte_Count(File_Handle&)>;
 
     /// The work that carries out an operation and has its outcome reported, if anybody listens.
-    File_Service::Work job(Operation operation, Counted done = {});
+    File_Service::Work job(Operation operation, Counted done = {}, Completes_On thread = Completes_On::owner);
 
     File_Service& m_service;
     const std::shared_ptr<Shared_File> m_file = std::make_shared<Shared_File>();

@@ -169,11 +169,14 @@ void File_Transfer::check_timeout(Clock::time_point now, const Transfer_Timeouts
     }
 }
 
-/// A slow receiver can take longer over what the system has queued than a transfer may be idle.
+/// A slow receiver can take longer over what the system has queued than a transfer may be idle. And it announces room
+/// only when it has worked off much of its own buffer: at the lowest limit, every 20 to 40 seconds.
 void File_Transfer::watch_send_queue(Clock::time_point now) {
     if (state() != ACTIVE || !m_socket || !m_immutable->is_sender() || m_soft_canceled) return;
     const std::size_t size = m_socket->send_queue_size();
-    if (std::exchange(m_send_queue_size, size) > size) m_last_activity = now;
+    const bool has_shrunk = std::exchange(m_send_queue_size, size) > size;
+    const bool was_held_back = std::exchange(m_held_back, size != 0 && m_socket->is_held_back());
+    if (has_shrunk || (was_held_back && !m_held_back)) m_last_activity = now;
 }
 
 void File_Transfer::check_active_timeout(std::chrono::milliseconds quiet, const Transfer_Timeouts& timeouts) {
@@ -185,7 +188,7 @@ void File_Transfer::check_active_timeout(std::chrono::milliseconds quiet, const 
             set_finished(Error::file_transfer_canceled, serves_legacy_peer && m_delete_on_soft_cancel);
     } else if (m_end_pending && m_send_queue_size == 0) {
         if (close_is_overdue) set_finished(Error::file_transfer_complete);
-    } else if (quiet > timeouts.idle_timeout) {
+    } else if (quiet > (m_held_back ? timeouts.held_back_timeout : timeouts.idle_timeout)) {
         set_finished(Error::lost_file_transfer_connection);
     }
 }

@@ -26,6 +26,7 @@ class Transfer_Socket;
 struct Transfer_Timeouts {
     std::chrono::seconds connect_timeout;             ///< Before it starts.
     std::chrono::seconds idle_timeout;                ///< While it runs.
+    std::chrono::seconds held_back_timeout{60};       ///< In its place, while the receiver has no room for more.
     std::chrono::seconds linger_time{30};             ///< After its end, until it is removed.
     std::chrono::milliseconds legacy_close_wait{200}; ///< As the next, on a server whose client is an old one.
     std::chrono::milliseconds close_wait{500};        ///< While only the peer's close is missing.
@@ -128,7 +129,9 @@ private:
     bool is_ahead_of_linked_transfer(std::uint64_t end) const;
     void on_next_disk_read_done(std::error_code error, std::uint64_t read);
     void do_next_network_write(Byte_View rest);
-    void on_network_write_done(const boost::system::error_code& error, std::size_t written, Byte_View rest);
+    void write_granted(Byte_View rest, std::size_t granted);
+    void on_network_write_done(const boost::system::error_code& error, std::size_t written, Byte_View rest,
+                               std::size_t granted);
 
     void note_activity() { m_last_activity = m_loop.clock.now(); }
     void watch_send_queue(Clock::time_point now);
@@ -150,6 +153,7 @@ private:
     std::unique_ptr<Transfer_Socket> m_socket;
     Clock::time_point m_last_activity;
     std::size_t m_send_queue_size = 0; ///< At the last look.
+    bool m_held_back = false;          ///< Likewise.
 
     bool m_legacy_peer;
     bool m_file_ready = false;

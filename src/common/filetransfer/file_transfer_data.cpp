@@ -1,4 +1,7 @@
 // The steps that move a transfer's data. Each starts one operation, whose completion is the next step.
+//
+// While the socket is ready, the steps follow each other on the file service's I/O thread and no thread has to be
+// woken. The loop's thread takes over only to wait for the peer or for bandwidth.
 
 #include <algorithm>
 #include <functional>
@@ -6,7 +9,6 @@
 #include <utility>
 
 #include <boost/asio/buffer.hpp>
-#include <boost/asio/write.hpp>
 
 #include "common/filetransfer/file_errors.hpp"
 #include "common/filetransfer/file_transfer.hpp"
@@ -18,6 +20,8 @@ namespace {
 
 namespace asio = boost::asio;
 using Socket_Error = boost::system::error_code;
+
+constexpr auto on_io_thread = asyncfile::Async_File::Completes_On::io_thread;
 
 Error socket_failure(const Socket_Error& error) {
     return system_error_to_zvx_error({error.value(), std::system_category()}, Error::file_input_output_error);
@@ -62,6 +66,7 @@ void File_Transfer::start_transfer(std::unique_ptr<Transfer_Socket> socket, band
                                    bandwidth::BandwidthCalculator& calculator) {
     if (state() != File_Transfer_State::ACTIVE || m_socket) return;
     m_socket = std::move(socket);
+    m_socket->never_block();
     m_bandwidth_leaf.set_parent(&limiter);
     m_transfer_calculator.set_parent(&calculator);
 
@@ -86,7 +91,12 @@ void File_Transfer::do_next_socket_read() {
 
     const std::size_t granted = take_tokens(wanted);
     if (granted == 0) return retry_after_tick(&File_Transfer::do_next_socket_read);
-    m_socket->async_read_some(asio::buffer(m_buffer, granted), then(&File_Transfer::on_next_socket_read_done));
+
+    const auto space = asio::buffer(m_buffer, granted);
+    Socket_Error error;
+    const std::size_t received = m_socket->read_some(space, error);
+    if (error != asio::error::would_block) return on_next_socket_read_done(error, received);
+    m_socket->async_read_some(space, then(&File_Transfer::on_next_socket_read_done));
 }
 
 void File_Transfer::await_close() {
@@ -99,7 +109,7 @@ void File_Transfer::on_next_socket_read_done(const Socket_Error& error, std::siz
     if (!error && !m_end_pending) {
         count_bytes(received);
         return m_file.async_write(Byte_View(m_buffer).first(received), m_mutable.position(),
-                                  then(&File_Transfer::on_disk_write_done, received));
+                                  then(&File_Transfer::on_disk_write_done, received), on_io_thread);
     }
     if (m_soft_canceled && !m_server_side) return; // The server's word or the close wait will end it.
     if (error != asio::error::eof) return set_finished(socket_failure(error)); // Also a byte beyond the end.
@@ -134,7 +144,7 @@ void File_Transfer::do_next_disk_read() {
     if (is_ahead_of_linked_transfer(m_mutable.position() + wanted))
         return retry_after_tick(&File_Transfer::do_next_disk_read);
     m_file.async_read(Byte_Span(m_buffer).first(wanted), m_mutable.position(),
-                      then(&File_Transfer::on_next_disk_read_done));
+                      then(&File_Transfer::on_next_disk_read_done), on_io_thread);
 }
 
 bool File_Transfer::is_ahead_of_linked_transfer(std::uint64_t end) const {
@@ -151,11 +161,19 @@ void File_Transfer::on_next_disk_read_done(std::error_code error, std::uint64_t 
 void File_Transfer::do_next_network_write(Byte_View rest) {
     const std::size_t granted = take_tokens(rest.size());
     if (granted == 0) return retry_after_tick([rest](File_Transfer& self) { self.do_next_network_write(rest); });
-    asio::async_write(*m_socket, asio::buffer(rest.data(), granted),
-                      then(&File_Transfer::on_network_write_done, rest.subspan(granted)));
+    write_granted(rest, granted);
 }
 
-void File_Transfer::on_network_write_done(const Socket_Error& error, std::size_t written, Byte_View rest) {
+void File_Transfer::write_granted(Byte_View rest, std::size_t granted) {
+    const auto bytes = asio::buffer(rest.data(), granted);
+    Socket_Error error;
+    const std::size_t written = m_socket->write_some(bytes, error);
+    if (error != asio::error::would_block) return on_network_write_done(error, written, rest, granted);
+    m_socket->async_write_some(bytes, then(&File_Transfer::on_network_write_done, rest, granted));
+}
+
+void File_Transfer::on_network_write_done(const Socket_Error& error, std::size_t written, Byte_View rest,
+                                          std::size_t granted) {
     if (m_soft_canceled) {
         if (m_server_side) set_finished(Error::file_transfer_canceled);
         return;
@@ -165,6 +183,8 @@ void File_Transfer::on_network_write_done(const Socket_Error& error, std::size_t
     m_mutable.remote_size += written;
     m_mutable.transferred += written;
     count_bytes(written);
+    rest = rest.subspan(written);
+    if (written < granted) return write_granted(rest, granted - written);
     if (rest.empty()) return do_next_disk_read();
     do_next_network_write(rest);
 }

@@ -5,7 +5,16 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#if __has_include(<linux/sockios.h>)
+#include <linux/sockios.h>
+#endif
+
 namespace com::zentravox::commonlib {
+
+void Transfer_Socket::never_block() {
+    boost::system::error_code ignored;
+    non_blocking(true, ignored);
+}
 
 void Transfer_Socket::keep_send_queue_short(std::size_t bytes) {
     const int mark = static_cast<int>(bytes);
@@ -19,6 +28,14 @@ void Transfer_Socket::keep_send_queue_short(std::size_t bytes) {
 std::size_t Transfer_Socket::send_queue_size() {
     int bytes = 0;
     return ioctl(native_handle(), TIOCOUTQ, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
+bool Transfer_Socket::is_held_back() {
+    int unsent = 0;
+#ifdef SIOCOUTQNSD
+    ioctl(native_handle(), SIOCOUTQNSD, &unsent);
+#endif
+    return unsent > 0 && static_cast<std::size_t>(unsent) == send_queue_size();
 }
 
 void Transfer_Socket::end_sending() {

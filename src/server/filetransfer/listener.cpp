@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include <boost/asio/read.hpp>
+#include <boost/asio/buffer.hpp>
 
 namespace com::zentravox::serverlib {
 
@@ -44,24 +44,29 @@ void Listener::onAccept(Acceptor& acceptor, const Socket_Error& error, Socket so
         return file_manager_log.error("Error accepting filetransfer ", error.message());
     }
     accept(acceptor);
-    read_key(std::move(socket));
+    admit(std::move(socket));
 }
 
-void Listener::read_key(Socket socket) {
+void Listener::admit(Socket socket) {
     Socket_Error peer_is_gone;
     const ZV_Endpoint_Both peer = socket->remote_endpoint(peer_is_gone);
     auto place = peer_is_gone ? std::nullopt : m_admission.admitConnection(peer.get_ip_address());
     if (!place) return;
 
-    const auto connection =
-        m_pending.insert(m_pending.end(), {std::move(socket), std::move(*place), m_loop.clock.now() + key_wait});
-    boost::asio::async_read(
-        *connection->socket, boost::asio::buffer(connection->key),
-        [this, connection](const Socket_Error& error, std::size_t) { onKeyReceived(connection, error); });
+    read_key(m_pending.insert(m_pending.end(), {std::move(socket), std::move(*place), m_loop.clock.now() + key_wait}));
 }
 
-void Listener::onKeyReceived(Pending_List::iterator connection, const Socket_Error& error) {
+void Listener::read_key(Pending_List::iterator connection) {
+    connection->socket->async_read_some(
+        boost::asio::buffer(connection->key) + connection->received,
+        [this, connection](const Socket_Error& error, std::size_t count) { onKeyReceived(connection, error, count); });
+}
+
+void Listener::onKeyReceived(Pending_List::iterator connection, const Socket_Error& error, std::size_t count) {
     const std::lock_guard lock(m_loop.mutex);
+    connection->received += count;
+    if (!error && connection->received < connection->key.size()) return read_key(connection);
+
     m_admission.releaseAdmission(connection->place);
     if (!error && connection->socket->is_open()) {
         m_on_key({connection->key.begin(), connection->key.end()}, std::move(connection->socket));

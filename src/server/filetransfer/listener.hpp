@@ -44,14 +44,16 @@ private:
         Admission::Place place;
         Clock::time_point deadline;
         std::array<char, commonlib::transfer_key_length> key{};
+        std::size_t received = 0; ///< Of the key.
     };
 
     using Pending_List = std::list<Pending_Connection>;
 
     void accept(Acceptor& acceptor);
     void onAccept(Acceptor& acceptor, const Socket_Error& error, Socket socket);
-    void read_key(Socket socket);
-    void onKeyReceived(Pending_List::iterator connection, const Socket_Error& error);
+    void admit(Socket socket);
+    void read_key(Pending_List::iterator connection);
+    void onKeyReceived(Pending_List::iterator connection, const Socket_Error& error, std::size_t count);
 
     commonlib::Transfer_Loop& m_loop;
     Admission& m_admission;

@@ -155,10 +155,34 @@ TEST_F(Client_Transfers, AnUploadIsActiveWhileItsSendQueueShrinksAndLostWhenThat
     for (int step = 0; step < 3; ++step) {
         let_pass(0s);
         peer.receive(3500);
-        let_pass(4s);
+        let_pass(25s);
     }
     EXPECT_TRUE(statuses.empty());
-    EXPECT_EQ(ending_in_time(100ms), Error::lost_file_transfer_connection);
+    EXPECT_EQ(ending_in_time(1s), Error::lost_file_transfer_connection);
+}
+
+TEST_F(Client_Transfers, AnUploadThatAFullReceiverHoldsBackArrivesWhole) {
+    server.set_receive_buffer(2048);
+    const std::string content = test::file_content(100000);
+    open_upload(content);
+    Tcp_Peer peer = serve_upload();
+    await_bytes(1);
+    ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
+    for (int second = 0; second < 45; second += 5) let_pass(5s);
+    EXPECT_EQ(peer.receive(content.size() + 1), content);
+    peer.close();
+    EXPECT_EQ(ending(), Error::file_transfer_complete);
+}
+
+TEST_F(Client_Transfers, ADownloadIsLostAfterTenSilentSeconds) {
+    open_download();
+    const Tcp_Peer peer = serve_download(10);
+    peer.send("abc");
+    await_bytes(3);
+    let_pass(10s);
+    EXPECT_TRUE(statuses.empty());
+    clock.advance(1ms);
+    EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
 }
 
 TEST_F(Client_Transfers, AnUploadWhoseFileShrinksFails) {
@@ -256,6 +280,20 @@ TEST_F(Client_Transfers, TakesOneStartOfTheRightKindFromTheRightServer) {
     EXPECT_EQ(peer.receive(100), "secret");
     peer.close();
     EXPECT_EQ(ending(), Error::file_transfer_complete);
+}
+
+TEST_F(Client_Transfers, AStartBeforeTheFileIsOpenIsIgnored) {
+    test::write_file(path, "whole");
+    // The manager learns of an open file on the thread that runs this callback, and so not before it has returned.
+    const auto start_too_early = [this](auto&&...) {
+        begin_upload();
+        manager.start_upload(handler, go_ahead(), 0);
+    };
+    std::uint16_t other = 0;
+    manager.create_upload(names(), other_handler, other, start_too_early);
+    ASSERT_TRUE(opened.next());
+    EXPECT_EQ(progress().state, commonlib::File_Transfer_State::INITIALISING);
+    EXPECT_EQ(serve_upload().receive(100), "whole");
 }
 
 TEST_F(Client_Transfers, AConnectionThatCannotBeMadeEndsTheTransfer) {

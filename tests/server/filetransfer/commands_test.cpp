@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "server/filetransfer/file_manager.hpp"
+#include "server/virtual_server/core/server_context.hpp"
 #include "server/virtual_server/fixture.hpp"
 #include "support/tcp_peer.hpp"
 #include "support/temp_folder.hpp"
@@ -254,6 +255,74 @@ TEST_F(File_Commands, TheNextHolderOfAClientIDInheritsNoTransfer) {
     deliver_status();
     EXPECT_THAT(bob->take(), IsEmpty());
     EXPECT_THAT(host.events, IsEmpty());
+}
+
+TEST_F(File_Commands, TheEventsOfAStoppedServerReachNeitherItNorItsSuccessor) {
+    announcement(upload("/a"));
+    const ClientID owner = ann->id;
+    server->stop();
+    manager.removeVirtualServer(server_id);
+    const auto event = events.next().value();
+    forget();
+    server->onFileTransferStatus(event);
+    EXPECT_THAT(host.events, IsEmpty());
+
+    host.has_file_transfer = false;
+    network.clients.clear();
+    ASSERT_FALSE(start());
+    Test_Client& successor = join("Eve");
+    ASSERT_EQ(successor.id, owner);
+    forget();
+    server->onFileTransferStatus(event);
+    EXPECT_THAT(host.events, IsEmpty());
+    EXPECT_THAT(successor.take(), IsEmpty());
+}
+
+TEST_F(File_Commands, TransfersAreListedOnlyWhereThatIsAllowed) {
+    host.answer("fileTransferList", Error::ok);
+    EXPECT_EQ(bob->send("ftlist"), Error::database_empty_result_set);
+    announcement(upload("/sub/a"));
+    announcement("ftinitdownload clientftfid=8 name=\\/old cid=1 cpw seekpos=4");
+    EXPECT_FALSE(bob->send("ftlist"));
+    const std::string at_rest = " status=0 current_speed=0.0000 average_speed=0.0000 runtime=0";
+    EXPECT_THAT(
+        bob->take(),
+        ElementsAre(
+            AllOf(StartsWith("notifyfiletransferlist clid=1 "), HasSubstr("|clid=1 "),
+                  HasSubstr("path=\\/sub\\/ name=a size=20 sizedone=0 clientftfid=9 serverftfid=1 sender=0" + at_rest),
+                  HasSubstr("path=\\/ name=old size=8 sizedone=4 clientftfid=8 serverftfid=2 sender=1" + at_rest))));
+
+    host.reactions.clear();
+    EXPECT_EQ(bob->send("ftlist"), Error::not_implemented);
+    EXPECT_THAT(bob->take(), IsEmpty());
+}
+
+TEST_F(File_Commands, AClientOfAnotherTypeGetsBareParametersAndOneReplyAfterThem) {
+    const auto set_type = [&](const char* type) {
+        server->post(ann->id, 0, [&](server::Server_Context& context) {
+            context.tree->getClient(ann->id)->setVariableAsString(CLIENT_TYPE, type);
+        });
+        work();
+    };
+    constexpr auto ok = "error id=0 msg=ok";
+    set_type("1");
+    std::vector<std::string> received;
+    ann->post(upload("/a") + " return_code=1");
+    EXPECT_TRUE(eventually([&] { return work(), received = ann->take(), !received.empty(); }));
+    EXPECT_THAT(received, ElementsAre(StartsWith("clientftfid=9 serverftfid=1 ftkey="), ok));
+
+    manager.stopTransfer(1, false);
+    deliver_status();
+    EXPECT_THAT(ann->take(), ElementsAre(StartsWith("clientftfid=9 status=2066 ")));
+
+    ann->post(upload("/old") + " return_code=2");
+    work();
+    deliver_status();
+    EXPECT_THAT(ann->take(), ElementsAre(StartsWith("clientftfid=9 status=2050 "), ok));
+
+    EXPECT_FALSE(ann->send("ftgetfileinfo cid=1 cpw name=\\/old"));
+    EXPECT_THAT(ann->take(), ElementsAre(StartsWith("cid=1 name=\\/old size=8 ")));
+    set_type("0");
 }
 
 TEST_F(File_Commands, TheHostMayRemoveTheClientFromAnyCallback) {

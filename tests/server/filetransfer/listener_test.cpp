@@ -67,6 +67,15 @@ TEST_F(Server_Transfers, AKeyOpensOneConnectionFromAnywhere) {
     EXPECT_EQ(test::read_file(folder / "a"), "abcdef");
 }
 
+TEST_F(Server_Transfers, AKeyMayComeInPieces) {
+    const Started transfer = upload("a", 3);
+    const Tcp_Peer peer = connect(transfer.key.substr(0, 7));
+    connect(std::string(32, '?')).await_end(); // Connections are served in order.
+    peer.send(transfer.key.substr(7) + "abc");
+    await_bytes(transfer, 3);
+    EXPECT_EQ(test::read_file(folder / "a"), "abc");
+}
+
 TEST_F(Server_Transfers, AShortKeyIsGivenTwoSeconds) {
     const Started transfer = upload("a", 6);
     const Tcp_Peer slow = connect(transfer.key.substr(0, 31));

@@ -48,7 +48,7 @@ constexpr auto commands = std::to_array<Command_Entry>({
     {"ftdeletefile", handle::ftdeletefile, file_transfer},
     {"ftcreatedir", handle::ftcreatedir, file_transfer},
     {"ftrenamefile", handle::ftrenamefile, file_transfer},
-    {"ftlist", always<Error::not_implemented>, file_transfer},
+    {"ftlist", handle::ftlist, file_transfer},
 
     {"dummy_connectionlost", handle::dummy_connectionlost, none, Error::ok},
     {"dummy_connectfailed", always<Error::ok>, none, Error::ok},

@@ -89,6 +89,10 @@ Error ftstop(Server_Context& server, const Command& command) {
     });
 }
 
+Error ftlist(Server_Context& server, const Command& command) {
+    return with_files(server, command, sendFileTransferList);
+}
+
 Error ftdeletefile(Server_Context& server, const Command& command) {
     return with_files(server, command, [&](const File_Request& request) {
         Channel_Path channel;

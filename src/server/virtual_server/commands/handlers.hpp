@@ -19,7 +19,7 @@ Command_Handler servergetvariables, serverrequestconnectioninfo;
 Command_Handler dummy_connectionlost, dummy_sender_report_received;
 
 // file_commands.cpp
-Command_Handler ftinitupload, ftinitdownload, ftstop;
+Command_Handler ftinitupload, ftinitdownload, ftstop, ftlist;
 Command_Handler ftgetfilelist, ftgetfileinfo, ftdeletefile, ftcreatedir, ftrenamefile;
 
 } // namespace com::zentravox::server::handle

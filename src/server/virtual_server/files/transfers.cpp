@@ -1,6 +1,7 @@
 #include "server/virtual_server/files/transfers.hpp"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -121,6 +122,24 @@ void reportFileTransferStatus(Server_Context& server, const serverlib::Transfer_
                                                  .isSender = event.server_sends});
 }
 
+/// A transfer has no speed yet in its first millisecond.
+float as_speed(double bytes_per_second) {
+    return std::isnan(bytes_per_second) ? 0 : static_cast<float>(bytes_per_second);
+}
+
+/// The file is named as its client named it: where the server keeps it is not for clients to know.
+void append_transfer(ParameterBuilder& list, const serverlib::Transfer_List_Entry& transfer) {
+    const auto& [owner, requested, file, progress, speed] = transfer;
+    list.add("clid", owner.client_id);
+    list.add("path", CustomFileHelpers::getInternalDirName(requested.name));
+    list.add("name", CustomFileHelpers::getInternalBaseName(requested.name));
+    list.add("size", progress.file_size).add("sizedone", progress.position());
+    list.add("clientftfid", progress.remote_transfer_id).add("serverftfid", file->transfer_id);
+    list.add("sender", file->is_sender()).add("status", progress.state);
+    list.add("current_speed", as_speed(speed.current_speed())).add("average_speed", as_speed(speed.average_speed()));
+    list.add("runtime", speed.bandwidth.run_seconds).nextParameterSet();
+}
+
 } // namespace
 
 Error initFileUpload(const File_Request& request, const Upload_Wish& wish) {
@@ -176,6 +195,17 @@ void stopFileTransfer(const File_Request& request, std::uint16_t server_transfer
         if (!request.file_manager.stopTransfer(server_transfer_id, delete_file)) return;
     }
     sendFileTransferStatus(request.server, request.sender.id(), client_transfer_id, Error::file_transfer_canceled);
+}
+
+Error sendFileTransferList(const File_Request& request) {
+    if (auto error = request.sender.ask(&Server_Permissions::fileTransferList)) return error;
+    const auto transfers = request.file_manager.getTransferList(request.server.id);
+    if (transfers.empty()) return Error::database_empty_result_set;
+
+    ParameterBuilder list = file_notification(request.server, request.sender.id(), "notifyfiletransferlist");
+    for (const auto& transfer : transfers) append_transfer(list, transfer);
+    request.server.notify.client(request.sender.id(), list);
+    return Error::ok;
 }
 
 void onFileTransferStatus(Server_Context& server, const serverlib::Transfer_Status_Event& event) {

@@ -28,6 +28,9 @@ Error initFileDownload(const File_Request& request, const Transfer_Wish& wish, s
 void stopFileTransfer(const File_Request& request, std::uint16_t server_transfer_id, std::uint16_t client_transfer_id,
                       bool delete_file);
 
+/// Describes the server's transfers that have not ended.
+Error sendFileTransferList(const File_Request& request);
+
 /// Tells the host and the client of a transfer's end, unless that client has left.
 void onFileTransferStatus(Server_Context& server, const serverlib::Transfer_Status_Event& event);
 

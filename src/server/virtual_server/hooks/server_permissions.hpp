@@ -15,7 +15,7 @@
 
 namespace com::zentravox::server {
 
-/// What a virtual server asks its host. This base has no answer to anything.
+/// What a virtual server asks its host. This base answers only what no host is asked.
 ///
 /// A question is asked under the server lock, before anything has changed, and not at all for what the server or the
 /// host does itself. The host may call back into the server, which can destroy the objects passed: take what is needed
@@ -103,6 +103,9 @@ public:
     virtual Answer fileTransferRenameFile(std::uint64_t, const Client&, const ServerLibFileTransferRenameFileArgs&) {
         return {};
     }
+
+    /// Whether a client may list everybody's transfers. The library's interface gives a host no way to allow it.
+    virtual Answer fileTransferList(std::uint64_t, const Client&) { return Error::not_implemented; }
 
     /// Lets the host rewrite a location, or refuse the action. Also asked for the server itself, as client 0.
     virtual Error transformFilePath(std::uint64_t, ClientID, ChannelID, File_Action, File_Location&) {

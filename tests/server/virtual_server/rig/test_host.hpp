@@ -146,6 +146,10 @@ public:
                                   const ServerLibFileTransferDeleteFileArgs& deletion) override {
         return ask("fileTransferDeleteFile", deletion.channel, deletion.names[deletion.count - 1]);
     }
+    Answer fileTransferList(std::uint64_t server, const Client& client) override {
+        const Answer answer = ask("fileTransferList", client);
+        return answer ? answer : Server_Permissions::fileTransferList(server, client);
+    }
     void onFileTransferStatus(const ServerLibFileTransferEvent& event) override {
         tell("onFileTransferStatus", event.clientID, event.status);
     }
