@@ -51,7 +51,7 @@ Server_Connection_Data::Server_Connection_Data(I_Connection_Audio& connection, D
 void Server_Connection_Data::retire_senders(auto picks) {
     Voice_Mixer::Senders senders = m_voices.remove_if(picks);
     for (const Sender_Data& sender : senders) {
-        m_connection_audio->clientStoppedTalking(client_of(sender.key()), is_whisper(sender.key()));
+        sender.trigger_stopped_talking(*m_connection_audio);
         // A finished talker has given its decoder up, and the key may be a new talker's already.
         if (!sender.finished()) m_context.decoders.removeClient(m_context.connection_id, sender.key());
     }
@@ -235,7 +235,7 @@ void Server_Connection_Data::close_wave_file_handle(Wave_Handle handle) {
 
 void Server_Connection_Data::set_3D_wave_attributes(Wave_Handle handle, const ZVX_VECTOR& position) {
     const std::lock_guard lock(m_render_mutex);
-    if (const auto wave = m_waves.find(handle); wave != m_waves.end()) wave->second->channel().set3DPosition(position);
+    if (const auto wave = m_waves.find(handle); wave != m_waves.end()) wave->second->set_3D(position);
 }
 
 } // namespace com::zentravox::audio::playback

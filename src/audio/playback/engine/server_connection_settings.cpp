@@ -54,8 +54,8 @@ Error Server_Connection_Data::set_config_value(std::string_view key, std::string
     if (key == ducking_key) return set_voice_level(m_echo_reduction_ducking, value);
     if (key == wave_volume_key) return set_wave_volume(value);
     if (key == mono_destination_key) return set_mono_destination(value);
-    if (key == agc_key) return set_switch(m_context.agc_enabled, value);
-    if (key == agc_experimental_key) return set_switch(m_context.agc_experimental_mode, value);
+    if (key == agc_key) return set_switch(m_context.m_agc_enabled, value);
+    if (key == agc_experimental_key) return set_switch(m_context.m_agc_experimental_mode, value);
     if (key == comfort_noise_enabled_key) return set_switch(m_comfort_noise.enabled, value);
     if (key == comfort_noise_volume_key) return set_comfort_noise_volume(value);
     logger.error("Tried to set value with an invalid ident");

@@ -87,6 +87,11 @@ float distance_gain(float distance, float distance_factor) {
     return std::max(gain / gain_at_full_level_distance, min_audible_gain);
 }
 
+void Generic_3D_State::setPosition(const ZVX_VECTOR& position) {
+    if (is_origin(m_position)) reset();
+    m_position = position;
+}
+
 void Generic_3D_State::fillBuffer(std::span<const std::int16_t> mono, Sound_Block& out, const ZVX_VECTOR& local,
                                   float gain) {
     const int channels = out.channels();

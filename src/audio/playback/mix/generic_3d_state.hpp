@@ -18,6 +18,10 @@ float distance_gain(float distance, float distance_factor);
 /// period, so that a moving source does not click.
 class Generic_3D_State {
 public:
+    /// In the world's coordinates. The origin stands for no position, and a source that leaves it fades in.
+    void setPosition(const ZVX_VECTOR& position);
+    ZVX_VECTOR position() const { return m_position; }
+
     /// Writes every channel of `out`.
     /// @param local  The source in the listener's coordinates.
     /// @param gain   What is left of the source at its distance.
@@ -27,6 +31,7 @@ public:
     void reset() { m_speakers = 0; }
 
 private:
+    ZVX_VECTOR m_position{};
     std::array<float, max_channels> m_previous_gains{};
     int m_speakers = 0;
 };

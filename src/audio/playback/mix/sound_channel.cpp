@@ -21,7 +21,7 @@ bool GenericSoundChannel::renderTo(Sound_Block& out, const Render_Pass& pass, bo
     if (out.samples.empty()) return true;
 
     out.fill_mask = 0;
-    if (!is_origin(m_Position) && pass.listener && out.channels() >= 2) {
+    if (!is_origin(get3DPosition()) && pass.listener && out.channels() >= 2) {
         render_placed(out, pass);
     } else {
         render_plain(out, pass);
@@ -40,7 +40,7 @@ void GenericSoundChannel::render_plain(Sound_Block& out, const Render_Pass& pass
 
 void GenericSoundChannel::render_placed(Sound_Block& out, const Render_Pass& pass) {
     // Taken first: a hook may move the node, or take its position away.
-    const ZVX_VECTOR local = transformGlobalToListenerCoords(m_Position, *pass.listener);
+    const ZVX_VECTOR local = transformGlobalToListenerCoords(get3DPosition(), *pass.listener);
     const float distance = length(local);
     float gain = distance_gain(distance, pass.listener->m_DistanceFactor);
 
@@ -50,11 +50,6 @@ void GenericSoundChannel::render_placed(Sound_Block& out, const Render_Pass& pas
 
     pass.call_host(m_Custom3dRolloffCallback, distance, gain);
     m_3DState.fillBuffer(mono.samples, out, local, gain);
-}
-
-void GenericSoundChannel::set3DPosition(const ZVX_VECTOR& position) {
-    if (is_origin(m_Position)) m_3DState.reset();
-    m_Position = position;
 }
 
 Error GenericSoundChannel::set_post_dsp_config_value(std::string_view key, std::string_view value) {

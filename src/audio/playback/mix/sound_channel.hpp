@@ -22,7 +22,7 @@ inline constexpr int volume_ramp_ms = 500;
 /// A node of the mix tree. Its sound passes, in this order: the volume, a hook, 3D placement, another hook, a DSP.
 ///
 /// Nodes have no locks: the owner of a tree guards it, and detaches a node before destroying it. Hooks and the DSP
-/// are set before the node is first rendered.
+/// change only while no pass is under way.
 class GenericSoundChannel {
 public:
     using Render_Hook = std::function<void(Sound_Block&)>;
@@ -49,14 +49,18 @@ public:
     void setVolume(float factor, bool immediate) { m_Volume.set_volume(factor, immediate); }
 
     /// The origin stands for no position: the node is then not placed.
-    void set3DPosition(const ZVX_VECTOR& position);
-    ZVX_VECTOR get3DPosition() const { return m_Position; }
+    void set3DPosition(const ZVX_VECTOR& position) { m_3DState.setPosition(position); }
+    ZVX_VECTOR get3DPosition() const { return m_3DState.position(); }
 
     void setPostRenderCallback(Render_Hook hook) { m_PostRenderCallback = std::move(hook); }
     void setPost3DStereoRenderCallback(Render_Hook hook) { m_Post3DStereoRenderCallback = std::move(hook); }
     void setCustom3dRolloffCalculationCallback(Rolloff_Hook hook) { m_Custom3dRolloffCallback = std::move(hook); }
+    void clearCustom3dRolloffCalculationCallback() { m_Custom3dRolloffCallback = nullptr; }
 
-    void set_post_dsp(std::unique_ptr<playback::I_Dsp> dsp) { m_PostDsp = std::move(dsp); }
+    /// Returns the previous one, so that the caller chooses where it is destroyed.
+    std::unique_ptr<playback::I_Dsp> set_post_dsp(std::unique_ptr<playback::I_Dsp> dsp) {
+        return std::exchange(m_PostDsp, std::move(dsp));
+    }
     Error set_post_dsp_config_value(std::string_view key, std::string_view value);
 
 protected:
@@ -73,7 +77,6 @@ private:
     const int m_SampleRate;
     GenericSoundChannelMixer* p_Parent = nullptr;
 
-    ZVX_VECTOR m_Position{};
     Generic_3D_State m_3DState;
     std::vector<std::int16_t> m_MonoBuffer;
 

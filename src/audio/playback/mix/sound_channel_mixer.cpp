@@ -29,7 +29,7 @@ bool GenericSoundChannelMixer::removeSoundChannel(GenericSoundChannel& channel) 
 }
 
 bool GenericSoundChannelMixer::getActive() const {
-    return m_activity == Activity::always_active || std::ranges::any_of(m_Children, &GenericSoundChannel::getActive);
+    return m_activity == Activity::always_active || !get_active_channels().empty();
 }
 
 void GenericSoundChannelMixer::updateState() {
@@ -38,7 +38,7 @@ void GenericSoundChannelMixer::updateState() {
 
 void GenericSoundChannelMixer::fillBuffer(Sound_Block& out, const Render_Pass& pass) {
     m_active_channels.clear();
-    std::ranges::copy_if(m_Children, std::back_inserter(m_active_channels), &GenericSoundChannel::getActive);
+    std::ranges::copy(get_active_channels(), std::back_inserter(m_active_channels));
     if (m_active_channels.size() == 1) {
         m_active_channels.front()->renderTo(out, pass);
     } else if (!m_active_channels.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <ranges>
 #include <vector>
 
 #include "audio/playback/mix/sound_channel.hpp"
@@ -24,6 +24,9 @@ public:
     bool removeSoundChannel(GenericSoundChannel& channel);
 
     bool hasChildren() const { return !m_Children.empty(); }
+
+    /// A view, which lasts until a child is added or removed.
+    auto get_active_channels() const { return m_Children | std::views::filter(&GenericSoundChannel::getActive); }
 
     bool getActive() const override;
     void updateState() override;

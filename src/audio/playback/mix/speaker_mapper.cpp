@@ -1,5 +1,7 @@
 #include "audio/playback/mix/speaker_mapper.hpp"
 
+#include <utility>
+
 #include "log/log.hpp"
 
 namespace com::zentravox::audio::playback {
@@ -24,7 +26,8 @@ void Speaker_Mapper::convert(std::span<const std::int16_t> source, std::uint32_t
 
     if (!m_channel_converter) {
         out.fill_mask = 0;
-    } else if (!m_channel_converter->convert(source, out.samples, out.fill_mask)) {
+    } else if (!m_channel_converter->convert(source, out.samples, out.fill_mask) &&
+               !std::exchange(m_reported_failure, true)) {
         Log::logging("Error up- or downmixing channels.", LogLevel_ERROR, playback_log_channel);
     }
 }

@@ -23,6 +23,7 @@ public:
 
 private:
     std::unique_ptr<GenericChannelConverter> m_channel_converter;
+    bool m_reported_failure = false; ///< Layouts that do not go together fail in every period.
 };
 
 } // namespace com::zentravox::audio::playback

@@ -29,7 +29,7 @@ void Volume::process(Sound_Block& block) {
     } else if (m_target == 0) {
         std::ranges::fill(block.samples, 0);
     } else if (m_target != 1) {
-        adjust::adjust_volume(block, m_target);
+        adjust::adjust_volume_x(block, m_target);
     }
 }
 
@@ -38,19 +38,19 @@ void Volume::process_ramp(Sound_Block& block) {
     const float step = m_slope * (frames / static_cast<float>(m_sample_rate));
     const bool arrives = std::abs(m_target - m_current) < std::abs(step);
     const float end = arrives ? m_target : m_current + step;
-    adjust::adjust_volume_sliding(block, m_current, (end - m_current) / frames);
+    adjust::adjust_volume_sliding_x(block, m_current, (end - m_current) / frames);
     m_current = end;
     if (arrives) m_slope = 0;
 }
 
-void adjust::adjust_volume(Sound_Block& block, float factor) {
+void adjust::adjust_volume_x(Sound_Block& block, float factor) {
     const auto multiplier = static_cast<std::int32_t>(std::lround(factor * (1 << fraction_bits)));
     const std::span samples = block.samples;
     for_each_filled_sample(
         block, [=](std::size_t i) { samples[i] = saturate_sample(samples[i] * multiplier >> fraction_bits); });
 }
 
-void adjust::adjust_volume_sliding(Sound_Block& block, float start, float increment_per_frame) {
+void adjust::adjust_volume_sliding_x(Sound_Block& block, float start, float increment_per_frame) {
     const int channels = block.channels();
     for (int channel = 0; channel < channels; ++channel) {
         if (!block.is_filled(channel)) continue;

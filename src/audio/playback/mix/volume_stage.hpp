@@ -30,8 +30,8 @@ private:
 /// The arithmetic. Both touch the filled channels only, and saturate.
 namespace adjust {
 
-void adjust_volume(Sound_Block& block, float factor);
-void adjust_volume_sliding(Sound_Block& block, float start, float increment_per_frame);
+void adjust_volume_x(Sound_Block& block, float factor);
+void adjust_volume_sliding_x(Sound_Block& block, float start, float increment_per_frame);
 
 } // namespace adjust
 

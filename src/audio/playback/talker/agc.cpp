@@ -24,6 +24,12 @@ constexpr Apm_Config adaptive_gain{
                      .analog_gain_controller = true},
 };
 
+/// The first channel if no sample is above 0.
+std::size_t channel_of_peak(std::span<const std::int16_t> chunk, int channels) {
+    const auto peak = std::ranges::max_element(chunk);
+    return *peak > 0 ? (peak - chunk.begin()) % channels : 0;
+}
+
 } // namespace
 
 Agc::Agc() {
@@ -42,15 +48,17 @@ void Agc::initialize(int frames, int sample_rate) {
     m_meter.set(speex_request::set_dereverb, false);
 }
 
-void Agc::process(std::span<std::int16_t> chunk, int sample_rate) {
-    if (chunk.empty() || sample_rate == 0) return;
-    initialize(static_cast<int>(chunk.size()), sample_rate);
+void Agc::process(std::span<std::int16_t> chunk, int channels, int sample_rate) {
+    if (chunk.empty() || channels == 0 || sample_rate == 0) return;
+    initialize(static_cast<int>(chunk.size()) / channels, sample_rate);
 
-    std::ranges::copy(chunk, m_detector_input.begin());
+    const std::size_t measured = channel_of_peak(chunk, channels);
+    for (std::size_t frame = 0; frame < m_meter_input.size(); ++frame) {
+        m_detector_input[frame] = m_meter_input[frame] = chunk[frame * channels + measured];
+    }
     m_meter.set(speex_request::set_agc_increment, increment_for(m_detector.analyze(m_detector_input)));
 
     // The pre-processor only measures, on a copy: its own output would come late and coloured.
-    std::ranges::copy(chunk, m_meter_input.begin());
     m_meter.run(m_meter_input);
     if (!m_meter.get(speex_request::get_agc)) return;
 
@@ -62,13 +70,14 @@ Apm_Agc::Apm_Agc() : m_apm(Vox_Apm_Factory::create_shared_vox_apm()), m_samples(
     m_apm->apply_config(adaptive_gain);
 }
 
-void Apm_Agc::process(std::span<std::int16_t> chunk, int sample_rate) {
+void Apm_Agc::process(std::span<std::int16_t> chunk, int channels, int sample_rate) {
     m_samples.resize(chunk.size());
-    std::ranges::transform(chunk, m_samples.begin(), [](std::int16_t sample) { return sample / int16_full_scale; });
-    const Apm_Block block{m_samples, static_cast<std::uint32_t>(sample_rate), 1};
+    const std::size_t frames = chunk.size() / channels;
+    const auto planar = [&](std::size_t i) -> float& { return m_samples[i % channels * frames + i / channels]; };
+    for (std::size_t i = 0; i < chunk.size(); ++i) planar(i) = chunk[i] / int16_full_scale;
+    const Apm_Block block{m_samples, static_cast<std::uint32_t>(sample_rate), static_cast<std::size_t>(channels)};
     if (m_apm->process_stream(block, block) != 0) return;
-    std::ranges::transform(m_samples, chunk.begin(),
-                           [](float sample) { return round_to_int16(sample * int16_full_scale); });
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = round_to_int16(planar(i) * int16_full_scale);
 }
 
 } // namespace com::zentravox::audio::playback

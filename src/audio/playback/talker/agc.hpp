@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "audio/dsp/speex_preprocessor.hpp"
 #include "audio/dsp/voice_detector.hpp"
 #include "audio/dsp/vox_apm.hpp"
+#include "common/errors/error.hpp"
 
 namespace com::zentravox::audio::playback {
 
@@ -16,17 +18,21 @@ class I_Playback_Client_Dsp {
 public:
     virtual ~I_Playback_Client_Dsp() = default;
 
-    /// Changes 10 ms of mono voice in place.
-    virtual void process(std::span<std::int16_t> chunk, int sample_rate) = 0;
+    /// Changes 10 ms of interleaved voice in place.
+    virtual void process(std::span<std::int16_t> chunk, int channels, int sample_rate) = 0;
+
+    /// A stage without settings accepts every key.
+    virtual Error set_config_value(std::string_view /*key*/, std::string_view /*value*/) { return Error::ok; }
 };
 
 /// The usual gain control. The speexdsp pre-processor measures the gain, which may rise only while speech is heard.
+/// Of several channels it measures the one with the highest peak.
 class Agc final : public I_Playback_Client_Dsp {
 public:
     /// Ready for 48 kHz, so that the thread that plays seldom has to allocate.
     Agc();
 
-    void process(std::span<std::int16_t> chunk, int sample_rate) override;
+    void process(std::span<std::int16_t> chunk, int channels, int sample_rate) override;
 
     /// How many dB a second the gain may rise.
     static constexpr int increment_for(float speech_probability) {
@@ -49,7 +55,7 @@ class Apm_Agc final : public I_Playback_Client_Dsp {
 public:
     Apm_Agc();
 
-    void process(std::span<std::int16_t> chunk, int sample_rate) override;
+    void process(std::span<std::int16_t> chunk, int channels, int sample_rate) override;
 
 private:
     std::shared_ptr<I_Vox_Apm> m_apm;

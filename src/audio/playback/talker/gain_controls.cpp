@@ -12,7 +12,7 @@ void Talker_Gain::process(std::span<std::int16_t> period, int sample_rate, Gain_
     const std::size_t frames_10ms = block_frames(sample_rate);
     ZVX_ASSERT(period.size() % frames_10ms == 0, playback_log_channel);
     for (; !period.empty(); period = period.subspan(frames_10ms)) {
-        control->process(period.first(frames_10ms), sample_rate);
+        control->process(period.first(frames_10ms), 1, sample_rate);
     }
 }
 

@@ -74,17 +74,30 @@ Sender_Data::Sender_Data(const Talker_Context& context, New_Sender sender, float
     m_channel.setVolume(volume, true);
 }
 
+void Sender_Data::trigger_stopped_talking(I_Connection_Audio& connection) const {
+    connection.clientStoppedTalking(client_of(m_talker_key), is_whisper(m_talker_key));
+}
+
 void Sender_Data::fill_buffer(Sound_Block& out, const Render_Pass& pass) {
     if (m_finished) return;
 
     Voice_Writer voice(m_voice, out.frames());
-    if (keep_prebuffering(out.frames())) {
-        voice.append_silence(out.frames());
-    } else if (pull_voice(voice, std::min(out.channels(), stereo))) {
-        m_finished = m_context.decoders.removeClientIfEmpty(m_context.connection_id, m_talker_key);
-        if (m_finished) m_channel.scheduleDeactivate();
-    }
+    m_finished = fill_buffer_2(voice, std::min(out.channels(), stereo));
+    if (m_finished) m_channel.scheduleDeactivate();
     pass.call_host(m_mix_sound_data_func, voice.samples(), voice.channels());
+    do_channel_conversion(voice, out);
+}
+
+/// Fills the period. True if it is the talker's last, and the decoder has been removed.
+bool Sender_Data::fill_buffer_2(Voice_Writer& voice, int channels) {
+    if (keep_prebuffering(voice.missing_frames())) {
+        voice.append_silence(voice.missing_frames());
+        return false;
+    }
+    return pull_voice(voice, channels) && m_context.decoders.removeClientIfEmpty(m_context.connection_id, m_talker_key);
+}
+
+void Sender_Data::do_channel_conversion(const Voice_Writer& voice, Sound_Block& out) {
     m_speakers.convert(voice.samples(), voice.channels() == stereo ? stereo_mask : mono_mask,
                        m_context.mono_destination, out);
 }

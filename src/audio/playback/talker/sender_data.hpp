@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/common/connection_audio.hpp"
 #include "audio/common/decode_manager.hpp"
 #include "audio/common/playback_base.hpp"
 #include "audio/playback/mix/sound_channel.hpp"
@@ -21,13 +22,13 @@ namespace com::zentravox::audio::playback {
 struct Talker_Context {
     const std::uint64_t connection_id;
     DecodeManager& decoders;
-    std::atomic<bool> agc_enabled = true;
-    std::atomic<bool> agc_experimental_mode = false;
+    std::atomic<bool> m_agc_enabled = true;
+    std::atomic<bool> m_agc_experimental_mode = false;
     std::atomic<MonoSoundDestination> mono_destination = MonoSoundDestination::front_left_and_right;
 
     Gain_Mode gain_mode() const {
-        if (!agc_enabled) return Gain_Mode::off;
-        return agc_experimental_mode ? Gain_Mode::experimental : Gain_Mode::standard;
+        if (!m_agc_enabled) return Gain_Mode::off;
+        return m_agc_experimental_mode ? Gain_Mode::experimental : Gain_Mode::standard;
     }
 };
 
@@ -51,10 +52,14 @@ public:
     /// True once the decoder has been removed.
     bool finished() const { return m_finished; }
 
+    void trigger_stopped_talking(I_Connection_Audio& connection) const;
+
 private:
     class Voice_Writer;
 
     void fill_buffer(Sound_Block& out, const Render_Pass& pass);
+    bool fill_buffer_2(Voice_Writer& voice, int channels);
+    void do_channel_conversion(const Voice_Writer& voice, Sound_Block& out);
     bool keep_prebuffering(int frames);
     bool pull_voice(Voice_Writer& voice, int channels);
     bool load_next_period(int channels);

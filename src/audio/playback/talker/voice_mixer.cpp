@@ -42,12 +42,22 @@ void Voice_Mixer::set_priority_speaker_dimm_factor(float factor) {
 }
 
 void Voice_Mixer::add_to_voice_mixer(GenericSoundChannel& channel, bool priority_speaker) {
-    (priority_speaker ? m_priority_mixer : m_sender_mixer).addSoundChannel(channel);
-    update_dimming();
+    if (priority_speaker) return add_priority_speaker(channel);
+    m_sender_mixer.addSoundChannel(channel);
 }
 
 void Voice_Mixer::remove_from_voice_mixer(GenericSoundChannel& channel) {
-    channel.parent()->removeSoundChannel(channel);
+    if (channel.parent() == &m_priority_mixer) return remove_priority_speaker(channel);
+    m_sender_mixer.removeSoundChannel(channel);
+}
+
+void Voice_Mixer::add_priority_speaker(GenericSoundChannel& channel) {
+    m_priority_mixer.addSoundChannel(channel);
+    update_dimming();
+}
+
+void Voice_Mixer::remove_priority_speaker(GenericSoundChannel& channel) {
+    m_priority_mixer.removeSoundChannel(channel);
     update_dimming();
 }
 

@@ -47,6 +47,8 @@ private:
     void for_each_channel_of(std::uint16_t client_id, auto change);
     void add_to_voice_mixer(GenericSoundChannel& channel, bool priority_speaker);
     void remove_from_voice_mixer(GenericSoundChannel& channel);
+    void add_priority_speaker(GenericSoundChannel& channel);
+    void remove_priority_speaker(GenericSoundChannel& channel);
     void update_dimming();
 
     Senders m_senders;

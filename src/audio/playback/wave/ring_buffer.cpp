@@ -1,10 +1,14 @@
 #include "audio/playback/wave/ring_buffer.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "log/log.hpp"
 
 namespace com::zentravox::audio {
+
+GenericRingBuffer::GenericRingBuffer(Bytes block, bool read_only)
+    : m_Buffer(std::move(block)), m_DataSize(m_Buffer.size()), m_Writable(!read_only) {}
 
 GenericRingBuffer::Parts GenericRingBuffer::parts(std::size_t start, std::size_t count) {
     if (count == 0) return {};
@@ -19,13 +23,26 @@ GenericRingBuffer::Parts GenericRingBuffer::getWritePointers() {
     return parts(m_ReadPos + m_DataSize, free_space());
 }
 
-void GenericRingBuffer::write(std::span<const std::int16_t> samples) {
-    const Parts room = getWritePointers();
-    m_DataSize += samples.size();
+void GenericRingBuffer::writeBytes(std::size_t count) {
+    ZVX_ASSERT(m_Writable);
+    m_DataSize += count;
     ZVX_ASSERT(m_DataSize <= m_Buffer.size());
-    const std::size_t first = std::min(samples.size(), room[0].size());
-    std::ranges::copy(samples.first(first), room[0].begin());
-    std::ranges::copy(samples.subspan(first), room[1].begin());
+}
+
+GenericRingBuffer::Parts GenericRingBuffer::claim(std::size_t count) {
+    const std::size_t start = m_ReadPos + m_DataSize;
+    writeBytes(count);
+    return parts(start, count);
+}
+
+void GenericRingBuffer::write(Byte_View source) {
+    const auto [first, second] = claim(source.size());
+    std::ranges::copy(source.first(first.size()), first.begin());
+    std::ranges::copy(source.last(second.size()), second.begin());
+}
+
+void GenericRingBuffer::writeZeros(std::size_t count) {
+    for (const Byte_Span part : claim(count)) std::ranges::fill(part, 0);
 }
 
 GenericRingBuffer::Parts GenericRingBuffer::getReadPointers(std::size_t readSize) {
@@ -37,14 +54,23 @@ GenericRingBuffer::Parts GenericRingBuffer::getReadPointers(std::size_t readSize
     return next;
 }
 
-void GenericRingBuffer::read(std::span<std::int16_t> samples) {
-    auto out = samples.begin();
-    for (const std::span part : getReadPointers(samples.size())) out = std::ranges::copy(part, out).out;
+void GenericRingBuffer::read(Byte_Span destination) {
+    auto out = destination.begin();
+    for (const std::span part : getReadPointers(destination.size())) out = std::ranges::copy(part, out).out;
 }
 
 void GenericRingBuffer::setReadonly() {
     m_Writable = false;
     m_Buffer.resize(m_DataSize);
+}
+
+void GenericRingBuffer::setReadonlyData(Byte_View source) {
+    const std::size_t writeSize = source.size();
+    ZVX_ASSERT(writeSize <= m_DataSize);
+    std::ranges::copy(source, m_Buffer.begin());
+    m_DataSize = writeSize;
+    m_ReadPos = 0;
+    setReadonly();
 }
 
 } // namespace com::zentravox::audio

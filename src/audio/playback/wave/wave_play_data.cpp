@@ -15,6 +15,14 @@ constexpr std::uint32_t seconds_ahead = 4;
 /// Depending on its phase, the resampler makes a little more of some input than the ratio of the rates says.
 constexpr std::uint64_t resampler_slack_frames = 4;
 
+Byte_View bytes_in(std::span<const std::int16_t> samples) {
+    return {reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()};
+}
+
+Byte_Span writable_bytes_in(std::span<std::int16_t> samples) {
+    return {reinterpret_cast<std::uint8_t*>(samples.data()), samples.size_bytes()};
+}
+
 } // namespace
 
 Wave_Play_Data::Wave_Play_Data(ASyncFileIOThread& io, std::string_view path, std::mutex& render_mutex, bool looping,
@@ -73,7 +81,7 @@ void Wave_Play_Data::schedule_read_data() {
 
 bool Wave_Play_Data::has_room_for(std::uint32_t file_frames) {
     const std::lock_guard lock(m_render_mutex);
-    return m_ring_buffer.free_space() >= most_samples_from(file_frames);
+    return m_ring_buffer.free_space() >= most_samples_from(file_frames) * sizeof(std::int16_t);
 }
 
 std::size_t Wave_Play_Data::most_samples_from(std::uint64_t file_frames) const {
@@ -102,7 +110,7 @@ void Wave_Play_Data::buffer_read_callback(Error error, std::span<const std::int1
         if (whole_file) return;
     } else {
         const std::lock_guard lock(m_render_mutex);
-        m_ring_buffer.write(samples);
+        m_ring_buffer.write(bytes_in(samples));
     }
     schedule_read_data();
 }
@@ -126,8 +134,8 @@ void Wave_Play_Data::begin_playing(std::span<const std::int16_t> samples, bool w
         return;
     }
     // The ring is filled before it is put in place, so that no render waits for the copy.
-    GenericRingBuffer ring(most_samples_from(m_read_position));
-    ring.write(samples);
+    GenericRingBuffer ring(most_samples_from(m_read_position) * sizeof(std::int16_t));
+    ring.write(bytes_in(samples));
     if (whole_file && m_looping) ring.setReadonly();
 
     const std::lock_guard lock(m_render_mutex);
@@ -146,7 +154,7 @@ void Wave_Play_Data::fill_sound_channel_callback(Sound_Block& out) {
     const std::span period = scratch(m_period, static_cast<std::size_t>(out.frames()) * format.m_FormatChannels);
 
     // A loop that is shorter than the period goes round more than once.
-    std::span missing = period;
+    Byte_Span missing = writable_bytes_in(period);
     while (const std::size_t count = std::min(missing.size(), m_ring_buffer.size())) {
         m_ring_buffer.read(missing.first(count));
         missing = missing.subspan(count);

@@ -33,6 +33,7 @@ public:
     GenericComplexSoundChannelContent& channel() { return m_channel; }
     /// Has no effect before the wave has begun to play.
     void pause(bool paused);
+    void set_3D(const ZVX_VECTOR& position) { m_channel.set3DPosition(position); }
 
     bool looping() const { return m_looping; }
 

@@ -145,7 +145,7 @@ TEST(Volume_Ramp, leaves_unfilled_channels_alone) {
     const SpeakerChannelInfo layout(stereo_mask);
     Samples samples(8, 100);
     Sound_Block block{samples, layout, right};
-    playback::adjust::adjust_volume_sliding(block, 0, 0.25F);
+    playback::adjust::adjust_volume_sliding_x(block, 0, 0.25F);
     EXPECT_THAT(samples, ElementsAre(100, 0, 100, 25, 100, 50, 100, 75));
 }
 

@@ -39,6 +39,19 @@ TEST(Playback_Gain, does_not_rise_for_noise_and_falls_for_loud_sound) {
     EXPECT_LT(settled_gain(white_noise(48000, 32000), 48000, Gain_Mode::standard), -3);
 }
 
+TEST(Playback_Gain, of_stereo_is_that_of_the_louder_channel) {
+    Agc for_mono, for_stereo;
+    Samples both;
+    for (int i = 0; i < 50; ++i) {
+        Samples loud = tone(400, 48000, 480, 32000);
+        both = interleave({Samples(480, 1000), loud});
+        for_mono.process(loud, 1, 48000);
+        for_stereo.process(both, 2, 48000);
+        ASSERT_EQ(channel_of(both, 1, 2), loud);
+    }
+    EXPECT_LT(both[0], 1000);
+}
+
 TEST(Gain_Controls, keep_a_gain_between_bursts_until_its_client_is_forgotten) {
     Gain_Controls controls;
     const auto remember = [&](Talker_Key key) { return std::weak_ptr(controls.gain_of(key, Gain_Mode::off)); };

@@ -18,7 +18,7 @@ using testing::ElementsAre;
 class Talker : public testing::Test, Playback_Base {
 protected:
     Talker() {
-        context.agc_enabled = false;
+        context.m_agc_enabled = false;
         decoders.notifyAboutEndOfAllTransmission(context.connection_id); // Makes the connection known.
     }
 
@@ -132,7 +132,7 @@ TEST_F(Talker, pads_an_unreasonably_long_period_with_silence) {
 }
 
 TEST_F(Talker, gain_control_leaves_stereo_alone) {
-    context.agc_enabled = true;
+    context.m_agc_enabled = true;
     const Samples loud = interleave({tone(300, 48000, 960, 32000), tone(500, 48000, 960, 32000)});
     for (int i = 0; i < 100; ++i) decoder->add(loud, 2);
     start();
