@@ -108,8 +108,8 @@ typedef const char* (*ZVXBBCodeReplacer)(void* context, const char* tagName, con
 
 #ifdef __ANDROID__
 /** Hands over the Java VM, before the library is started.
- *  @param context  A global reference to the application's context, which stays the host's and must outlast the
- * library. */
+ *  @param context  A global reference to the application's context. It stays the host's, and must outlast
+ *                  the library. */
 ZVXCLIENT_API void zvxclient_android_initJni(JavaVM* vm, jobject context);
 #endif
 
@@ -126,7 +126,7 @@ ZVXCLIENT_API unsigned int zvxclient_initClientLib(const ClientUIFunctions* func
 
 /** Destroys all handlers and stops the library, if it runs. Callbacks that are still queued are dropped, none
  *  follows, and the library can be started again. Call it before the process exits.
- *  @retval ERROR_undefined_error  Called from a posted callback; the library runs on. */
+ *  @retval ERROR_undefined_error  Called from a posted callback, or from inside another call; the library runs on. */
 ZVXCLIENT_API unsigned int zvxclient_destroyClientLib(void);
 
 /** Gives the version, as "1.0.0 [Build: 1767225600]". *Standalone.* */
@@ -198,12 +198,14 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionHandlerList(uint64_t** r
 
 /** Begins to connect. Progress and outcome come through onConnectStatusChangeEvent. To stop replays, a server makes a
  *  handler wait that has tried to log in during the last two to four seconds.
- *  @param address              A host name, or an IPv4 or IPv6 address.
+ *  @param address              An IPv4 or IPv6 address; or a host name, for whose look-up this call waits.
  *  @param defaultChannelNames  The channel to enter: its name and before it those of its ancestors, from the top down,
  *                              **ended by an empty text**. Null is the server's default channel.
  *  @param defaultChannelPassword, serverPassword  Empty for none.
  *  @retval ERROR_could_not_validate_client_identity  The text is no identity, or one below security level 8.
- *  @retval ERROR_failed_connection_initialization    The handler is not disconnected. */
+ *  @retval ERROR_failed_connection_initialization    The handler is not disconnected, or the address or the port is
+ *                                                    not usable.
+ *  @retval ERROR_trying_to_connect_to_a_server_with_an_unsupported_ip_protocol */
 ZVXCLIENT_API unsigned int zvxclient_startConnection(uint64_t handlerID, const char* identity, const char* address,
                                                      unsigned int port, const char* nickname,
                                                      const char* const* defaultChannelNames,
@@ -369,7 +371,9 @@ ZVXCLIENT_API unsigned int zvxclient_getPreProcessorConfigValue(uint64_t handler
  *  | "voiceactivation_level" | the level that counts as voice, in dB |
  *  | "vad_likelihood" | the likelihood of speech that counts as voice, 0 to 1 |
  *  | "vad_extrabuffersize" | how many blocks of voice must pass before talking starts |
- *  @retval ERROR_internal_preprocessor  The key or the value is not understood. */
+ *  @retval ERROR_internal_preprocessor  The key or the value is not understood.
+ *  @retval ERROR_invalid_parameter      The mode or the likelihood is out of range.
+ *  @retval ERROR_preprocessor_disabled  There is no capture device. So it is with the two getters. */
 ZVXCLIENT_API unsigned int zvxclient_setPreProcessorConfigValue(uint64_t handlerID, const char* key, const char* value);
 
 /** Gives "decibel_last_period", the level of the sound that was captured last, as for a level meter. */
@@ -396,10 +400,11 @@ ZVXCLIENT_API unsigned int zvxclient_setGlobalConfigValue(const char* key, const
  *  @param mode  A LocalTestMode. */
 ZVXCLIENT_API unsigned int zvxclient_setLocalTestMode(uint64_t handlerID, int mode);
 
-/** Sets the own CLIENT_IS_RECORDING, to let the others know. The library itself records nothing. */
+/** Has the server set the own CLIENT_IS_RECORDING, to let the others know. The library itself records nothing.
+ *  Without a connection this succeeds and does nothing. */
 ZVXCLIENT_API unsigned int zvxclient_startVoiceRecording(uint64_t handlerID);
 
-/** Clears the own CLIENT_IS_RECORDING. */
+/** Has it cleared again, likewise. */
 ZVXCLIENT_API unsigned int zvxclient_stopVoiceRecording(uint64_t handlerID);
 
 /** @} */
@@ -443,7 +448,7 @@ ZVXCLIENT_API unsigned int zvxclient_isWhisperReceiveWhitelisted(uint64_t handle
 /** @} */
 
 /** @name Playback
- *  These need the handler to have a playback device.
+ *  Unless they say otherwise, these give ERROR_no_playback_device_available for a handler without a playback device.
  *  @{ */
 
 /** Gives one of the first four settings of zvxclient_setPlaybackConfigValue(). */
@@ -463,7 +468,9 @@ ZVXCLIENT_API unsigned int zvxclient_getPlaybackConfigValueAsFloat(uint64_t hand
  *  @retval ERROR_convert_error      The value is no number. */
 ZVXCLIENT_API unsigned int zvxclient_setPlaybackConfigValue(uint64_t handlerID, const char* key, const char* value);
 
-/** Makes one client louder or softer. */
+/** Makes a client in view louder or softer. Without a playback device the value is kept for later.
+ *  @param decibels  Limited to the range from -30 to 40.
+ *  @retval ERROR_invalid_client_id */
 ZVXCLIENT_API unsigned int zvxclient_setClientVolumeModifier(uint64_t handlerID, uint16_t clientID, float decibels);
 
 /** Gives a count of the jitter buffer of a client who is talking.
@@ -478,7 +485,10 @@ ZVXCLIENT_API unsigned int zvxclient_getJitterBufferValueAsInt(uint64_t handlerI
 ZVXCLIENT_API unsigned int zvxclient_playWaveFile(uint64_t handlerID, const char* path);
 
 /** As zvxclient_playWaveFile(), with a handle for the functions below.
- *  @param loop  Unless it is 0, the file repeats until it is closed. */
+ *  @param loop             Unless it is 0, the file repeats until it is closed.
+ *  @param[out] waveHandle  **Set it to 0 first.** While the handler has no playback device, or that is unplugged, this
+ *                          succeeds, plays nothing and leaves the handle as it was.
+ *  @retval ERROR_missing_required_parameter  `waveHandle` is null. */
 ZVXCLIENT_API unsigned int zvxclient_playWaveFileHandle(uint64_t handlerID, const char* path, int loop,
                                                         uint64_t* waveHandle);
 
@@ -497,7 +507,8 @@ ZVXCLIENT_API unsigned int zvxclient_systemset3DListenerAttributes(uint64_t hand
  *  @param rolloffScale    How fast sound fades with distance; 1 at first. */
 ZVXCLIENT_API unsigned int zvxclient_systemset3DSettings(uint64_t handlerID, float distanceFactor, float rolloffScale);
 
-/** Places a *client*, whose voice then comes from there. */
+/** Places a *client* in view, whose voice then comes from there.
+ *  @retval ERROR_invalid_client_id */
 ZVXCLIENT_API unsigned int zvxclient_channelset3DAttributes(uint64_t handlerID, uint16_t clientID,
                                                             const ZVX_VECTOR* position);
 
@@ -527,7 +538,7 @@ ZVXCLIENT_API unsigned int zvxclient_requestClientKickFromServer(uint64_t handle
 
 /** Stops playing these clients, and has the server stop sending their voice. onUpdateClientEvent follows for each.
  *  The own client and those that are muted already are skipped; if none is left, nothing is sent and no answer
- *  comes. */
+ *  comes. It needs STATUS_CONNECTION_ESTABLISHING. */
 ZVXCLIENT_API unsigned int zvxclient_requestMuteClients(uint64_t handlerID, const uint16_t* clientIDArray,
                                                         const char* returnCode);
 
@@ -675,13 +686,13 @@ ZVXCLIENT_API unsigned int zvxclient_flushClientSelfUpdates(uint64_t handlerID, 
 
 /** @name Clients
  *  `flag` is a ClientProperty. These answer for the clients in view, from STATUS_CONNECTION_ESTABLISHING on, and give
- *  ERROR_invalid_client_id for any other.
+ *  ERROR_invalid_client_id for any other; only CLIENT_FLAG_TALKING and CLIENT_IS_MUTED are answered for every ID.
  *  @{ */
 
 /** Lists the clients, in no particular order. */
 ZVXCLIENT_API unsigned int zvxclient_getClientList(uint64_t handlerID, uint16_t** result);
 
-/** Gives the channel that a client is in, and 0 if it is not in view. */
+/** Gives the channel that a client is in. If it is not in view, the failure leaves 0. */
 ZVXCLIENT_API unsigned int zvxclient_getChannelOfClient(uint64_t handlerID, uint16_t clientID, uint64_t* result);
 
 /** Gives a property, as the server has announced it. */
@@ -710,7 +721,7 @@ ZVXCLIENT_API unsigned int zvxclient_getChannelList(uint64_t handlerID, uint64_t
 /** Lists the clients in view in a channel, in ascending order. */
 ZVXCLIENT_API unsigned int zvxclient_getChannelClientList(uint64_t handlerID, uint64_t channelID, uint16_t** result);
 
-/** Gives a channel's parent, and 0 if it has none or does not exist. */
+/** Gives a channel's parent, or 0 at the top level. If the channel does not exist, the failure leaves 0. */
 ZVXCLIENT_API unsigned int zvxclient_getParentChannelOfChannel(uint64_t handlerID, uint64_t channelID,
                                                                uint64_t* result);
 

@@ -1,8 +1,8 @@
 /** @file
  *  The functions through which the client library reports to its host.
  *
- *  The host zeroes a ClientUIFunctions, sets the members that it wants and passes it to zvxclient_initClientLib(),
- * which copies it. A member that is null is never called.
+ *  The host zeroes a ClientUIFunctions, sets the members that it wants and passes it to
+ *  zvxclient_initClientLib(), which copies it. A member that is null is never called.
  *
  *  Most callbacks are **posted**: they run one at a time and in order on the library's callback thread, which holds no
  *  lock. They may call any function but zvxclient_destroyClientLib(). By then the library may have moved on: what they
@@ -11,6 +11,11 @@
  *
  *  Those marked **direct** run in the middle of the library's work, on the thread that is named. They must return
  *  promptly, and must not open or close a device, nor destroy a handler or the library.
+ *
+ *  Those on the playback device's thread or the capture thread also hold the locks of the sound path. They may read
+ *  and set properties, send requests and read the pre-processor's values. **Any other call that concerns sound can
+ *  deadlock there:** one about devices, playback, wave files, positions or a custom device's samples, or a change to
+ *  the pre-processor. Leave those, and starting or stopping a connection, to another thread.
  *
  *  Texts are UTF-8. Every pointer belongs to the library and is valid until the callback returns. An *invoker* is the
  *  client that caused an event; for the server itself its ID is 0 and its unique identifier empty.
@@ -157,7 +162,8 @@ typedef struct ClientUIFunctions {
     /** A graceful playback shutdown has played its last sound and closed the device. */
     void (*onPlaybackShutdownCompleteEvent)(uint64_t handlerID);
 
-    /** A mode has gained or lost a device, or has another default. **Direct**, on a thread of the sound backend.
+    /** A mode has gained or lost a device, or has another default. **Direct**, on a thread of the sound backend or
+     *  on one that has just called it. It may list the devices.
      *  @param playOrCapture  0 for playback devices, 1 for capture devices. */
     void (*onSoundDeviceListChangedEvent)(const char* modeID, int playOrCapture);
 

@@ -31,6 +31,13 @@ constexpr std::size_t socket_threads = 2;
 // which would call back into a host that is half gone.
 constinit std::atomic<ClientLibPrivate*> running = nullptr;
 
+constinit std::atomic<unsigned> calls_in_progress = 0;
+constinit thread_local unsigned calls_of_this_thread = 0;
+
+void wait_for_calls() {
+    while (const unsigned calls = calls_in_progress) calls_in_progress.wait(calls);
+}
+
 GlobcalAsyncCallbacks& callback_thread() {
     return GlobcalAsyncCallbacks::_globcalAsyncCallbacks;
 }
@@ -130,6 +137,18 @@ struct ClientLibPrivate::Parts {
     clientlib::FileManager file_manager{report_transfers_to(host)};
 };
 
+ClientLibPrivate::Call::Call() {
+    ++calls_of_this_thread;
+    // Counted first: either stop() sees this call, or this call sees no library.
+    ++calls_in_progress;
+    m_library = running;
+}
+
+ClientLibPrivate::Call::~Call() {
+    --calls_of_this_thread;
+    if (--calls_in_progress == 0 && !running) calls_in_progress.notify_all();
+}
+
 void ClientLibPrivate::start(const Settings& settings) {
     running = new ClientLibPrivate(settings);
 }
@@ -137,7 +156,7 @@ void ClientLibPrivate::start(const Settings& settings) {
 Error ClientLibPrivate::stop() {
     ClientLibPrivate* const library = running;
     if (!library) return Error::ok;
-    if (callback_thread().is_callback_thread()) return Error::undefined_error;
+    if (calls_of_this_thread > 0 || callback_thread().is_callback_thread()) return Error::undefined_error;
 
     // These end first, because their callbacks may call the library and must then find it whole.
     callback_thread().stop();
@@ -145,12 +164,16 @@ Error ClientLibPrivate::stop() {
     library->m_handlers.clear();
     library->m_parts->revoke_lists.finalize();
     library->m_parts->io.interrupt();
-    delete running.exchange(nullptr);
+
+    // The sound backends still run, and the host may be listing the devices from one of their threads.
+    running = nullptr;
+    wait_for_calls();
+    delete library;
     return Error::ok;
 }
 
-ClientLibPrivate* ClientLibPrivate::instance() {
-    return running;
+bool ClientLibPrivate::is_running() {
+    return running != nullptr;
 }
 
 std::string ClientLibPrivate::getClientLibVersion() {

@@ -15,7 +15,8 @@ namespace com::zentravox::client {
 
 class Revoke_Lists;
 
-/// All that the running library owns. The host starts and stops it while no other thread of its own calls.
+/// All that the running library owns. The host starts and stops it while no other thread of its own calls; a callback
+/// on one of the library's threads may call at any time.
 class ClientLibPrivate {
 public:
     struct Settings {
@@ -25,14 +26,28 @@ public:
         std::string resources_folder;
     };
 
+    /// The stay of one thread in an export. The library is not deleted under it.
+    class Call {
+    public:
+        Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        ~Call();
+
+        /// Null while the library is stopped or starting.
+        ClientLibPrivate* library() const { return m_library; }
+
+    private:
+        ClientLibPrivate* m_library;
+    };
+
     /// The library must be stopped, and stays so if this throws.
     static void start(const Settings& settings);
 
-    /// `undefined_error` on the callback thread, which it would have to wait for.
+    /// `undefined_error` on the callback thread and inside a `Call`, which it would have to wait for.
     static Error stop();
 
-    /// Null while the library is stopped or starting.
-    static ClientLibPrivate* instance();
+    static bool is_running();
 
     static std::string getClientLibVersion();
 

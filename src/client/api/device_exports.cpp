@@ -85,8 +85,8 @@ unsigned get_default_mode(Direction direction, char** result) {
 /// Hands out the mode or the ID of the device that a handler has open.
 unsigned get_current(uint64_t handlerID, Direction direction, std::string audio::Device_Ident::*part, char** result,
                      int* is_default = nullptr) {
-    return with_handler(handlerID, required(result), [&](Handler& handler) {
-        audio::I_Audio& audio = ClientLibPrivate::instance()->audio();
+    return with_library_and_handler(handlerID, required(result), [&](ClientLibPrivate& library, Handler& handler) {
+        audio::I_Audio& audio = library.audio();
         const audio::Current_Device current = direction == MODE_PLAYBACK
                                                   ? audio.playback_manager().get_current_device(&handler)
                                                   : audio.capture_manager().get_current_device(&handler);

@@ -28,8 +28,8 @@ unsigned standalone(Arguments arguments, auto body) noexcept {
 /// @param handlerID  The log ID of the warning that the library does not run.
 unsigned with_library(std::uint64_t handlerID, Arguments arguments, auto body) noexcept {
     return standalone({}, [&]() -> Error {
-        if (ClientLibPrivate* library = ClientLibPrivate::instance()) {
-            return arguments.valid ? body(*library) : Error::invalid_parameter;
+        if (const ClientLibPrivate::Call call; call.library()) {
+            return arguments.valid ? body(*call.library()) : Error::invalid_parameter;
         }
         export_logger.with_id(handlerID).warning("calling clientlib functions on uninitialized clientLib");
         return Error::client_library_not_initialized;
@@ -42,17 +42,22 @@ unsigned with_library(Arguments arguments, auto body) noexcept {
 
 /// Without the warning, for exports that a host calls blindly, as from a keyboard hook.
 unsigned with_library_quietly(Arguments arguments, auto body) noexcept {
-    if (!ClientLibPrivate::instance()) return ERROR_client_library_not_initialized;
+    if (!ClientLibPrivate::is_running()) return ERROR_client_library_not_initialized;
     return with_library(arguments, body);
 }
 
 /// Keeps the handler alive while the body runs.
-unsigned with_handler(std::uint64_t handlerID, Arguments arguments, auto body) noexcept {
+unsigned with_library_and_handler(std::uint64_t handlerID, Arguments arguments, auto body) noexcept {
     return with_library(handlerID, {}, [&](ClientLibPrivate& library) -> Error {
         const auto handler = library.getServerConnectionHandler(handlerID);
         if (!handler) return Error::invalid_server_connection_handler_id;
-        return arguments.valid ? body(*handler) : Error::invalid_parameter;
+        return arguments.valid ? body(library, *handler) : Error::invalid_parameter;
     });
+}
+
+unsigned with_handler(std::uint64_t handlerID, Arguments arguments, auto body) noexcept {
+    return with_library_and_handler(handlerID, arguments,
+                                    [&](ClientLibPrivate&, Handler& handler) { return body(handler); });
 }
 
 /// The export that is one operation of a handler, with the host's values as they are.

@@ -14,7 +14,7 @@ using namespace com::zentravox::client::api;
 
 unsigned zvxclient_initClientLib(const ClientUIFunctions* functions, const ClientUIFunctionsRare*, int logTypes,
                                  const char* logFolder, const char* resourcesFolder) {
-    if (ClientLibPrivate::instance()) return ERROR_ok;
+    if (ClientLibPrivate::is_running()) return ERROR_ok;
     return standalone(required(functions), [&] {
         ClientLibPrivate::start({.host = *functions,
                                  .log_sinks = logTypes,

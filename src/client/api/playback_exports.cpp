@@ -30,7 +30,7 @@ unsigned zvxclient_playWaveFile(uint64_t handlerID, const char* path) {
 }
 
 unsigned zvxclient_playWaveFileHandle(uint64_t handlerID, const char* path, int loop, uint64_t* waveHandle) {
-    return perform<&Handler::playWaveFileHandle>(handlerID, required(path, waveHandle), path, loop != 0, waveHandle);
+    return perform<&Handler::playWaveFileHandle>(handlerID, required(path), path, loop != 0, waveHandle);
 }
 
 unsigned zvxclient_pauseWaveFileHandle(uint64_t handlerID, uint64_t waveHandle, int pause) {

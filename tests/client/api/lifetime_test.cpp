@@ -1,8 +1,14 @@
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <zentravox/integration.hpp>
 
 #include "support/temp_folder.hpp"
 #include "support/wait.hpp"
@@ -70,6 +76,28 @@ TEST(ClientLifetime, EachRunWritesALogFileOfItsOwn) {
                     ContainsRegex("No User-Logging will take place\n.*Zentravox Client .*\n.*SystemInformation"));
     }
     EXPECT_EQ(files, 2);
+}
+
+TEST(ClientLifetime, TheStopWaitsForACallThatHoldsNoHandler) {
+    static Mailbox<unsigned> stop_from_inside;
+    static std::promise<void> go_on;
+    const auto stall = [](const char* message, auto...) {
+        if (!std::string_view(message).starts_with("Failed to load client cache")) return;
+        stop_from_inside.post(zvxclient_destroyClientLib());
+        go_on.get_future().wait();
+    };
+    const Client_Library library({.onUserLoggingMessageEvent = stall});
+    const std::jthread caller([] { zvxclient_importCachedData("\x12\x05\x0a", 3); });
+    EXPECT_EQ(stop_from_inside.next(), ERROR_undefined_error);
+
+    auto stop = std::async(std::launch::async, zvxclient_destroyClientLib);
+    EXPECT_TRUE(
+        eventually([] { return zvxclient_setKeyPressedDuringChunk() == ERROR_client_library_not_initialized; }));
+    // The revocation list is one of the parts that must still be there.
+    EXPECT_EQ(stop.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    EXPECT_EQ(get_hideous_interface()->any_revoked_myzvid_userpubkey({}).status, interfaces::KEY_NOT_REVOKED);
+    go_on.set_value();
+    EXPECT_EQ(stop.get(), ERROR_ok);
 }
 
 TEST(ClientLifetime, ACriticalRecordOfTheHostEndsTheProcess) {

@@ -90,6 +90,7 @@ TEST_F(Sound, AWaveFileLoopsPausesAndEndsBeforeAGracefulShutdown) {
     write_file(path, pcm_wave(tone(500, Headset::rate, Headset::rate / 2)));
     Headset& headset = user.headset();
 
+    EXPECT_EQ(zvxclient_playWaveFileHandle(user.handler(), path.c_str(), 1, nullptr), ERROR_missing_required_parameter);
     const auto wave = user.get(zvxclient_playWaveFileHandle, path.c_str(), 1);
     EXPECT_TRUE(headset.hears_tone(500));
     must(zvxclient_pauseWaveFileHandle(handler, wave, 1));
