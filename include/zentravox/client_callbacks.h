@@ -4,10 +4,10 @@
  *  The host zeroes a ClientUIFunctions, sets the members that it wants and passes it to
  *  zvxclient_initClientLib(), which copies it. A member that is null is never called.
  *
- *  Most callbacks are **posted**: they run one at a time and in order on the library's callback thread, which holds no
- *  lock. They may call any function but zvxclient_destroyClientLib(). By then the library may have moved on: what they
- *  name can be gone, the handler included. One that blocks delays all later ones. When 64 MiB of one handler's
- * callbacks are waiting, further ones are lost and its connection ends with ERROR_out_of_memory.
+ *  Most callbacks are **posted**: they run one at a time and in order on the library's callback thread, which holds
+ *  no lock. They may call any function but zvxclient_destroyClientLib(). By then the library may have moved on:
+ *  what they name can be gone, the handler included. One that blocks delays all later ones. When 64 MiB of one
+ *  handler's callbacks are waiting, further ones are lost and its connection ends with ERROR_out_of_memory.
  *
  *  Those marked **direct** run in the middle of the library's work, on the thread that is named. They must return
  *  promptly, and must not open or close a device, nor destroy a handler or the library.
