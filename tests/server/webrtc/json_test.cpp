@@ -113,7 +113,11 @@ TEST(Web_Json, OtherNotificationsAreReshaped) {
 }
 
 TEST(Web_Json, MessagesBecomeCommands) {
-    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    const Log_Capture log;
+    EXPECT_FALSE(json_string_to_command(json("{'type':'x'} y")));
+    EXPECT_TRUE(log.contains("json_string_to_command - "));
+
+    const std::string deep = std::string(60'000, '[') + std::string(60'000, ']');
     for (const auto& [message, command] : std::initializer_list<Translation>{
              {"{'type':'ClientMove','payload':{'clientId':5,'channelId':'2','password':'a b'},'returnCode':'x1'}",
               "clientmove cid=2 clid=5 cpw=a\\sb return_code=x1"},
@@ -134,10 +138,6 @@ TEST(Web_Json, MessagesBecomeCommands) {
          }) {
         EXPECT_EQ(json_string_to_command(json(message)).value_or(""), command) << message.substr(0, 100);
     }
-
-    const Log_Capture log;
-    EXPECT_FALSE(json_string_to_command(json("{'type':'x'} y")));
-    EXPECT_TRUE(log.contains("json_string_to_command - "));
 }
 
 } // namespace

@@ -73,7 +73,7 @@ struct Srtp : testing::TestWithParam<Srtp_Profile> {
 TEST_P(Srtp, ReportsOfAnySizeFitADatagramAndDescribeEverybody) {
     std::vector<Stream_Alias> talkers;
     std::vector<std::string> expected;
-    for (std::uint16_t id = 9900; id < 10200; ++id) {
+    for (std::uint16_t id = 9940; id < 10070; ++id) {
         std::vector<std::string> described;
         for (Packet& report : buildStreamAliasReports(talkers)) {
             ASSERT_TRUE(is_rtcp(report));

@@ -50,6 +50,9 @@ public:
     bool send_datagram(Byte_View datagram);
     void send_media(webrtc::Packet packet);
 
+    /// Takes what the server has sent, and sends what waits here.
+    void exchange();
+
     /// Carries packets both ways until the condition holds. Throws if it never does.
     void run_until(const std::function<bool()>& condition);
 
@@ -68,7 +71,6 @@ public:
     bool is_closed = false;
 
 private:
-    void exchange();
     int receive_record(Byte_Span buffer);
     void start_srtp();
 

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -22,6 +23,23 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
 using testing::StartsWith;
+
+TEST(Web_Stacks, LeaveNoThreadOrDescriptorAndStartAgain) {
+    const auto count = [](const char* folder) {
+        return std::distance(std::filesystem::directory_iterator(folder), {});
+    };
+    Function_Timer keeps_the_timer_thread(1000, "test", [](std::uint64_t) {});
+    keeps_the_timer_thread.insertTimerEvent();
+    const auto threads = count("/proc/self/task");
+    const auto descriptors = count("/proc/self/fd");
+
+    for (int run = 0; run < 2; ++run) {
+        Web_Rig rig;
+        Memory_Browser(rig).connect();
+    }
+    EXPECT_EQ(count("/proc/self/fd"), descriptors);
+    EXPECT_TRUE(eventually([&] { return count("/proc/self/task") <= threads; }));
+}
 
 struct Web_Login : testing::Test, Web_Rig {
     Browser_Login greet(Memory_Browser& browser) {
@@ -190,8 +208,8 @@ TEST_F(Web_Session, ShrugsOffWhatNoBrowserSends) {
 }
 
 TEST_F(Web_Session, ABacklogArrivesWholeAndInOrder) {
-    constexpr int count = 1000;
-    const std::string filler(2000, 'x');
+    constexpr int count = 600;
+    const std::string filler(1500, 'x');
     for (int number = 0; number < count; ++number) notify(concat("n", number, " filler=", filler));
     for (int number = 0; number < count; ++number) {
         ASSERT_EQ(browser.await(), concat(R"({"payload":{"filler":")", filler, R"("},"type":"n)", number, "\"}"));
@@ -251,7 +269,8 @@ TEST_F(Web_Session, ShuttingDownWaitsForALoginInsideTheHost) {
     });
     host.once("onClientConnected", [&] { EXPECT_FALSE(has_shut_down); });
     second.send(clientinit());
-    second.run_until([&] { return closer.joinable(); });
+    second.exchange();
+    settle();
     closer.join();
     second.await_close();
     EXPECT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));

@@ -46,7 +46,7 @@ public:
     using Send = std::function<void(Byte_View datagram)>;
 
     /// What fits a datagram whichever cipher is agreed on: the costliest is CBC with its IV, SHA-384 and padding.
-    static constexpr std::size_t max_record_payload = largest_datagram - (13 + 16 + 48 + 16);
+    static constexpr std::size_t maxRecordPayload() { return largest_datagram - (13 + 16 + 48 + 16); }
 
     /// Throws std::runtime_error.
     Dtls_Context(const Dtls_Configuration& configuration, const ZV_Endpoint_Both& peer, Send send);

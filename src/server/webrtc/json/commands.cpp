@@ -6,6 +6,7 @@
 
 #include "common/commands/parameter_builder.hpp"
 #include "log/log.hpp"
+#include "log/log_throttle.hpp"
 #include "server/webrtc/json/table_lookup.hpp"
 
 // The library parses and destroys a value without recursion, but not so when it copies, compares or prints one. The
@@ -111,16 +112,21 @@ std::optional<std::string> json_to_command(const Json& message) {
     return text.empty() ? std::nullopt : std::optional(std::move(text));
 }
 
+/// Anybody can provoke these lines, and the library's text quotes the message.
+void warn(std::string_view beginning, const std::exception& failure) {
+    static Log_Throttle throttle(std::chrono::seconds(1));
+    if (throttle.allow(Clock::steady())) Log_Channel{}.warning(beginning, failure.what());
+}
+
 } // namespace
 
 std::optional<std::string> json_string_to_command(std::string_view message) {
-    constexpr Log_Channel logger{};
     try {
         return json_to_command(Json::parse(message));
     } catch (const Json::parse_error& failure) {
-        logger.warning("json_string_to_command - ", failure.what());
+        warn("json_string_to_command - ", failure);
     } catch (const std::exception& failure) {
-        logger.warning("json_to_comman - ", failure.what());
+        warn("json_to_comman - ", failure);
     }
     return std::nullopt;
 }

@@ -179,7 +179,7 @@ bool Sctp_Association::send(Payload_Protocol protocol, std::uint16_t stream, Byt
     return false;
 }
 
-void Sctp_Association::shutdown() {
+void Sctp_Association::sctpShutdown() {
     const std::lock_guard lock(stack_mutex);
     usrsctp_shutdown(m_socket, SHUT_WR);
 }

@@ -61,7 +61,7 @@ public:
     bool send(Payload_Protocol protocol, std::uint16_t stream, Byte_View message);
 
     /// Ends the sending side, once all that is queued has been acknowledged.
-    void shutdown();
+    void sctpShutdown();
 
     std::vector<Packet> take_output();
 

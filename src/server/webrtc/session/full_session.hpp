@@ -79,7 +79,7 @@ private:
     const std::string m_ice_password;
     const Clock::time_point m_login_time = lastActivity();
 
-    std::optional<Strp_State> m_srtp; ///< Made once, before the flag is set.
+    std::unique_ptr<Strp_State> m_srtp; ///< Made once, before the flag is set.
     std::atomic<bool> m_has_srtp = false;
 
     std::mutex m_membership_mutex; ///< Orders what `close` must undo with `close`.

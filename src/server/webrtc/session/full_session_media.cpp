@@ -22,10 +22,8 @@ constexpr std::array<std::uint8_t, 1> empty_frame{0xf8};
 
 void Full_Session::onConnected() {
     if (m_has_srtp) return;
-    if (const auto keys = export_srtp_keys()) {
-        m_srtp.emplace(*keys);
-        m_has_srtp = true;
-    }
+    m_srtp = makeSrtpState();
+    m_has_srtp = m_srtp != nullptr;
 }
 
 void Full_Session::sendVoice(const OutgoingVoicePacket& packet) {

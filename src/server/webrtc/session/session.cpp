@@ -35,7 +35,7 @@ bool Session::associate(std::unique_ptr<Dtls_Context> context, const Packet_Orig
     const std::lock_guard lock(m_mutex);
     if (m_is_closed || m_dtls) return false;
     try {
-        m_sctp.emplace(Dtls_Context::max_record_payload, [this] { post([this] { send_timer_output(); }); });
+        m_sctp.emplace(Dtls_Context::maxRecordPayload(), [this] { post([this] { send_timer_output(); }); });
         m_dtls = std::move(context);
         m_route = route;
         if (m_server->addSessionByEndpoint(route.peer, shared_from_this())) return true;
@@ -70,7 +70,7 @@ bool Session::close() {
     if (!m_dtls) return false;
 
     m_server->removeSessionByEndpoint(m_route.peer, *this);
-    m_sctp->shutdown();
+    m_sctp->sctpShutdown();
     writeDtls();
     m_dtls->notify_close();
     m_sctp.reset();
@@ -95,9 +95,10 @@ void Session::post(std::function<void()> work) {
     });
 }
 
-std::optional<Srtp_Keys> Session::export_srtp_keys() const {
+std::unique_ptr<Strp_State> Session::makeSrtpState() const {
     const std::lock_guard lock(m_mutex);
-    return m_dtls ? m_dtls->export_srtp_keys() : std::nullopt;
+    const auto keys = m_dtls ? m_dtls->export_srtp_keys() : std::nullopt;
+    return keys ? std::make_unique<Strp_State>(*keys) : nullptr;
 }
 
 void Session::handleDtls(Byte_View datagram) {

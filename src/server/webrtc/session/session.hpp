@@ -16,6 +16,7 @@
 #include "base/clock.hpp"
 #include "common/packet/socket_data.hpp"
 #include "server/webrtc/dtls/dtls_context.hpp"
+#include "server/webrtc/media/srtp_state.hpp"
 #include "server/webrtc/sctp/sctp_association.hpp"
 
 namespace com::zentravox::server::webrtc {
@@ -67,7 +68,9 @@ public:
 
 protected:
     Server& server() const { return *m_server; }
-    std::optional<Srtp_Keys> export_srtp_keys() const;
+
+    /// Null unless the handshake has agreed on a profile for SRTP.
+    std::unique_ptr<Strp_State> makeSrtpState() const;
 
 private:
     /// What a datagram has brought about.
