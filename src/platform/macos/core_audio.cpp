@@ -112,6 +112,7 @@ public:
         auto format = playback_format(playback_id);
         if (!format) return ERR_COREAUDIO;
         capture.set_echo_device(playback_id);
+        // In place of a mask, an association answers with the ID that its echo references will carry.
         format->channelMask = CaptureDeviceContext::echo_context_id;
         return *format;
     }
@@ -140,7 +141,7 @@ private:
     /// The format that the device has, or would have if it were opened.
     std::optional<Device_Format> playback_format(const std::string& id) const {
         if (m_playback_devices.contains(id)) return m_playback_devices.at(id)->format();
-        DeviceBase device(m_host, DEVICETYPE_PLAYBACK, id);
+        EchoDeviceTest device(m_host, id);
         return device.probe() ? std::optional(device.format()) : std::nullopt;
     }
 

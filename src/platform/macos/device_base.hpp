@@ -17,17 +17,18 @@ namespace com::zentravox::audio {
 /// Its operations report their own failures.
 class DeviceBase {
 public:
-    DeviceBase(const Host& host, Device_Type type, std::string id) : m_host(host), m_type(type), m_id(std::move(id)) {}
-
-    /// Makes the unit and learns the format, without changing anything about the device.
-    bool probe();
-
     const std::string& id() const { return m_id; }
     const Device_Format& format() const { return m_format; }
 
 protected:
     static constexpr AudioUnitElement output_element = 0;
     static constexpr AudioUnitElement input_element = 1;
+
+    DeviceBase(const Host& host, Device_Type type, std::string id) : m_host(host), m_type(type), m_id(std::move(id)) {}
+    ~DeviceBase() = default;
+
+    /// Makes the unit and learns the format, without changing anything about the device.
+    bool probe();
 
     /// The listener hears of every later change of the stream format, with the given context.
     bool open_audio_unit(AudioUnitPropertyListenerProc format_listener, void* context);
@@ -70,6 +71,14 @@ private:
     C_Handle<std::remove_pointer_t<AudioUnit>, dispose> m_unit;
     Device_Format m_format;
     UInt32 m_buffer_frames = 0;
+};
+
+/// Learns the format that a playback device would have if it were opened.
+class EchoDeviceTest final : public DeviceBase {
+public:
+    EchoDeviceTest(const Host& host, std::string id) : DeviceBase(host, DEVICETYPE_PLAYBACK, std::move(id)) {}
+
+    using DeviceBase::probe;
 };
 
 } // namespace com::zentravox::audio

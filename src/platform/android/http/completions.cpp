@@ -1,6 +1,8 @@
 #include "platform/android/http/completions.hpp"
 
 #include <array>
+#include <boost/algorithm/string/case_conv.hpp>
+#include <locale>
 #include <map>
 #include <mutex>
 
@@ -46,7 +48,7 @@ Headers read_headers(JNIEnv* env, jobjectArray names_and_values) {
     Headers headers;
     for (jsize i = 0; i < env->GetArrayLength(names_and_values); i += 2) {
         std::string name = read_element(env, names_and_values, i, "Error accessing response header key");
-        for (char& letter : name) letter += letter >= 'A' && letter <= 'Z' ? 'a' - 'A' : 0;
+        boost::algorithm::to_lower(name, std::locale::classic());
         const std::string value = read_element(env, names_and_values, i + 1, "Error accessing response header value");
         if (const auto [entry, is_new] = headers.emplace(name, value); !is_new) entry->second += ", " + value;
     }

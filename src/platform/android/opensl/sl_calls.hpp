@@ -4,7 +4,6 @@
 #include <SLES/OpenSLES_Android.h>
 #include <android/log.h>
 
-#include <string>
 #include <type_traits>
 
 #include "base/c_handle.hpp"
@@ -13,8 +12,8 @@ namespace com::zentravox::audio::opensl {
 
 inline constexpr const char* log_tag = "OpenSL ES";
 
-inline void log(int priority, const std::string& text) {
-    __android_log_write(priority, log_tag, text.c_str());
+inline void log(int priority, const char* text) {
+    __android_log_write(priority, log_tag, text);
 }
 
 /// Logs the text of a call that has failed.
