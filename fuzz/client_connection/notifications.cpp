@@ -1,5 +1,7 @@
 // Each line of the input is a command from the server to a connected handler that has both its devices.
+// The handler keeps some state between inputs. Fuzz with -detect_leaks=0, which leaves the search for leaks to the end.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include <zentravox/properties.h>
 
+#include "client/net/packet_handler.hpp"
 #include "common/text/string_helper.hpp"
 #include "support/connection/connection_rig.hpp"
 
@@ -17,7 +20,7 @@ namespace {
 
 struct Rig : test::Connection_Rig {
     Rig() {
-        // Events are still built. But freed on another thread, each would look like a leak and cost a scan of the heap.
+        // Events are still built, but freed at once and on this thread. See `clean_up`.
         runtime.callback_thread.stop();
         add_device("headset");
         handler->registerCaptureDevice("custom", "headset");
@@ -34,6 +37,14 @@ struct Rig : test::Connection_Rig {
         if (input.starts_with("channellist")) return;
         for (const std::string_view command : view) inject(command);
         if (handler->getConnectStatus() != STATUS_CONNECTION_ESTABLISHED) std::abort();
+    }
+
+    /// Memory that an input leaves behind looks like a leak, and costs a scan of the heap that takes far longer.
+    void clean_up() {
+        inject("dummy_connectionlost");
+        clock.advance(std::chrono::minutes(1)); // All resends are due, and leave the engine's schedule.
+        handler->getPacketHandler().onTimerEvent(steady_milliseconds(clock));
+        discard_output();
     }
 
     const std::string key_pair = login().identity->getKeyPair();
@@ -67,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rig.inject(command);
         look_around(*rig.handler);
     }
-    rig.inject("dummy_connectionlost");
-    rig.discard_output();
+    rig.clean_up();
     return 0;
 }
