@@ -69,13 +69,16 @@ void Audio_IO_v3::resetRemoteIO() {
     m_log.info("Resetting remote IO");
     std::unique_lock lock(m_monitor);
     const bool was_running = hardwareStatus == HardwareStatus::running;
+    const bool lacks_only_a_unit = !ioUnit && hardwareStatus == HardwareStatus::interrupted && disabledDevices.empty();
     if (was_running) {
         ioUnit->stopHardware();
         hardwareStatus = HardwareStatus::interrupted; // Until the new unit has started.
     }
     setupAudioUnit();
     const bool needs_reopening = mark_misunderstood_streams();
-    if (was_running && start_hardware("Error starting hardware: ")) applyPreferredBufferDuration(m_log);
+    if ((was_running || lacks_only_a_unit) && start_hardware("Error starting hardware: ")) {
+        applyPreferredBufferDuration(m_log);
+    }
     lock.unlock();
     if (needs_reopening) m_host.notify(NOTIFY_DEVICESTATECHANGED, ios_device, DEVICESTATE_NEED_REOPEN);
 }

@@ -346,13 +346,26 @@ TEST_F(Ios_Plugin, AResetOfTheMediaServicesSetsEverythingUpAgain) {
                               "create_unit vpio", "setFormat", "setFormat", "startHardware", set_duration, "activate",
                               set_duration}));
     EXPECT_TRUE(serves_both());
+}
 
-    control().fail("create_unit", -50);
-    reset_media_services();
+TEST_F(Ios_Plugin, SoundReturnsWithTheFirstUnitAfterARefusedOneUnlessInterrupted) {
+    const auto lose_unit = [] {
+        control().fail("create_unit", -50);
+        reset_media_services();
+        EXPECT_FALSE(pump(10).ran);
+    };
+    run();
+    lose_unit();
     Format format{};
     EXPECT_EQ(host.open(handle, playback, "iOS", 5, format), ERR_COREAUDIO);
+    change_route(2);
+    EXPECT_TRUE(serves_both());
+
+    interrupt(began);
+    lose_unit();
+    change_route(2);
     EXPECT_FALSE(pump(10).ran);
-    change_route(3);
+    interrupt(ended);
     EXPECT_TRUE(serves_both());
 }
 
