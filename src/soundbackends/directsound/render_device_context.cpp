@@ -40,8 +40,9 @@ bool set_preferred_format(IDirectSoundBuffer& primary, std::uint32_t mask, bool 
     const auto accepts = [&](const WAVEFORMATEX& format) { return SUCCEEDED(primary.SetFormat(&format)); };
     const int channels = std::popcount(mask);
     if (accepts(extensible_format(use_48k ? preferred_rate : fallback_rate, channels, mask).Format)) return true;
-    return use_48k &&
-           (accepts(pcm_format(fallback_rate, channels, 16)) || accepts(pcm_format(preferred_rate, channels, 16)));
+    if (!use_48k) return false;
+    accepts(pcm_format(fallback_rate, channels, 16)); // It stays in force if the better one is refused.
+    return accepts(pcm_format(preferred_rate, channels, 16));
 }
 
 } // namespace

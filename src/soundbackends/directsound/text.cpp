@@ -106,7 +106,6 @@ int utf16ToUtf8(const wchar_t* source, int source_length, char* destination, int
 }
 
 std::string guidToString(const GUID& guid) {
-    // Into room of our own, so that there is no allocation to fail.
     std::array<wchar_t, sizeof("{00000000-0000-0000-0000-000000000000}")> wide{};
     std::array<char, wide.size()> text{};
     if (StringFromGUID2(guid, wide.data(), wide.size()) == 0) return {};

@@ -1,12 +1,9 @@
 #pragma once
 
-// clang-format off: each of these needs the ones before it.
 #include <dsound.h>
 #include <mmreg.h>
 #include <mmsystem.h>
 #include <windows.h>
-// clang-format on
-
 #include <wrl/client.h>
 
 #include <system_error>

@@ -126,10 +126,14 @@ TEST_F(Device, PlaybackSettlesForWhatTheDriverTakes) {
     EXPECT_EQ(format_of(playback), (Format{2, 16, 44100, 3}));
     stage.highest_rate = 48000;
     stage.playback.accepts = [](const WAVEFORMATEX& wish) { return wish.wFormatTag == WAVE_FORMAT_PCM; };
+    EXPECT_EQ(format_of(playback), (Format{2, 16, 48000, 3}));
+    EXPECT_EQ(host.messages(), Lines{});
+
+    stage.playback.accepts = [](const WAVEFORMATEX& wish) { return wish.nSamplesPerSec == 44100; };
     EXPECT_EQ(format_of(playback), (Format{2, 16, 44100, 3}));
     stage.speakers = DSSPEAKER_DIRECTOUT;
     EXPECT_EQ(format_of(playback), (Format{2, 16, 22050, 3}));
-    EXPECT_EQ(host.messages(), Lines{"2 Could not set preferred format for playback"});
+    EXPECT_EQ(host.messages(), Lines(2, "2 Could not set preferred format for playback"));
 }
 
 TEST_F(Device, CaptureTakesTheBestReportedFormatOrSearches) {
