@@ -20,6 +20,7 @@
 #include "common/process/system_info.hpp"
 #include "common/threads/async_callbacks.hpp"
 #include "common/threads/io_thread.hpp"
+#include "common/threads/thread_helper.hpp"
 #include "common/time/periodic_timer.hpp"
 
 namespace com::zentravox::client {
@@ -156,7 +157,7 @@ void ClientLibPrivate::start(const Settings& settings) {
 Error ClientLibPrivate::stop() {
     ClientLibPrivate* const library = running;
     if (!library) return Error::ok;
-    if (calls_of_this_thread > 0 || callback_thread().is_callback_thread()) return Error::undefined_error;
+    if (calls_of_this_thread > 0 || ThreadHelper::is_library_thread()) return Error::undefined_error;
 
     // These end first, because their callbacks may call the library and must then find it whole.
     callback_thread().stop();

@@ -44,7 +44,7 @@ public:
     /// The library must be stopped, and stays so if this throws.
     static void start(const Settings& settings);
 
-    /// `undefined_error` on the callback thread and inside a `Call`, which it would have to wait for.
+    /// `undefined_error` on a thread of the library and inside a `Call`, which it would have to wait for.
     static Error stop();
 
     static bool is_running();

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -12,10 +13,23 @@ using namespace com::zentravox;
 using namespace com::zentravox::client;
 using namespace com::zentravox::client::api;
 
+namespace {
+
+/// The frame of the start and the stop. Both log, and the host's callback must not begin one inside the other.
+unsigned change_state(Arguments arguments, auto body) noexcept {
+    static constinit std::atomic_flag changing;
+    if (changing.test_and_set()) return ERROR_undefined_error;
+    const unsigned result = standalone(arguments, body);
+    changing.clear();
+    return result;
+}
+
+} // namespace
+
 unsigned zvxclient_initClientLib(const ClientUIFunctions* functions, const ClientUIFunctionsRare*, int logTypes,
                                  const char* logFolder, const char* resourcesFolder) {
     if (ClientLibPrivate::is_running()) return ERROR_ok;
-    return standalone(required(functions), [&] {
+    return change_state(required(functions), [&] {
         ClientLibPrivate::start({.host = *functions,
                                  .log_sinks = logTypes,
                                  .log_folder = std::string(text_or(logFolder, "logs")),
@@ -25,7 +39,7 @@ unsigned zvxclient_initClientLib(const ClientUIFunctions* functions, const Clien
 }
 
 unsigned zvxclient_destroyClientLib() {
-    return standalone({}, ClientLibPrivate::stop);
+    return change_state({}, ClientLibPrivate::stop);
 }
 
 unsigned zvxclient_getClientLibVersion(char** result) {

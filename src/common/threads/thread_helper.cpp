@@ -7,6 +7,11 @@
 #include <string>
 
 namespace com::zentravox {
+namespace {
+
+constinit thread_local bool is_named = false;
+
+} // namespace
 
 void ThreadHelper::milli_sleep(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -15,6 +20,11 @@ void ThreadHelper::milli_sleep(unsigned milliseconds) {
 void ThreadHelper::setThreadName(StringRef name) {
     constexpr std::size_t longest_name = 15;
     pthread_setname_np(pthread_self(), std::string(name.substr(0, longest_name)).c_str());
+    is_named = true;
+}
+
+bool ThreadHelper::is_library_thread() {
+    return is_named;
 }
 
 bool ThreadHelper::setThreadPriorityCritical() {

@@ -1,3 +1,4 @@
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -98,6 +99,27 @@ TEST(ClientLifetime, TheStopWaitsForACallThatHoldsNoHandler) {
     EXPECT_EQ(get_hideous_interface()->any_revoked_myzvid_userpubkey({}).status, interfaces::KEY_NOT_REVOKED);
     go_on.set_value();
     EXPECT_EQ(stop.get(), ERROR_ok);
+}
+
+TEST(ClientLifetime, AThreadOfTheLibraryCannotStopIt) {
+    static Mailbox<unsigned> answers;
+    const auto stop = [](auto...) { answers.post(zvxclient_destroyClientLib()); };
+    const Client_Library library({.onEditRawCapturedVoiceDataEvent = stop});
+    must(zvxclient_registerCustomDevice("box", "The box", 48000, 1, 48000, 1));
+    must(zvxclient_openCaptureDevice(spawn(), "custom", "box"));
+    const std::array<short, 480> block{};
+    must(zvxclient_processCustomCaptureData("box", block.data(), block.size()));
+    EXPECT_EQ(answers.next(), ERROR_undefined_error);
+    EXPECT_EQ(spawn(), 2);
+}
+
+TEST(ClientLifetime, TheStartCannotBeEnteredFromItsOwnLog) {
+    static Mailbox<unsigned> answers;
+    const auto start = [](auto...) {
+        answers.post(zvxclient_initClientLib(&no_callbacks, nullptr, LOG_SINK_NONE, nullptr, "nosound"));
+    };
+    const Client_Library library({.onUserLoggingMessageEvent = start});
+    EXPECT_EQ(answers.next(), ERROR_undefined_error);
 }
 
 TEST(ClientLifetime, ACriticalRecordOfTheHostEndsTheProcess) {
