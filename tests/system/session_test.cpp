@@ -254,6 +254,10 @@ TEST_F(Session, TheFiguresOfConnectionsComeOnRequest) {
     EXPECT_EQ(ann.get(zvxclient_getConnectionVariableAsUInt64, 0, CONNECTION_SERVER_PORT), server.port());
     EXPECT_EQ(ann.get(zvxclient_getConnectionVariableAsString, 0, CONNECTION_SERVER_IP), "127.0.0.1");
 
+    must(ann.request(zvxclient_requestConnectionInfo, ann.id()));
+    ann.await("onConnectionInfoEvent", {ann.id()});
+    EXPECT_EQ(ann.get(zvxclient_getConnectionVariableAsDouble, 0, CONNECTION_CLIENT2SERVER_PACKETLOSS_SPEECH), 0);
+
     must(ann.request(zvxclient_requestConnectionInfo, bob.id()));
     // The server answers at once with its own half, and again when Bob has reported his.
     for (int answer = 0; answer < 2; ++answer) ann.await("onConnectionInfoEvent", {bob.id()});

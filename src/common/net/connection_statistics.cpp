@@ -118,6 +118,11 @@ Variables Connection::getRemoteConnectionInfo() const {
     record.setVariableAsUInt(CONNECTION_CLIENT_PORT, m_route.peer.get_port());
     record.setVariableAsString(CONNECTION_SERVER_IP, m_route.peer.get_bracketed_ip_address());
     record.setVariableAsUInt(CONNECTION_SERVER_PORT, m_route.peer.get_port());
+    // A client that asks about itself ends its connection over an answer without these.
+    const Packet_Loss loss = m_statistics.loss();
+    for (std::size_t category = 0; category < loss.size(); ++category) {
+        record.setVariableAsDouble(CONNECTION_CLIENT2SERVER_PACKETLOSS_SPEECH + category, loss[category]);
+    }
     return record;
 }
 
