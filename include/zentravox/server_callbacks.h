@@ -224,7 +224,7 @@ typedef struct ServerLibFunctions {
     /** A UDP datagram has arrived and is not yet decoded, on a socket thread. Otherwise as onOutgoingPacketEvent. */
     void (*onIncomingPacketEvent)(char** data, unsigned int* size);
 
-    /** The transfer of a client that is still there has a new status; on the library's timer thread. */
+    /** The transfer of a client that is still there has a new status; on the timer thread, under the server's lock. */
     void (*onFileTransferEvent)(const ServerLibFileTransferEvent* data);
 
     /** May the client log in? Asked after the server password has been checked. */

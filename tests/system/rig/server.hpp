@@ -61,4 +61,13 @@ private:
     std::uint64_t m_default_channel = 0;
 };
 
+/// Where a user connects: to a server of this process, or to any port of the loopback interface.
+struct Destination {
+    Destination(const Server& server) : address(server.address()), port(server.port()) {}
+    Destination(unsigned loopback_port) : port(loopback_port) {}
+
+    std::string address = "127.0.0.1";
+    unsigned port;
+};
+
 } // namespace com::zentravox::test

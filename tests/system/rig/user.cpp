@@ -90,7 +90,7 @@ User::User(std::string nickname)
       m_identity(from_client(zvxclient_createIdentity)),
       m_handler(from_client(zvxclient_spawnNewServerConnectionHandler, 0)) {}
 
-User::User(std::string nickname, const Server& server, const Login_Options& options) : User(std::move(nickname)) {
+User::User(std::string nickname, const Destination& server, const Login_Options& options) : User(std::move(nickname)) {
     connect(server, options);
 }
 
@@ -106,10 +106,10 @@ Events& User::events() const {
     return client_events.of(m_handler);
 }
 
-void User::start_connecting(const Server& server, const Login_Options& options) {
+void User::start_connecting(const Destination& server, const Login_Options& options) {
     const auto start = [&](auto function, auto channel) {
-        must(function(m_handler, m_identity.c_str(), server.address().c_str(), server.port(), m_nickname.c_str(),
-                      channel, options.channel_password.c_str(), options.server_password.c_str()));
+        must(function(m_handler, m_identity.c_str(), server.address.c_str(), server.port, m_nickname.c_str(), channel,
+                      options.channel_password.c_str(), options.server_password.c_str()));
     };
     if (options.channel) {
         start(zvxclient_startConnectionWithChannelID, options.channel);
@@ -118,7 +118,7 @@ void User::start_connecting(const Server& server, const Login_Options& options) 
     }
 }
 
-void User::connect(const Server& server, const Login_Options& options) {
+void User::connect(const Destination& server, const Login_Options& options) {
     // A server ignores a handler for some seconds after its last login. On a loaded machine that can outlast one
     // attempt.
     for (int attempts_left = 2;; --attempts_left) {

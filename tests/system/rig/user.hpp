@@ -35,7 +35,7 @@ public:
     explicit User(std::string nickname);
 
     /// One who has logged in.
-    User(std::string nickname, const Server& server, const Login_Options& options = {});
+    User(std::string nickname, const Destination& server, const Login_Options& options = {});
 
     User(const User&) = delete;
     User& operator=(const User&) = delete;
@@ -52,10 +52,10 @@ public:
     Events& events() const;
     Event await(std::string_view name, const Pattern& pattern = {}) const { return events().await(name, pattern); }
 
-    void start_connecting(const Server& server, const Login_Options& options = {});
+    void start_connecting(const Destination& server, const Login_Options& options = {});
 
     /// These wait for STATUS_CONNECTION_ESTABLISHED and STATUS_DISCONNECTED.
-    void connect(const Server& server, const Login_Options& options = {});
+    void connect(const Destination& server, const Login_Options& options = {});
     void disconnect(const std::string& message = "");
 
     /// Calls a request function with the handler's ID, these arguments and a new return code.
