@@ -9,6 +9,7 @@
 #include "common/packet/outgoing_command.hpp"
 #include "server/webrtc/media/rtp.hpp"
 #include "server/webrtc/memory_browser.hpp"
+#include "server/webrtc/session/full_session.hpp"
 #include "support/hex.hpp"
 #include "support/log_capture.hpp"
 #include "support/wait.hpp"
@@ -153,12 +154,40 @@ TEST_F(Web_Login, RefusalsReachTheBrowser) {
     host.answer("clientCanConnect", Error::invalid_server_password);
     browser.send(clientinit());
     EXPECT_EQ(browser.await(), "error id=1028 msg=invalid\\sserver\\spassword");
+    browser.send(clientinit() + " client_meta_data=" + std::string(4096, 'x'));
+    EXPECT_THAT(browser.await(), StartsWith(concat("error id=", Error::invalid_parameter_size.code(), " ")));
+}
 
+TEST_F(Web_Login, NoOtherCommandRunsBeforeClientinit) {
+    Memory_Browser browser(*this);
+    browser.check(log_in());
+    browser.connect();
     browser.send("channelcreate channel_name=x");
     browser.send(R"({"type":"clientinitiv"})");
     browser.await_close();
     EXPECT_THAT(server->getClientList(), IsEmpty());
     EXPECT_THAT(server->getChannelList(), SizeIs(1));
+}
+
+TEST_F(Web_Login, AStrangerHasOnlyAFewTries) {
+    constexpr int tries = webrtc::Full_Session::most_messages_without_client;
+    Memory_Browser guesser(*this), flooder(*this), forgetful(*this);
+    for (Memory_Browser* browser : {&guesser, &flooder, &forgetful}) {
+        browser->check(log_in());
+        browser->connect();
+    }
+    const std::string refused = clientinit("1.0.0 [Build: 1]");
+
+    for (int count = 0; count < tries; ++count) guesser.send(refused);
+    guesser.send(clientinit());
+    guesser.await_close();
+    for (int count = 0; count < tries; ++count) flooder.send("clientupdate");
+    flooder.await_close();
+    EXPECT_THAT(server->getClientList(), IsEmpty());
+
+    for (int count = 1; count < tries; ++count) forgetful.send(refused);
+    forgetful.send(clientinit());
+    EXPECT_THAT(request(forgetful), HasSubstr(R"("code":0)"));
 }
 
 /// Ann is a native client, and `browser` a web client in her channel.

@@ -16,6 +16,9 @@ constexpr std::size_t user_fragment_length = 4;
 constexpr std::size_t password_length = 22;
 constexpr std::uint32_t report_period_ms = 3000;
 
+/// As for native clients. Nothing else bounds the properties that a newcomer has sent to everybody in its channel.
+constexpr std::size_t largest_clientinit = 4096;
+
 bool needs_reply(Error login_result) {
     return login_result && login_result != Error::ok_0x0003 && login_result != Error::ok_0x0004;
 }
@@ -72,9 +75,14 @@ bool Full_Session::close() {
 }
 
 void Full_Session::onTextMessage(std::string_view text) {
+    handleMessage(text);
+    if (m_client_id == 0 && ++m_messages_without_client == most_messages_without_client) close();
+}
+
+void Full_Session::handleMessage(std::string_view text) {
     const ParameterParser command(text);
     if (command.getParamCount() == 0) return;
-    if (command.getParam(0) == "clientinit") return log_in(command);
+    if (command.getParam(0) == "clientinit") return log_in(command, text.size());
     if (text == "webrtc_answer_aliases") return startRtcpReporting();
 
     const auto translated = text.starts_with('{') ? json_string_to_command(text) : std::nullopt;
@@ -85,8 +93,10 @@ IncomingCommandPacket Full_Session::make_command(std::string_view text) const {
     return IncomingQueryPacket(Role::server, text, route().socket_id, route().peer, m_client_id);
 }
 
-void Full_Session::log_in(const ParameterParser& clientinit) {
+void Full_Session::log_in(const ParameterParser& clientinit, std::size_t size) {
     if (m_client_id != 0) return;
+    if (size > largest_clientinit) return sendText(net::error_reply(Error::invalid_parameter_size).getResult());
+
     net::Login_Result result;
     server().with_owner([&](VirtualServerBase& owner) {
         result = owner.processClientInitLocked(route().peer, server().transmission(), clientinit);

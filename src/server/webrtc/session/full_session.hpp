@@ -36,6 +36,10 @@ private:
 /// The connection of a browser that has logged in: its commands, and its voice in both directions.
 class Full_Session final : public Session {
 public:
+    /// Enough for a user to correct a password. Without a limit a stranger could guess it at the speed of the network,
+    /// or fill the virtual server's queue for those who have no client ID yet, which native logins share.
+    static constexpr int most_messages_without_client = 5;
+
     /// A session that waits for the connectivity check with its ICE credentials; null if the server is shutting down.
     static std::shared_ptr<Full_Session> create(const std::shared_ptr<Server>& server,
                                                 const std::string& unique_identifier);
@@ -64,8 +68,9 @@ private:
     void onTextMessage(std::string_view text) override;
     void receiveMedia(Byte_View datagram) override;
 
+    void handleMessage(std::string_view text);
     IncomingCommandPacket make_command(std::string_view text) const;
-    void log_in(const ParameterParser& clientinit);
+    void log_in(const ParameterParser& clientinit, std::size_t size);
     void report_connection_lost();
     void startRtcpReporting();
     void request_sender_report();
@@ -78,6 +83,7 @@ private:
     const std::string m_ice_user_fragment;
     const std::string m_ice_password;
     const Clock::time_point m_login_time = lastActivity();
+    int m_messages_without_client = 0; ///< Belongs to the strand.
 
     std::unique_ptr<Strp_State> m_srtp; ///< Made once, before the flag is set.
     std::atomic<bool> m_has_srtp = false;

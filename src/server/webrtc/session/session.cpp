@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 
 #include "log/log.hpp"
+#include "log/log_throttle.hpp"
 #include "server/webrtc/session/server.hpp"
 
 namespace com::zentravox::server::webrtc {
@@ -173,6 +174,8 @@ bool Session::writeDtls() {
 }
 
 void Session::logDtlsError(std::string_view text, int result) const {
+    static Log_Throttle throttle(std::chrono::seconds(1)); // Anybody can spoil a handshake.
+    if (!throttle.allow(Clock::steady())) return;
     logger.error(text, "; ", m_route.peer.get_ip_address_and_port(), ", reason: ", tls_error_text(result));
 }
 

@@ -5,6 +5,7 @@
 #include "common/errors/error.hpp"
 #include "common/packet/outgoing_command.hpp"
 #include "log/log.hpp"
+#include "log/log_throttle.hpp"
 #include "server/webrtc/json/notifications.hpp"
 #include "server/webrtc/session/full_session.hpp"
 #include "server/webrtc/session/server.hpp"
@@ -18,7 +19,8 @@ void send_command(Full_Session& session, const OutgoingResendingPacket& command)
     try {
         if (const auto message = render_notification(text_of(command.payload()))) session.sendText(*message);
     } catch (const std::exception& failure) {
-        logger.warning("packetSend - ", failure.what());
+        static Log_Throttle throttle(std::chrono::seconds(1)); // Any client can send a text that is not UTF-8.
+        if (throttle.allow(Clock::steady())) logger.warning("packetSend - ", failure.what());
     }
     if (command.isFinalPacket()) session.close();
 }
