@@ -9,7 +9,7 @@ namespace com::zentravox::server::net {
 
 namespace {
 
-constexpr Log_Channel logger{};
+constexpr Log_Channel logger{"PacketLimiter"};
 
 std::size_t level_for(int attempts) {
     std::size_t level = protection_levels.size() - 1;

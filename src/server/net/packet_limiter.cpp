@@ -14,7 +14,7 @@ namespace com::zentravox::server::net {
 
 namespace {
 
-constexpr Log_Channel logger{};
+constexpr Log_Channel logger{"PacketLimiter"};
 
 constexpr int modulus_size = PuzzleData::PUZZLE_DATA_SIZE_n;
 constexpr int precomputed_pairs = 2500;

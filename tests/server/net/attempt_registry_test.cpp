@@ -32,6 +32,7 @@ TEST_F(Protection, RisesOnTheTwentiethAndTheHundredthAttemptOfAWindow) {
     }
     ASSERT_EQ(log.records().size(), 2U);
     EXPECT_EQ(log.records()[0].message, "Increased protection level to: 1");
+    EXPECT_EQ(log.records()[0].channel, "PacketLimiter");
 }
 
 TEST_F(Protection, FallsByOneAfter32CalmWindowsInARow) {
