@@ -1,6 +1,10 @@
 #include "server/net/udp_server.hpp"
 
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -37,6 +41,23 @@ struct Echo_Filter final : Datagram_Filter {
     const Filtered_Socket::Send send;
     int shutdowns = 0;
 };
+
+/// The receive buffer of this process's socket that is bound to the port, or 0.
+int receive_buffer_at(std::uint16_t port) {
+    for (int descriptor = 0; descriptor < 1024; ++descriptor) {
+        sockaddr_storage local{};
+        socklen_t size = sizeof local;
+        if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.ss_family != AF_INET ||
+            ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port) != port) {
+            continue;
+        }
+        int bytes = 0;
+        size = sizeof bytes;
+        getsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &bytes, &size);
+        return bytes;
+    }
+    return 0;
+}
 
 void shout(char** data, unsigned* size) {
     if (*size != 0) **data = '!';
@@ -83,6 +104,13 @@ TEST_F(Udp_Server, APortInUseFailsTheWholeRegistrationAndSparesItsHolder) {
     send(std::string(2000, 'x'), taken);
     EXPECT_EQ(first.next()->getPacketAsString(), "!" + std::string(1471, 'x'));
     EXPECT_FALSE(filter);
+}
+
+TEST_F(Udp_Server, ASocketCanHoldABurstOfLogins) {
+    ASSERT_EQ(bind(first, {"127.0.0.1"}), Error::ok);
+    int largest = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> largest;
+    EXPECT_GE(receive_buffer_at(at("127.0.0.1").port()), std::min(largest, 4 << 20));
 }
 
 TEST_F(Udp_Server, AnAddressThatCannotBeBoundIsLogged) {
