@@ -89,10 +89,12 @@ typedef struct ZVXPropertySet ZVXPropertySet;
  *  @{ */
 
 /** Starts the library, and sets the log verbosity to LogLevel_DEVEL. After a failure it may be called again.
+ *  @param functions  The host's callbacks, which the library copies.
  *  @param logTypes   LogSinkBit bits.
  *  @param logFolder  For LOG_SINK_FILE, which writes one file for the library and one for each virtual server. Null is
  *                    "logs". It is created if need be, but its parents are not.
- *  @retval ERROR_undefined_error  The library runs already, or could not start; then the log says why.
+ *  @retval ERROR_undefined_error  The library runs already, or this is called from a callback; or it could not
+ *                                 start, and the log says why.
  *  @return A file error if the folder cannot be created. */
 ZVXSERVER_API unsigned int zvxserver_initServerLib(const ServerLibFunctions* functions, int logTypes,
                                                    const char* logFolder);
