@@ -39,10 +39,6 @@ if(ZVX_LIBFUZZER)
     add_compile_options(-O1 -fsanitize=fuzzer-no-link)
 endif()
 
-find_program(ZVX_MOLD mold)
-if(ZVX_MOLD AND NOT WIN32)
-    add_link_options(-fuse-ld=mold)
-endif()
 
 find_program(ZVX_CCACHE ccache)
 if(ZVX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)

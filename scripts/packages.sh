@@ -1,7 +1,7 @@
 # The Debian 12 packages that the project needs, and a function that installs the missing ones. Other scripts source it.
 
 build_packages=(
-    g++ cmake ninja-build pkg-config ccache mold
+    g++ cmake ninja-build pkg-config ccache
     libboost1.81-dev libprotobuf-dev protobuf-compiler nlohmann-json3-dev libyaml-cpp-dev libhttp-parser-dev
     libtomcrypt-dev libtommath-dev libgmp-dev libsodium-dev libmbedtls-dev libusrsctp-dev libsrtp2-dev
     libopus-dev libspeex-dev libspeexdsp-dev libtgowt-dev libabsl-dev libasound2-dev
