@@ -205,6 +205,10 @@ TEST_F(Clients, TheServersStatisticsComeInTheirOrder) {
     EXPECT_THAT(ann.take(),
                 ElementsAre(HasSubstr(
                     " virtualserver_clientsonline=3 virtualserver_channelsonline=5 virtualserver_uptime=90 ")));
+
+    // Asking for them counts as activity.
+    EXPECT_EQ(bob.send("getconnectioninfo clid=1"), Error::ok);
+    EXPECT_THAT(bob.take(), ElementsAre(EndsWith(" connection_idle_time=0")));
 }
 
 } // namespace

@@ -74,6 +74,7 @@ void removePendingRequests(Server_Context& server, ClientID client) {
 }
 
 Error sendServerConnectionInfo(Server_Context& server, ClientID client) {
+    if (auto error = server.touchClient(client)) return error;
     if (auto error = ask_permission(server, client, &Server_Permissions::serverRequestConnectionInfo)) return error;
 
     const auto totals = server.transport->traffic_totals();
