@@ -385,7 +385,8 @@ ZVXCLIENT_API unsigned int zvxclient_getEncodeConfigValue(uint64_t handlerID, co
 /** Tells the typing suppression of all handlers that a key was just pressed. */
 ZVXCLIENT_API unsigned int zvxclient_setKeyPressedDuringChunk(void);
 
-/** Gives a setting of zvxclient_setGlobalConfigValue(). **The delay is answered in blocks of 10 ms.** */
+/** Gives a setting of zvxclient_setGlobalConfigValue(). **The delay is answered in blocks of 10 ms.**
+ *  @retval ERROR_invalid_parameter  The key is neither of the two. */
 ZVXCLIENT_API unsigned int zvxclient_getGlobalConfigValueAsInt(const char* key, int* result);
 
 /** Changes a setting of all handlers, until the library stops. An unknown key is ignored.
@@ -393,7 +394,8 @@ ZVXCLIENT_API unsigned int zvxclient_getGlobalConfigValueAsInt(const char* key, 
  *  |---|---|
  *  | "input_deactivation_delay_active" | "1" or "true": send on for a moment after CLIENT_INPUT_DEACTIVATED is set |
  *  | "input_deactivation_delay_ms" | for how long; 300 at first |
- */
+ *
+ *  @retval ERROR_invalid_parameter  The delay does not begin with a number, or one beyond the range of an int. */
 ZVXCLIENT_API unsigned int zvxclient_setGlobalConfigValue(const char* key, const char* value);
 
 /** Chooses where the own voice goes, as for a microphone test.
@@ -875,7 +877,7 @@ ZVXCLIENT_API unsigned int zvxclient_requestFileInfo(uint64_t handlerID, uint64_
 /** Deletes files and whole folders, up to the first that cannot be deleted.
  *  @param files  Ended by null. */
 ZVXCLIENT_API unsigned int zvxclient_requestDeleteFile(uint64_t handlerID, uint64_t channelID,
-                                                       const char* channelPassword, const char** files,
+                                                       const char* channelPassword, const char* const* files,
                                                        const char* returnCode);
 
 /** Creates a folder, in one that is there. */

@@ -111,7 +111,7 @@ unsigned zvxclient_requestFileInfo(uint64_t handlerID, uint64_t channelID, const
 }
 
 unsigned zvxclient_requestDeleteFile(uint64_t handlerID, uint64_t channelID, const char* channelPassword,
-                                     const char** files, const char* returnCode) {
+                                     const char* const* files, const char* returnCode) {
     return request(handlerID, required(files), returnCode, [&](const Handler& handler) {
         ParameterBuilder command = create_servermessage_ftdeletefile(channelID, hashed(handler, channelPassword));
         for (const char* file : list_from_host(files)) append_servermessage_ftdeletefile(command, file);
