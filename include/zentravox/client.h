@@ -477,8 +477,8 @@ ZVXCLIENT_API unsigned int zvxclient_setClientVolumeModifier(uint64_t handlerID,
 
 /** Gives a count of the jitter buffer of a client who is talking.
  *  @param key  "requested_drops", "requested_interpolations" or "unrequested_iterpolations" (spelt so).
- *  @retval ERROR_no_playback_device_available  Nothing is being played.
- *  @retval ERROR_invalid_client_id             The handler has no such talker, or does not exist. */
+ *  @retval ERROR_invalid_client_id  The handler decodes no voice of this client: it has no playback device, has had no
+ *                                   voice from the client, or does not exist. */
 ZVXCLIENT_API unsigned int zvxclient_getJitterBufferValueAsInt(uint64_t handlerID, uint16_t clientID, const char* key,
                                                                int* result);
 
