@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
+#include "common/net/stream_alias.hpp"
 #include "common/packet/incoming_packet.hpp"
 #include "common/packet/outgoing_voice.hpp"
 
@@ -46,6 +49,19 @@ public:
     virtual void setClientID(std::uint16_t /*client_id*/, int /*socket_id*/) {}
     virtual std::uint64_t getServerID(int /*socket_id*/) { return 0; }
     virtual std::uint16_t getClientID(int /*socket_id*/) { return 0; }
+
+    /// @name For the transport of web clients
+    /// A web client logs in on a session of its own before it has a client ID. Other transports have no sessions, and
+    /// answer nothing. The virtual server calls these under its lock.
+    /// @{
+    /// The unique identifier of the logged-in session at this endpoint, if there is one.
+    virtual std::optional<std::string> session_identity(const ZV_Endpoint_Both& /*endpoint*/) { return std::nullopt; }
+
+    /// Gives that session its client ID. False if the session has ended meanwhile, or already has one.
+    virtual bool bindClient(const ZV_Endpoint_Both& /*endpoint*/, std::uint16_t /*client_id*/) { return false; }
+
+    virtual void sendStreamAliases(std::uint16_t /*client_id*/, std::span<const Stream_Alias> /*talkers*/) {}
+    /// @}
 };
 
 } // namespace com::zentravox

@@ -130,7 +130,7 @@ public:
     void routeVoicePacket(const IncomingVoicePacket& packet) override;
     void routeWhisperPacket(const IncomingVoiceWhisperPacket& packet) override;
 
-    /// Logs a web client in, on the calling thread. The transmission must also be a `Web_Transmission`.
+    /// Logs a web client in, on the calling thread. The transmission must have a logged-in session at the endpoint.
     net::Login_Result processClientInitLocked(const ZV_Endpoint_Both& endpoint, TransmissionReceiveBase& transmission,
                                               const ParameterParser& command);
 

@@ -10,7 +10,6 @@ namespace com::zentravox::test {
 namespace {
 
 using namespace server::webrtc;
-using server::Stream_Alias;
 using testing::ElementsAre;
 using testing::SizeIs;
 

@@ -4,7 +4,6 @@
 
 #include "common/net/transmission_receive_base.hpp"
 #include "server/virtual_server/core/invoker.hpp"
-#include "server/virtual_server/hooks/web_transmission.hpp"
 
 namespace com::zentravox::server {
 namespace {
@@ -56,8 +55,8 @@ void release_muters(Server_Context& server, const Client& leaving) {
 
 void processSenderReport(Server_Context& server, ClientID id) {
     const Client* client = server.tree->getClient(id);
-    auto* web = client ? dynamic_cast<Web_Transmission*>(client->getTransmissionReceiveBase()) : nullptr;
-    if (!web) return;
+    TransmissionReceiveBase* const transmission = client ? client->getTransmissionReceiveBase() : nullptr;
+    if (!transmission) return;
 
     std::vector<Stream_Alias> talkers;
     for (const auto& [other, record] : client->getClientChannel()->clients()) {
@@ -65,7 +64,7 @@ void processSenderReport(Server_Context& server, ClientID id) {
         const auto [timestamp, packets, bytes] = server.sessions.at(other).timeline->totals();
         talkers.push_back({other, timestamp, packets, bytes});
     }
-    web->sendStreamAliases(id, talkers);
+    transmission->sendStreamAliases(id, talkers);
 }
 
 } // namespace com::zentravox::server

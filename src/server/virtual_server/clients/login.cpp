@@ -14,7 +14,6 @@
 #include "server/virtual_server/clients/login_checks.hpp"
 #include "server/virtual_server/core/invoker.hpp"
 #include "server/virtual_server/core/log_texts.hpp"
-#include "server/virtual_server/hooks/web_transmission.hpp"
 #include "server/virtual_server/passwords.hpp"
 
 namespace com::zentravox::server {
@@ -187,12 +186,12 @@ Error processClientInit(Server_Context& server, const ZV_Endpoint_Both& endpoint
                         const ParameterParser& command) {
     Login login(server, endpoint, transmission);
     if (auto error = login.parse(command)) return error;
-    auto* web = dynamic_cast<Web_Transmission*>(&transmission);
-    const auto identity = web ? web->session_identity(endpoint) : std::nullopt;
+    const auto identity = transmission.session_identity(endpoint);
     if (!identity) return Error::connection_lost;
 
-    return login.run(*identity,
-                     [&](ClientID id) { return web->bindClient(endpoint, id) ? Error::ok : Error::connection_lost; });
+    return login.run(*identity, [&](ClientID id) {
+        return transmission.bindClient(endpoint, id) ? Error::ok : Error::connection_lost;
+    });
 }
 
 } // namespace com::zentravox::server

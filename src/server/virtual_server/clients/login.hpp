@@ -10,7 +10,7 @@ namespace com::zentravox::server {
 
 Error processClientInit(Server_Context& server, net::Login_Connection& connection, const ParameterParser& command);
 
-/// For a web client, whose transmission must be a `Web_Transmission` with a session at the endpoint.
+/// For a web client, whose transmission must have a logged-in session at the endpoint.
 Error processClientInit(Server_Context& server, const ZV_Endpoint_Both& endpoint, TransmissionReceiveBase& transmission,
                         const ParameterParser& command);
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/virtual_server/hooks/web_transmission.hpp"
+#include "common/net/stream_alias.hpp"
 #include "server/webrtc/packet.hpp"
 
 namespace com::zentravox::server::webrtc {

@@ -7,11 +7,12 @@
 #include <span>
 #include <string>
 
+#include "common/chanclients/ids.hpp"
 #include "common/commands/parameter_parser.hpp"
+#include "common/net/stream_alias.hpp"
 #include "common/packet/incoming_command.hpp"
 #include "common/packet/outgoing_voice.hpp"
 #include "common/time/periodic_timer.hpp"
-#include "server/virtual_server/hooks/web_transmission.hpp"
 #include "server/webrtc/media/rtp.hpp"
 #include "server/webrtc/media/srtp_state.hpp"
 #include "server/webrtc/session/session.hpp"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "common/chanclients/ids.hpp"
 #include "common/net/transmission_receive_base.hpp"
-#include "server/virtual_server/hooks/web_transmission.hpp"
 #include "server/webrtc/session/session_table.hpp"
 
 namespace com::zentravox::server::webrtc {
@@ -12,7 +12,7 @@ class Full_Session;
 class Server;
 
 /// How a virtual server reaches the web clients of one socket: its commands become JSON, and its voice RTP.
-class Transmission_Receive final : public TransmissionReceiveBase, public Web_Transmission {
+class Transmission_Receive final : public TransmissionReceiveBase {
 public:
     explicit Transmission_Receive(Server& owner) : m_owner(owner) {}
 

@@ -54,7 +54,7 @@ private:
     const bool m_is_web;
 };
 
-class Memory_Web_Transport final : public Memory_Transmission, public server::Web_Transmission {
+class Memory_Web_Transport final : public Memory_Transmission {
 public:
     explicit Memory_Web_Transport(Memory_Network& network) : Memory_Transmission(network, true) {}
 
@@ -67,7 +67,7 @@ public:
         return at(endpoint)->connected = true;
     }
 
-    void sendStreamAliases(ClientID id, std::span<const server::Stream_Alias> talkers) override {
+    void sendStreamAliases(ClientID id, std::span<const Stream_Alias> talkers) override {
         with_id(id)->sender_reports.assign(talkers.begin(), talkers.end());
     }
 };

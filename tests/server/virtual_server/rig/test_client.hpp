@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/chanclients/ids.hpp"
+#include "common/net/stream_alias.hpp"
 #include "common/packet/outgoing_voice.hpp"
-#include "server/virtual_server/hooks/web_transmission.hpp"
 #include "server/virtual_server/rig/mirror.hpp"
 
 namespace com::zentravox::test {
@@ -45,7 +46,7 @@ public:
     bool got_final_packet = false;
     bool has_reported = false; ///< Its `setconnectioninfo` has been stored.
     Packet_Type last_command_type = Packet_Type::COMMAND;
-    std::vector<server::Stream_Alias> sender_reports;
+    std::vector<Stream_Alias> sender_reports;
     Mirror mirror;
 
 private:
