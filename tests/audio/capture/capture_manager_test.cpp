@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "audio/capture/capture_rig.hpp"
+#include "audio/capture/capture_thread.hpp"
 #include "support/log_capture.hpp"
 #include "support/wait.hpp"
 
@@ -111,6 +112,55 @@ TEST_F(Capturing, DevicesAndSettingsMayChangeWhileTheCaptureThreadWorks) {
         manager.switchCodec(&first, round % 6, round, encoder);
         manager.update_device("mode", "a", round % 3 ? 44100 : 16000, 1 + round % 2);
     }
+}
+
+TEST(Capture_Thread, ThatFallsBehindItsDeviceLosesTheOldestBlocks) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stalled = true;
+    std::vector<int> processed;
+    Capture_Thread thread([&](const Capture_Process_Sound_Info& block) {
+        std::unique_lock lock(mutex);
+        processed.push_back(block.frame_count);
+        changed.notify_all();
+        changed.wait(lock, [&] { return !stalled; });
+    });
+    const auto block = [](int number, std::size_t samples) {
+        auto info = std::make_unique<Capture_Process_Sound_Info>();
+        info->samples.resize(samples);
+        info->echo_samples.emplace(samples);
+        info->frame_count = number;
+        return info;
+    };
+    thread.enqueue(block(0, 1));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, test::patience, [&] { return !processed.empty(); }));
+    }
+
+    const test::Log_Capture log;
+    const std::size_t samples = Capture_Thread::max_queued_samples / 8;
+    for (int number = 1; number <= 10; ++number) thread.enqueue(block(number, samples / 2));
+    thread.enqueue(block(11, 2 * Capture_Thread::max_queued_samples));
+    thread.enqueue(block(12, samples / 2));
+    {
+        const std::lock_guard lock(mutex);
+        stalled = false;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(test::eventually([&] {
+        const std::lock_guard lock(mutex);
+        return processed.back() == 12;
+    }));
+    EXPECT_THAT(processed, ElementsAre(0, 12));
+    EXPECT_TRUE(log.contains("capture queue overflow: dropped 11 blocks"));
+
+    for (int number = 13; number <= 16; ++number) thread.enqueue(block(number, samples / 2));
+    ASSERT_TRUE(test::eventually([&] {
+        const std::lock_guard lock(mutex);
+        return processed.back() == 16;
+    }));
+    EXPECT_THAT(processed, ElementsAre(0, 12, 13, 14, 15, 16)) << "a queue within its limit loses nothing";
 }
 
 TEST(Capture_Callback, MayCloseTheDeviceThatItIsCalledFor) {
