@@ -112,6 +112,37 @@ INSTANTIATE_TEST_SUITE_P(All, Device_Rate,
                          testing::Values(8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000, 384000),
                          testing::PrintToStringParamName());
 
+TEST(Sound_Quality, ABlockOrEchoOfAnyShapeLeavesTheChainWorking) {
+    constexpr int rate = 22050;
+    Capture_Rig rig({.rate = rate, .channels = 2, .codec = CODEC_OPUS_MUSIC});
+    for (const char* stage : {"aec", "vad", "agc", "typing_suppression"})
+        rig.pre_processor->setConfigValue(stage, "true");
+    rig.pre_processor->setConfigValue("vad_mode", "2");
+    rig.capture({});
+    const struct {
+        std::size_t samples;
+        std::uint32_t echo_rate, echo_channels;
+    } blocks[]{{0, 0, 0},         {1, 48000, 2},    {3, 1, 1},          {100001, 7000, 1},
+               {441, 1000000, 2}, {442, 44100, 65}, {443, 48000, 1000}, {881, 11025, 3}};
+    for (const auto& [samples, echo_rate, echo_channels] : blocks) {
+        Capture_Process_Sound_Info block{"mode", "device", Samples(samples, 20000)};
+        block.echo_samples.emplace(samples + 7, -20000);
+        block.echo_frame_count = 1;
+        block.echo_sample_rate = echo_rate;
+        block.echo_channels = echo_channels;
+        rig.manager.process_sound(block);
+    }
+    // Echo cancellation would mix the sides. What voice activation held back goes first, as frames not to be sent.
+    rig.pre_processor->setConfigValue("aec", "false");
+    rig.pre_processor->setConfigValue("vad", "false");
+    rig.capture(Samples(4 * rate / 10));
+    rig.connection.frames.clear();
+    rig.capture(test::interleave({test::tone(440, rate, rate / 2), test::tone(1000, rate, rate / 2)}));
+    const Samples heard = decode_with_stock_library(CODEC_OPUS_MUSIC, rig.connection.frames);
+    EXPECT_NEAR(test::pitch(second_half(test::channel_of(heard, 0, 2)), second), 440, 5);
+    EXPECT_NEAR(test::pitch(second_half(test::channel_of(heard, 1, 2)), second), 1000, 10);
+}
+
 TEST(Sound_Quality, ATonePassesEachCodecAfterASwitch) {
     Capture_Rig rig({.rate = 44100, .channels = 2, .codec = CODEC_OPUS_MUSIC});
     rig.pre_processor->setConfigValue("denoise", "false");
