@@ -1,5 +1,8 @@
 #include "server/extras/crypto/tomcrypt_api.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 #include "base/c_handle.hpp"
@@ -154,24 +157,54 @@ TEST_F(Tomcrypt_Api, AnExportedPublicKeyVerifiesAndEncrypts) {
     tc_prng_free(prng);
 }
 
-TEST_F(Tomcrypt_Api, VerifiesAPssSignatureOfOpenssl) {
+/// Bytes that end where the process's memory ends, so that a read beyond them faults.
+class Bytes_Before_A_Gap {
+public:
+    explicit Bytes_Before_A_Gap(Byte_View bytes)
+        : m_page_size(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+          m_pages(static_cast<std::uint8_t*>(
+              mmap(nullptr, 2 * m_page_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))),
+          m_data(m_pages + m_page_size - bytes.size(), bytes.size()) {
+        mprotect(m_pages + m_page_size, m_page_size, PROT_NONE);
+        std::ranges::copy(bytes, m_data.begin());
+    }
+    ~Bytes_Before_A_Gap() { munmap(m_pages, 2 * m_page_size); }
+
+    Byte_View bytes() const { return m_data; }
+
+private:
+    std::size_t m_page_size;
+    std::uint8_t* m_pages;
+    std::span<std::uint8_t> m_data;
+};
+
+TEST_F(Tomcrypt_Api, VerifiesAPssSignatureOfOpensslAndReadsNoKeyBeyondItsEnd) {
     const test::Temp_Folder folder;
     const std::string pem = folder / "key.pem";
     ASSERT_EQ(test::run({"openssl", "genrsa", "-out", pem, "1024"}).status, 0);
-    const std::string key = test::run({"openssl", "pkey", "-in", pem, "-pubout", "-outform", "DER"}).output;
+    const std::string x509 = test::run({"openssl", "pkey", "-in", pem, "-pubout", "-outform", "DER"}).output;
+    const std::string pkcs1 = test::run({"openssl", "rsa", "-in", pem, "-RSAPublicKey_out", "-outform", "DER"}).output;
     const std::string signature = test::run({"openssl", "dgst", "-sha1", "-sign", pem, "-sigopt",
                                              "rsa_padding_mode:pss", "-sigopt", "rsa_pss_saltlen:8"},
                                             "abc")
                                       .output;
-    const auto verify = [&](const Bytes& hash) {
+    const auto verify = [&](Byte_View key, const Bytes& hash) {
         int status = 1;
-        const int code = tc_rsa_verify_sha1(bytes_of(key).data(), key.size(), bytes_of(signature).data(),
-                                            signature.size(), hash.data(), hash.size(), &status);
+        const int code = tc_rsa_verify_sha1(key.data(), key.size(), bytes_of(signature).data(), signature.size(),
+                                            hash.data(), hash.size(), &status);
         return std::pair(code, status);
     };
-    EXPECT_EQ(verify(from_hex("a9993e364706816aba3e25717850c26c9cd0d89d")), std::pair(0, 1));
-    EXPECT_EQ(verify(Bytes(20)), std::pair(0, 0));
-    EXPECT_EQ(verify(Bytes(32)), std::pair(int{tc_invalid_length}, 0));
+    const Bytes hash = from_hex("a9993e364706816aba3e25717850c26c9cd0d89d");
+    for (const std::string& key : {x509, pkcs1}) {
+        EXPECT_EQ(verify(bytes_of(key), hash), std::pair(0, 1));
+        EXPECT_EQ(verify(bytes_of(key), Bytes(20)), std::pair(0, 0));
+        EXPECT_EQ(verify(bytes_of(key), Bytes(32)), std::pair(int{tc_invalid_length}, 0));
+    }
+    for (const Bytes& broken : {from_hex("3000"), from_hex("308100"), to_bytes(bytes_of(pkcs1).first(40)),
+                                to_bytes(bytes_of(x509).first(100)), Bytes{}}) {
+        const Bytes_Before_A_Gap key(broken);
+        EXPECT_EQ(verify(key.bytes(), hash), std::pair(int{CRYPT_INVALID_PACKET}, 0)) << to_hex(broken);
+    }
 }
 
 } // namespace

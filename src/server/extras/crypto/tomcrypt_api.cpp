@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include <mbedtls/pk.h>
+
 #include "common/encryption/canonical_der.hpp"
 #include "common/encryption/tomcrypt_setup.hpp"
 
@@ -46,6 +48,37 @@ int create_ctr(const unsigned char* key, const unsigned char* counter, int count
     return create(result, [&](symmetric_CTR* state) {
         return ctr_start(tc_cipher_rijndael(), counter, key, ctr_key_length, 0, counter_mode, state);
     });
+}
+
+/// The big-endian bytes of a number.
+Bytes bytes_of_number(const mbedtls_mpi& number) {
+    Bytes bytes(mbedtls_mpi_size(&number));
+    mbedtls_mpi_write_binary(&number, bytes.data(), bytes.size());
+    return bytes;
+}
+
+/// Reads a public key in the PKCS #1 or the X.509 form. libtomcrypt's own import reads far beyond the end of badly
+/// encoded DER, so mbedtls reads the key and libtomcrypt gets only its numbers.
+int import_rsa_public_key(const unsigned char* der, unsigned long length, rsa_key& key) {
+    // mbedtls looks at the last byte, to see whether the text might be PEM.
+    if (length == 0) return CRYPT_INVALID_PACKET;
+
+    mbedtls_pk_context parsed;
+    mbedtls_pk_init(&parsed);
+    mbedtls_mpi modulus, exponent;
+    mbedtls_mpi_init(&modulus);
+    mbedtls_mpi_init(&exponent);
+    int code = CRYPT_INVALID_PACKET;
+    if (mbedtls_pk_parse_public_key(&parsed, der, length) == 0 && mbedtls_pk_get_type(&parsed) == MBEDTLS_PK_RSA &&
+        mbedtls_rsa_export(mbedtls_pk_rsa(parsed), &modulus, nullptr, nullptr, nullptr, &exponent) == 0) {
+        const Bytes n = bytes_of_number(modulus);
+        const Bytes e = bytes_of_number(exponent);
+        code = rsa_set_key(n.data(), n.size(), e.data(), e.size(), nullptr, 0, &key);
+    }
+    mbedtls_mpi_free(&exponent);
+    mbedtls_mpi_free(&modulus);
+    mbedtls_pk_free(&parsed);
+    return code;
 }
 
 } // namespace
@@ -222,7 +255,7 @@ int tc_rsa_verify_sha1(const unsigned char* key, unsigned long key_length, const
     *status = 0;
     if (hash_length != sha1_length) return tc_invalid_length;
     rsa_key imported{};
-    if (const int code = rsa_import(or_empty(key, key_length), key_length, &imported)) return code;
+    if (const int code = import_rsa_public_key(key, key_length, imported)) return code;
     const int code = rsa_verify_hash_ex(or_empty(signature, signature_length), signature_length, hash, hash_length,
                                         LTC_PKCS_1_PSS, find_hash("sha1"), pss_salt_length, status, &imported);
     rsa_free(&imported);

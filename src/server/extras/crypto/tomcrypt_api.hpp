@@ -82,8 +82,8 @@ int tc_sha1_stream(Tc_Read_Callback read, void* user, unsigned char* out, unsign
 int tc_pbkdf2_sha512(const unsigned char* password, unsigned long password_length, const unsigned char* salt,
                      unsigned long salt_length, int iterations, unsigned char* out, unsigned long* out_length);
 
-/// RSASSA-PSS with SHA-1 and a salt of 8 bytes, under a public key in DER. Sets `status` to 1 for a valid signature.
-/// The key must be one that the caller trusts: libtomcrypt reads past the end of badly encoded DER.
+/// RSASSA-PSS with SHA-1 and a salt of 8 bytes, under a public key in DER (PKCS #1 or X.509). Sets `status` to 1 for
+/// a valid signature. A key that cannot be read gives `CRYPT_INVALID_PACKET`.
 int tc_rsa_verify_sha1(const unsigned char* key, unsigned long key_length, const unsigned char* signature,
                        unsigned long signature_length, const unsigned char* hash, unsigned long hash_length,
                        int* status);
