@@ -96,7 +96,8 @@ bool HTTPPost::sendPost(const std::string& host, const std::string& path, const 
     });
     context.run_for(m_patience);
     return connected;
-} catch (const boost::system::system_error&) {
+} catch (const std::exception&) {
+    // This runs on the worker, where an exception would end the host's process.
     return false;
 }
 
