@@ -139,7 +139,8 @@ typedef struct zvxsoundbackend_deviceIdAndName {
     char deviceName[ZVXSOUNDBACKEND_MAX_TEXT_LENGTH + 1];
 } zvxsoundbackend_deviceIdAndName;
 
-/** How a plug-in reaches the host. The plug-in copies the table. */
+/** How a plug-in reaches the host. The plug-in copies the table. It does without an entry that is NULL, and plays
+ *  silence where getPlaybackData is missing. */
 typedef struct zvxsoundbackend_globalCallbacks {
     /** The first argument of every callback. */
     void* callbackParam;

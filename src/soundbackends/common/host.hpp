@@ -7,7 +7,8 @@
 
 namespace com::zentravox::soundbackend {
 
-/// The client library as a plug-in sees it: a copy of its callback table. Any thread may use it.
+/// The client library as a plug-in sees it: a copy of its callback table. Any thread may use it. A host that leaves out
+/// a callback is told nothing through it, and one without `getPlaybackData` is played silence.
 class Host {
 public:
     explicit Host(const zvxsoundbackend_globalCallbacks& callbacks) : m_callbacks(callbacks) {}

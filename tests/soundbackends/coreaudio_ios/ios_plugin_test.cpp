@@ -238,6 +238,22 @@ TEST_F(Ios_Plugin, DropsWhatItCannotCaptureOrHandOver) {
     EXPECT_EQ(captured, Samples{});
 }
 
+TEST_F(Ios_Plugin, AHostWithoutItsOtherCallbacksIsPlayedSilenceAndToldNothing) {
+    callbacks.notify = nullptr;
+    callbacks.getPlaybackData = nullptr;
+    callbacks.message = nullptr;
+    run();
+    const Cycle cycle = pump(4, ramp(4));
+    EXPECT_TRUE(cycle.silent && cycle.played == Samples(8));
+    EXPECT_EQ(captured, ramp(4));
+    interrupt(began);
+    interrupt(ended);
+    reset_media_services();
+    EXPECT_TRUE(pump(4).ran);
+    EXPECT_EQ(messages(), Lines{});
+    EXPECT_EQ(host.notifications(), Lines{});
+}
+
 TEST_F(Ios_Plugin, TheHardwareRunsWhileEitherDirectionIsStarted) {
     initialize();
     control().fail("startHardware", -50);
