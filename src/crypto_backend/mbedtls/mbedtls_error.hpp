@@ -4,15 +4,20 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 
 namespace com::zentravox3::voxnative_crypto {
 
-/// Turns a failed mbedtls call into a std::runtime_error that carries the library's text.
-inline void check_mbedtls(int result) {
-    if (result == 0) return;
+/// The library's own text for a result code.
+inline std::string mbedtls_error_text(int result) {
     std::array<char, 256> text{};
     mbedtls_strerror(result, text.data(), text.size());
-    throw std::runtime_error(text.data());
+    return text.data();
+}
+
+/// Turns a failed mbedtls call into a std::runtime_error that carries the library's text.
+inline void check_mbedtls(int result) {
+    if (result != 0) throw std::runtime_error(mbedtls_error_text(result));
 }
 
 } // namespace com::zentravox3::voxnative_crypto

@@ -1,15 +1,11 @@
 #include "http/tls/mbedtls/mbedtls_error.hpp"
 
-#include <mbedtls/error.h>
-
-#include <array>
+#include "crypto_backend/mbedtls/mbedtls_error.hpp"
 
 namespace com::zentravox::http {
 
 std::string mbedtls_error_category_t::message(int value) const {
-    std::array<char, 256> text{};
-    mbedtls_strerror(value, text.data(), text.size());
-    return text.data();
+    return zentravox3::voxnative_crypto::mbedtls_error_text(value);
 }
 
 boost::system::error_condition mbedtls_error_category_t::default_error_condition(int) const noexcept {

@@ -1,9 +1,9 @@
 #include "server/extras/tokens/hmac.hpp"
 
-#include <mbedtls/error.h>
 #include <mbedtls/md.h>
 #include <sodium/utils.h>
 
+#include "crypto_backend/mbedtls/mbedtls_error.hpp"
 #include "log/log.hpp"
 #include "server/extras/tokens/base64url.hpp"
 
@@ -30,9 +30,7 @@ Bytes hmac(mbedtls_md_type_t hash_type, Byte_View key, Byte_View message) {
     const mbedtls_md_info_t* hash = mbedtls_md_info_from_type(hash_type);
     Bytes mac(mbedtls_md_get_size(hash));
     if (const int code = mbedtls_md_hmac(hash, key.data(), key.size(), message.data(), message.size(), mac.data())) {
-        std::array<char, 256> text{};
-        mbedtls_strerror(code, text.data(), text.size());
-        Log_Channel{}.critical("Error during hmac: ", text.data());
+        Log_Channel{}.critical("Error during hmac: ", zentravox3::voxnative_crypto::mbedtls_error_text(code));
     }
     return mac;
 }

@@ -176,7 +176,7 @@ bool Session::writeDtls() {
 void Session::logDtlsError(std::string_view text, int result) const {
     static Log_Throttle throttle(std::chrono::seconds(1)); // Anybody can spoil a handshake.
     if (!throttle.allow(Clock::steady())) return;
-    logger.error(text, "; ", m_route.peer.get_ip_address_and_port(), ", reason: ", tls_error_text(result));
+    logger.error(text, "; ", m_route.peer.get_ip_address_and_port(), ", reason: ", mbedtls_error_text(result));
 }
 
 } // namespace com::zentravox::server::webrtc
