@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "http/url/leading_integer.hpp"
+#include "http/url/url_parser.hpp"
 #include "strings/utf8.hpp"
 #include "strings/utils.hpp"
 
@@ -143,14 +144,13 @@ std::ostream& operator<<(std::ostream& stream, Address_Type type) {
 
 std::string percent_encode(std::string_view text) {
     constexpr std::string_view unreserved = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
-    constexpr std::string_view digits = "0123456789ABCDEF";
     std::string encoded;
     for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
         if (unreserved.find(character) != unreserved.npos) {
             encoded += character;
         } else {
-            encoded += {'%', digits[byte / digits.size()], digits[byte % digits.size()]};
+            encoded += "%XX";
+            http::UrlParser::toHex(&encoded[encoded.size() - 2], character);
         }
     }
     return encoded;
