@@ -98,6 +98,30 @@ function(zvx_shared_library name)
     endif()
 endfunction()
 
+# zvx_product_library(<name> SETTINGS <template> EXPORTS <symbol pattern>... LIBRARIES <library>...
+#                     [REVOCATION_URL <url>] [START_PARAMETERS <text>] [CRYPTO_BACKEND <library>] [HTTP <library>]
+#                     [PLATFORM <object library>...])
+#
+# The server or the client library, linked from the room of its exports. The options are those of
+# zvx_server_library() and zvx_client_library(); the settings template reads arg_REVOCATION_URL and
+# arg_START_PARAMETERS.
+function(zvx_product_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SETTINGS;REVOCATION_URL;START_PARAMETERS;CRYPTO_BACKEND;HTTP"
+        "EXPORTS;LIBRARIES;PLATFORM")
+    if(NOT arg_REVOCATION_URL)
+        set(arg_REVOCATION_URL "${ZVX_REVOCATION_URL}")
+    endif()
+    if(NOT arg_HTTP)
+        set(arg_HTTP zvx_http_linux)
+    endif()
+
+    set(settings "${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cpp")
+    configure_file("${arg_SETTINGS}" "${settings}" @ONLY)
+    zvx_shared_library(${name} EXPORTS ${arg_EXPORTS} SOURCES "${settings}"
+        LIBRARIES ${arg_LIBRARIES} ${arg_HTTP} ${arg_PLATFORM})
+    set_property(TARGET ${name} PROPERTY ZVX_CRYPTO_BACKEND ${arg_CRYPTO_BACKEND})
+endfunction()
+
 add_library(zvx_public_headers INTERFACE)
 target_include_directories(zvx_public_headers INTERFACE "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>")
 
