@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <regex>
 
 #include <gmock/gmock.h>
@@ -31,10 +32,21 @@ struct Installed_Kit : testing::Test {
         }
     }
 
+    /// A program of the kit's may print only the listing's own lines and its log records, nothing of a plug-in's.
+    static void expect_only_known_lines(const std::string& output) {
+        static const std::regex known(R"(\d{4}-\d\d-\d\d [\d:.]+\|.*|\w+ (has come|talks|is silent))");
+        for (std::size_t start = 0, end; start < output.size(); start = end + 1) {
+            end = std::min(output.find('\n', start), output.size());
+            const std::string line = output.substr(start, end - start);
+            EXPECT_TRUE(std::regex_match(line, known)) << line;
+        }
+    }
+
     /// The first group of the next line that matches.
     static std::string await(Process& program, const std::string& pattern) {
         for (std::smatch match;;) {
             const std::string line = program.read_line().value();
+            expect_only_known_lines(line);
             if (std::regex_search(line, match, std::regex(pattern))) return match[1];
         }
     }
@@ -52,7 +64,7 @@ struct Installed_Kit : testing::Test {
 
         for (Process* program : {&ann, &bob, &server}) {
             program->close_input();
-            program->read_all();
+            expect_only_known_lines(program->read_all());
             EXPECT_EQ(program->wait(), 0);
         }
     }

@@ -3,7 +3,6 @@
 #include <zentravox/speakers.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace com::zentravox::soundbackend::alsa {
 namespace {
@@ -49,8 +48,6 @@ void Surround_Layout::reorder(std::span<std::int16_t> samples) const {
 
 Device_Name parse_device_id(const std::string& id) {
     Device_Name name = find_layout(id);
-    const auto layout_number = name.surround ? name.surround - layouts.data() : std::ssize(layouts);
-    std::printf("AA %s %td\n", name.alsa_name.c_str(), layout_number);
     if (id == default_playback_id || id == default_capture_id) name.alsa_name = "default";
     return name;
 }
