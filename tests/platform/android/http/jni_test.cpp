@@ -84,6 +84,21 @@ TEST_F(Jni, ANativeStringDoublesUpToItsLimitAndMisuseRaisesInJava) {
     const jobject array = call(&JNIEnv::CallStaticObjectMethod, "toByteArray", "(J)[B", handle);
     check_exception(env, "");
     EXPECT_EQ(env->GetArrayLength(static_cast<jarray>(array)), 5);
+
+    // An emptied string still has a buffer, of no bytes, and grows again from there.
+    const jlong emptied = call(&JNIEnv::CallStaticLongMethod, "createString", "(J)J", 3);
+    check_exception(env, "");
+    call(&JNIEnv::CallStaticVoidMethod, "resizeString", "(JJ)V", emptied, 0);
+    check_exception(env, "");
+    const jobject nothing = call(&JNIEnv::CallStaticObjectMethod, "getNewBuffer", "(J)Ljava/nio/ByteBuffer;", emptied);
+    check_exception(env, "");
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(env->GetDirectBufferCapacity(nothing), 0);
+    EXPECT_EQ(grow(emptied, 10), 1);
+    call(&JNIEnv::CallStaticVoidMethod, "destroyCxxString", "(J)V", emptied);
+    check_exception(env, "");
+    call(&JNIEnv::CallStaticVoidMethod, "destroyCxxString", "(J)V", 0);
+    EXPECT_FALSE(env->ExceptionCheck());
 }
 
 } // namespace
