@@ -27,7 +27,6 @@ public:
     ~MultiPurposeSingleton();
 
     Connection& getGlobalPacketStatTrackingConnection() { return *m_statistics; }
-    Variables& server_instance_variables() { return m_ServerInstanceVariables; }
 
     /// For users that must take turns.
     std::recursive_mutex& mutex() { return m_mutex; }

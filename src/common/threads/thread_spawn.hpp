@@ -22,7 +22,6 @@ public:
     ~ThreadSpawnHandle();
 
     bool joinable() const { return m_thread.has_value(); }
-    bool is_current_thread() const { return m_thread && pthread_equal(*m_thread, pthread_self()); }
 
     /// Waits for the thread to end, if there is one.
     void join();
