@@ -49,6 +49,17 @@ function(zvx_library name)
     endif()
 endfunction()
 
+# zvx_whole_objects(<name> <object library>...)
+#
+# An interface library that links the given object libraries whole, with what they link themselves: the choice of
+# implementations that fills the seams a lower room only declares.
+function(zvx_whole_objects name)
+    add_library(${name} INTERFACE)
+    foreach(choice IN LISTS ARGN)
+        target_link_libraries(${name} INTERFACE ${choice} $<TARGET_OBJECTS:${choice}>)
+    endforeach()
+endfunction()
+
 # zvx_messages(<name> [IMPORTS <library>...])
 #
 # A library of the folder's .proto files. They are imported, and their headers included, by their path under src.
