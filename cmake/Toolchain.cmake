@@ -47,4 +47,5 @@ if(ZVX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
         env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_INODECACHE=1
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime "${ZVX_CCACHE}")
 endif()
-add_compile_options("-fmacro-prefix-map=../../=")
+# Source paths in log records and assertions are relative to the checkout, whichever folder it is in.
+add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
