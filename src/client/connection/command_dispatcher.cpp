@@ -110,6 +110,9 @@ std::optional<std::uint64_t> Command_Dispatcher::admit(const IncomingCommandPack
         m_state.log.warning("Got command data while disconnected, dropping");
         return std::nullopt;
     }
+    // A connection that has been replaced can still be handing over what it had received; it must not reach the next.
+    const auto link = m_state.m_pPacketHandler.connection();
+    if (!link || link->link_id() != packet.link()) return std::nullopt;
     const ZV_Endpoint_Both& server = m_state.m_serverEndpoint;
     if (m_state.m_connectStatus == STATUS_CONNECTING && packet.getPeerAddr() != server) {
         m_state.log.warning("Got command data from unexpected IP/Port, using new IP");

@@ -201,7 +201,7 @@ void PacketHandler::fail(Init_Lock lock, Error status) {
 
 void PacketHandler::handleResendingPacketOnUnacceptedConnection(const std::shared_ptr<Connection>& connection,
                                                                 IncomingCommandPacket packet) {
-    if (is_handshake_answer(*connection, packet)) deliver(std::move(packet));
+    if (is_handshake_answer(*connection, packet)) deliver(*connection, std::move(packet));
 }
 
 } // namespace com::zentravox

@@ -1,5 +1,6 @@
 #include "common/net/connection.hpp"
 
+#include <atomic>
 #include <utility>
 
 #include "strings/concat.hpp"
@@ -11,11 +12,17 @@ namespace {
 constexpr std::uint64_t stale_time = 10'000;
 constexpr std::uint64_t shutdown_time = 5'000;
 
+std::uint64_t next_link_id() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
 
 Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
     : m_role(role),
       m_clock(clock),
+      m_link_id(next_link_id()),
       m_ConnectedTimer(true, clock),
       m_route(std::move(route)),
       m_LastAddressChange(true, clock),

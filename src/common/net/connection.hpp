@@ -78,6 +78,10 @@ public:
     std::uint16_t getClientID() const { return m_iClientID; }
     bool isAccepted() const { return m_iClientID != 0; }
 
+    /// Never the same for two connections of a process, so that what one has handed over can be told from what a
+    /// later one to the same peer does.
+    std::uint64_t link_id() const { return m_link_id; }
+
     /// Gives a pending connection its client ID, and stops waiting for acknowledgements of the handshake.
     /// @return `invalid_client_id` for 0, and if it has an ID already or is dead.
     Error migratePendingToAccepted(std::uint16_t client_id);
@@ -286,6 +290,7 @@ private:
 
     const Role m_role;
     const Clock& m_clock;
+    const std::uint64_t m_link_id;
     const CustomTiming m_ConnectedTimer;
 
     std::atomic<std::uint16_t> m_iClientID = 0;

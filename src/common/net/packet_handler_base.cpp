@@ -112,7 +112,7 @@ void PacketHandler_Base::report(const Connection& connection, std::string_view n
     const Packet_Origin route = connection.route();
     IncomingQueryPacket packet(m_role, notice, route.socket_id, route.peer, connection.getClientID());
     packet.mark_internal();
-    deliver(std::move(packet));
+    deliver(connection, std::move(packet));
 }
 
 void PacketHandler_Base::report_connect_failed(const Connection& connection, Error status) {

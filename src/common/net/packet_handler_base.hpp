@@ -108,7 +108,11 @@ protected:
     /// All the work on one received packet.
     void inPacket_split(IncomingPacket packet);
 
-    void deliver(IncomingCommandPacket packet) { m_sink.inPacket(std::move(packet), this, m_ServerID); }
+    /// Hands a command to the sink, marked with the connection that it came from.
+    void deliver(const Connection& from, IncomingCommandPacket packet) {
+        packet.set_link(from.link_id());
+        m_sink.inPacket(std::move(packet), this, m_ServerID);
+    }
 
     /// These tell the sink that a connection has ended.
     void report_connect_failed(const Connection& connection, Error status);

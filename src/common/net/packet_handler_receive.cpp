@@ -105,7 +105,7 @@ void PacketHandler_Base::deliver_commands(const std::shared_ptr<Connection>& con
             connection->resetLastReceivedTimer();
             handleResendingPacketOnUnacceptedConnection(connection, std::move(command));
         } else if (!command.isDummyCommand()) {
-            deliver(std::move(command));
+            deliver(*connection, std::move(command));
         }
     }
 }

@@ -63,6 +63,10 @@ public:
     bool is_internal() const { return m_internal; }
     void mark_internal() { m_internal = true; }
 
+    /// The `Connection::link_id` of the connection that handed it over; 0 until one has.
+    std::uint64_t link() const { return m_link; }
+    void set_link(std::uint64_t link_id) { m_link = link_id; }
+
 protected:
     enum class State : std::uint8_t { ENCRYPTED, READABLE };
 
@@ -76,6 +80,7 @@ private:
     Role m_role;
     Packet_Origin m_origin;
     std::int64_t m_generation = -1;
+    std::uint64_t m_link = 0;
     bool m_internal = false;
 };
 

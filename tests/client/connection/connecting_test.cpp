@@ -157,6 +157,20 @@ TEST_F(Connecting, ARefusedLoginIsReportedBeforeItsEnd) {
     EXPECT_TRUE(log.contains("Got command data while disconnected, dropping"));
 }
 
+TEST_F(Connecting, WhatAnEndedConnectionWasStillHandingOverDoesNotReachTheNext) {
+    log_in();
+    const std::uint64_t ended_link = current_link();
+    lose_connection();
+    connect();
+    EXPECT_THAT(events(), ElementsAre("ConnectStatusChange 1 0"));
+
+    inject("channellist cid=1 cpid=0 channel_name=Lobby", ended_link);
+    inject("dummy_connectfailed status=1797", ended_link);
+    EXPECT_THAT(events(), IsEmpty());
+    server.accept();
+    EXPECT_THAT(tell(welcome), ElementsAre("ConnectStatusChange 2 0", "ServerProtocolVersion 8"));
+}
+
 TEST_F(Connecting, AGoodbyeThatIsNotAnsweredEndsByItself) {
     establish();
     EXPECT_EQ(handler->stopConnection(""), Error::ok);

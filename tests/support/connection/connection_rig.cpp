@@ -57,10 +57,17 @@ Lines Connection_Rig::tell(std::string_view command) {
     return events();
 }
 
-void Connection_Rig::inject(std::string_view command) {
+void Connection_Rig::inject(std::string_view command, std::optional<std::uint64_t> link) {
     IncomingQueryPacket packet(Role::client, command, 1, server_address, 0);
     if (packet.isDummyCommand()) packet.mark_internal();
+    if (!link) link = current_link();
+    packet.set_link(*link);
     handler->inPacket(std::move(packet), nullptr, 0);
+}
+
+std::uint64_t Connection_Rig::current_link() const {
+    const auto connection = handler->getPacketHandler().connection();
+    return connection ? connection->link_id() : 0;
 }
 
 Lines Connection_Rig::events() {

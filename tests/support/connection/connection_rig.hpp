@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,10 @@ public:
     /// Has the server send a command. Returns the host's events since they were last taken.
     Lines tell(std::string_view command);
 
-    /// Hands the handler a command, whatever the transport would say to it.
-    void inject(std::string_view command);
+    /// Hands the handler a command, whatever the transport would say to it, as if that connection had received it:
+    /// by default the one that the handler has now.
+    void inject(std::string_view command, std::optional<std::uint64_t> link = {});
+    std::uint64_t current_link() const;
 
     /// What has reached the host, and the server, since it was last taken.
     Lines events();

@@ -85,9 +85,9 @@ public:
 
 private:
     void inINITPacket(const IncomingINITPacket&) override {}
-    void handleResendingPacketOnUnacceptedConnection(const std::shared_ptr<Connection>&,
+    void handleResendingPacketOnUnacceptedConnection(const std::shared_ptr<Connection>& connection,
                                                      IncomingCommandPacket packet) override {
-        deliver(std::move(packet));
+        deliver(*connection, std::move(packet));
     }
     void on_final_packet_acknowledged(Connection& connection) override { removeConnection(connection); }
 
