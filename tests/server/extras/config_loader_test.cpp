@@ -74,6 +74,33 @@ voice_ip: 127.0.0.1
     EXPECT_FALSE(command_line.isVariableSet(VOICE_IP));
 }
 
+TEST_F(Config_File, AKeyOfNothingButStrayCharactersEndsTheReading) {
+    for (const std::string value : {"***", "@@@@", "====", "* * *", "\\n"}) {
+        command_line.unsetVariable(VOICE_IP);
+        const Configuration config = load(concat(R"(
+filetransfer: {settings: {token duration seconds: 1, key name: old, key value: c2VjcmV0}}
+file transfer: {settings: {token duration seconds: 2, key name: new, key value: ")",
+                                                 value, R"("}}
+voice_ip: 127.0.0.1
+)"));
+        EXPECT_THAT(errors, ElementsAre("Error during base64 decode of http filetransfer setting key value")) << value;
+        EXPECT_EQ(config.file_transfer.settings.key.name, "old") << value;
+        EXPECT_EQ(text_of(config.file_transfer.settings.key.value), "secret") << value;
+        EXPECT_FALSE(command_line.isVariableSet(VOICE_IP)) << value;
+    }
+}
+
+TEST_F(Config_File, AnEmptyChatSecretIsReportedAndNotTaken) {
+    const Configuration config = load(R"(
+chat: {jwt shared secret: "", token duration seconds: 60}
+voice_ip: 127.0.0.1
+)");
+    EXPECT_THAT(errors, ElementsAre("Empty jwt shared secret in chat setting"));
+    EXPECT_THAT(config.chat.jwt_shared_secret, IsEmpty());
+    EXPECT_EQ(config.chat.token_duration, 0s);
+    EXPECT_EQ(command_line.getVariableAsString(VOICE_IP), "127.0.0.1");
+}
+
 TEST_F(Config_File, ADocumentThatIsNoMappingAppliesNothing) {
     for (const auto& [yaml, problems] : std::map<std::string, std::size_t>{
              {"", 0}, {"word", 0}, {"[1, 2]", 2}, {"voice_ip: a\nchat: {", 1}, {std::string(100'000, '['), 1}}) {

@@ -36,9 +36,15 @@ bool read_api_keys_entry(const std::string& key, const YAML::Node& value, Errors
     return true;
 }
 
-bool read_chat_entry(const std::string& key, const YAML::Node& value, chat::ChatConfig& config) {
+bool read_chat_entry(const std::string& key, const YAML::Node& value, chat::ChatConfig& config, Errors& errors) {
     if (key != "chat") return false;
-    Byte_Writer(config.jwt_shared_secret).bytes(bytes_of(value["jwt shared secret"].as<std::string>()));
+    const auto secret = value["jwt shared secret"].as<std::string>();
+    // Anyone could sign tokens with a secret of no bytes.
+    if (secret.empty()) {
+        errors.emplace_back("Empty jwt shared secret in chat setting");
+        return true;
+    }
+    Byte_Writer(config.jwt_shared_secret).bytes(bytes_of(secret));
     config.token_duration = read_token_duration(value);
     return true;
 }
@@ -51,8 +57,11 @@ bool read_filetransfer_entry(const std::string& key, const YAML::Node& value,
     auto name = settings["key name"].as<std::string>();
     const auto text = settings["key value"].as<std::string>();
 
+    // The decoder skips what is not Base64, so a text of stray characters alone would give a key of no bytes.
     auto secret = Crypt::decodeBase64(text, text.size());
-    if (!secret) throw std::runtime_error("Error during base64 decode of http filetransfer setting key value");
+    if (!secret || secret->empty()) {
+        throw std::runtime_error("Error during base64 decode of http filetransfer setting key value");
+    }
     config.settings = {duration, {std::move(name), std::move(*secret)}};
     return true;
 }
@@ -61,13 +70,13 @@ Configuration config_loader_run(Variables* command_line, Errors& errors) {
     Configuration config{.command_line = {command_line}};
     if (!command_line->isVariableSet(YAMLFILE)) return config;
 
-    load_yaml_file(errors, command_line->getVariableAsString(YAMLFILE),
-                   [&](const YAML::Node& key_node, const YAML::Node& value) {
-                       const auto key = key_node.as<std::string>();
-                       return read_commandline_entry(key, value, *command_line, errors) ||
-                              read_api_keys_entry(key, value, errors) || read_chat_entry(key, value, config.chat) ||
-                              read_filetransfer_entry(key, value, config.file_transfer);
-                   });
+    load_yaml_file(
+        errors, command_line->getVariableAsString(YAMLFILE), [&](const YAML::Node& key_node, const YAML::Node& value) {
+            const auto key = key_node.as<std::string>();
+            return read_commandline_entry(key, value, *command_line, errors) ||
+                   read_api_keys_entry(key, value, errors) || read_chat_entry(key, value, config.chat, errors) ||
+                   read_filetransfer_entry(key, value, config.file_transfer);
+        });
     return config;
 }
 
