@@ -8,6 +8,7 @@
 #include "base/c_handle.hpp"
 #include "server/extras/crypto/aes_gcm.hpp"
 #include "server/extras/python.hpp"
+#include "strings/concat.hpp"
 #include "support/hex.hpp"
 #include "support/temp_folder.hpp"
 
@@ -74,6 +75,39 @@ TEST_F(Tomcrypt_Api, HashesAndKeyDerivationAgreeWithHashlib) {
 
     EXPECT_EQ(text_of(output_of(tc_base64_encode, text)), "cGFzc3dvcmQ=");
     EXPECT_EQ(text_of(output_of(tc_base64_decode, bytes_of("cGFzc3dvcmQ="))), "password");
+}
+
+TEST_F(Tomcrypt_Api, AnEmptyPasswordOrSaltDerivesTheKeyThatHashlibDerives) {
+    struct Case {
+        std::string password, salt;
+        int iterations;
+        unsigned long length;
+    };
+    const Case cases[]{
+        {"", "salt", 1, 64}, {"", "NaCl", 2, 100}, {"", "", 1000, 32}, {"", "s", 3, 129}, {"password", "", 5, 64}};
+    std::string ours, script = "from hashlib import pbkdf2_hmac\n";
+    for (const Case& c : cases) {
+        const auto derive = std::bind_front(tc_pbkdf2_sha512, bytes_of(c.password).data(), c.password.size(),
+                                            bytes_of(c.salt).data(), c.salt.size(), c.iterations);
+        ours += to_hex(output_of(derive, c.length)) + '\n';
+        script += concat("print(pbkdf2_hmac('sha512', b'", c.password, "', b'", c.salt, "', ", c.iterations, ", ",
+                         c.length, ").hex())\n");
+    }
+    ours.pop_back();
+    EXPECT_EQ(ours, ask_python(script));
+}
+
+TEST_F(Tomcrypt_Api, EmptyInputIsEncodedAndSealed) {
+    EXPECT_EQ(output_of(tc_base64_encode, Byte_View{}), Bytes{});
+    EXPECT_EQ(output_of(tc_base64_decode, Byte_View{}), Bytes{});
+
+    const Bytes key(16), iv(12);
+    Bytes tag(16);
+    unsigned long tag_length = tag.size();
+    EXPECT_EQ(tc_gcm_memory(tc_cipher_rijndael(), key.data(), key.size(), iv.data(), iv.size(), nullptr, 0, nullptr, 0,
+                            nullptr, tag.data(), &tag_length, GCM_ENCRYPT),
+              CRYPT_OK);
+    EXPECT_EQ(to_hex(tag), "58e2fccefa7e3061367f1d57a4e7455a");
 }
 
 TEST_F(Tomcrypt_Api, ACarelessCallerGetsNeitherAnAbortNorAWeakKey) {

@@ -245,7 +245,11 @@ int tc_pbkdf2_sha512(const unsigned char* password, unsigned long password_lengt
                      unsigned long salt_length, int iterations, unsigned char* out, unsigned long* out_length) {
     // libtomcrypt would quietly derive the weakest key.
     if (iterations < 1) return CRYPT_INVALID_ARG;
-    return pkcs_5_alg2(or_empty(password, password_length), password_length, or_empty(salt, salt_length), salt_length,
+    // HMAC pads a key shorter than its block with zeros, so one zero byte keys it as the empty password does, which
+    // libtomcrypt refuses.
+    static constexpr unsigned char zero = 0;
+    const bool empty = password_length == 0;
+    return pkcs_5_alg2(empty ? &zero : password, empty ? 1 : password_length, or_empty(salt, salt_length), salt_length,
                        iterations, tc_hash_sha512(), or_empty(out, *out_length), out_length);
 }
 

@@ -79,6 +79,7 @@ int tc_sha512_memory(const unsigned char* in, unsigned long length, unsigned cha
 using Tc_Read_Callback = int (*)(void* user, unsigned char* buffer, int room);
 int tc_sha1_stream(Tc_Read_Callback read, void* user, unsigned char* out, unsigned long* out_length);
 
+/// PBKDF2 with HMAC-SHA-512. The password and the salt may be empty; at least one iteration is required.
 int tc_pbkdf2_sha512(const unsigned char* password, unsigned long password_length, const unsigned char* salt,
                      unsigned long salt_length, int iterations, unsigned char* out, unsigned long* out_length);
 
