@@ -60,6 +60,7 @@ default_voice_port: many
 api_keys: []
 api_keys: none
 chat: {jwt shared secret: hush}
+chat: {token duration seconds: 5}
 filetransfer: plain
 filetransfer: {settings: {token duration seconds: 1, key name: new, key value: c2Vjc}}
 voice_ip: 127.0.0.1
@@ -68,19 +69,20 @@ voice_ip: 127.0.0.1
     EXPECT_THAT(errors,
                 ElementsAre("unknown yaml key 'colour'", "can not set threads_voice_udp", from_yaml, from_yaml,
                             "Currently not supported in the SDK.", "api_keys is not a sequence of keys", testing::_,
-                            from_yaml, "Error during base64 decode of http filetransfer setting key value"));
+                            from_yaml, from_yaml, "Error during base64 decode of http filetransfer setting key value"));
     EXPECT_EQ(text_of(config.chat.jwt_shared_secret), "hush");
     EXPECT_EQ(config.file_transfer, serverlib::httpfiletransfer::Config{});
     EXPECT_FALSE(command_line.isVariableSet(VOICE_IP));
 }
 
-TEST_F(Config_File, AKeyOfNothingButStrayCharactersEndsTheReading) {
-    for (const std::string value : {"***", "@@@@", "====", "* * *", "\\n"}) {
+TEST_F(Config_File, AKeyOfNoBytesEndsTheReading) {
+    // Blank and "~" are YAML's null, which the YAML library would read as the text "null", itself good Base64.
+    for (const std::string value : {R"("***")", R"("@@@@")", R"("====")", R"("* * *")", R"("\n")", "", "~"}) {
         command_line.unsetVariable(VOICE_IP);
         const Configuration config = load(concat(R"(
 filetransfer: {settings: {token duration seconds: 1, key name: old, key value: c2VjcmV0}}
-file transfer: {settings: {token duration seconds: 2, key name: new, key value: ")",
-                                                 value, R"("}}
+file transfer: {settings: {token duration seconds: 2, key name: new, key value: )",
+                                                 value, R"(}}
 voice_ip: 127.0.0.1
 )"));
         EXPECT_THAT(errors, ElementsAre("Error during base64 decode of http filetransfer setting key value")) << value;
@@ -91,14 +93,20 @@ voice_ip: 127.0.0.1
 }
 
 TEST_F(Config_File, AnEmptyChatSecretIsReportedAndNotTaken) {
-    const Configuration config = load(R"(
-chat: {jwt shared secret: "", token duration seconds: 60}
+    for (const std::string value : {R"("")", "", "~"}) {
+        command_line.unsetVariable(VOICE_IP);
+        const Configuration config = load(concat("chat: {jwt shared secret: ", value, R"(, token duration seconds: 60}
 voice_ip: 127.0.0.1
-)");
-    EXPECT_THAT(errors, ElementsAre("Empty jwt shared secret in chat setting"));
-    EXPECT_THAT(config.chat.jwt_shared_secret, IsEmpty());
-    EXPECT_EQ(config.chat.token_duration, 0s);
-    EXPECT_EQ(command_line.getVariableAsString(VOICE_IP), "127.0.0.1");
+)"));
+        EXPECT_THAT(errors, ElementsAre("Empty jwt shared secret in chat setting")) << value;
+        EXPECT_THAT(config.chat.jwt_shared_secret, IsEmpty()) << value;
+        EXPECT_EQ(config.chat.token_duration, 0s) << value;
+        EXPECT_EQ(command_line.getVariableAsString(VOICE_IP), "127.0.0.1") << value;
+    }
+    // Quoted, the word is a text like any other.
+    const Configuration config = load("chat: {jwt shared secret: 'null', token duration seconds: 60}");
+    EXPECT_EQ(text_of(config.chat.jwt_shared_secret), "null");
+    EXPECT_THAT(errors, IsEmpty());
 }
 
 TEST_F(Config_File, ADocumentThatIsNoMappingAppliesNothing) {

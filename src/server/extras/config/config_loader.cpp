@@ -14,6 +14,11 @@ std::chrono::seconds read_token_duration(const YAML::Node& section) {
     return std::chrono::seconds(section["token duration seconds"].as<std::int32_t>());
 }
 
+/// The YAML library reads an entry left blank, or "~", as the text "null": a secret that anyone could guess.
+std::string read_secret(const YAML::Node& entry) {
+    return entry.IsNull() ? std::string() : entry.as<std::string>();
+}
+
 bool read_commandline_entry(const std::string& key, const YAML::Node& value, Variables& variables, Errors& errors) {
     const std::size_t index = variables.prototype().getVariableIndex(key);
     if (!variables.prototype().is_registered(index)) return false;
@@ -38,7 +43,7 @@ bool read_api_keys_entry(const std::string& key, const YAML::Node& value, Errors
 
 bool read_chat_entry(const std::string& key, const YAML::Node& value, chat::ChatConfig& config, Errors& errors) {
     if (key != "chat") return false;
-    const auto secret = value["jwt shared secret"].as<std::string>();
+    const auto secret = read_secret(value["jwt shared secret"]);
     // Anyone could sign tokens with a secret of no bytes.
     if (secret.empty()) {
         errors.emplace_back("Empty jwt shared secret in chat setting");
@@ -55,7 +60,7 @@ bool read_filetransfer_entry(const std::string& key, const YAML::Node& value,
     const YAML::Node settings = value["settings"];
     const auto duration = read_token_duration(settings);
     auto name = settings["key name"].as<std::string>();
-    const auto text = settings["key value"].as<std::string>();
+    const auto text = read_secret(settings["key value"]);
 
     // The decoder skips what is not Base64, so a text of stray characters alone would give a key of no bytes.
     auto secret = Crypt::decodeBase64(text, text.size());
