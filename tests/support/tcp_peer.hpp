@@ -85,6 +85,13 @@ public:
         if (m_socket != -1) ::close(std::exchange(m_socket, -1));
     }
 
+    /// Closes so that the other side reads an error.
+    void reset() {
+        const linger at_once{.l_onoff = 1, .l_linger = 0};
+        setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &at_once, sizeof at_once);
+        close();
+    }
+
 private:
     explicit Tcp_Peer(int socket) : m_socket(socket) {
         const timeval limit{.tv_sec = patience.count(), .tv_usec = 0};

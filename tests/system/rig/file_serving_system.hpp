@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.hpp"
 #include "system/rig/user.hpp"
@@ -18,8 +19,9 @@ struct File_Serving_System {
         std::uint64_t send;
     };
 
-    explicit File_Serving_System(const ServerLibFunctions& callbacks = {}, Limits limits = {UINT64_MAX, UINT64_MAX})
-        : server_library(callbacks), base(enable_files(limits)) {
+    explicit File_Serving_System(const ServerLibFunctions& callbacks = {}, Limits limits = {UINT64_MAX, UINT64_MAX},
+                                 const std::vector<Creation_Setting>& server_settings = {})
+        : server_library(callbacks), base(enable_files(limits)), server(32, "127.0.0.1", server_settings) {
         std::filesystem::create_directory(local);
     }
 

@@ -39,16 +39,34 @@ Server_Library::~Server_Library() {
     server_events.clear();
 }
 
-Server::Server(unsigned max_clients, std::string address) : m_address(std::move(address)) {
+Server::Server(unsigned max_clients, std::string address, const std::vector<Creation_Setting>& settings)
+    : m_address(std::move(address)) {
     // Another process may take the port first.
     constexpr int attempts = 20;
     unsigned error = ERROR_undefined_error;
     for (int attempt = 0; attempt < attempts && error; ++attempt) {
         m_port = free_udp_port();
-        error = zvxserver_createVirtualServer(m_port, m_address.c_str(), "Test server", nullptr, max_clients, &m_id);
+        error = settings.empty() ? zvxserver_createVirtualServer(m_port, m_address.c_str(), "Test server", nullptr,
+                                                                 max_clients, &m_id)
+                                 : create_with(settings, max_clients);
     }
     must(error);
     m_default_channel = get(zvxserver_getChannelList).at(0);
+}
+
+unsigned Server::create_with(const std::vector<Creation_Setting>& settings, unsigned max_clients) {
+    ZVXVirtualServerCreationParams* params = nullptr;
+    must(zvxserver_makeVirtualServerCreationParams(&params));
+    ZVXPropertySet* properties = nullptr;
+    unsigned error = zvxserver_setVirtualServerCreationParams(params, static_cast<int>(m_port), m_address.c_str(), "",
+                                                              static_cast<int>(max_clients), 0, 0);
+    if (!error) error = zvxserver_getVirtualServerCreationParamsVariables(params, &properties);
+    for (const auto& [property, value] : settings) {
+        if (!error) error = zvxserver_setVariableAsUInt64(properties, property, value);
+    }
+    if (!error) error = zvxserver_createVirtualServer2(params, 0, &m_id);
+    zvxserver_freeMemory(params);
+    return error;
 }
 
 Server::~Server() {

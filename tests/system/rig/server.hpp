@@ -26,10 +26,17 @@ struct Channel_Setting {
     std::string value;
 };
 
+/// A setting that a virtual server takes only when it is created, such as a bandwidth limit.
+struct Creation_Setting {
+    VirtualServerProperty property;
+    std::uint64_t value;
+};
+
 /// A virtual server on a free port.
 class Server {
 public:
-    explicit Server(unsigned max_clients = 32, std::string address = "127.0.0.1");
+    explicit Server(unsigned max_clients = 32, std::string address = "127.0.0.1",
+                    const std::vector<Creation_Setting>& settings = {});
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
     ~Server();
@@ -53,6 +60,7 @@ public:
     void edit_channel(std::uint64_t channel, const std::vector<Channel_Setting>& settings);
 
 private:
+    unsigned create_with(const std::vector<Creation_Setting>& settings, unsigned max_clients);
     void stage(std::uint64_t channel, const std::vector<Channel_Setting>& settings);
 
     const std::string m_address;
