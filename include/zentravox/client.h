@@ -834,7 +834,9 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
  *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed.
  *  @{ */
 
-/** Uploads a file.
+/** Uploads a file. It is complete once the server has stored all of it, which a server that reads slowly may do long
+ *  after the last byte has left; an old server, which does not say so, is taken to have it when it has been silent for
+ *  half a second after that byte.
  *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
  *                          name of the local file.
  *  @param overwrite        Whether it replaces a file that is there.

@@ -187,10 +187,16 @@ void File_Transfer::check_active_timeout(std::chrono::milliseconds quiet, const 
         if (close_is_overdue)
             set_finished(Error::file_transfer_canceled, serves_legacy_peer && m_delete_on_soft_cancel);
     } else if (m_end_pending && m_send_queue_size == 0) {
-        if (close_is_overdue) set_finished(Error::file_transfer_complete);
+        if (close_is_overdue && !completes_only_on_close()) set_finished(Error::file_transfer_complete);
     } else if (quiet > (m_held_back ? timeouts.held_back_timeout : timeouts.idle_timeout)) {
         set_finished(Error::lost_file_transfer_connection);
     }
+}
+
+/// A current server closes an upload only once it has stored every byte, and however long it takes to read what waits
+/// in its socket, nothing else tells the client that. An old server may never close.
+bool File_Transfer::completes_only_on_close() const {
+    return !m_server_side && !m_legacy_peer && m_immutable->is_sender();
 }
 
 std::error_code File_Transfer::release_file(bool delete_file) {

@@ -29,13 +29,14 @@ struct Transfer_Timeouts {
     std::chrono::seconds held_back_timeout{60};       ///< In its place, while the receiver has no room for more.
     std::chrono::seconds linger_time{30};             ///< After its end, until it is removed.
     std::chrono::milliseconds legacy_close_wait{200}; ///< As the next, on a server whose client is an old one.
-    std::chrono::milliseconds close_wait{500};        ///< While only the peer's close is missing.
+    std::chrono::milliseconds close_wait{500};        ///< While only the peer's close is missing, except below.
 };
 
 /// Moves one file over one TCP connection, in one direction, for a client or for a server.
 ///
 /// Once the key has been exchanged the connection carries nothing but the file's bytes, from the agreed offset to the
-/// agreed size. The server closes first, and a receiver that fails closes with a reset.
+/// agreed size. The server closes first, and a receiver that fails closes with a reset. So a client's upload to a
+/// current server is complete when that server closes, and never merely because it has been quiet for a while.
 ///
 /// Own it through a `shared_ptr`, and hold the loop's mutex for every call. It has one operation under way at a time.
 class File_Transfer : public std::enable_shared_from_this<File_Transfer> {
@@ -136,6 +137,7 @@ private:
     void note_activity() { m_last_activity = m_loop.clock.now(); }
     void watch_send_queue(Clock::time_point now);
     void check_active_timeout(std::chrono::milliseconds quiet, const Transfer_Timeouts& timeouts);
+    bool completes_only_on_close() const;
     std::error_code release_file(bool delete_file);
     void set_finished(Error status, bool delete_file = false);
 

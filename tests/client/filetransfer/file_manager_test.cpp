@@ -1,6 +1,8 @@
 #include "client/filetransfer/file_manager.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -140,9 +142,33 @@ TEST_F(Client_Transfers, UploadsFromTheOffsetAndWaitsForTheServerToClose) {
     EXPECT_THAT(traffic, FieldsAre(_, _, 39000, 0));
 }
 
-TEST_F(Client_Transfers, CompletesAfterTheCloseWaitWhenTheServerStaysSilent) {
+TEST_F(Client_Transfers, AnUploadWaitsForTheServerToCloseAndEndsWithWhatEndsTheWait) {
+    const std::pair<std::function<void(Tcp_Peer&)>, Error> enders[] = {
+        {[](Tcp_Peer& peer) { peer.close(); }, Error::file_transfer_complete},
+        {[](Tcp_Peer& peer) { peer.reset(); }, Error::lost_file_transfer_connection},
+        {[this](Tcp_Peer&) { manager.set_remote_size_and_cancel(handler, id, 1, Error::file_input_output_error); },
+         Error::file_input_output_error},
+        {[this](Tcp_Peer&) { manager.halt_transfer(id, false, nullptr), clock.advance(1s); },
+         Error::file_transfer_canceled},
+        {[this](Tcp_Peer&) { manager.remove_server(handler); }, Error::file_transfer_interrupted},
+    };
+    for (const auto& [end, status] : enders) {
+        open_upload("abc");
+        Tcp_Peer peer = serve_upload();
+        EXPECT_EQ(peer.receive(4), "abc");
+        let_pass(1s);
+        let_pass(24h);
+        EXPECT_TRUE(statuses.empty());
+        end(peer);
+        EXPECT_EQ(ending(), status);
+    }
+}
+
+TEST_F(Client_Transfers, AnUploadToAnOldServerCompletesAfterTheCloseWait) {
     open_upload("abc");
-    const Tcp_Peer peer = serve_upload();
+    client::Transfer_Start start = go_ahead();
+    start.old_protocol = true;
+    const Tcp_Peer peer = admit(manager.start_upload(handler, start, 0));
     EXPECT_EQ(peer.receive(4), "abc");
     EXPECT_EQ(ending_in_time(5ms), Error::file_transfer_complete);
 }

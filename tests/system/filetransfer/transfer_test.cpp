@@ -43,7 +43,9 @@ bool are_equal(const fs::path& first, const fs::path& second, std::streamoff fro
 
 class Transfers : public testing::Test, public File_Serving_System {
 protected:
-    Transfers() : File_Serving_System({.onFileTransferEvent = [](auto* event) { server_endings.post(*event); }}) {}
+    explicit Transfers(const std::vector<Creation_Setting>& server_settings = {})
+        : File_Serving_System({.onFileTransferEvent = [](auto* event) { server_endings.post(*event); }},
+                              {UINT64_MAX, UINT64_MAX}, server_settings) {}
 
     /// On both sides.
     testing::AssertionResult ends_with(unsigned status, std::uint16_t transfer) {
@@ -156,6 +158,44 @@ TEST_F(Transfers, TheServerLibraryCanBeStoppedInTheMiddleOfOne) {
     ann.disconnect();
     EXPECT_EQ(zvxserver_destroyServerLib(), ERROR_ok);
     EXPECT_GT(fs::file_size(stored), 0u);
+}
+
+/// A server that reads uploads at the lowest rate, so that most of a file waits in its socket for seconds.
+class Uploads_To_A_Slow_Server : public Transfers {
+protected:
+    Uploads_To_A_Slow_Server() : Transfers({{VIRTUALSERVER_MAX_UPLOAD_TOTAL_BANDWIDTH, 5760}}) {}
+
+    const std::string content = file_content(12'000);
+};
+
+TEST_F(Uploads_To_A_Slow_Server, CompleteOnlyWhenTheServerHasTheWholeFile) {
+    write_file(mine, content);
+    const std::uint16_t id = upload("file");
+    EXPECT_EQ(ending(id), ERROR_file_transfer_complete);
+    // Before the server has reported its end, which comes later.
+    EXPECT_EQ(fs::file_size(stored), content.size());
+    EXPECT_TRUE(read_file(stored) == content);
+    EXPECT_EQ(server_endings.next().value().status, ERROR_file_transfer_complete);
+}
+
+class Uploads_To_A_Stopping_Server : public Uploads_To_A_Slow_Server,
+                                     public testing::WithParamInterface<unsigned (*)(std::uint64_t)> {};
+
+unsigned stop_the_library(std::uint64_t) {
+    return zvxserver_destroyServerLib();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stopping, Uploads_To_A_Stopping_Server,
+                         testing::Values(zvxserver_stopVirtualServer, stop_the_library));
+
+TEST_P(Uploads_To_A_Stopping_Server, FailWhenTheServerStopsBeforeItHasTheWholeFile) {
+    write_file(mine, content);
+    const std::uint16_t id = upload("file");
+    // Long after the client has written its last byte.
+    ASSERT_TRUE(eventually([&] { return fs::exists(stored) && fs::file_size(stored) >= 6'000; }));
+    EXPECT_EQ(GetParam()(server.id()), ERROR_ok);
+    EXPECT_THAT(ending(id), testing::AnyOf(ERROR_lost_file_transfer_connection, ERROR_file_transfer_interrupted));
+    EXPECT_LT(fs::file_size(stored), content.size());
 }
 
 TEST_F(Transfers, ASparseFileAboveFourGibibytesResumesNearItsEnd) {
