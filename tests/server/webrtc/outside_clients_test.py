@@ -72,6 +72,17 @@ def with_cookie(hello, verify_request):
     return hello[:5] + (1).to_bytes(6, "big") + struct.pack("!H", len(message)) + message
 
 
+def in_pieces(hello, size):
+    """The hello as two records, the first with so many bytes of the message's body."""
+    header, body = hello[13:25], hello[25:]
+
+    def piece(offset, part):
+        message = header[:6] + offset.to_bytes(3, "big") + len(part).to_bytes(3, "big") + part
+        return hello[:11] + struct.pack("!H", len(message)) + message
+
+    return piece(0, body[:size]), piece(size, body[size:])
+
+
 class OutsideClients(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -170,6 +181,19 @@ class OutsideClients(unittest.TestCase):
         self.assertIn("SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80", output)
         refusals = [text for owner, text in self.host.log if text.startswith("refusing web logins from 127.0.0.1,")]
         self.assertEqual(len(refusals), 1)
+
+    def test_one_address_cannot_crowd_out_a_hello_in_pieces(self):
+        port = self.start_server("0.0.0.0")
+        first, second = in_pieces(client_hello(), 100)
+        browser = self.enterContext(socket.socket(socket.AF_INET, socket.SOCK_DGRAM))
+        browser.bind(("127.0.0.2", 0))
+        browser.settimeout(60)
+        browser.connect(("127.0.0.1", port))
+        browser.send(first)
+        for peer in [self.connect(port=port) for _ in range(64)]:
+            peer.send(first)
+        browser.send(second)
+        self.assertEqual(browser.recv(2000)[13], 3)  # HelloVerifyRequest
 
     def test_native_clients_share_the_port(self):
         self.host.log_in(self.server, "Ann")
