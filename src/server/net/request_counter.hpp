@@ -9,6 +9,13 @@
 
 namespace com::zentravox::server::net {
 
+/// An IP address as a key, whatever the port.
+inline std::string address_key(const ZV_Endpoint_Both& peer) {
+    std::string key(text_of(peer.address_bytes()));
+    if (peer.is_v6()) key += std::to_string(peer.scope_id());
+    return key;
+}
+
 /// Counts the requests of each IP address, whatever their port. Any thread may use it.
 class Request_Counter {
 public:
@@ -19,8 +26,7 @@ public:
 
     /// Counts one, and tells whether it is within the limit.
     bool count(const ZV_Endpoint_Both& peer) {
-        std::string key(text_of(peer.address_bytes()));
-        if (peer.is_v6()) key += std::to_string(peer.scope_id());
+        std::string key = address_key(peer);
         const std::lock_guard lock(m_mutex);
         return m_counts[std::move(key)]++ < m_limit;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "strings/concat.hpp"
 #include "support/hex.hpp"
 
 namespace com::zentravox::test {
@@ -23,8 +24,8 @@ Bytes fragment(unsigned size, unsigned begin, unsigned end, std::uint8_t message
 }
 
 struct Hellos : testing::Test {
-    std::optional<Packet> add(const Bytes& datagram, std::uint16_t port = 1) {
-        const auto [is_fragment, hello] = assembler.add(*ZV_Endpoint_Both::parse("192.0.2.1", port), datagram, now);
+    std::optional<Packet> add(const Bytes& datagram, std::uint16_t port = 1, const std::string& address = "192.0.2.1") {
+        const auto [is_fragment, hello] = assembler.add(*ZV_Endpoint_Both::parse(address, port), datagram, now);
         EXPECT_TRUE(is_fragment);
         return hello;
     }
@@ -55,9 +56,22 @@ TEST_F(Hellos, AreForgottenWhenLateOversizedSupersededOrCrowdedOut) {
     add(fragment(4097, 0, 4000));
     EXPECT_FALSE(add(fragment(4097, 4000, 4097)));
 
-    for (std::uint16_t port = 10; port <= 10 + Hello_Assembler::capacity; ++port) add(fragment(200, 0, 100), port);
-    EXPECT_TRUE(add(fragment(200, 100, 200), 11));
-    EXPECT_FALSE(add(fragment(200, 100, 200), 10));
+    for (unsigned host = 10; host <= 10 + Hello_Assembler::capacity; ++host)
+        add(fragment(200, 0, 100), 1, concat("198.51.100.", host));
+    EXPECT_TRUE(add(fragment(200, 100, 200), 1, "198.51.100.11"));
+    EXPECT_FALSE(add(fragment(200, 100, 200), 1, "198.51.100.10"));
+}
+
+TEST_F(Hellos, OfOneAddressCrowdOutOnlyEachOther) {
+    add(fragment(200, 0, 100), 1, "198.51.100.1");
+    add(fragment(200, 0, 100), 1, "2001:db8::1");
+    for (std::uint16_t port = 10; port < 10 + Hello_Assembler::capacity; ++port) add(fragment(200, 0, 100), port);
+    EXPECT_TRUE(add(fragment(200, 100, 200), 1, "198.51.100.1"));
+    EXPECT_TRUE(add(fragment(200, 100, 200), 1, "2001:db8::1"));
+
+    const std::uint16_t newest = 10 + Hello_Assembler::capacity - Hello_Assembler::most_per_address;
+    EXPECT_TRUE(add(fragment(200, 100, 200), newest));
+    EXPECT_FALSE(add(fragment(200, 100, 200), newest - 1));
 }
 
 TEST_F(Hellos, OpenALoginOnlyAsOnePlausibleRecord) {

@@ -47,6 +47,42 @@ def success(transaction, peer):
     return stun(transaction, [(MAPPED_ADDRESS, mapped), SIGNED], kind=0x0101)
 
 
+def client_hello():
+    """The first ClientHello of OpenSSL, which has no cookie yet."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.settimeout(60)
+        command = f"openssl s_client -dtls1_2 -connect 127.0.0.1:{listener.getsockname()[1]} -use_srtp SRTP_AES128_CM_SHA1_80"
+        with subprocess.Popen(command.split(), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as openssl:
+            try:
+                return listener.recv(2000)
+            finally:
+                openssl.kill()
+
+
+def with_cookie(hello, verify_request):
+    """The hello sent again with the cookie of a HelloVerifyRequest, as the client's second message and record."""
+    cookie_at = 13 + 12 + 2
+    cookie = verify_request[cookie_at + 1 : cookie_at + 1 + verify_request[cookie_at]]
+    body = hello[13 + 12 :]
+    cookie_field = 2 + 32 + 1 + body[2 + 32]
+    body = body[:cookie_field] + bytes([len(cookie)]) + cookie + body[cookie_field + 1 + body[cookie_field] :]
+    size = len(body).to_bytes(3, "big")
+    message = b"\x01" + size + struct.pack("!H", 1) + bytes(3) + size + body
+    return hello[:5] + (1).to_bytes(6, "big") + struct.pack("!H", len(message)) + message
+
+
+def in_pieces(hello, size):
+    """The hello as two records, the first with so many bytes of the message's body."""
+    header, body = hello[13:25], hello[25:]
+
+    def piece(offset, part):
+        message = header[:6] + offset.to_bytes(3, "big") + len(part).to_bytes(3, "big") + part
+        return hello[:11] + struct.pack("!H", len(message)) + message
+
+    return piece(0, body[:size]), piece(size, body[size:])
+
+
 class OutsideClients(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -60,6 +96,14 @@ class OutsideClients(unittest.TestCase):
         peer.settimeout(60)
         peer.connect((address, port or self.port))
         return peer
+
+    def start_server(self, address):
+        """Its port, which the log tells among those of all servers."""
+        ports = lambda: {port for _, text in self.host.log if text.startswith("listening on") for port in re.findall(r":(\d+)", text)}
+        known = ports()
+        self.addCleanup(self.host.stopVirtualServer, self.host.createVirtualServer(0, address, "Test server", None, 8))
+        (port,) = ports() - known
+        return int(port)
 
     def assert_accepted(self, peer, attributes):
         transaction = os.urandom(12)
@@ -117,6 +161,39 @@ class OutsideClients(unittest.TestCase):
         self.assertIn("SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80", output)
         certificate = ssl.PEM_cert_to_DER_cert(re.search("-----BEGIN.*END CERTIFICATE-----", output, re.S)[0])
         self.assertEqual("sha-256 " + hashlib.sha256(certificate).digest().hex(":").upper(), SETTINGS["loginFingerprint"])
+
+    def test_one_address_cannot_take_every_login(self):
+        port = self.start_server("0.0.0.0")
+        hello = client_hello()
+        flood = [self.connect(port=port) for _ in range(300)]
+        verify_requests = []
+        # In batches, which no receive buffer drops.
+        for start in range(0, len(flood), 50):
+            for peer in flood[start : start + 50]:
+                peer.send(hello)
+            verify_requests += [peer.recv(2000) for peer in flood[start : start + 50]]
+        for peer, verify_request in zip(flood, verify_requests):
+            peer.send(with_cookie(hello, verify_request))
+
+        # The flood's login sessions would last for 10 seconds.
+        command = f"openssl s_client -dtls1_2 -bind 127.0.0.2:0 -connect 127.0.0.1:{port} -use_srtp SRTP_AES128_CM_SHA1_80"
+        output = subprocess.run(command.split(), input=b"", capture_output=True, timeout=8).stdout.decode("latin-1")
+        self.assertIn("SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80", output)
+        refusals = [text for owner, text in self.host.log if text.startswith("refusing web logins from 127.0.0.1,")]
+        self.assertEqual(len(refusals), 1)
+
+    def test_one_address_cannot_crowd_out_a_hello_in_pieces(self):
+        port = self.start_server("0.0.0.0")
+        first, second = in_pieces(client_hello(), 100)
+        browser = self.enterContext(socket.socket(socket.AF_INET, socket.SOCK_DGRAM))
+        browser.bind(("127.0.0.2", 0))
+        browser.settimeout(60)
+        browser.connect(("127.0.0.1", port))
+        browser.send(first)
+        for peer in [self.connect(port=port) for _ in range(64)]:
+            peer.send(first)
+        browser.send(second)
+        self.assertEqual(browser.recv(2000)[13], 3)  # HelloVerifyRequest
 
     def test_native_clients_share_the_port(self):
         self.host.log_in(self.server, "Ann")

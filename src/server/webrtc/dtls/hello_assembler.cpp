@@ -88,7 +88,7 @@ std::optional<Packet> Hello_Assembler::add(const ZV_Endpoint_Both& peer, const F
     });
     auto assembly = std::ranges::find(m_assemblies, peer, &Assembly::peer);
     if (assembly == m_assemblies.end()) {
-        if (m_assemblies.size() == capacity) m_assemblies.erase(m_assemblies.begin());
+        make_room(peer);
         assembly =
             m_assemblies.insert(m_assemblies.end(), {peer, now, fragment.message_number, Bytes(fragment.message_size)});
     }
@@ -100,6 +100,18 @@ std::optional<Packet> Hello_Assembler::add(const ZV_Endpoint_Both& peer, const F
     Packet hello = fragment.as_whole(assembly->body);
     m_assemblies.erase(assembly);
     return hello;
+}
+
+void Hello_Assembler::make_room(const ZV_Endpoint_Both& peer) {
+    const auto is_neighbour = [&](const Assembly& assembly) {
+        return std::ranges::equal(assembly.peer.address_bytes(), peer.address_bytes()) &&
+               assembly.peer.scope_id() == peer.scope_id();
+    };
+    if (std::ranges::count_if(m_assemblies, is_neighbour) == most_per_address) {
+        m_assemblies.erase(std::ranges::find_if(m_assemblies, is_neighbour));
+    } else if (m_assemblies.size() == capacity) {
+        m_assemblies.erase(m_assemblies.begin());
+    }
 }
 
 bool is_client_hello(Byte_View datagram) {

@@ -15,11 +15,14 @@ namespace com::zentravox::server::webrtc {
 
 /// Joins the fragments of ClientHellos. A browser's is larger than a datagram, and mbedtls takes it only whole.
 ///
-/// Its senders are not yet known to be who they claim, so the table is small and the oldest entry gives way.
+/// Its senders are not yet known to be who they claim, so the table is small and the oldest entry gives way. An IP
+/// address has only a few entries, whatever its ports, and beyond them its own oldest gives way, so that it cannot
+/// crowd out the others.
 class Hello_Assembler {
 public:
     static constexpr std::size_t largest_hello = 4096;
     static constexpr std::size_t capacity = 64;
+    static constexpr std::size_t most_per_address = 4;
     static constexpr std::chrono::seconds patience{2};
 
     struct Outcome {
@@ -41,6 +44,7 @@ private:
     };
 
     std::optional<Packet> add(const ZV_Endpoint_Both& peer, const Fragment& fragment, Clock::time_point now);
+    void make_room(const ZV_Endpoint_Both& peer);
 
     std::vector<Assembly> m_assemblies; ///< The oldest first; one for each peer at most.
 };

@@ -5,7 +5,14 @@
 
 namespace com::zentravox::server::webrtc {
 
-Login_Session::Login_Session(const std::shared_ptr<Server>& server) : Session(server, server->login_strand()) {}
+Login_Session::Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place)
+    : Session(server, server->login_strand()), m_place(std::move(place)) {}
+
+bool Login_Session::close() {
+    if (Session::close()) return true;
+    m_place.reset();
+    return false;
+}
 
 void Login_Session::onChannelOpen(std::uint16_t stream, std::string_view, std::string_view) {
     if (stream == 0) sendText(exchange().hello());

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "server/webrtc/session/login_exchange.hpp"
+#include "server/webrtc/session/login_quota.hpp"
 #include "server/webrtc/session/session.hpp"
 
 namespace com::zentravox::server::webrtc {
@@ -11,7 +12,10 @@ namespace com::zentravox::server::webrtc {
 /// A browser's first connection. It runs one login exchange, and closes whatever the outcome.
 class Login_Session final : public Session {
 public:
-    explicit Login_Session(const std::shared_ptr<Server>& server);
+    Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place);
+
+    /// Also gives its place back.
+    bool close() override;
 
 private:
     void onChannelOpen(std::uint16_t stream, std::string_view label, std::string_view protocol) override;
@@ -21,6 +25,7 @@ private:
     Login_Exchange& exchange();
 
     std::optional<Login_Exchange> m_exchange;
+    Login_Quota::Place m_place;
 };
 
 } // namespace com::zentravox::server::webrtc

@@ -118,11 +118,13 @@ bool Server::route(Byte_View datagram, const Packet_Origin& origin) {
 
 bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) {
     if (!is_client_hello(datagram)) return false;
-    if (m_by_endpoint.size() >= m_by_ufrag.size() + most_login_sessions) return true;
+    // Taken before the handshake step, so that an address with no place left costs no work.
+    Login_Quota::Place place = m_logins.take(origin.peer);
+    if (!place) return true;
 
     auto context = make_context(m_credentials.login_configuration, origin);
     if (const int result = context->verify_hello(datagram)) return result == MBEDTLS_ERR_SSL_HELLO_VERIFY_REQUIRED;
-    const auto session = std::make_shared<Login_Session>(shared_from_this());
+    const auto session = std::make_shared<Login_Session>(shared_from_this(), std::move(place));
     if (session->associate(std::move(context), origin)) session->resume_handshake();
     return true;
 }

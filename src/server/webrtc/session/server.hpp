@@ -14,6 +14,7 @@
 #include "server/webrtc/sctp/sctp_association.hpp"
 #include "server/webrtc/session/call_gate.hpp"
 #include "server/webrtc/session/credentials.hpp"
+#include "server/webrtc/session/login_quota.hpp"
 #include "server/webrtc/session/session.hpp"
 #include "server/webrtc/session/session_table.hpp"
 #include "server/webrtc/session/transmission_receive.hpp"
@@ -45,8 +46,6 @@ public:
 
     /// How long a browser that has logged in may take to become a client.
     static constexpr std::chrono::seconds clientinit_limit{60};
-
-    static constexpr std::size_t most_login_sessions = 256;
 
     /// Reads and writes the owner's properties, so the caller holds its lock. Throws std::runtime_error.
     Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::shared_ptr<Protocol_Stacks> stacks,
@@ -124,6 +123,7 @@ private:
 
     std::atomic<bool> m_is_shut_down = false;
     Hello_Assembler m_hellos; ///< Needs no lock: datagrams come one at a time.
+    Login_Quota m_logins{m_clock};
     Session_Table<ZV_Endpoint_Both, Session> m_by_endpoint;
     Session_Table<std::string, Full_Session> m_by_ufrag;
     Transmission_Receive m_transmission{*this};
