@@ -1,6 +1,7 @@
 #include "support/audio_signal.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -16,6 +17,18 @@ namespace {
 
 double phase_at(std::size_t frame, double hertz, int rate) {
     return 2 * std::numbers::pi * hertz * static_cast<double>(frame) / rate;
+}
+
+/// Saturated 16-bit samples of the sound at this RMS level.
+Samples scaled(std::span<const double> sound, double dbfs) {
+    double energy = 0;
+    for (const double sample : sound) energy += sample * sample;
+    const double gain = std::pow(10, dbfs / 20) * 32768 / std::sqrt(energy / static_cast<double>(sound.size()));
+    Samples samples(sound.size());
+    std::ranges::transform(sound, samples.begin(), [&](double sample) {
+        return static_cast<std::int16_t>(std::clamp(std::round(gain * sample), -32768.0, 32767.0));
+    });
+    return samples;
 }
 
 } // namespace
@@ -35,6 +48,37 @@ Samples white_noise(std::size_t frames, double amplitude, unsigned seed) {
         sample = static_cast<std::int16_t>(amplitude * (2.0 * static_cast<double>(random()) / random.max() - 1));
     }
     return samples;
+}
+
+Samples pink_noise(std::size_t frames, double dbfs, unsigned seed) {
+    // White noise through a sum of one-pole low-pass filters whose corners are spread over the audible band.
+    constexpr std::array<std::pair<double, double>, 6> poles{{{0.99886, 0.0555179},
+                                                              {0.99332, 0.0750759},
+                                                              {0.96900, 0.1538520},
+                                                              {0.86650, 0.3104856},
+                                                              {0.55000, 0.5329522},
+                                                              {-0.7616, -0.0168980}}};
+    constexpr double direct = 0.5362;
+    constexpr double delayed = 0.115926;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    std::array<double, poles.size()> states{};
+    double previous = 0;
+    std::vector<double> pink(frames);
+    for (double& sample : pink) {
+        const double white = uniform(random);
+        sample = direct * white + delayed * previous;
+        for (std::size_t i = 0; i < poles.size(); ++i) {
+            states[i] = poles[i].first * states[i] + poles[i].second * white;
+            sample += states[i];
+        }
+        previous = white;
+    }
+    return scaled(pink, dbfs);
+}
+
+Samples at_level(Samples sound, double dbfs) {
+    return scaled(std::vector<double>(sound.begin(), sound.end()), dbfs);
 }
 
 Samples synthetic_speech(const std::string& text, int rate, const std::string& voice) {

@@ -17,6 +17,12 @@ Samples tone(double hertz, int rate, std::size_t frames, double amplitude = 1000
 /// Uniform noise, the same for the same seed.
 Samples white_noise(std::size_t frames, double amplitude, unsigned seed = 1);
 
+/// Noise whose power falls by 3 dB an octave, at this RMS level in decibels of full scale; the same for the same seed.
+Samples pink_noise(std::size_t frames, double dbfs, unsigned seed = 1);
+
+/// The sound made louder or quieter to this RMS level in decibels of full scale. Peaks beyond full scale saturate.
+Samples at_level(Samples sound, double dbfs);
+
 /// The text spoken by espeak-ng, without the silence around it. Throws when espeak-ng or sox fails.
 Samples synthetic_speech(const std::string& text, int rate, const std::string& voice = "en");
 
