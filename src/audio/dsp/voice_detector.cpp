@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include <modules/audio_processing/agc2/vad_wrapper.h>
@@ -13,6 +14,30 @@ namespace com::zentravox::audio {
 namespace {
 
 constexpr int reset_period_ms = 1500;
+
+/// The quietest level of the last 300 ms. A steady sound, noise or hum, becomes the floor that soon, whatever came
+/// before it.
+class Noise_Floor {
+public:
+    /// Whether a block of this RMS rises far enough above the floor to be more than the steady sound itself. The
+    /// block becomes part of the floor.
+    bool stands_out(double rms) {
+        m_levels[m_next] = rms;
+        m_next = (m_next + 1) % m_levels.size();
+        m_filled = std::min(m_filled + 1, m_levels.size());
+        const auto filled = m_levels.begin() + static_cast<std::ptrdiff_t>(m_filled);
+        return rms > margin * *std::min_element(m_levels.begin(), filled);
+    }
+
+private:
+    /// 6 dB. The blocks of steady white or pink noise spread less than that above their lowest.
+    static constexpr double margin = 2;
+    static constexpr std::size_t window_blocks = 30;
+
+    std::array<double, window_blocks> m_levels{};
+    std::size_t m_next = 0;
+    std::size_t m_filled = 0;
+};
 
 /// Stands in for the wrapper's own recurrent network, which Debian's library is built without: it always answers 1.
 class Pitch_Detector final : public webrtc::VoiceActivityDetectorWrapper::MonoVad {
@@ -28,7 +53,12 @@ public:
         m_detector.ProcessChunk(samples.data(), samples.size(), rate);
         // It judges three blocks at a time, and would claim certain speech before its first verdict.
         const auto& verdicts = m_detector.chunkwise_voice_probabilities();
-        if (!verdicts.empty()) m_probability = static_cast<float>(verdicts.back());
+        const auto& levels = m_detector.chunkwise_rms();
+        // Its own model of the noise needs seconds to follow a new noise, above all after speech, and so does its
+        // expectation of speech; meanwhile it takes noise for speech. Only a block that stands out can be speech.
+        for (std::size_t i = 0; i < verdicts.size(); ++i) {
+            m_probability = m_floor.stands_out(levels[i]) ? static_cast<float>(verdicts[i]) : 0;
+        }
         return m_probability;
     }
 
@@ -36,6 +66,7 @@ private:
     static constexpr int rate = 16000;
 
     webrtc::VoiceActivityDetector m_detector;
+    Noise_Floor m_floor;
     float m_probability = 0;
 };
 

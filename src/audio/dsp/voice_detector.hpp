@@ -16,7 +16,8 @@ public:
     Voice_Detector();
     ~Voice_Detector();
 
-    /// The probability of speech, 0 to 1, which lags the sound by up to three blocks.
+    /// The probability of speech, 0 to 1, which lags the sound by up to three blocks. Sound that does not rise above
+    /// the steady noise of the last 300 ms is taken for no speech.
     /// @param block  10 ms of one channel on the 16-bit scale. Its length tells the rate; an impossible one gives 0.
     float analyze(std::span<const float> block);
 

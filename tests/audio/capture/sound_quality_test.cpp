@@ -70,6 +70,112 @@ TEST(Sound_Quality, VoiceActivationOpensOnSpeechAlone) {
     }
 }
 
+/// Speech that begins with a vowel, so that its first block is already voice.
+const Samples& open_vowels() {
+    static const Samples sound = test::synthetic_speech("Open every window, and let the evening air come in.", second);
+    return sound;
+}
+
+constexpr int block_frames = second / 100;
+
+int blocks_of(const Samples& sound) {
+    return static_cast<int>(sound.size() / block_frames);
+}
+
+void append(Samples& sound, const Samples& more) {
+    sound.insert(sound.end(), more.begin(), more.end());
+}
+
+/// The two sounds played at once, as long as the first.
+Samples mixed(Samples sound, Sample_View noise) {
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        sound[i] = static_cast<std::int16_t>(std::clamp(sound[i] + noise[i], -32768, 32767));
+    }
+    return sound;
+}
+
+/// Counts the block that reports talking, which with the start delay is the third in which voice is heard.
+std::optional<int> blocks_to_open(const Recording_Connection& connection, int first_block) {
+    for (const auto& [block, status] : connection.changes) {
+        if (status == TALK_STATUS_TALKING && block > first_block) return block - first_block;
+    }
+    return std::nullopt;
+}
+
+TalkStatus status_after(const Recording_Connection& connection, int block) {
+    TalkStatus latest = TALK_STATUS_SILENT;
+    for (const auto& [at, status] : connection.changes) {
+        if (at <= block) latest = status;
+    }
+    return latest;
+}
+
+bool opens_between(const Recording_Connection& connection, int first_block, int last_block) {
+    return std::ranges::any_of(connection.changes, [&](const auto& change) {
+        return change.second == TALK_STATUS_TALKING && change.first > first_block && change.first <= last_block;
+    });
+}
+
+/// Three blocks of voice start talking, once the detector has heard the first syllable.
+constexpr int most_blocks_to_open = 8;
+constexpr int hang_over_and_more = 100;
+
+TEST(Voice_Activation, SteadyNoiseAfterSpeechKeepsItShutAndSpeechOpensItAgain) {
+    const struct {
+        double speech_db, noise_db;
+        unsigned seed;
+    } cases[]{{-30, -40, 1}, {-30, -30, 2}, {-30, -20, 3}, {-20, -40, 2}, {-20, -30, 3},
+              {-20, -20, 1}, {-10, -40, 3}, {-10, -30, 1}, {-10, -20, 2}};
+    for (const auto& [speech_db, noise_db, seed] : cases) {
+        SCOPED_TRACE(testing::Message() << "speech at " << speech_db << " dBFS, noise at " << noise_db << ", seed "
+                                        << seed);
+        const Samples words = test::at_level(open_vowels(), speech_db);
+        const Samples noise = test::at_level(test::white_noise(12 * second + words.size(), 1000, seed), noise_db);
+        Samples sound(second / 2);
+        const int first_words = blocks_of(sound);
+        append(sound, words);
+        const int quiet_from = blocks_of(sound);
+        append(sound, Samples(noise.begin(), noise.begin() + 10 * second));
+        const int second_words = blocks_of(sound);
+        append(sound, mixed(words, Sample_View(noise).subspan(10 * second)));
+
+        Capture_Rig rig{{"vad", "true"}};
+        rig.capture(sound);
+        EXPECT_THAT(blocks_to_open(rig.connection, first_words), testing::Optional(testing::Le(most_blocks_to_open)));
+        EXPECT_EQ(status_after(rig.connection, quiet_from + hang_over_and_more), TALK_STATUS_SILENT);
+        EXPECT_FALSE(opens_between(rig.connection, quiet_from, second_words)) << "noise opened it";
+        if (speech_db - noise_db >= 10) {
+            EXPECT_THAT(blocks_to_open(rig.connection, second_words),
+                        testing::Optional(testing::Le(most_blocks_to_open)));
+        }
+    }
+}
+
+TEST(Voice_Activation, SpeechOpensItThroughSteadyNoiseTenDecibelsBelow) {
+    for (const bool pink : {false, true}) {
+        for (const double speech_db : {-30, -20, -10}) {
+            SCOPED_TRACE(testing::Message() << (pink ? "pink" : "white") << " noise, speech at " << speech_db);
+            const Samples words = test::at_level(open_vowels(), speech_db);
+            const std::size_t frames = 6 * second + words.size();
+            const Samples noise = pink ? test::pink_noise(frames, speech_db - 10, 7)
+                                       : test::at_level(test::white_noise(frames, 1000, 7), speech_db - 10);
+            Samples sound(noise.begin(), noise.begin() + 3 * second);
+            const int first_words = blocks_of(sound);
+            append(sound, mixed(words, Sample_View(noise).subspan(sound.size())));
+            const int quiet_from = blocks_of(sound);
+            append(sound, Samples(noise.begin() + static_cast<std::ptrdiff_t>(sound.size()), noise.end()));
+
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            EXPECT_FALSE(opens_between(rig.connection, 0, first_words)) << "noise opened it";
+            EXPECT_THAT(blocks_to_open(rig.connection, first_words),
+                        testing::Optional(testing::Le(most_blocks_to_open)));
+            EXPECT_EQ(status_after(rig.connection, quiet_from + hang_over_and_more), TALK_STATUS_SILENT);
+            EXPECT_FALSE(opens_between(rig.connection, quiet_from, blocks_of(sound))) << "noise opened it";
+        }
+    }
+}
+
 TEST(Sound_Quality, TheLevelMeterHearsTheBandOfTheVoiceAtEveryRate) {
     const auto decibels = [](double hertz, int rate, double amplitude) {
         Capture_Rig rig({.rate = rate});
