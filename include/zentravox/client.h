@@ -939,6 +939,8 @@ ZVXCLIENT_API unsigned int zvxclient_getTransferRunTime(uint16_t transferID, uin
 /** @name Speed limits for transfers
  *  In bytes a second, for all transfers, for those of one handler, and for one transfer; the tightest holds. Each is
  *  UINT64_MAX at first, and never less than 5760. A getter that does not find its handler or transfer writes 0.
+ *  A limit holds from the moment it is set. What all transfers together left unused may be spent later, up to one
+ *  second's worth; a handler and a transfer save nothing up.
  *  @{ */
 
 /** Gives the limit of all uploads together. */

@@ -129,7 +129,7 @@ ZVXSERVER_API unsigned int zvxserver_disableClientCommand(int commandGroup);
  *  @param fileBase      The folder that holds their files; null is "files". It is created if need be.
  *  @param addresses     The addresses to listen on, ended by null. Null or none stands for all.
  *  @param port          0 lets the system pick one. Clients are told it with each transfer.
- *  @param receiveLimit  Bytes a second for all uploads together; UINT64_MAX for no limit.
+ *  @param receiveLimit  Bytes a second for all uploads together, from the first byte on; UINT64_MAX for no limit.
  *  @param sendLimit     The same for all downloads.
  *  @retval ERROR_ok_0x0003                  It has been started already.
  *  @retval ERROR_invalid_parameter          One of the addresses is none, or the port is out of range.

@@ -9,6 +9,10 @@ std::uint64_t larger(std::uint64_t first, std::uint64_t second) {
     return std::max(first, second);
 }
 
+std::uint64_t smaller(std::uint64_t first, std::uint64_t second) {
+    return std::min(first, second);
+}
+
 std::uint64_t grant(std::uint64_t request, std::uint64_t available) {
     if (request <= available) return request;
     return available < smallest_portion ? 0 : available;
@@ -54,10 +58,16 @@ void Bandwidth_Limit_child::draw_tokens(Tokens& request) {
 void Bandwidth_Limit_Root::set_limit(const Tokens& limit) {
     Bandwidth_Limit_common::set_limit(limit);
     m_burst = get_limit();
+    drop_tokens_above_burst();
 }
 
 void Bandwidth_Limit_Root::set_burst_limit(const Tokens& burst) {
     m_burst = each_direction(larger, burst, get_limit());
+    drop_tokens_above_burst();
+}
+
+void Bandwidth_Limit_Root::drop_tokens_above_burst() {
+    m_tokens = each_direction(smaller, m_tokens, m_burst);
 }
 
 void Bandwidth_Limit_Root::time_tick() {

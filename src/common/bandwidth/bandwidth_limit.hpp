@@ -81,7 +81,7 @@ private:
 /// Saves unspent tokens up to its burst limit. It has none before its first tick.
 class Bandwidth_Limit_Root final : public Bandwidth_Limit_parent {
 public:
-    /// Also sets the burst limit to one second's worth.
+    /// Also sets the burst limit to one second's worth. Both take effect at once.
     void set_limit(const Tokens& limit) override;
     /// Raised to the limit.
     void set_burst_limit(const Tokens& burst);
@@ -91,6 +91,9 @@ public:
     void use_tokens(Tokens& request) override;
 
 private:
+    /// An unlimited root saves up nearly endless tokens, which a new limit must not let through.
+    void drop_tokens_above_burst();
+
     Tokens m_burst{unlimited, unlimited};
     Tokens m_tokens;
 };

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "common/bandwidth/bandwidth_calculator.hpp"
 #include "support/manual_clock.hpp"
 
 namespace com::zentravox::bandwidth {
+
+void PrintTo(const Tokens& tokens, std::ostream* out) {
+    *out << "{up " << tokens.up << ", down " << tokens.down << "}";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -17,19 +23,36 @@ Tokens ask(Bandwidth_Limit_Leaf& leaf, Tokens request) {
     return request;
 }
 
-class Limiter : public testing::Test {
-protected:
-    Limiter() {
+/// The instance, one server and one transfer.
+struct Tree {
+    Tree() {
         node.set_parent(&root);
         leaf.set_parent(&node);
     }
 
     std::uint64_t upload(std::uint64_t bytes) { return ask(leaf, {bytes, 0}).up; }
 
+    void idle() {
+        for (int tick = 0; tick < 100; ++tick) root.time_tick();
+    }
+
+    /// What greedy requests get until the tree refuses.
+    Tokens drain() {
+        Tokens moved;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const Tokens granted = ask(leaf, {16384, 16384});
+            if (granted == Tokens{}) break;
+            moved += granted;
+        }
+        return moved;
+    }
+
     Bandwidth_Limit_Root root;
     Bandwidth_Limit_Node node;
     Bandwidth_Limit_Leaf leaf;
 };
+
+class Limiter : public testing::Test, public Tree {};
 
 TEST_F(Limiter, GreedyTransfersMoveWhatTheTightestLimitSays) {
     Bandwidth_Limit_Leaf sibling, cousin;
@@ -69,7 +92,7 @@ TEST_F(Limiter, ARequestIsNeverCutToACrumb) {
 
 TEST_F(Limiter, OnlyTheRootSavesUpAndOnlyToItsBurst) {
     const auto after_idling = [&] {
-        for (int tick = 0; tick < 100; ++tick) root.time_tick();
+        idle();
         return upload(1'000'000);
     };
     EXPECT_EQ(after_idling(), 1'000'000u) << "an unlimited root must not wrap round";
@@ -81,6 +104,43 @@ TEST_F(Limiter, OnlyTheRootSavesUpAndOnlyToItsBurst) {
     leaf.set_limit({1000, 1000});
     EXPECT_EQ(leaf.get_limit(), (Tokens{5760, 5760}));
     EXPECT_EQ(after_idling(), 360u);
+}
+
+TEST(Limits, BindBeforeTheNextTickAtEveryLevel) {
+    using Level_Of = Bandwidth_Limit_common& (*)(Tree&);
+    struct Level {
+        const char* name;
+        Level_Of of;
+        /// Only the root saves up, and a second's worth is its burst.
+        Tokens saved;
+    };
+    const Level levels[] = {
+        {"root", [](Tree& tree) -> Bandwidth_Limit_common& { return tree.root; }, {16'000, 16'000}},
+        {"node", [](Tree& tree) -> Bandwidth_Limit_common& { return tree.node; }, {}},
+        {"leaf", [](Tree& tree) -> Bandwidth_Limit_common& { return tree.leaf; }, {}},
+    };
+    for (const Level& level : levels) {
+        Tree tree;
+        tree.idle();
+        tree.drain();
+        level.of(tree).set_limit({16'000, 16'000});
+        EXPECT_EQ(tree.drain(), level.saved) << level.name;
+        tree.root.time_tick();
+        EXPECT_EQ(tree.drain(), (Tokens{1000, 1000})) << level.name;
+    }
+}
+
+TEST_F(Limiter, ALoweredBurstBindsAtOnceAndAnUnlimitedDirectionStaysFree) {
+    root.set_limit({16'000, 16'000});
+    root.set_burst_limit({48'000, 48'000});
+    idle();
+    root.set_burst_limit({16'000, 16'000});
+    EXPECT_EQ(drain(), (Tokens{16'000, 16'000}));
+
+    root.set_limit({unlimited, unlimited});
+    idle();
+    root.set_limit({unlimited, 16'000});
+    EXPECT_EQ(drain(), (Tokens{100 * 16384, 16'000}));
 }
 
 TEST_F(Limiter, EitherEndOfALinkMayGoFirst) {
