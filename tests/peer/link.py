@@ -1,7 +1,9 @@
 """One end of a connection, over a real socket."""
 
 import collections
+import contextlib
 import dataclasses
+import itertools
 import select
 import socket
 import struct
@@ -48,6 +50,7 @@ class Link:
         self.voices = collections.deque()
         self.inits = collections.deque()
         self.history = []  # (readable packet, the keys that opened it)
+        self.pongs = 0
         self.unreadable = []  # They are tried again when the keys change.
 
         self._tried_keys = self.keys
@@ -57,6 +60,7 @@ class Link:
         self._sorted = {type_: {} for type_ in _ACKNOWLEDGEMENT_OF}
         self._fragments = {type_: [] for type_ in _ACKNOWLEDGEMENT_OF}
         self._unacknowledged = {}
+        self._gap = None  # The (type, ID) of a packet that is never sent.
 
         # A client's command 0 travels in the INIT exchange.
         (self._next_number if role is Role.CLIENT else self._next_to_deliver)[Type.COMMAND] = 1
@@ -72,7 +76,8 @@ class Link:
         return self.socket.getsockname()[1]
 
     def send_datagram(self, datagram):
-        if not self.loses(Packet.decode(self.role, datagram), True):
+        packet = Packet.decode(self.role, datagram)
+        if (packet.type, packet.id) != self._gap and not self.loses(packet, True):
             self.socket.sendto(datagram, self.peer)
 
     def protect(self, packet, keys=None):
@@ -95,7 +100,18 @@ class Link:
     def send_ping(self):
         self.send_datagram(self.protect(Packet(self.role, Type.PING, flags=wire.UNENCRYPTED)))
 
-    def send_command(self, text, type_=Type.COMMAND, compress=False):
+    def ping(self):
+        """Waits for a pong. A ping is never resent, so it sends another after each resend interval."""
+        pongs, deadline = self.pongs, time.monotonic() + PATIENCE
+        while self.pongs == pongs and time.monotonic() < deadline:
+            self.send_ping()
+            with contextlib.suppress(TimeoutError):
+                self.run_until(lambda: self.pongs > pongs, RESEND_INTERVAL)
+        self.run_until(lambda: self.pongs > pongs, 0)
+
+    def send_command(self, text, type_=Type.COMMAND, compress=False, at_once=False):
+        """With `at_once`, its packets go out now, whatever the window says, as a peer that ignores it would send them.
+        They are resent as usual once due."""
         payload = text.encode("utf-8", "surrogateescape")
         pieces = list(wire.split(quicklz.compress(payload) if compress else payload, self.mtu - self.role.header_size))
         for index, piece in enumerate(pieces):
@@ -105,10 +121,34 @@ class Link:
             packet = Packet(self.role, type_, piece, flags)
             datagram = self.protect(packet)
             self._unacknowledged[type_, packet.id] = _Unacknowledged(datagram)
+            if at_once:
+                self._unacknowledged[type_, packet.id].due = time.monotonic() + RESEND_INTERVAL
+                self.send_datagram(datagram)
         self._send_due()
+
+    def send_past_a_gap(self, texts, type_=Type.COMMAND, batch=100):
+        """Sends a command that is lost until `fill_gap`, and then one-packet commands at once, as a peer that ignores
+        the window would. After each batch it waits for a pong, so that no buffer on the way overflows.
+        Returns the IDs of the texts' packets."""
+        gap = self._next_number[type_] % 0x10000
+        self._gap = (type_, gap)
+        self.send_command("gap", type_)
+        ids = []
+        for start in range(0, len(texts), batch):
+            for text in texts[start : start + batch]:
+                ids.append(self._next_number[type_] % 0x10000)
+                self.send_command(text, type_, at_once=True)
+            self.ping()
+        return ids
+
+    def fill_gap(self):
+        self._gap = None
 
     def forget_unacknowledged(self):
         self._unacknowledged.clear()
+
+    def is_acknowledged(self, type_, packet_id):
+        return (type_, packet_id) not in self._unacknowledged
 
     def run_until(self, condition, patience=PATIENCE):
         """Raises TimeoutError unless the condition comes true."""
@@ -143,7 +183,7 @@ class Link:
         return queue.popleft()
 
     def _send_due(self):
-        for waiting in list(self._unacknowledged.values())[:SEND_WINDOW]:
+        for waiting in itertools.islice(self._unacknowledged.values(), SEND_WINDOW):
             if waiting.due <= time.monotonic():
                 waiting.due = time.monotonic() + RESEND_INTERVAL
                 self.send_datagram(waiting.datagram)
@@ -178,6 +218,8 @@ class Link:
             self.voices.append(Voice.of(packet))
         elif packet.type is Type.PING:
             self._confirm(Type.PONG, packet)
+        elif packet.type is Type.PONG:
+            self.pongs += 1
         elif packet.type in _ACKNOWLEDGED_BY:
             self._unacknowledged.pop((_ACKNOWLEDGED_BY[packet.type], int.from_bytes(packet.payload, "big")), None)
         elif packet.type in _ACKNOWLEDGEMENT_OF:
