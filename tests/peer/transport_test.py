@@ -66,20 +66,37 @@ class Transport(unittest.TestCase):
         for (secret_type, keys_of), cipher in itertools.product(KEYS_OF_SECRET_TYPE.items(), Cipher):
             with self.subTest(secret_type=secret_type, cipher=cipher), Link(Role.SERVER) as link:
                 with echo("client", link, secret_type, cipher):
-                    self.check_init_exchange(link, cipher)
-                    link.keys = Keys(cipher)
-                    link.send_command("initivexpand2 l=" + "x" * 600)
-                    self.assertEqual(link.next_command(), "clientek")
-                    link.keys = keys_of(cipher)
-                    self.assertEqual(link.next_command(), "clientinit")
-                    link.client_id = CLIENT_ID
-                    link.send_command(commands.build("initserver", aclid=CLIENT_ID))
-                    self.assertEqual(link.next_command(), "accepted")
+                    self.log_in_our_client(link, keys_of(cipher))
                     self.check_echoes(link)
 
                     link.send_voice(Voice(b"psst", whisper=True))
                     targets = wire.list_targets([1, 0x0102030405060708], [0x0A0B])
                     self.assertEqual(link.next_voice(), Voice(b"psst", whisper=True, targets=targets))
+
+    def test_our_client_keeps_commands_behind_a_lost_one_only_as_far_as_an_honest_window_reaches(self):
+        with Link(Role.SERVER) as link, echo("client", link, 2, Cipher.AES_128):
+            self.log_in_our_client(link, KEYS_OF_SECRET_TYPE[2](Cipher.AES_128))
+            texts = [f"echo {n}".ljust(wire.MTU_V4 - Role.SERVER.header_size, "x") for n in range(24_000)]
+            ids = link.send_past_a_gap(texts)
+            held = sum(link.is_acknowledged(Type.COMMAND, packet_id) for packet_id in ids)
+            # A server never has more than 128 commands unacknowledged, so the client has no need to keep more.
+            self.assertLessEqual(held, 128, f"{held * wire.MTU_V4} bytes")
+            link.fill_gap()
+            echoes = ["gap"] + texts
+            while echoes:
+                if not (text := link.next_command()).startswith("connectioninfoautoupdate "):
+                    self.assertEqual(text, echoes.pop(0))
+
+    def log_in_our_client(self, link, keys):
+        self.check_init_exchange(link, keys.cipher)
+        link.keys = Keys(keys.cipher)
+        link.send_command("initivexpand2 l=" + "x" * 600)
+        self.assertEqual(link.next_command(), "clientek")
+        link.keys = keys
+        self.assertEqual(link.next_command(), "clientinit")
+        link.client_id = CLIENT_ID
+        link.send_command(commands.build("initserver", aclid=CLIENT_ID))
+        self.assertEqual(link.next_command(), "accepted")
 
     def check_init_exchange(self, link, cipher):
         request = next_step(link, 0)

@@ -48,6 +48,8 @@ bool Connection::admits(const IncomingPacket& packet) {
     const Packet_Type type = packet.getType();
     if (isResendingPacketType(type)) {
         if (packet.isUnencrypted()) return false;
+        // Only a peer that ignores its window sends further ahead. Dropped unacknowledged, a packet comes again later.
+        if (!sort_list(type).is_within_reach(packet.getPacketID(), Send_Window::ack_window_size)) return false;
         if (m_role == Role::server && must_hold_back(packet)) return false;
     }
     return type == Packet_Type::COMMAND || type == Packet_Type::ACK || (m_keys.isCryptoInitComplete() && isAccepted());

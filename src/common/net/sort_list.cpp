@@ -7,17 +7,33 @@ namespace com::zentravox {
 void Sort_List::set_last_complete(std::uint16_t id) {
     m_LastCompletePacketID = m_LastCompletePacketID.nearest(id);
     m_SortedPacketList.clear();
+    m_received_through = m_LastCompletePacketID;
     m_scanned = m_LastCompletePacketID;
 }
 
 bool Sort_List::add(IncomingResendingPacket packet) {
     const Packet_Number number = m_LastCompletePacketID.nearest(packet.getPacketID());
-    return number > m_LastCompletePacketID && m_SortedPacketList.try_emplace(number, std::move(packet)).second;
+    if (number <= m_LastCompletePacketID || !m_SortedPacketList.try_emplace(number, std::move(packet)).second) {
+        return false;
+    }
+    extend_received_through();
+    return true;
+}
+
+bool Sort_List::is_within_reach(std::uint16_t id, std::int64_t window) const {
+    const Packet_Number start = m_CommandInDelivery ? m_LastCompletePacketID : m_received_through;
+    return m_LastCompletePacketID.nearest(id) - start <= window;
 }
 
 void Sort_List::discard_from(Packet_Number first) {
     m_SortedPacketList.erase(m_SortedPacketList.lower_bound(first), m_SortedPacketList.end());
+    m_received_through = m_LastCompletePacketID;
+    extend_received_through();
     m_scanned = m_LastCompletePacketID;
+}
+
+void Sort_List::extend_received_through() {
+    while (m_SortedPacketList.contains(m_received_through + 1)) ++m_received_through;
 }
 
 std::vector<IncomingResendingPacket> Sort_List::take() {

@@ -18,6 +18,11 @@ public:
     /// False for a packet that it has, or has had.
     bool add(IncomingResendingPacket packet);
 
+    /// Whether a packet with this ID may wait here: at most `window` IDs past the first one that is missing, as far as
+    /// a sender gets that never has more than `window` packets unacknowledged. While a command is being handed over,
+    /// those behind it are acknowledged and let the sender get further, so the window then starts at the next one.
+    bool is_within_reach(std::uint16_t id, std::int64_t window) const;
+
     /// Forgets the waiting packets from this number on.
     void discard_from(Packet_Number first);
 
@@ -28,9 +33,11 @@ public:
 private:
     /// The number of the last packet of the next command, if all its packets are there.
     std::optional<Packet_Number> find_end_of_next();
+    void extend_received_through();
 
     std::map<Packet_Number, IncomingResendingPacket> m_SortedPacketList;
     Packet_Number m_LastCompletePacketID;
+    Packet_Number m_received_through; ///< All packets after the last complete one are here up to this one.
     Packet_Number m_scanned; ///< How far the fragments of the next command are known to be there without a gap.
     bool m_CommandInDelivery = false;
 };

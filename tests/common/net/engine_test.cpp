@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ranges>
+
 #include "common/commands/parameter_parser.hpp"
 #include "common/properties/property_tables.hpp"
 #include "support/log_capture.hpp"
@@ -188,6 +190,25 @@ TEST_F(Engine, KeepsOnlyAFewCommandsOfAStranger) {
         server.receive(forged(OutgoingCommandPacket(Role::client, "filler", 0), id), client.address);
     }
     EXPECT_THAT(server.sent.take(), SizeIs(31));
+}
+
+TEST_F(Engine, KeepsOnlyAWindowOfCommandsBehindASlowOneAndTakesTheRestWhenResent) {
+    log_in();
+    std::vector<std::string> texts;
+    for (int i = 0; i < 400; ++i) texts.push_back("command " + std::to_string(i));
+    std::size_t acknowledged_meanwhile = 0;
+    server.sink.on_command = [&, is_first = true](const IncomingCommandPacket&) mutable {
+        if (!std::exchange(is_first, false)) return;
+        // As other threads would, while this one is busy with the first command, whose acknowledgement is out.
+        carry_to_client();
+        for (const auto& text : texts | std::views::drop(1)) client.send(text);
+        while (carry_to_server() > 0) acknowledged_meanwhile += carry_to_client();
+    };
+    client.send(texts.front());
+    run_for(30s);
+    EXPECT_LE(acknowledged_meanwhile, Send_Window::ack_window_size);
+    EXPECT_EQ(server.sink.commands.take(), texts);
+    EXPECT_FALSE(client.connection->isDead());
 }
 
 TEST_F(Engine, GoesOnBehindACorruptCommand) {

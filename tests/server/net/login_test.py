@@ -8,7 +8,7 @@ import unittest
 from peer import wire
 from peer.client import Client, Refused
 from peer.keys import Cipher
-from peer.wire import Init, Type, Voice
+from peer.wire import Init, Role, Type, Voice
 
 VARIANTS = [{"cipher": Cipher.AES_128}, {"cipher": Cipher.AES_256}, {"x25519": True}]
 
@@ -88,6 +88,20 @@ class Login(unittest.TestCase):
             with self.assertRaises(Refused) as refusal:
                 client.init()
             self.assertEqual((refusal.exception.code, refusal.exception.reply["msg"]), (1793, "Connection lost"))
+
+    def test_commands_behind_a_lost_one_are_kept_only_as_far_as_an_honest_window_reaches(self):
+        with self.client() as client:
+            client.log_in()
+            texts = [f"echo n={n}".ljust(wire.MTU_V4 - Role.CLIENT.header_size, "x") for n in range(24_000)]
+            ids = client.send_past_a_gap(texts)
+            held = sum(client.is_acknowledged(Type.COMMAND, packet_id) for packet_id in ids)
+            # A client never has more than 128 commands unacknowledged, so the server has no need to keep more.
+            self.assertLessEqual(held, 128, f"{held * wire.MTU_V4} bytes")
+            client.fill_gap()
+            echoes = ["gap"] + texts
+            while echoes:
+                if not (echo := client.next_command()).startswith("connectioninfoautoupdate "):
+                    self.assertEqual(echo, echoes.pop(0))
 
     def test_only_a_client_from_before_july_2013_is_told_to_update(self):
         newest = wire.VERSION_EPOCH + 1
