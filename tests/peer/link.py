@@ -60,7 +60,7 @@ class Link:
         self._sorted = {type_: {} for type_ in _ACKNOWLEDGEMENT_OF}
         self._fragments = {type_: [] for type_ in _ACKNOWLEDGEMENT_OF}
         self._unacknowledged = {}
-        self._gap = None  # The (type, ID) of a packet that is never sent.
+        self._withheld = None  # The (type, ID) of a packet that is never sent.
 
         # A client's command 0 travels in the INIT exchange.
         (self._next_number if role is Role.CLIENT else self._next_to_deliver)[Type.COMMAND] = 1
@@ -77,7 +77,7 @@ class Link:
 
     def send_datagram(self, datagram):
         packet = Packet.decode(self.role, datagram)
-        if (packet.type, packet.id) != self._gap and not self.loses(packet, True):
+        if (packet.type, packet.id) != self._withheld and not self.loses(packet, True):
             self.socket.sendto(datagram, self.peer)
 
     def protect(self, packet, keys=None):
@@ -109,40 +109,35 @@ class Link:
                 self.run_until(lambda: self.pongs > pongs, RESEND_INTERVAL)
         self.run_until(lambda: self.pongs > pongs, 0)
 
-    def send_command(self, text, type_=Type.COMMAND, compress=False, at_once=False):
-        """With `at_once`, its packets go out now, whatever the window says, as a peer that ignores it would send them.
-        They are resent as usual once due."""
+    def send_command(self, text, type_=Type.COMMAND, compress=False):
         payload = text.encode("utf-8", "surrogateescape")
         pieces = list(wire.split(quicklz.compress(payload) if compress else payload, self.mtu - self.role.header_size))
         for index, piece in enumerate(pieces):
-            flags = wire.FROM_CLIENT if self.role is Role.CLIENT else 0
-            flags |= wire.COMPRESSED if compress and index == 0 else 0
+            flags = wire.COMPRESSED if compress and index == 0 else 0
             flags |= wire.FRAGMENT if len(pieces) > 1 and index in (0, len(pieces) - 1) else 0
-            packet = Packet(self.role, type_, piece, flags)
-            datagram = self.protect(packet)
-            self._unacknowledged[type_, packet.id] = _Unacknowledged(datagram)
-            if at_once:
-                self._unacknowledged[type_, packet.id].due = time.monotonic() + RESEND_INTERVAL
-                self.send_datagram(datagram)
+            self._keep(Packet(self.role, type_, piece, flags))
         self._send_due()
 
-    def send_past_a_gap(self, texts, type_=Type.COMMAND, batch=100):
-        """Sends a command that is lost until `fill_gap`, and then one-packet commands at once, as a peer that ignores
-        the window would. After each batch it waits for a pong, so that no buffer on the way overflows.
-        Returns the IDs of the texts' packets."""
-        gap = self._next_number[type_] % 0x10000
-        self._gap = (type_, gap)
-        self.send_command("gap", type_)
+    def send_at_once(self, pieces, type_=Type.COMMAND, batch=100):
+        """Sends command packets of the given (payload, flags) now, whatever the window says, as a peer that ignores
+        it would. After each batch it waits for a pong, so that no buffer on the way overflows. They are resent as
+        usual once due. Returns their IDs."""
         ids = []
-        for start in range(0, len(texts), batch):
-            for text in texts[start : start + batch]:
-                ids.append(self._next_number[type_] % 0x10000)
-                self.send_command(text, type_, at_once=True)
+        for start in range(0, len(pieces), batch):
+            for payload, flags in pieces[start : start + batch]:
+                waiting = self._keep(packet := Packet(self.role, type_, payload, flags))
+                waiting.due = time.monotonic() + RESEND_INTERVAL
+                self.send_datagram(waiting.datagram)
+                ids.append(packet.id)
             self.ping()
         return ids
 
-    def fill_gap(self):
-        self._gap = None
+    def withhold(self, type_=Type.COMMAND):
+        """Lets the next packet of the type look lost until `release`."""
+        self._withheld = (type_, self._next_number[type_] % 0x10000)
+
+    def release(self):
+        self._withheld = None
 
     def forget_unacknowledged(self):
         self._unacknowledged.clear()
@@ -181,6 +176,13 @@ class Link:
     def _next_of(self, queue, patience):
         self.run_until(lambda: queue, patience)
         return queue.popleft()
+
+    def _keep(self, packet):
+        """Numbers and protects a command packet, which waits for its acknowledgement."""
+        packet.flags |= wire.FROM_CLIENT if self.role is Role.CLIENT else 0
+        waiting = _Unacknowledged(self.protect(packet))
+        self._unacknowledged[packet.type, packet.id] = waiting
+        return waiting
 
     def _send_due(self):
         for waiting in itertools.islice(self._unacknowledged.values(), SEND_WINDOW):

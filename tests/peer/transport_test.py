@@ -76,12 +76,14 @@ class Transport(unittest.TestCase):
     def test_our_client_keeps_commands_behind_a_lost_one_only_as_far_as_an_honest_window_reaches(self):
         with Link(Role.SERVER) as link, echo("client", link, 2, Cipher.AES_128):
             self.log_in_our_client(link, KEYS_OF_SECRET_TYPE[2](Cipher.AES_128))
+            link.withhold()
+            link.send_command("gap")
             texts = [f"echo {n}".ljust(wire.MTU_V4 - Role.SERVER.header_size, "x") for n in range(24_000)]
-            ids = link.send_past_a_gap(texts)
+            ids = link.send_at_once([(text.encode(), 0) for text in texts])
             held = sum(link.is_acknowledged(Type.COMMAND, packet_id) for packet_id in ids)
             # A server never has more than 128 commands unacknowledged, so the client has no need to keep more.
             self.assertLessEqual(held, 128, f"{held * wire.MTU_V4} bytes")
-            link.fill_gap()
+            link.release()
             echoes = ["gap"] + texts
             while echoes:
                 if not (text := link.next_command()).startswith("connectioninfoautoupdate "):

@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "common/net/connection.hpp"
+#include "common/packet/quicklz.hpp"
 #include "common/packet/voice_format.hpp"
 
 namespace com::zentravox {
@@ -12,6 +13,13 @@ constexpr std::uint64_t address_change_interval = 10'000;
 
 /// How many command packets a server keeps for a client that has not logged in. The longest login needs ten.
 constexpr int pending_window = 32;
+
+/// The packets of the longest command that a peer may send. Each fragment but the last is full but for two bytes.
+constexpr std::int64_t longest_command(Role receiver) {
+    const std::size_t fragment = get_packet_mtu(false) - wire::header_size(peer_of(receiver)) - 2;
+    return static_cast<std::int64_t>(
+        (IncomingResendingPacket::largest_joined(receiver) + qlz_largest_growth) / fragment + 2);
+}
 
 } // namespace
 
@@ -49,7 +57,10 @@ bool Connection::admits(const IncomingPacket& packet) {
     if (isResendingPacketType(type)) {
         if (packet.isUnencrypted()) return false;
         // Only a peer that ignores its window sends further ahead. Dropped unacknowledged, a packet comes again later.
-        if (!sort_list(type).is_within_reach(packet.getPacketID(), Send_Window::ack_window_size)) return false;
+        if (!sort_list(type).is_within_reach(packet.getPacketID(), Send_Window::ack_window_size,
+                                             longest_command(m_role))) {
+            return false;
+        }
         if (m_role == Role::server && must_hold_back(packet)) return false;
     }
     return type == Packet_Type::COMMAND || type == Packet_Type::ACK || (m_keys.isCryptoInitComplete() && isAccepted());

@@ -1,5 +1,6 @@
 #include "common/net/sort_list.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace com::zentravox {
@@ -20,8 +21,10 @@ bool Sort_List::add(IncomingResendingPacket packet) {
     return true;
 }
 
-bool Sort_List::is_within_reach(std::uint16_t id, std::int64_t window) const {
-    const Packet_Number start = m_CommandInDelivery ? m_LastCompletePacketID : m_received_through;
+bool Sort_List::is_within_reach(std::uint16_t id, std::int64_t window, std::int64_t longest_command) const {
+    const Packet_Number start = m_CommandInDelivery
+                                    ? m_LastCompletePacketID
+                                    : std::min(m_received_through, m_LastCompletePacketID + longest_command);
     return m_LastCompletePacketID.nearest(id) - start <= window;
 }
 

@@ -19,9 +19,10 @@ public:
     bool add(IncomingResendingPacket packet);
 
     /// Whether a packet with this ID may wait here: at most `window` IDs past the first one that is missing, as far as
-    /// a sender gets that never has more than `window` packets unacknowledged. While a command is being handed over,
-    /// those behind it are acknowledged and let the sender get further, so the window then starts at the next one.
-    bool is_within_reach(std::uint16_t id, std::int64_t window) const;
+    /// a sender gets that never has more than `window` packets unacknowledged. A command that is still arriving counts
+    /// only as far as the longest one, in packets, reaches. While a command is being handed over, those behind it are
+    /// acknowledged and let the sender get further, so the window then starts at the next one.
+    bool is_within_reach(std::uint16_t id, std::int64_t window, std::int64_t longest_command) const;
 
     /// Forgets the waiting packets from this number on.
     void discard_from(Packet_Number first);

@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::size_t single_packet_limit = 256 * 1024;
 
-constexpr std::size_t joined_limit(Role receiver) {
-    return (receiver == Role::client ? 20 : 1) * 1024 * 1024;
-}
-
 } // namespace
 
 std::optional<IncomingResendingPacket> IncomingResendingPacket::join(std::vector<IncomingResendingPacket> fragments,
@@ -47,7 +43,7 @@ void IncomingResendingPacket::decompress() {
 bool IncomingResendingPacket::decompress_joined(std::string_view& complaint) {
     const auto block = qlz_read_header(payload());
     if (!block || block->size_compressed != payload().size()) return false;
-    if (block->size_decompressed > joined_limit(role())) {
+    if (block->size_decompressed > largest_joined(role())) {
         complaint = "Command Packet size limit exceeded, discarding packet";
         return false;
     }

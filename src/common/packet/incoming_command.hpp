@@ -29,6 +29,11 @@ public:
 
     bool hasFragmentFlag() const { return has_flag(Packet_Flag::fragment_boundary); }
 
+    /// The largest command that a receiver of the role takes in several packets.
+    static constexpr std::size_t largest_joined(Role receiver) {
+        return (receiver == Role::client ? 20 : 1) * 1024 * 1024;
+    }
+
     /// The number of the packet that follows this command, past all its fragments.
     Packet_Number number_after() const { return number() + static_cast<std::int64_t>(m_fragment_count); }
 

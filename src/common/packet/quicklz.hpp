@@ -11,6 +11,9 @@ namespace com::zentravox {
 
 inline constexpr std::size_t qlz_long_header_size = 9;
 
+/// A compressor may make a block this much longer than its source.
+inline constexpr std::size_t qlz_largest_growth = 400;
+
 /// No block holds more than this many times its own size: the longest match, of 255 bytes, takes three.
 inline constexpr std::size_t qlz_best_ratio = 85;
 

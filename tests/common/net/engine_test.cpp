@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <ranges>
 
 #include "common/commands/parameter_parser.hpp"
@@ -209,6 +210,18 @@ TEST_F(Engine, KeepsOnlyAWindowOfCommandsBehindASlowOneAndTakesTheRestWhenResent
     EXPECT_LE(acknowledged_meanwhile, Send_Window::ack_window_size);
     EXPECT_EQ(server.sink.commands.take(), texts);
     EXPECT_FALSE(client.connection->isDead());
+}
+
+TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
+    log_in();
+    std::mt19937 random(3);
+    std::string text(IncomingResendingPacket::largest_joined(Role::server), 0);
+    std::ranges::generate(text, [&] { return static_cast<char>('!' + random() % 90); });
+    client.send(text);
+    run_for(1s);
+    const auto commands = server.sink.commands.take();
+    ASSERT_EQ(commands.size(), 1U);
+    EXPECT_TRUE(commands.front() == text);
 }
 
 TEST_F(Engine, GoesOnBehindACorruptCommand) {

@@ -12,6 +12,8 @@ from peer.wire import Init, Role, Type, Voice
 
 VARIANTS = [{"cipher": Cipher.AES_128}, {"cipher": Cipher.AES_256}, {"x25519": True}]
 
+FULL_PAYLOAD = wire.MTU_V4 - Role.CLIENT.header_size
+
 # Each datagram of a login, as (whether the client sends it, type, INIT step or packet ID). The server's first command
 # may need two packets; where it does not, ID 1 is `initserver`.
 HANDSHAKE = [(step % 2 == 0, Type.INIT, step) for step in range(5)] + [
@@ -92,16 +94,28 @@ class Login(unittest.TestCase):
     def test_commands_behind_a_lost_one_are_kept_only_as_far_as_an_honest_window_reaches(self):
         with self.client() as client:
             client.log_in()
-            texts = [f"echo n={n}".ljust(wire.MTU_V4 - Role.CLIENT.header_size, "x") for n in range(24_000)]
-            ids = client.send_past_a_gap(texts)
-            held = sum(client.is_acknowledged(Type.COMMAND, packet_id) for packet_id in ids)
+            client.withhold()
+            client.send("gap")
+            texts = [f"echo n={n}".ljust(FULL_PAYLOAD, "x") for n in range(24_000)]
+            held = self.count_held(client, [(text.encode(), 0) for text in texts])
             # A client never has more than 128 commands unacknowledged, so the server has no need to keep more.
             self.assertLessEqual(held, 128, f"{held * wire.MTU_V4} bytes")
-            client.fill_gap()
+            client.release()
             echoes = ["gap"] + texts
             while echoes:
                 if not (echo := client.next_command()).startswith("connectioninfoautoupdate "):
                     self.assertEqual(echo, echoes.pop(0))
+
+    def test_a_command_that_never_ends_is_kept_only_as_far_as_the_longest_one_reaches(self):
+        with self.client() as client:
+            client.log_in()
+            fragment = b"x" * FULL_PAYLOAD
+            held = self.count_held(client, [(fragment, wire.FRAGMENT)] + [(fragment, 0)] * 24_000)
+            # No command from a client may be longer than 1 MiB.
+            self.assertLessEqual(held * wire.MTU_V4, 2 << 20)
+
+    def count_held(self, client, pieces):
+        return sum(client.is_acknowledged(Type.COMMAND, packet_id) for packet_id in client.send_at_once(pieces))
 
     def test_only_a_client_from_before_july_2013_is_told_to_update(self):
         newest = wire.VERSION_EPOCH + 1
