@@ -167,6 +167,14 @@ class Link:
     def next_command(self, patience=PATIENCE):
         return self._next_of(self.commands, patience)
 
+    def next_commands(self, count):
+        """Those that come next, past the reports of the peer's connection figures."""
+        texts = []
+        while len(texts) < count:
+            if not (text := self.next_command()).startswith("connectioninfoautoupdate "):
+                texts.append(text)
+        return texts
+
     def next_voice(self, patience=PATIENCE):
         return self._next_of(self.voices, patience)
 

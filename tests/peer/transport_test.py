@@ -84,10 +84,7 @@ class Transport(unittest.TestCase):
             # A server never has more than 128 commands unacknowledged, so the client has no need to keep more.
             self.assertLessEqual(held, 128, f"{held * wire.MTU_V4} bytes")
             link.release()
-            echoes = ["gap"] + texts
-            while echoes:
-                if not (text := link.next_command()).startswith("connectioninfoautoupdate "):
-                    self.assertEqual(text, echoes.pop(0))
+            self.assertEqual(link.next_commands(len(texts) + 1), ["gap"] + texts)
 
     def log_in_our_client(self, link, keys):
         self.check_init_exchange(link, keys.cipher)

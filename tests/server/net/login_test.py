@@ -101,10 +101,7 @@ class Login(unittest.TestCase):
             # A client never has more than 128 commands unacknowledged, so the server has no need to keep more.
             self.assertLessEqual(held, 128, f"{held * wire.MTU_V4} bytes")
             client.release()
-            echoes = ["gap"] + texts
-            while echoes:
-                if not (echo := client.next_command()).startswith("connectioninfoautoupdate "):
-                    self.assertEqual(echo, echoes.pop(0))
+            self.assertEqual(client.next_commands(len(texts) + 1), ["gap"] + texts)
 
     def test_a_command_that_never_ends_is_kept_only_as_far_as_the_longest_one_reaches(self):
         with self.client() as client:
