@@ -831,12 +831,16 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
  *
  *  A *transfer* gets its ID at once, and ends with exactly one onFileTransferStatusEvent, which also brings whatever
  *  goes wrong after the call. One that fails after its start keeps what has arrived, so that it can be resumed.
- *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed.
+ *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed. An upload that has sent
+ *  everything and waits only for the server to confirm it is interrupted when its handler's connection ends, since
+ *  the server could no longer report a failure.
  *  @{ */
 
 /** Uploads a file. It is complete once the server has stored all of it, which a server that reads slowly may do long
  *  after the last byte has left; an old server, which does not say so, is taken to have it when it has been silent for
- *  half a second after that byte.
+ *  half a second after that byte. If the handler's connection ends while a current server has received every byte
+ *  but not yet confirmed them, the upload ends with ERROR_file_transfer_interrupted; one that is still sending then
+ *  goes on, and waits for the server's confirmation as before.
  *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
  *                          name of the local file.
  *  @param overwrite        Whether it replaces a file that is there.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "client/connection/server_address.hpp"
+#include "client/filetransfer/file_transfers.hpp"
 #include "client/net/udp_client.hpp"
 #include "common/encryption/crypt.hpp"
 
@@ -102,6 +103,9 @@ void Connector::statusDisconnectedConnectionGone(Handler_Lock lock, Error reason
     forget_server();
     m_state.enter(STATUS_DISCONNECTED, reason);
     lock.unlock();
+    // The server can no longer say that it failed to store an upload.
+    if (File_Transfers* const files = m_state.services.file_manager)
+        files->connection_ended(m_state.m_serverConnectionHandlerID);
     m_playback.follow_connect_status();
 }
 

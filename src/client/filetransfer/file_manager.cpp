@@ -48,6 +48,13 @@ void FileManager::stop() {
     m_loop.stop();
 }
 
+void FileManager::for_each_transfer_of(std::uint64_t server_id, auto act) {
+    // An ending transfer stays in the table until it has lingered.
+    for (auto& [id, info] : m_transfers) {
+        if (info.server_id == server_id) act(*info.transfer);
+    }
+}
+
 void FileManager::add_server(std::uint64_t server_id) {
     const std::lock_guard lock(m_loop.mutex);
     ZVX_ASSERT(m_bandwidth_limit_servers.find(server_id) == m_bandwidth_limit_servers.end());
@@ -58,10 +65,15 @@ void FileManager::remove_server(std::uint64_t server_id) {
     const std::lock_guard lock(m_loop.mutex);
     const auto it = m_bandwidth_limit_servers.find(server_id);
     ZVX_ASSERT(it != m_bandwidth_limit_servers.end());
-    for (auto& [id, info] : m_transfers) {
-        if (info.server_id == server_id) info.transfer->cancel(Error::file_transfer_interrupted, false);
-    }
+    for_each_transfer_of(server_id,
+                         [](File_Transfer& transfer) { transfer.cancel(Error::file_transfer_interrupted, false); });
     m_bandwidth_limit_servers.erase(it);
+}
+
+void FileManager::connection_ended(std::uint64_t server_id) {
+    const std::lock_guard lock(m_loop.mutex);
+    for_each_transfer_of(
+        server_id, [](File_Transfer& transfer) { transfer.end_wait_for_close(Error::file_transfer_interrupted); });
 }
 
 Error FileManager::create_upload(Transfer_Names names, std::uint64_t server_id, std::uint16_t& transfer_id,

@@ -77,6 +77,7 @@ public:
     /// @{
     void add_server(std::uint64_t server_id) override;
     void remove_server(std::uint64_t server_id) override;
+    void connection_ended(std::uint64_t server_id) override;
     Stop_Info start_upload(std::uint64_t server_id, const client::Transfer_Start& start, std::uint64_t offset) override;
     Stop_Info start_download(std::uint64_t server_id, const client::Transfer_Start& start, std::uint64_t size) override;
     Error cancel(std::uint64_t server_id, std::uint16_t transfer_id, bool delete_file, Error status) override;
@@ -113,6 +114,7 @@ private:
     Transfer_Info* get_transfer_info(std::uint16_t transfer_id);
     Transfer_Info* get_transfer_info(std::uint64_t server_id, std::uint16_t transfer_id);
     Server_Info* get_server_info(std::uint64_t server_id);
+    void for_each_transfer_of(std::uint64_t server_id, auto act);
 
     /// A completion of connecting, which goes on with `step` if all is well and the transfer still wants it.
     auto while_connecting(const Transfer_Info& info, auto step);

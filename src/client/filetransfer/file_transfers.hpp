@@ -35,6 +35,10 @@ public:
     virtual void add_server(std::uint64_t handler_id) = 0;
     virtual void remove_server(std::uint64_t handler_id) = 0;
 
+    /// The handler's connection to its server has ended, so that the server can no longer report on a transfer. An
+    /// upload that only waits for the server's close is interrupted; the others go on.
+    virtual void connection_ended(std::uint64_t handler_id) = 0;
+
     /// These give `file_transfer_canceled`, with `halted` set, if the host has halted the transfer meanwhile.
     virtual clientlib::Stop_Info start_upload(std::uint64_t handler_id, const Transfer_Start& start,
                                               std::uint64_t offset) = 0;

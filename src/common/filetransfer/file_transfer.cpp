@@ -151,6 +151,13 @@ void File_Transfer::set_remote_size(std::uint64_t size) {
     if (state() == ACTIVE && m_immutable->is_sender()) m_mutable.remote_size = size;
 }
 
+void File_Transfer::end_wait_for_close(Error status) {
+    if (state() == ACTIVE && completes_only_on_close() && m_end_pending && !m_soft_canceled &&
+        m_socket->unacknowledged_data() == 0) {
+        set_finished(status);
+    }
+}
+
 void File_Transfer::check_timeout(Clock::time_point now, const Transfer_Timeouts& timeouts) {
     watch_send_queue(now);
     if (now < m_last_activity) m_last_activity = now;

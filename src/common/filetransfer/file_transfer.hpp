@@ -102,6 +102,10 @@ public:
     /// What the receiver says it has, for an active sender.
     void set_remote_size(std::uint64_t size);
 
+    /// Ends an upload to a current server that has acknowledged every byte and whose close alone is awaited, for when
+    /// nothing else could tell the client that the server failed. Every other transfer goes on.
+    void end_wait_for_close(Error status);
+
     void check_timeout(Clock::time_point now, const Transfer_Timeouts& timeouts);
     /// @}
 

@@ -30,6 +30,15 @@ std::size_t Transfer_Socket::send_queue_size() {
     return ioctl(native_handle(), TIOCOUTQ, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
 }
 
+std::size_t Transfer_Socket::unacknowledged_data() {
+    const std::size_t queued = send_queue_size();
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    const bool end_is_queued = getsockopt(native_handle(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+                               (info.tcpi_state == TCP_FIN_WAIT1 || info.tcpi_state == TCP_CLOSING);
+    return end_is_queued && queued != 0 ? queued - 1 : queued;
+}
+
 bool Transfer_Socket::is_held_back() {
     int unsent = 0;
 #ifdef SIOCOUTQNSD

@@ -23,6 +23,9 @@ public:
     /// The bytes that have been written and that the peer has not yet acknowledged.
     std::size_t send_queue_size();
 
+    /// As the last, but without the end of stream, which the system counts as a byte until the peer acknowledges it.
+    std::size_t unacknowledged_data();
+
     /// Whether the peer has acknowledged all that was sent, and the rest of the queue waits for it to make room.
     bool is_held_back();
 

@@ -1,10 +1,15 @@
 // What a connection does with the file manager and with the host's integrations.
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "client/connection/integration_source.hpp"
-#include "client/filetransfer/file_transfers.hpp"
+#include "client/filetransfer/file_manager.hpp"
 #include "connection_fixture.hpp"
+#include "support/file_content.hpp"
+#include "support/tcp_peer.hpp"
+#include "support/temp_folder.hpp"
 
 namespace com::zentravox::test {
 namespace {
@@ -14,6 +19,7 @@ struct Recording_Files : client::File_Transfers {
 
     void add_server(std::uint64_t id) override { calls.add(concat("add ", id)); }
     void remove_server(std::uint64_t id) override { calls.add(concat("remove ", id)); }
+    void connection_ended(std::uint64_t id) override { calls.add(concat("ended ", id)); }
 
     clientlib::Stop_Info start_upload(std::uint64_t, const client::Transfer_Start& start,
                                       std::uint64_t offset) override {
@@ -80,6 +86,65 @@ TEST_F(Services, TransfersGoToTheFirstAddressOrToTheServersOwn) {
     EXPECT_THAT(calls.take(), ElementsAre("add 5", "up 1 2 K 192.0.2.5 30033 5", "up 1 2 K 127.0.0.1 30033 0 old",
                                           "down 1 2 K 127.0.0.1 30033 9 old", "down 1 2 K :: 30033 9", "end 1 7 2051",
                                           "down 1 2 K 127.0.0.1 30033 9 old", "remove 5"));
+}
+
+/// The library's file manager, as the handler's, with a file-transfer port that is the test's.
+struct Library_Files {
+    const std::string key = std::string(32, 'k');
+    const Tcp_Peer listener = Tcp_Peer::listening();
+    Temp_Folder folder;
+    Manual_Clock still; ///< Nothing times out.
+    Mailbox<Error> endings;
+    clientlib::FileManager files{[this](std::uint16_t, Error status, auto...) { endings.post(status); }, still};
+};
+
+struct Uploads : Library_Files, Connection_Fixture {
+    Uploads() : Connection_Fixture(&files) {}
+
+    /// Has the server take an upload of this content from its start.
+    Tcp_Peer start(const std::string& content) {
+        write_file(folder / "file", content);
+        std::uint16_t id = 0;
+        Mailbox<bool> opened;
+        EXPECT_FALSE(files.create_upload({folder / "", "file", "/"}, handler_id, id,
+                                         [&](const auto&, const auto&) { opened.post(true); }));
+        EXPECT_TRUE(opened.next());
+        tell(concat("notifystartupload clientftfid=", id, " serverftfid=2 ftkey=", key, " port=", listener.port(),
+                    " ip=127.0.0.1 seekpos=0 proto=1"));
+        Tcp_Peer peer = listener.accept();
+        EXPECT_EQ(peer.receive(key.size()), key);
+        return peer;
+    }
+};
+
+TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedWhenTheConnectionEnds) {
+    // Lost, kicked, and given up over a command that cannot be read.
+    const std::function<void()> enders[] = {
+        [this] { lose_connection(); },
+        [this] { tell("notifyclientleftview cfid=1 ctid=0 reasonmsg=m clid=7 reasonid=5" + by_bob); },
+        [this] { tell("notifyclientpoke" + by_bob); },
+    };
+    for (const auto& end : enders) {
+        establish();
+        const Tcp_Peer peer = start("abc");
+        EXPECT_EQ(peer.receive(4), "abc"); // And the end of it.
+        end();
+        EXPECT_EQ(handler->getConnectStatus(), STATUS_DISCONNECTED);
+        EXPECT_EQ(endings.next(), Error::file_transfer_interrupted);
+    }
+}
+
+TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsWaitsForTheServerToClose) {
+    listener.set_receive_buffer(2048);
+    const std::string content = file_content(100000);
+    establish();
+    Tcp_Peer peer = start(content);
+    ASSERT_TRUE(eventually([&] { return !peer.is_quiet(); }));
+    lose_connection();
+    EXPECT_EQ(peer.receive(content.size() + 1), content);
+    EXPECT_TRUE(endings.empty());
+    peer.close();
+    EXPECT_EQ(endings.next(), Error::file_transfer_complete);
 }
 
 TEST_F(Services, TransferFiguresAreRoundedAndAnUnknownRateIsZero) {

@@ -150,6 +150,8 @@ TEST_F(Client_Transfers, AnUploadWaitsForTheServerToCloseAndEndsWithWhatEndsTheW
          Error::file_input_output_error},
         {[this](Tcp_Peer&) { manager.halt_transfer(id, false, nullptr), clock.advance(1s); },
          Error::file_transfer_canceled},
+        {[this](Tcp_Peer&) { manager.connection_ended(other_handler), manager.connection_ended(handler); },
+         Error::file_transfer_interrupted},
         {[this](Tcp_Peer&) { manager.remove_server(handler); }, Error::file_transfer_interrupted},
     };
     for (const auto& [end, status] : enders) {
