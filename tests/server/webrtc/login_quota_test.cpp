@@ -81,5 +81,26 @@ TEST_F(Login_Places, RefusalsAreLoggedOnceForEachAddressInAPause) {
     EXPECT_THAT(refusals(), SizeIs(4));
 }
 
+TEST_F(Login_Places, RefusalsOfMoreAddressesThanAreRememberedShareALine) {
+    constexpr std::size_t full_at_once = Login_Quota::most_places / Login_Quota::most_places_per_address;
+    const auto address = [](std::size_t number) { return concat("10.0.", number / 256, ".", number % 256); };
+    const auto fill_and_refuse = [&](std::size_t first) {
+        for (std::size_t number = first; number < first + full_at_once; ++number) {
+            for (std::uint16_t port = 1; port <= Login_Quota::most_places_per_address; ++port)
+                ASSERT_TRUE(take(address(number), port));
+            EXPECT_FALSE(take(address(number), 100));
+            EXPECT_FALSE(take(address(number), 101));
+        }
+        held.clear();
+    };
+    constexpr std::size_t rounds = Login_Quota::most_refused_addresses / full_at_once + 2;
+    for (std::size_t round = 0; round < rounds; ++round) fill_and_refuse(round * full_at_once);
+    EXPECT_THAT(refusals(), SizeIs(Login_Quota::most_refused_addresses + 1));
+
+    clock.advance(Login_Quota::log_pause);
+    fill_and_refuse(0);
+    EXPECT_THAT(refusals(), SizeIs(Login_Quota::most_refused_addresses + 1 + full_at_once));
+}
+
 } // namespace
 } // namespace com::zentravox::test

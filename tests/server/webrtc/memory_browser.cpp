@@ -139,6 +139,12 @@ void Memory_Browser::connect() {
     run_until([this] { return !acknowledged_channels.empty(); });
 }
 
+bool Memory_Browser::is_greeted() {
+    mbedtls_ssl_handshake(m_ssl.get());
+    m_rig.settle();
+    return !m_rig.sent[origin.peer.get_port()].empty();
+}
+
 void Memory_Browser::send(std::string_view text, webrtc::Payload_Protocol protocol, std::uint16_t stream) {
     m_sctp->send(protocol, stream, bytes_of(text));
 }

@@ -45,6 +45,9 @@ public:
     /// Shakes hands and opens the data channel.
     void connect();
 
+    /// Begins a handshake, and tells whether the server has answered.
+    bool is_greeted();
+
     void send(std::string_view text, webrtc::Payload_Protocol protocol = webrtc::Payload_Protocol::string,
               std::uint16_t stream = 0);
     bool send_datagram(Byte_View datagram);

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <filesystem>
+#include <list>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -143,6 +144,38 @@ TEST_F(Web_Login, NothingWaitsForEver) {
         pass(5s);
     }
     lingering.await_close();
+}
+
+TEST_F(Web_Login, AnAddressGetsItsPlacesBackAndIsLoggedOnceInAPause) {
+    const Log_Capture log;
+    const auto refusals = [&] {
+        return std::ranges::count_if(
+            log.records(), [](const Log_Capture::Record& record) { return record.message.starts_with("refusing"); });
+    };
+    enum class Ending { logged_in, false_proof, idle };
+    for (const Ending ending : {Ending::logged_in, Ending::false_proof, Ending::idle, Ending::logged_in}) {
+        std::list<Memory_Browser> browsers;
+        std::list<Browser_Login> logins;
+        while (logins.size() < webrtc::Login_Quota::most_places_per_address) {
+            browsers.emplace_back(*this).connect();
+            logins.emplace_back(browsers.back().await("serverhello"));
+        }
+        EXPECT_FALSE(Memory_Browser(*this).is_greeted());
+
+        auto login = logins.begin();
+        for (Memory_Browser& browser : browsers) {
+            if (ending == Ending::false_proof) login->key[0] ^= 1;
+            if (ending != Ending::idle) browser.send(login->message());
+            ++login;
+        }
+        if (ending == Ending::idle) {
+            // Places that are given back must not make the address new to the log, but the end of a pause does.
+            EXPECT_EQ(refusals(), 1);
+            pass(webrtc::Server::idle_limit + 1ms);
+        }
+        for (Memory_Browser& browser : browsers) browser.await_close();
+    }
+    EXPECT_EQ(refusals(), 2);
 }
 
 TEST_F(Web_Login, RefusalsReachTheBrowser) {

@@ -24,14 +24,12 @@ Login_Quota::Place Login_Quota::take(const ZV_Endpoint_Both& peer) {
     bool is_address_full = false;
     {
         const std::lock_guard lock(m_mutex);
-        const auto entry = m_addresses.find(address);
-        is_address_full = entry != m_addresses.end() && entry->second.places == most_places_per_address;
+        const auto entry = m_places_by_address.find(address);
+        is_address_full = entry != m_places_by_address.end() && entry->second == most_places_per_address;
         if (is_address_full) {
-            const Clock::time_point now = m_clock.now();
-            if (now < entry->second.quiet_until) return {};
-            entry->second.quiet_until = now + log_pause;
+            if (!is_news(address, m_clock.now())) return {};
         } else if (m_places < most_places) {
-            ++m_addresses[address].places;
+            ++m_places_by_address[address];
             ++m_places;
             return {*this, std::move(address)};
         }
@@ -53,10 +51,23 @@ std::size_t Login_Quota::size() const {
 
 void Login_Quota::give_back(const std::string& address) {
     const std::lock_guard lock(m_mutex);
-    const auto entry = m_addresses.find(address);
-    if (entry == m_addresses.end()) return;
+    const auto entry = m_places_by_address.find(address);
+    if (entry == m_places_by_address.end()) return;
     --m_places;
-    if (--entry->second.places == 0) m_addresses.erase(entry);
+    if (--entry->second == 0) m_places_by_address.erase(entry);
+}
+
+bool Login_Quota::is_news(const std::string& address, Clock::time_point now) {
+    if (const auto entry = m_quiet_until.find(address); entry != m_quiet_until.end()) {
+        if (now < entry->second) return false;
+        entry->second = now + log_pause;
+        return true;
+    }
+    if (m_quiet_until.size() == most_refused_addresses)
+        std::erase_if(m_quiet_until, [&](const auto& entry) { return entry.second <= now; });
+    if (m_quiet_until.size() == most_refused_addresses) return m_crowd_warning.allow(m_clock);
+    m_quiet_until.emplace(address, now + log_pause);
+    return true;
 }
 
 } // namespace com::zentravox::server::webrtc

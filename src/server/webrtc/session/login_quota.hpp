@@ -24,6 +24,9 @@ public:
     /// A refusal is logged once in this time for each address, and once for a server that is full.
     static constexpr std::chrono::seconds log_pause{10};
 
+    /// The addresses whose refusals are remembered for the pause. Beyond them, refusals share one line in a pause.
+    static constexpr std::size_t most_refused_addresses = most_places;
+
     /// One place, held until it is destroyed or reset.
     class Place {
     public:
@@ -51,19 +54,20 @@ public:
     std::size_t size() const;
 
 private:
-    struct Address {
-        std::size_t places = 0;
-        Clock::time_point quiet_until = Clock::time_point::min(); ///< Of the refusal log.
-    };
-
     void give_back(const std::string& address);
+
+    /// Whether the refusal of a full address is to be logged. Needs the lock.
+    bool is_news(const std::string& address, Clock::time_point now);
 
     const Clock& m_clock;
     Log_Throttle m_full_warning{log_pause};
+    Log_Throttle m_crowd_warning{log_pause};
 
-    mutable std::mutex m_mutex;                           ///< Guards what follows.
-    std::unordered_map<std::string, Address> m_addresses; ///< Only those that hold a place.
+    mutable std::mutex m_mutex;                                       ///< Guards what follows.
+    std::unordered_map<std::string, std::size_t> m_places_by_address; ///< Only those that hold a place.
     std::size_t m_places = 0;
+    /// Until when each address that was refused lately is quiet in the log. Its places come and go apart from this.
+    std::unordered_map<std::string, Clock::time_point> m_quiet_until;
 };
 
 } // namespace com::zentravox::server::webrtc
