@@ -1,8 +1,10 @@
 #include "common/net/connection.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <utility>
 
+#include "common/packet/quicklz.hpp"
 #include "strings/concat.hpp"
 
 namespace com::zentravox {
@@ -17,6 +19,11 @@ std::uint64_t next_link_id() {
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+/// The payload of the longest split command that a receiver of the role takes, compressed or stored.
+constexpr std::size_t largest_split_command(Role receiver) {
+    return IncomingResendingPacket::largest_joined(receiver) + qlz_largest_growth;
+}
+
 } // namespace
 
 Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
@@ -28,6 +35,7 @@ Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
       m_LastAddressChange(true, clock),
       m_LastReceivedTimer(true, clock),
       m_statistics(now()),
+      m_sort_lists{Sort_List(largest_split_command(role)), Sort_List(largest_split_command(role))},
       m_send_window(mtu()),
       m_peer_report(role) {}
 

@@ -226,7 +226,8 @@ public:
     bool addPacketToSortList(IncomingResendingPacket packet, Reception reception);
 
     /// The packets of the next whole command, for the caller to join. None until it is done with the one before.
-    std::vector<IncomingResendingPacket> getPacketFromSortList(Packet_Type type);
+    /// @param[out] discarded  Whether a command too long to take was dropped on the way.
+    std::vector<IncomingResendingPacket> getPacketFromSortList(Packet_Type type, bool& discarded);
     void doneWithPacketFromSortList(Packet_Type type);
     std::uint16_t getLastCompletePacketID(Packet_Type type);
 

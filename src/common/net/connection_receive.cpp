@@ -1,7 +1,6 @@
 #include <utility>
 
 #include "common/net/connection.hpp"
-#include "common/packet/quicklz.hpp"
 #include "common/packet/voice_format.hpp"
 
 namespace com::zentravox {
@@ -13,13 +12,6 @@ constexpr std::uint64_t address_change_interval = 10'000;
 
 /// How many command packets a server keeps for a client that has not logged in. The longest login needs ten.
 constexpr int pending_window = 32;
-
-/// The packets of the longest command that a peer may send. Each fragment but the last is full but for two bytes.
-constexpr std::int64_t longest_command(Role receiver) {
-    const std::size_t fragment = get_packet_mtu(false) - wire::header_size(peer_of(receiver)) - 2;
-    return static_cast<std::int64_t>(
-        (IncomingResendingPacket::largest_joined(receiver) + qlz_largest_growth) / fragment + 2);
-}
 
 } // namespace
 
@@ -57,10 +49,7 @@ bool Connection::admits(const IncomingPacket& packet) {
     if (isResendingPacketType(type)) {
         if (packet.isUnencrypted()) return false;
         // Only a peer that ignores its window sends further ahead. Dropped unacknowledged, a packet comes again later.
-        if (!sort_list(type).is_within_reach(packet.getPacketID(), Send_Window::ack_window_size,
-                                             longest_command(m_role))) {
-            return false;
-        }
+        if (!sort_list(type).is_within_reach(packet.getPacketID(), Send_Window::ack_window_size)) return false;
         if (m_role == Role::server && must_hold_back(packet)) return false;
     }
     return type == Packet_Type::COMMAND || type == Packet_Type::ACK || (m_keys.isCryptoInitComplete() && isAccepted());
@@ -131,10 +120,12 @@ bool Connection::addPacketToSortList(IncomingResendingPacket packet, Reception r
     return sort_list(packet.getType()).add(std::move(packet));
 }
 
-std::vector<IncomingResendingPacket> Connection::getPacketFromSortList(Packet_Type type) {
+std::vector<IncomingResendingPacket> Connection::getPacketFromSortList(Packet_Type type, bool& discarded) {
     const Lock lock(m_mutex);
     if (isDead()) return {};
-    return sort_list(type).take();
+    auto packets = sort_list(type).take();
+    discarded = sort_list(type).take_discarded();
+    return packets;
 }
 
 void Connection::doneWithPacketFromSortList(Packet_Type type) {

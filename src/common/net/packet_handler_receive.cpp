@@ -89,7 +89,10 @@ void PacketHandler_Base::acknowledge(Connection& connection, const IncomingPacke
 
 void PacketHandler_Base::deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type) {
     for (;;) {
-        auto packets = connection->getPacketFromSortList(type);
+        bool discarded = false;
+        auto packets = connection->getPacketFromSortList(type, discarded);
+        if (discarded)
+            warn_of_drop(m_join_warning, {"InPacket"}, "Command Packet size limit exceeded, discarding packet");
         if (packets.empty()) return;
         const Scope_Exit done([&] { connection->doneWithPacketFromSortList(type); });
 

@@ -1,6 +1,5 @@
 #include "common/net/sort_list.hpp"
 
-#include <algorithm>
 #include <utility>
 
 namespace com::zentravox {
@@ -9,7 +8,8 @@ void Sort_List::set_last_complete(std::uint16_t id) {
     m_LastCompletePacketID = m_LastCompletePacketID.nearest(id);
     m_SortedPacketList.clear();
     m_received_through = m_LastCompletePacketID;
-    m_scanned = m_LastCompletePacketID;
+    m_dropping = false;
+    rescan();
 }
 
 bool Sort_List::add(IncomingResendingPacket packet) {
@@ -21,10 +21,8 @@ bool Sort_List::add(IncomingResendingPacket packet) {
     return true;
 }
 
-bool Sort_List::is_within_reach(std::uint16_t id, std::int64_t window, std::int64_t longest_command) const {
-    const Packet_Number start = m_CommandInDelivery
-                                    ? m_LastCompletePacketID
-                                    : std::min(m_received_through, m_LastCompletePacketID + longest_command);
+bool Sort_List::is_within_reach(std::uint16_t id, std::int64_t window) const {
+    const Packet_Number start = m_CommandInDelivery ? m_LastCompletePacketID : m_received_through;
     return m_LastCompletePacketID.nearest(id) - start <= window;
 }
 
@@ -32,7 +30,7 @@ void Sort_List::discard_from(Packet_Number first) {
     m_SortedPacketList.erase(m_SortedPacketList.lower_bound(first), m_SortedPacketList.end());
     m_received_through = m_LastCompletePacketID;
     extend_received_through();
-    m_scanned = m_LastCompletePacketID;
+    rescan();
 }
 
 void Sort_List::extend_received_through() {
@@ -40,13 +38,24 @@ void Sort_List::extend_received_through() {
 }
 
 std::vector<IncomingResendingPacket> Sort_List::take() {
-    const auto last = m_CommandInDelivery ? std::nullopt : find_end_of_next();
-    if (!last) return {};
+    if (m_CommandInDelivery) return {};
+    for (;;) {
+        drop_rest_of_discarded();
+        if (m_dropping) return {};
+        if (const auto last = find_end_of_next()) return hand_over(*last);
+        // Its fragments would wait here for ever, and the sender of the rest for their acknowledgement.
+        if (m_scanned_bytes <= m_largest_command) return {};
+        discard_next();
+    }
+}
+
+std::vector<IncomingResendingPacket> Sort_List::hand_over(Packet_Number last) {
     std::vector<IncomingResendingPacket> packets;
-    packets.reserve(static_cast<std::size_t>(*last - m_LastCompletePacketID));
-    for (; m_LastCompletePacketID < *last; ++m_LastCompletePacketID) {
+    packets.reserve(static_cast<std::size_t>(last - m_LastCompletePacketID));
+    for (; m_LastCompletePacketID < last; ++m_LastCompletePacketID) {
         packets.push_back(std::move(m_SortedPacketList.extract(m_SortedPacketList.begin()).mapped()));
     }
+    rescan();
     m_CommandInDelivery = true;
     return packets;
 }
@@ -59,8 +68,27 @@ std::optional<Packet_Number> Sort_List::find_end_of_next() {
         m_scanned = number;
         // The flag marks both ends of a split command, so a first packet without it is a whole command.
         if (packet.hasFragmentFlag() != (number == first)) return number;
+        m_scanned_bytes += packet.payload().size();
     }
     return std::nullopt;
+}
+
+void Sort_List::discard_next() {
+    m_SortedPacketList.erase(m_SortedPacketList.begin(), m_SortedPacketList.upper_bound(m_scanned));
+    m_LastCompletePacketID = m_scanned;
+    rescan();
+    m_dropping = true;
+    m_discarded = true;
+}
+
+void Sort_List::drop_rest_of_discarded() {
+    while (m_dropping && !m_SortedPacketList.empty() &&
+           m_SortedPacketList.begin()->first == m_LastCompletePacketID + 1) {
+        // Only the last fragment of a command is flagged again.
+        m_dropping = !m_SortedPacketList.extract(m_SortedPacketList.begin()).mapped().hasFragmentFlag();
+        ++m_LastCompletePacketID;
+        rescan();
+    }
 }
 
 } // namespace com::zentravox

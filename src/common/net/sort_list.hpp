@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/packet/incoming_command.hpp"
@@ -12,6 +15,10 @@ namespace com::zentravox {
 /// Turns the received packets of one command type into the runs of whole commands, each once and in order.
 class Sort_List {
 public:
+    /// @param largest_command  In payload bytes. A split command that grows past it is discarded as it arrives.
+    explicit Sort_List(std::size_t largest_command = std::numeric_limits<std::size_t>::max())
+        : m_largest_command(largest_command) {}
+
     Packet_Number getLastCompletePacketID() const { return m_LastCompletePacketID; }
     void set_last_complete(std::uint16_t id);
 
@@ -19,10 +26,9 @@ public:
     bool add(IncomingResendingPacket packet);
 
     /// Whether a packet with this ID may wait here: at most `window` IDs past the first one that is missing, as far as
-    /// a sender gets that never has more than `window` packets unacknowledged. A command that is still arriving counts
-    /// only as far as the longest one, in packets, reaches. While a command is being handed over, those behind it are
-    /// acknowledged and let the sender get further, so the window then starts at the next one.
-    bool is_within_reach(std::uint16_t id, std::int64_t window, std::int64_t longest_command) const;
+    /// a sender gets that never has more than `window` packets unacknowledged. While a command is being handed over,
+    /// those behind it are acknowledged and let the sender get further, so the window then starts at the next one.
+    bool is_within_reach(std::uint16_t id, std::int64_t window) const;
 
     /// Forgets the waiting packets from this number on.
     void discard_from(Packet_Number first);
@@ -31,16 +37,31 @@ public:
     std::vector<IncomingResendingPacket> take();
     void done() { m_CommandInDelivery = false; }
 
+    /// Whether a command too large to take has been discarded since the last call.
+    bool take_discarded() { return std::exchange(m_discarded, false); }
+
 private:
     /// The number of the last packet of the next command, if all its packets are there.
     std::optional<Packet_Number> find_end_of_next();
+    std::vector<IncomingResendingPacket> hand_over(Packet_Number last);
     void extend_received_through();
+    /// Forgets the fragments of the next command that are here, and those of it that come later.
+    void discard_next();
+    void drop_rest_of_discarded();
+    void rescan() {
+        m_scanned = m_LastCompletePacketID;
+        m_scanned_bytes = 0;
+    }
 
     std::map<Packet_Number, IncomingResendingPacket> m_SortedPacketList;
     Packet_Number m_LastCompletePacketID;
     Packet_Number m_received_through; ///< All packets after the last complete one are here up to this one.
-    Packet_Number m_scanned; ///< How far the fragments of the next command are known to be there without a gap.
+    Packet_Number m_scanned;         ///< How far the fragments of the next command are known to be there without a gap.
+    std::size_t m_scanned_bytes = 0; ///< Their payload.
+    const std::size_t m_largest_command;
     bool m_CommandInDelivery = false;
+    bool m_dropping = false; ///< The next packets are the rest of a discarded command.
+    bool m_discarded = false;
 };
 
 } // namespace com::zentravox

@@ -224,6 +224,19 @@ TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
     EXPECT_TRUE(commands.front() == text);
 }
 
+TEST_F(Engine, DiscardsACommandTooLargeToTakeAndGoesOn) {
+    log_in();
+    std::mt19937 random(5);
+    std::string text(IncomingResendingPacket::largest_joined(Role::server) * 3 / 2, 0);
+    std::ranges::generate(text, [&] { return static_cast<char>('!' + random() % 90); });
+    client.send(text);
+    client.send("behind");
+    run_for(30s);
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("behind"));
+    EXPECT_TRUE(log.contains("Command Packet size limit exceeded, discarding packet"));
+    EXPECT_FALSE(client.connection->isDead());
+}
+
 TEST_F(Engine, GoesOnBehindACorruptCommand) {
     constexpr std::uint8_t boundary = 0x10;
     constexpr std::uint8_t compressed = 0x40;

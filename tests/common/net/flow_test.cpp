@@ -168,7 +168,10 @@ protected:
         return texts;
     }
 
-    Sort_List list;
+    /// Split commands longer than this are too long to take.
+    static constexpr std::size_t largest_command = 8;
+
+    Sort_List list{largest_command};
 };
 
 TEST_F(SortList, JoinsARunAcrossTheWrapOnceItIsWhole) {
@@ -182,6 +185,28 @@ TEST_F(SortList, JoinsARunAcrossTheWrapOnceItIsWhole) {
     EXPECT_TRUE(add(0, "c"));
     EXPECT_EQ(take_all(), "abcd;next;");
     EXPECT_FALSE(add(2, "late"));
+}
+
+TEST_F(SortList, DiscardsACommandThatGrowsTooLongAndTakesWhatFollowsIt) {
+    EXPECT_TRUE(add(0, "aaaa", boundary));
+    EXPECT_TRUE(add(4, "z", boundary));
+    EXPECT_TRUE(add(5, "next"));
+    EXPECT_TRUE(add(1, "bbbb"));
+    EXPECT_EQ(take_all(), "");
+    EXPECT_FALSE(list.take_discarded());
+    // Its fragments may well come in after that; even the last.
+    EXPECT_TRUE(add(2, "cccc"));
+    EXPECT_EQ(take_all(), "");
+    EXPECT_TRUE(list.take_discarded());
+    EXPECT_FALSE(add(1, "bbbb"));
+    EXPECT_TRUE(add(3, "dddd"));
+    EXPECT_EQ(take_all(), "next;");
+    EXPECT_FALSE(list.take_discarded());
+
+    EXPECT_TRUE(add(6, "eeee", boundary));
+    EXPECT_TRUE(add(7, "ffff"));
+    EXPECT_TRUE(add(8, "g", boundary));
+    EXPECT_EQ(take_all(), "eeeeffffg;");
 }
 
 TEST_F(SortList, HandsOutOneCommandAtATime) {

@@ -1,11 +1,13 @@
 // The server's transport on real sockets and threads, under an owner that lets in everybody who has agreed on keys,
-// and echoes their commands and their voice. It prints its port, and runs until its input ends.
+// and echoes their commands and their voice; to "heapinuse" it answers with the bytes that it has allocated. It prints
+// its port, and runs until its input ends.
 
 #include <iostream>
 #include <limits>
 
 #include "common/commands/parameter_builder.hpp"
 #include "server/keys/server_keys.hpp"
+#include "support/heap.hpp"
 #include "support/server_net/login_rig.hpp"
 
 using namespace com::zentravox;
@@ -35,7 +37,10 @@ private:
     }
 
     void inPacket(IncomingCommandPacket packet, TransmissionReceiveBase*, std::uint64_t) override {
-        if (!packet.is_internal()) send(packet.getClientID(), packet.getCommandData());
+        if (packet.is_internal()) return;
+        const std::string text = packet.getCommandData();
+        send(packet.getClientID(),
+             text == "heapinuse" ? ParameterBuilder(text).add("bytes", test::heap_in_use()).getResult() : text);
     }
 
     void inPacket(IncomingVoicePacket packet, TransmissionReceiveBase*, std::uint64_t) override {

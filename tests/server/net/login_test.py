@@ -103,13 +103,24 @@ class Login(unittest.TestCase):
             client.release()
             self.assertEqual(client.next_commands(len(texts) + 1), ["gap"] + texts)
 
-    def test_a_command_that_never_ends_is_kept_only_as_far_as_the_longest_one_reaches(self):
+    def test_a_command_too_long_to_take_is_not_kept_and_the_client_goes_on(self):
         with self.client() as client:
             client.log_in()
+            before = self.heap_in_use(client)
             fragment = b"x" * FULL_PAYLOAD
-            held = self.count_held(client, [(fragment, wire.FRAGMENT)] + [(fragment, 0)] * 24_000)
-            # No command from a client may be longer than 1 MiB.
-            self.assertLessEqual(held * wire.MTU_V4, 2 << 20)
+            ids = client.send_at_once([(fragment, wire.FRAGMENT)] + [(fragment, 0)] * 24_000)
+            client.run_until(lambda: all(client.is_acknowledged(Type.COMMAND, packet_id) for packet_id in ids))
+            # No command from a client may be longer than 1 MiB, and these are 11 MiB.
+            self.assertLess(self.heap_in_use(client) - before, 4 << 20)
+            client.send_at_once([(fragment, wire.FRAGMENT)])
+            client.send("echo", text="behind")
+            self.assertEqual(client.expect("echo")["text"], "behind")
+
+    @staticmethod
+    def heap_in_use(client):
+        # Low, so that it does not wait behind the commands under test.
+        client.send_at_once([(b"heapinuse", 0)], Type.COMMAND_LOW)
+        return int(client.expect("heapinuse")["bytes"])
 
     def count_held(self, client, pieces):
         return sum(client.is_acknowledged(Type.COMMAND, packet_id) for packet_id in client.send_at_once(pieces))
