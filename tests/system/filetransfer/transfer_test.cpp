@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,9 +47,10 @@ bool are_equal(const fs::path& first, const fs::path& second, std::streamoff fro
 
 class Transfers : public testing::Test, public File_Serving_System {
 protected:
-    explicit Transfers(const std::vector<Creation_Setting>& server_settings = {})
-        : File_Serving_System({.onFileTransferEvent = [](auto* event) { server_endings.post(*event); }},
-                              {UINT64_MAX, UINT64_MAX}, server_settings) {}
+    explicit Transfers(Limits limits = {UINT64_MAX, UINT64_MAX},
+                       const std::vector<Creation_Setting>& server_settings = {})
+        : File_Serving_System({.onFileTransferEvent = [](auto* event) { server_endings.post(*event); }}, limits,
+                              server_settings) {}
 
     /// On both sides.
     testing::AssertionResult ends_with(unsigned status, std::uint16_t transfer) {
@@ -160,15 +165,39 @@ TEST_F(Transfers, TheServerLibraryCanBeStoppedInTheMiddleOfOne) {
     EXPECT_GT(fs::file_size(stored), 0u);
 }
 
-/// A server that reads uploads at the lowest rate, so that most of a file waits in its socket for seconds.
-class Uploads_To_A_Slow_Server : public Transfers {
-protected:
-    Uploads_To_A_Slow_Server() : Transfers({{VIRTUALSERVER_MAX_UPLOAD_TOTAL_BANDWIDTH, 5760}}) {}
-
-    const std::string content = file_content(12'000);
+/// Each reads uploads at the lowest rate, so that most of a file waits in the server's socket for seconds.
+struct Throttle {
+    std::string name;
+    File_Serving_System::Limits limits;
+    std::vector<Creation_Setting> server_settings;
 };
 
-TEST_F(Uploads_To_A_Slow_Server, CompleteOnlyWhenTheServerHasTheWholeFile) {
+const Throttle throttles[] = {
+    {"VirtualServerLimit", {UINT64_MAX, UINT64_MAX}, {{VIRTUALSERVER_MAX_UPLOAD_TOTAL_BANDWIDTH, 5760}}},
+    {"ServerLibraryReceiveLimit", {5760, UINT64_MAX}, {}},
+};
+
+void PrintTo(const Throttle& throttle, std::ostream* out) {
+    *out << throttle.name;
+}
+
+class Slow_Server : public Transfers {
+protected:
+    Slow_Server(const Throttle& throttle, std::size_t size)
+        : Transfers(throttle.limits, throttle.server_settings), content(file_content(size)) {}
+
+    const std::string content;
+};
+
+class Uploads_To_A_Slow_Server : public Slow_Server, public testing::WithParamInterface<Throttle> {
+protected:
+    Uploads_To_A_Slow_Server() : Slow_Server(GetParam(), 12'000) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Throttled, Uploads_To_A_Slow_Server, testing::ValuesIn(throttles),
+                         [](const auto& row) { return row.param.name; });
+
+TEST_P(Uploads_To_A_Slow_Server, CompleteOnlyWhenTheServerHasTheWholeFile) {
     write_file(mine, content);
     const std::uint16_t id = upload("file");
     EXPECT_EQ(ending(id), ERROR_file_transfer_complete);
@@ -178,22 +207,33 @@ TEST_F(Uploads_To_A_Slow_Server, CompleteOnlyWhenTheServerHasTheWholeFile) {
     EXPECT_EQ(server_endings.next().value().status, ERROR_file_transfer_complete);
 }
 
-class Uploads_To_A_Stopping_Server : public Uploads_To_A_Slow_Server,
-                                     public testing::WithParamInterface<unsigned (*)(std::uint64_t)> {};
+using Stop = unsigned (*)(std::uint64_t);
+
+class Uploads_To_A_Stopping_Server : public Slow_Server,
+                                     public testing::WithParamInterface<std::tuple<Throttle, Stop>> {
+protected:
+    Uploads_To_A_Stopping_Server() : Slow_Server(std::get<Throttle>(GetParam()), 20'000) {}
+};
 
 unsigned stop_the_library(std::uint64_t) {
     return zvxserver_destroyServerLib();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stopping, Uploads_To_A_Stopping_Server,
-                         testing::Values(zvxserver_stopVirtualServer, stop_the_library));
+                         testing::Combine(testing::ValuesIn(throttles),
+                                          testing::Values(zvxserver_stopVirtualServer, stop_the_library)),
+                         [](const auto& row) {
+                             const bool stops_the_library = std::get<Stop>(row.param) == stop_the_library;
+                             return std::get<Throttle>(row.param).name +
+                                    (stops_the_library ? "_StopTheLibrary" : "_StopTheVirtualServer");
+                         });
 
 TEST_P(Uploads_To_A_Stopping_Server, FailWhenTheServerStopsBeforeItHasTheWholeFile) {
     write_file(mine, content);
     const std::uint16_t id = upload("file");
-    // Long after the client has written its last byte.
-    ASSERT_TRUE(eventually([&] { return fs::exists(stored) && fs::file_size(stored) >= 6'000; }));
-    EXPECT_EQ(GetParam()(server.id()), ERROR_ok);
+    // Long after the client has written its last byte, and more than a close wait later, whatever the burst.
+    ASSERT_TRUE(eventually([&] { return fs::exists(stored) && fs::file_size(stored) >= 12'000; }));
+    EXPECT_EQ(std::get<Stop>(GetParam())(server.id()), ERROR_ok);
     EXPECT_THAT(ending(id), testing::AnyOf(ERROR_lost_file_transfer_connection, ERROR_file_transfer_interrupted));
     EXPECT_LT(fs::file_size(stored), content.size());
 }
