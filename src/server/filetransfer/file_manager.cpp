@@ -167,10 +167,11 @@ void FileManager::stop_expecting_client(Transfer_Record& record) {
 }
 
 void FileManager::on_key(const std::string& key, std::unique_ptr<commonlib::Transfer_Socket> socket) {
+    // A client that has sent all of its upload would take a plain close for the word that the file is stored.
     const auto found = m_transfer_keys.find(key);
-    if (found == m_transfer_keys.end()) return;
+    if (found == m_transfer_keys.end()) return socket->close_with_reset();
     Transfer_Record& record = m_transfers.at(found->second);
-    if (!record.transfer->set_active()) return;
+    if (!record.transfer->set_active()) return socket->close_with_reset();
 
     stop_expecting_client(record);
     Virtual_Server_Entry& server = m_virtual_servers.at(record.owner.virtual_server_id);

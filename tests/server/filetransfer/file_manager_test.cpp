@@ -188,7 +188,7 @@ TEST_F(Server_Transfers, LimitsTheTransfersOfAClientOfAServerAndOfAll) {
 
     const Transfer_Request refused = request("a");
     EXPECT_EQ(manager.initDownload(refused, 0), Error::file_transfer_limit_reached);
-    EXPECT_EQ(connect(refused.key).await_end(), End::closed);
+    EXPECT_EQ(connect(refused.key).await_end(), End::reset);
     manager.stopTransfer(1, false);
     EXPECT_FALSE(manager.initDownload(refused, 0));
     EXPECT_EQ(manager.initDownload(refused, 0), Error::invalid_file_transfer_id) << "its key is taken";

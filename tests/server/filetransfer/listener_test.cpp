@@ -55,16 +55,33 @@ TEST(Listener, OffersTheAddressesThatSuitAClient) {
 
 TEST_F(Server_Transfers, AKeyOpensOneConnectionFromAnywhere) {
     const Started transfer = upload("a", 6);
-    EXPECT_EQ(connect(std::string(32, '?')).await_end(), End::closed);
+    EXPECT_EQ(connect(std::string(32, '?')).await_end(), End::reset);
 
     const Tcp_Peer first = connect(transfer.key + "abc", "127.0.0.9");
     await_bytes(transfer, 3);
-    EXPECT_EQ(connect(transfer.key).await_end(), End::closed);
+    EXPECT_EQ(connect(transfer.key).await_end(), End::reset);
     first.send("def");
     first.end_sending();
     EXPECT_EQ(ending().status, Error::file_transfer_complete);
-    EXPECT_EQ(connect(transfer.key).await_end(), End::closed);
+    EXPECT_EQ(connect(transfer.key).await_end(), End::reset);
     EXPECT_EQ(test::read_file(folder / "a"), "abcdef");
+}
+
+TEST_F(Server_Transfers, AKeyThatOpensNoTransferIsRefusedWithAReset) {
+    // An empty upload has sent all it has with its key, and would take a plain close for the server's word that it
+    // stored the file.
+    const Started stopped = upload("a", 0);
+    const Started interrupted = upload("b", 0);
+    manager.stopTransfer(stopped.id, false);
+    ending();
+    manager.removeVirtualServer(1);
+    ending();
+
+    for (const std::string& key : {stopped.key, interrupted.key}) {
+        const Tcp_Peer peer = connect(key);
+        peer.end_sending();
+        EXPECT_EQ(peer.await_end(), End::reset) << key;
+    }
 }
 
 TEST_F(Server_Transfers, AKeyMayComeInPieces) {
