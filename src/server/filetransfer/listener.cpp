@@ -16,7 +16,7 @@ void Listener::onTimer(Clock::time_point now) {
     if (!m_accepting) return;
     for (Acceptor* acceptor : std::exchange(m_resting, {})) accept(*acceptor);
     for (Pending_Connection& connection : m_pending) {
-        if (now >= connection.deadline) connection.socket->close_in_order();
+        if (now >= connection.deadline) connection.socket->close_with_reset();
     }
 }
 
@@ -24,7 +24,7 @@ void Listener::stop() {
     m_accepting = false;
     Socket_Error ignored;
     for (Acceptor& acceptor : m_acceptors) acceptor.close(ignored);
-    for (Pending_Connection& connection : m_pending) connection.socket->close_in_order();
+    for (Pending_Connection& connection : m_pending) connection.socket->close_with_reset();
 }
 
 void Listener::accept(Acceptor& acceptor) {
@@ -37,7 +37,7 @@ void Listener::accept(Acceptor& acceptor) {
 
 void Listener::onAccept(Acceptor& acceptor, const Socket_Error& error, Socket socket) {
     std::unique_lock lock(m_loop.mutex);
-    if (!m_accepting) return;
+    if (!m_accepting) return socket->close_with_reset();
     if (error) {
         m_resting.push_back(&acceptor);
         lock.unlock();
@@ -51,7 +51,7 @@ void Listener::admit(Socket socket) {
     Socket_Error peer_is_gone;
     const ZV_Endpoint_Both peer = socket->remote_endpoint(peer_is_gone);
     auto place = peer_is_gone ? std::nullopt : m_admission.admitConnection(peer.get_ip_address());
-    if (!place) return;
+    if (!place) return socket->close_with_reset();
 
     read_key(m_pending.insert(m_pending.end(), {std::move(socket), std::move(*place), m_loop.clock.now() + key_wait}));
 }
@@ -68,7 +68,9 @@ void Listener::onKeyReceived(Pending_List::iterator connection, const Socket_Err
     if (!error && connection->received < connection->key.size()) return read_key(connection);
 
     m_admission.releaseAdmission(connection->place);
-    if (!error && connection->socket->is_open()) {
+    if (error) {
+        connection->socket->close_with_reset();
+    } else if (connection->socket->is_open()) {
         m_on_key({connection->key.begin(), connection->key.end()}, std::move(connection->socket));
     }
     m_pending.erase(connection);

@@ -16,8 +16,9 @@
 
 namespace com::zentravox::serverlib {
 
-/// Accepts the connections of transfers and reads their keys. One that finds no place, or does not send its key in
-/// time, is closed without a word. Hold the loop's mutex for every call.
+/// Accepts the connections of transfers and reads their keys. One that finds no place, does not send its key in time,
+/// or is still waiting for it when the listener stops, is reset: an uploader that has sent all it has with its key
+/// would take a plain close for the word that its file is stored. Hold the loop's mutex for every call.
 class Listener {
 public:
     using Socket = std::unique_ptr<commonlib::Transfer_Socket>;
@@ -32,7 +33,7 @@ public:
     /// listener; and an accept that fails, say for want of descriptors, is not tried again any sooner.
     void onTimer(Clock::time_point now);
 
-    /// Closes every socket.
+    /// Closes every socket, resetting the connections that wait for their key.
     void stop();
 
 private:

@@ -99,27 +99,35 @@ TEST_F(Server_Transfers, AShortKeyIsGivenTwoSeconds) {
     connect(std::string(32, '?')).await_end(); // Connections are accepted in order.
     EXPECT_TRUE(slow.is_quiet());
     clock.advance(2s);
-    EXPECT_EQ(slow.await_end(), End::closed);
+    EXPECT_EQ(slow.await_end(), End::reset) << "a plain close would tell an uploader that its file is stored";
 
     EXPECT_TRUE(events.empty());
     clock.advance(8001ms);
     EXPECT_EQ(ending().status, Error::could_not_open_file_transfer_connection);
 }
 
+TEST_F(Server_Transfers, AKeyCutShortByTheEndOfStreamIsRefusedWithAReset) {
+    const Started transfer = upload("a", 0);
+    const Tcp_Peer peer = connect(transfer.key.substr(0, 31));
+    peer.end_sending();
+    EXPECT_EQ(peer.await_end(), End::reset);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(Server_Transfers, StrangersShareTwentyPlacesAndCrowdOutNoClient) {
     const Started transfer = upload("a", 3);
     std::vector<Tcp_Peer> strangers;
     for (int count = 0; count < 20; ++count) strangers.push_back(connect("", "127.0.0.9"));
-    EXPECT_EQ(connect("", "127.0.0.8").await_end(), End::closed);
+    EXPECT_EQ(connect("", "127.0.0.8").await_end(), End::reset);
     EXPECT_THAT(strangers, Each(Property(&Tcp_Peer::is_quiet, true)));
 
     const Tcp_Peer client = connect();
-    EXPECT_EQ(connect().await_end(), End::closed) << "a transfer reserves one place only";
+    EXPECT_EQ(connect().await_end(), End::reset) << "a transfer reserves one place only";
     client.send(transfer.key + "abc");
     await_bytes(transfer, 3);
 
     manager.stop();
-    for (const Tcp_Peer& stranger : strangers) EXPECT_EQ(stranger.await_end(), End::closed);
+    for (const Tcp_Peer& stranger : strangers) EXPECT_EQ(stranger.await_end(), End::reset);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(ending().status, Error::file_transfer_interrupted);
 }
