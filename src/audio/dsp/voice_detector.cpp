@@ -16,11 +16,11 @@ namespace {
 /// Voices are pitched between 60 and 400 Hz.
 constexpr std::size_t shortest_period = Voice_Detector::analysis_rate / 400;
 
-/// Below -70 dBFS nothing counts as voice; the 16-bit scale's own noise lies lower still.
-constexpr double quietest_power = 32768.0 * 32768.0 * 1e-7;
+/// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
+constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
 
-/// Correlations of the whitened sound. White noise stays below 0.3 over 20 ms at any period; a voice's pulses reach
-/// 0.5 to 0.95, a little less in noise. At 0.4 a block is as likely voice as not.
+/// Correlations of the whitened sound over 30 ms. Noise stays below 0.3 at nearly every period; a voice's pulses reach
+/// 0.5 to 0.95, less in noise. At 0.4 a block is as likely voice as not.
 constexpr float unvoiced_correlation = 0.25F;
 constexpr float certain_correlation = 0.55F;
 

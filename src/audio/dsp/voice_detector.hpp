@@ -24,7 +24,7 @@ public:
     Voice_Detector();
     ~Voice_Detector();
 
-    /// The probability of voice, 0 to 1, for the last 20 ms. Unvoiced sounds and silence give 0.
+    /// The probability of voice, 0 to 1, for the last 30 ms. Unvoiced sounds and silence give 0.
     /// @param block  10 ms of one channel on the 16-bit scale. Its length tells the rate; an impossible one gives 0.
     float analyze(std::span<const float> block);
 
@@ -39,7 +39,7 @@ private:
 
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
-    static constexpr std::size_t compared = 2 * analysis_frames;
+    static constexpr std::size_t compared = 3 * analysis_frames;
     static constexpr std::size_t longest_period = analysis_rate / 60 + 1;
 
     std::size_t m_frames = 0;
