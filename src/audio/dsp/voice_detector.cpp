@@ -20,9 +20,9 @@ constexpr std::size_t shortest_period = Voice_Detector::analysis_rate / 400;
 constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
 
 /// Correlations of the whitened sound over 30 ms. Noise stays below 0.3 at nearly every period; a voice's pulses reach
-/// 0.5 to 0.95, less in noise. At 0.4 a block is as likely voice as not.
-constexpr float unvoiced_correlation = 0.25F;
-constexpr float certain_correlation = 0.55F;
+/// 0.5 to 0.95, less in noise. Midway, at 0.43, a block is as likely voice as not.
+constexpr float unvoiced_correlation = 0.28F;
+constexpr float certain_correlation = 0.58F;
 
 /// A correlation this high within half the shortest period belongs to a single sine, a tone or a narrow band: pulses
 /// decorrelate within a few samples.
@@ -69,16 +69,18 @@ float Voice_Detector::analyze(std::span<const float> block) {
         m_resampler = std::make_unique<webrtc::PushSincResampler>(m_frames, analysis_frames);
     }
     std::shift_left(m_sound.begin(), m_sound.end(), analysis_frames);
-    m_resampler->Resample(block.data(), block.size(), m_sound.data() + window - analysis_frames, analysis_frames);
-    whiten_new_samples();
+    m_resampler->Resample(block.data(), block.size(), m_sound.data() + m_sound.size() - analysis_frames,
+                          analysis_frames);
+    whiten();
     const float strength = periodicity();
     return std::clamp((strength - unvoiced_correlation) / (certain_correlation - unvoiced_correlation), 0.0F, 1.0F);
 }
 
-void Voice_Detector::whiten_new_samples() {
+void Voice_Detector::whiten() {
     static const auto hann = hann_window<window>();
+    const auto latest = std::span(m_sound).last<window>();
     std::array<double, window> windowed{};
-    for (std::size_t i = 0; i < window; ++i) windowed[i] = hann[i] * m_sound[i];
+    for (std::size_t i = 0; i < window; ++i) windowed[i] = hann[i] * latest[i];
     std::array<double, order + 1> autocorrelation{};
     for (std::size_t lag = 0; lag <= order; ++lag) {
         const double smoothing = smoothing_hertz * 2 * std::numbers::pi * lag / analysis_rate;
@@ -100,25 +102,32 @@ void Voice_Detector::whiten_new_samples() {
         error *= 1 - reflection * reflection;
     }
 
-    std::shift_left(m_residual.begin(), m_residual.end(), analysis_frames);
-    for (std::size_t n = window - analysis_frames; n < window; ++n) {
+    // All that the periods are compared over goes through the same predictor, so that a change of the envelope
+    // between blocks leaves no seam.
+    for (std::size_t i = 0; i < m_residual.size(); ++i) {
         double sum = 0;
-        for (std::size_t k = 0; k <= order; ++k) sum += predictor[k] * m_sound[n - k];
-        m_residual[m_residual.size() - window + n] = static_cast<float>(sum);
+        for (std::size_t k = 0; k <= order; ++k) sum += predictor[k] * m_sound[order + i - k];
+        m_residual[i] = static_cast<float>(sum);
     }
 }
 
 float Voice_Detector::periodicity() {
-    const double power = std::inner_product(m_sound.begin(), m_sound.end(), m_sound.begin(), 0.0) / window;
+    const auto latest = std::span(m_sound).last<window>();
+    const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
     if (power < quietest_power) return 0;
     for (std::size_t lag = 1; lag <= shortest_period / 2; ++lag) {
         if (std::abs(correlation(m_residual, compared, lag)) >= single_sine_correlation) return 0;
     }
-    float strongest = 0;
-    for (std::size_t lag = shortest_period; lag <= longest_period; ++lag) {
-        strongest = std::max(strongest, correlation(m_residual, compared, lag));
+    std::array<float, longest_period + 2> correlations{};
+    for (std::size_t lag = shortest_period - 1; lag <= longest_period + 1; ++lag) {
+        correlations[lag] = correlation(m_residual, compared, lag);
     }
-    return strongest;
+    const auto peak = std::max_element(correlations.begin() + shortest_period, correlations.end() - 1);
+    // A period is rarely a whole number of samples: the parabola through the peak and its neighbours tops it.
+    const float before = peak[-1], at = peak[0], after = peak[1];
+    const float curvature = before - 2 * at + after;
+    if (curvature >= 0) return at;
+    return at - (before - after) * (before - after) / (8 * curvature);
 }
 
 } // namespace com::zentravox::audio

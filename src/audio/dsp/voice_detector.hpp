@@ -35,7 +35,7 @@ public:
 private:
     /// How strongly the sound repeats with a voice's period, 0 to 1, or 0 for silence or a single sine.
     float periodicity();
-    void whiten_new_samples();
+    void whiten();
 
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
@@ -44,8 +44,11 @@ private:
 
     std::size_t m_frames = 0;
     std::unique_ptr<webrtc::PushSincResampler> m_resampler;
-    std::array<float, window> m_sound{};                       ///< The last 30 ms, newest last.
-    std::array<float, compared + longest_period> m_residual{}; ///< The sound without its envelope, newest last.
+    /// The periods are compared over the last 30 ms and what lies one longest period and one sample before.
+    static constexpr std::size_t residual_length = compared + longest_period + 1;
+
+    std::array<float, order + residual_length> m_sound{}; ///< Newest last.
+    std::array<float, residual_length> m_residual{};      ///< The sound without its envelope.
 };
 
 } // namespace com::zentravox::audio
