@@ -20,9 +20,9 @@ constexpr std::size_t shortest_period = Voice_Detector::analysis_rate / 400;
 constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
 
 /// Correlations of the whitened sound over 30 ms. Noise stays below 0.3 at nearly every period; a voice's pulses reach
-/// 0.5 to 0.95, less in noise. Midway, at 0.43, a block is as likely voice as not.
-constexpr float unvoiced_correlation = 0.28F;
-constexpr float certain_correlation = 0.58F;
+/// 0.5 to 0.95, less in noise. Midway, at 0.42, a block is as likely voice as not.
+constexpr float unvoiced_correlation = 0.27F;
+constexpr float certain_correlation = 0.57F;
 
 /// A correlation this high within half the shortest period belongs to a single sine, a tone or a narrow band: pulses
 /// decorrelate within a few samples.
@@ -40,7 +40,8 @@ std::array<double, N> hann_window() {
     return window;
 }
 
-/// The normalised correlation of the last `compared` samples with those `lag` before them.
+/// How alike the last `compared` samples are to those `lag` before them, in shape and in strength: 1 when they repeat
+/// them. Where a sound starts after silence it is measured against little, and so does not seem to repeat.
 template <std::size_t N>
 float correlation(const std::array<float, N>& residual, std::size_t compared, std::size_t lag) {
     const float* const now = residual.data() + N - compared;
@@ -51,8 +52,8 @@ float correlation(const std::array<float, N>& residual, std::size_t compared, st
         now_energy += now[i] * now[i];
         then_energy += then[i] * then[i];
     }
-    const double energy = now_energy * then_energy;
-    return energy > 0 ? static_cast<float>(product / std::sqrt(energy)) : 0.0F;
+    const double energy = now_energy + then_energy;
+    return energy > 0 ? static_cast<float>(2 * product / energy) : 0.0F;
 }
 
 } // namespace
