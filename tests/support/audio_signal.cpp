@@ -31,6 +31,20 @@ Samples scaled(std::span<const double> sound, double dbfs) {
     return samples;
 }
 
+/// Drops what is silent at either end.
+void trim_silence(Samples& samples) {
+    const auto audible = [](std::int16_t sample) { return std::abs(sample) > 30; };
+    samples.erase(std::find_if(samples.rbegin(), samples.rend(), audible).base(), samples.end());
+    samples.erase(samples.begin(), std::ranges::find_if(samples, audible));
+}
+
+Samples read_samples(const std::string& path) {
+    const std::string bytes = read_file(path);
+    Samples samples(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+    return samples;
+}
+
 } // namespace
 
 Samples tone(double hertz, int rate, std::size_t frames, double amplitude) {
@@ -77,6 +91,35 @@ Samples pink_noise(std::size_t frames, double dbfs, unsigned seed) {
     return scaled(pink, dbfs);
 }
 
+Samples brown_noise(std::size_t frames, double dbfs, unsigned seed) {
+    // The leak keeps the sum from wandering off, and lets through little below 20 Hz at any rate up to 48 kHz.
+    constexpr double leak = 0.9974;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    std::vector<double> brown(frames);
+    double sum = 0;
+    for (double& sample : brown) sample = sum = leak * sum + uniform(random);
+    return scaled(brown, dbfs);
+}
+
+Samples band_noise(std::size_t frames, double low_hertz, double high_hertz, int rate, double dbfs, unsigned seed) {
+    // Many sines of random frequencies within the band and random phases, each turned on by a rotation per sample.
+    constexpr int sines = 256;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> frequency(low_hertz, high_hertz);
+    std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
+    std::vector<double> band(frames);
+    for (int k = 0; k < sines; ++k) {
+        const std::complex<double> step = std::polar(1.0, phase_at(1, frequency(random), rate));
+        std::complex<double> sine = std::polar(1.0, phase(random));
+        for (double& sample : band) {
+            sample += sine.real();
+            sine *= step;
+        }
+    }
+    return scaled(band, dbfs);
+}
+
 Samples at_level(Samples sound, double dbfs) {
     return scaled(std::vector<double>(sound.begin(), sound.end()), dbfs);
 }
@@ -89,13 +132,29 @@ Samples synthetic_speech(const std::string& text, int rate, const std::string& v
         run({"sox", "-D", "-v", "0.5", wave, "-r", std::to_string(rate), "-c", "1", raw}).status != 0) {
         throw std::runtime_error("cannot synthesise speech with espeak-ng and sox");
     }
-    const std::string bytes = read_file(raw);
-    Samples samples(bytes.size() / sizeof(std::int16_t));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+    Samples samples = read_samples(raw);
+    trim_silence(samples);
+    return samples;
+}
 
-    const auto audible = [](std::int16_t sample) { return std::abs(sample) > 30; };
-    samples.erase(std::find_if(samples.rbegin(), samples.rend(), audible).base(), samples.end());
-    samples.erase(samples.begin(), std::ranges::find_if(samples, audible));
+Samples held_vowel(double seconds, int rate, const std::string& voice) {
+    const Samples vowel = synthetic_speech("ah", rate, voice);
+    const Temp_Folder folder;
+    const std::string spoken = folder / "vowel.s16";
+    const std::string held = folder / "held.s16";
+    write_file(spoken, {reinterpret_cast<const char*>(vowel.data()), vowel.size() * sizeof(std::int16_t)});
+    // sox slows down by at most 10 times in one step, so it takes two.
+    const std::string tempo = std::to_string(std::sqrt(static_cast<double>(vowel.size()) / (seconds * rate)));
+    const std::vector<std::string> raw{"-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-r", std::to_string(rate)};
+    std::vector<std::string> command{"sox"};
+    for (const std::string& file : {spoken, held}) {
+        command.insert(command.end(), raw.begin(), raw.end());
+        command.push_back(file);
+    }
+    command.insert(command.end(), {"tempo", "-s", tempo, "tempo", "-s", tempo});
+    if (run(command).status != 0) throw std::runtime_error("cannot stretch a vowel with sox");
+    Samples samples = read_samples(held);
+    trim_silence(samples);
     return samples;
 }
 

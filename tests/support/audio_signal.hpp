@@ -20,11 +20,22 @@ Samples white_noise(std::size_t frames, double amplitude, unsigned seed = 1);
 /// Noise whose power falls by 3 dB an octave, at this RMS level in decibels of full scale; the same for the same seed.
 Samples pink_noise(std::size_t frames, double dbfs, unsigned seed = 1);
 
+/// Noise whose power falls by 6 dB an octave above 20 Hz, as a leaky sum of white noise, at this RMS level in decibels
+/// of full scale; the same for the same seed.
+Samples brown_noise(std::size_t frames, double dbfs, unsigned seed = 1);
+
+/// Noise with all its power between the two frequencies, at this RMS level in decibels of full scale; the same for the
+/// same seed.
+Samples band_noise(std::size_t frames, double low_hertz, double high_hertz, int rate, double dbfs, unsigned seed = 1);
+
 /// The sound made louder or quieter to this RMS level in decibels of full scale. Peaks beyond full scale saturate.
 Samples at_level(Samples sound, double dbfs);
 
 /// The text spoken by espeak-ng, without the silence around it. Throws when espeak-ng or sox fails.
 Samples synthetic_speech(const std::string& text, int rate, const std::string& voice = "en");
+
+/// The vowel "ah" spoken by espeak-ng and stretched by sox to about this long, without the silence around it.
+Samples held_vowel(double seconds, int rate, const std::string& voice = "en");
 
 /// Channels of equal length as frames.
 Samples interleave(const std::vector<Samples>& channels);

@@ -1,29 +1,54 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
 
 namespace webrtc {
-class VoiceActivityDetectorWrapper;
+class PushSincResampler;
 }
 
 namespace com::zentravox::audio {
 
-/// Estimates, block by block, how likely a stream is speech.
+/// Estimates, block by block, how likely a stream is voice: a sound with the period of a voice's pitch, heard in the
+/// band below 2 kHz once the shape of its spectrum is taken away.
+///
+/// What is left of a voiced sound without its spectral envelope is a train of pulses, one per period, and it repeats
+/// whether the voice speaks, hesitates on a long vowel or sings. Noise of any colour becomes white noise, which does
+/// not repeat, however steady or loud it is. A tone or a narrow band keeps repeating even so, but only ever as one
+/// sine, which the pulses of a voice are not. Nothing is learnt from the sound, so what came before never changes the
+/// verdict.
 class Voice_Detector {
 public:
     Voice_Detector();
     ~Voice_Detector();
 
-    /// The probability of speech, 0 to 1, which lags the sound by up to three blocks. Sound that does not rise above
-    /// the steady noise of the last 300 ms is taken for no speech.
+    /// The probability of voice, 0 to 1, for the last 30 ms. Unvoiced sounds and silence give 0.
     /// @param block  10 ms of one channel on the 16-bit scale. Its length tells the rate; an impossible one gives 0.
     float analyze(std::span<const float> block);
 
+    /// The rate at which the sound is analysed.
+    static constexpr std::size_t analysis_rate = 4000;
+    static constexpr std::size_t analysis_frames = analysis_rate / 100;
+
 private:
-    std::size_t m_frames;
-    std::unique_ptr<webrtc::VoiceActivityDetectorWrapper> m_detector;
+    /// How strongly the sound repeats with a voice's period, 0 to 1, or 0 for silence or a single sine.
+    float periodicity();
+    void whiten();
+
+    static constexpr std::size_t order = 8;
+    static constexpr std::size_t window = 3 * analysis_frames;
+    static constexpr std::size_t compared = 3 * analysis_frames;
+    static constexpr std::size_t longest_period = analysis_rate / 60 + 1;
+
+    std::size_t m_frames = 0;
+    std::unique_ptr<webrtc::PushSincResampler> m_resampler;
+    /// The periods are compared over the last 30 ms and what lies one longest period and one sample before.
+    static constexpr std::size_t residual_length = compared + longest_period + 1;
+
+    std::array<float, order + residual_length> m_sound{}; ///< Newest last.
+    std::array<float, residual_length> m_residual{};      ///< The sound without its envelope.
 };
 
 } // namespace com::zentravox::audio

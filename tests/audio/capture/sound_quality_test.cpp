@@ -1,3 +1,7 @@
+#include <cmath>
+#include <functional>
+#include <numbers>
+
 #include <gmock/gmock.h>
 
 #include "audio/capture/capture_rig.hpp"
@@ -110,10 +114,15 @@ TalkStatus status_after(const Recording_Connection& connection, int block) {
     return latest;
 }
 
-bool opens_between(const Recording_Connection& connection, int first_block, int last_block) {
-    return std::ranges::any_of(connection.changes, [&](const auto& change) {
-        return change.second == TALK_STATUS_TALKING && change.first > first_block && change.first <= last_block;
+/// How often talking starts or stops after the first block and up to the last.
+long changes_between(const Recording_Connection& connection, TalkStatus status, int first_block, int last_block) {
+    return std::ranges::count_if(connection.changes, [&](const auto& change) {
+        return change.second == status && change.first > first_block && change.first <= last_block;
     });
+}
+
+bool opens_between(const Recording_Connection& connection, int first_block, int last_block) {
+    return changes_between(connection, TALK_STATUS_TALKING, first_block, last_block) > 0;
 }
 
 /// Three blocks of voice start talking, once the detector has heard the first syllable.
@@ -172,6 +181,110 @@ TEST(Voice_Activation, SpeechOpensItThroughSteadyNoiseTenDecibelsBelow) {
                         testing::Optional(testing::Le(most_blocks_to_open)));
             EXPECT_EQ(status_after(rig.connection, quiet_from + hang_over_and_more), TALK_STATUS_SILENT);
             EXPECT_FALSE(opens_between(rig.connection, quiet_from, blocks_of(sound))) << "noise opened it";
+        }
+    }
+}
+
+TEST(Voice_Activation, AHeldVowelKeepsItOpenToItsEnd) {
+    const struct {
+        double seconds;
+        const char* voice;
+        double dbfs;
+        bool after_words;
+    } cases[]{{1.2, "en", -20, false}, {1.2, "en+f3", -30, true}, {2, "en+f3", -20, false},
+              {2, "en", -10, true},    {3, "en", -30, false},     {3, "en+f3", -20, true}};
+    for (const auto& [seconds, voice, dbfs, after_words] : cases) {
+        SCOPED_TRACE(testing::Message() << seconds << " s of " << voice << " at " << dbfs << " dBFS"
+                                        << (after_words ? " after words" : ""));
+        Samples sound(second / 2);
+        if (after_words) {
+            append(sound, test::at_level(open_vowels(), dbfs));
+            append(sound, Samples(second));
+        }
+        const int vowel_from = blocks_of(sound);
+        append(sound, test::at_level(test::held_vowel(seconds, second, voice), dbfs));
+        const int vowel_to = blocks_of(sound);
+        append(sound, Samples(2 * second));
+
+        Capture_Rig rig{{"vad", "true"}};
+        rig.capture(sound);
+        const auto opened = blocks_to_open(rig.connection, vowel_from);
+        ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks_to_open)));
+        EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, vowel_from + *opened, vowel_to), 0)
+            << "cut while the vowel is held";
+        EXPECT_EQ(status_after(rig.connection, vowel_to + hang_over_and_more), TALK_STATUS_SILENT);
+    }
+}
+
+/// One 10 ms block of digital silence every 250 ms, as a device that drops out now and then gives.
+Samples with_dropouts(Samples sound) {
+    for (std::size_t at = second / 8; at + block_frames <= sound.size(); at += second / 4) {
+        std::fill_n(sound.begin() + static_cast<std::ptrdiff_t>(at), block_frames, 0);
+    }
+    return sound;
+}
+
+Samples pulsed(Samples sound) {
+    for (std::size_t at = second / 4; at < sound.size(); at += second / 2) {
+        std::fill_n(sound.begin() + static_cast<std::ptrdiff_t>(at),
+                    std::min<std::size_t>(second / 4, sound.size() - at), 0);
+    }
+    return sound;
+}
+
+/// The sound swelling and fading by 12 dB three times a second, loudest at its own level.
+Samples swelling(Samples sound) {
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        const double decibels = 6 * (std::sin(2 * std::numbers::pi * 3 * static_cast<double>(i) / second) - 1);
+        sound[i] = static_cast<std::int16_t>(std::lround(sound[i] * std::pow(10, decibels / 20)));
+    }
+    return sound;
+}
+
+TEST(Voice_Activation, SteadyNoiseOfAnyColourOpensItAtMostOnceAtItsOnset) {
+    using Noise = std::function<Samples(std::size_t frames, double dbfs, unsigned seed)>;
+    const std::pair<const char*, Noise> kinds[]{
+        {"car-like 40-300 Hz",
+         [](auto frames, double dbfs, unsigned seed) { return test::band_noise(frames, 40, 300, second, dbfs, seed); }},
+        {"rumble 120-180 Hz", [](auto frames, double dbfs,
+                                 unsigned seed) { return test::band_noise(frames, 120, 180, second, dbfs, seed); }},
+        {"band 950-1050 Hz", [](auto frames, double dbfs,
+                                unsigned seed) { return test::band_noise(frames, 950, 1050, second, dbfs, seed); }},
+        {"brown", test::brown_noise},
+        {"white with dropouts",
+         [](auto frames, double dbfs, unsigned seed) {
+             return with_dropouts(test::at_level(test::white_noise(frames, 1000, seed), dbfs));
+         }},
+        {"white pulsed 250 ms on and off",
+         [](auto frames, double dbfs, unsigned seed) {
+             return pulsed(test::at_level(test::white_noise(frames, 1000, seed), dbfs));
+         }},
+        {"pink swelling 12 dB at 3 Hz",
+         [](auto frames, double dbfs, unsigned seed) { return swelling(test::pink_noise(frames, dbfs, seed)); }},
+    };
+    constexpr int onset_blocks = 100;
+    for (const auto& [kind, noise] : kinds) {
+        for (const auto& [dbfs, seed] : {std::pair{-40.0, 1u}, {-30.0, 2u}, {-20.0, 3u}}) {
+            for (const bool after_words : {false, true}) {
+                SCOPED_TRACE(testing::Message() << kind << " at " << dbfs << " dBFS, seed " << seed
+                                                << (after_words ? ", after words" : ", fresh"));
+                Samples sound;
+                if (after_words) {
+                    append(sound, Samples(second / 2));
+                    append(sound, test::at_level(open_vowels(), -20));
+                }
+                const int noise_from = blocks_of(sound);
+                append(sound, noise(6 * second, dbfs, seed));
+
+                Capture_Rig rig{{"vad", "true"}};
+                rig.capture(sound);
+                EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, noise_from, noise_from + onset_blocks),
+                          1);
+                EXPECT_FALSE(opens_between(rig.connection, noise_from + onset_blocks, blocks_of(sound)))
+                    << "noise opened it after its onset";
+                EXPECT_EQ(status_after(rig.connection, noise_from + onset_blocks + hang_over_and_more),
+                          TALK_STATUS_SILENT);
+            }
         }
     }
 }
