@@ -11,7 +11,7 @@ test_packages=(
     libgtest-dev libgmock-dev binutils dpkg-dev file openssl ca-certificates tinyproxy-bin
     python3 python3-pycryptodome python3-nacl python3-jwt python3-cryptography python3-numpy
     libssl-dev openjdk-17-jdk-headless chromium
-    libasound2-plugins pulseaudio pulseaudio-utils util-linux espeak-ng sox
+    libasound2-plugins pulseaudio pulseaudio-utils util-linux iproute2 espeak-ng sox
     g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 

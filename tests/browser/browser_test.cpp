@@ -1,5 +1,7 @@
 #include "browser/browser.hpp"
+#include "browser/delaying_relay.hpp"
 
+#include <chrono>
 #include <optional>
 #include <set>
 
@@ -129,6 +131,16 @@ TEST_F(Chromium, HearsAnotherBrowserUntilTheServerStopsAndThenMeetsItsSuccessor)
     server.emplace();
     EXPECT_EQ(server->get(zvxserver_getClientVariableAsString, join("One", *server), CLIENT_UNIQUE_IDENTIFIER),
               identity);
+}
+
+// An office behind one router, far away: its browsers log in together when a meeting begins.
+TEST_F(Chromium, ACrowdBehindOneFarAddressLogsInAtOnce) {
+    constexpr int crowd = 20;
+    Server server;
+    const Delaying_Relay router(server.address(), server.port(), std::chrono::milliseconds(50));
+    const Json outcomes = browser.evaluate("Visitor.crowd(", crowd, ", '", server.address(), "', ", router.port(), ")");
+    ASSERT_EQ(outcomes.size(), crowd);
+    for (const Json& outcome : outcomes) EXPECT_TRUE(outcome.is_number()) << "milliseconds or failures: " << outcomes;
 }
 
 TEST_F(Chromium, ShowsTheExamplePage) {

@@ -10,21 +10,42 @@ export class Visitor extends Client {
 
     onmessage = (message) => this.#messages.push(message);
 
-    /** The microphone is an oscillator, since the browser's voice detector lets little of its fake device through. */
+    /**
+     * The microphone is an oscillator, since the browser's voice detector lets little of its fake device through.
+     * Without a pitch, the visitor has no microphone.
+     */
     async join(address, port, properties, hertz = 700) {
-        const microphone = this.#sound.createMediaStreamDestination();
-        const oscillator = new OscillatorNode(this.#sound, { frequency: hertz });
-        oscillator.connect(new GainNode(this.#sound, { gain: 0.3 })).connect(microphone);
-        oscillator.start();
-
         await this.connect({
             server: { address, port },
             settings: await (await fetch("web_client.json")).json(),
             identity: (Visitor.identity ??= await createIdentity()),
             properties,
-            microphone: microphone.stream.getAudioTracks()[0],
+            microphone: hertz ? this.#tone(hertz) : undefined,
         });
         return this.clientId;
+    }
+
+    /** Has so many visitors join at once, with no microphone. Each gives the milliseconds it took, or why it failed. */
+    static crowd(count, address, port) {
+        return Promise.all(
+            Array.from({ length: count }, async (_, number) => {
+                const begun = performance.now();
+                try {
+                    await new Visitor().join(address, port, { client_nickname: `Crowd${number}` }, null);
+                    return performance.now() - begun;
+                } catch (error) {
+                    return error.message;
+                }
+            }),
+        );
+    }
+
+    #tone(hertz) {
+        const microphone = this.#sound.createMediaStreamDestination();
+        const oscillator = new OscillatorNode(this.#sound, { frequency: hertz });
+        oscillator.connect(new GainNode(this.#sound, { gain: 0.3 })).connect(microphone);
+        oscillator.start();
+        return microphone.stream.getAudioTracks()[0];
     }
 
     /** Removes all messages of a type that have come, and gives their payloads. */

@@ -5,18 +5,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "common/packet/endpoint.hpp"
+#include "common/net/address_key.hpp"
 
 namespace com::zentravox::server::net {
 
-/// An IP address as a key, whatever the port.
-inline std::string address_key(const ZV_Endpoint_Both& peer) {
-    std::string key(text_of(peer.address_bytes()));
-    if (peer.is_v6()) key += std::to_string(peer.scope_id());
-    return key;
-}
-
-/// Counts the requests of each IP address, whatever their port. Any thread may use it.
+/// Counts the requests of each peer address (`address_key`). Any thread may use it.
 class Request_Counter {
 public:
     void set_limit(std::uint32_t limit) {

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "strings/concat.hpp"
 #include "support/heap.hpp"
 #include "support/server_net/login_rig.hpp"
 
@@ -70,6 +71,13 @@ TEST_F(Init_Exchange_On_Server, AnAddressGetsFourPuzzlesATickWhateverItsPorts) {
         EXPECT_FALSE(get_puzzle(new_address()).empty());
         tick_limiter(1);
     }
+}
+
+TEST_F(Init_Exchange_On_Server, AnIpv6AddressCountsByItsNetwork) {
+    for (std::uint16_t host = 1; host <= 6; ++host) {
+        EXPECT_EQ(get_puzzle(endpoint(concat("2001:db8::", host), 1)).empty(), host > 4);
+    }
+    EXPECT_FALSE(get_puzzle(endpoint("2001:db8:0:1::1", 1)).empty());
 }
 
 TEST_F(Init_Exchange_On_Server, EvenTheLowestRateAllowsOnePuzzleATick) {

@@ -62,16 +62,30 @@ TEST_F(Hellos, AreForgottenWhenLateOversizedSupersededOrCrowdedOut) {
     EXPECT_FALSE(add(fragment(200, 100, 200), 1, "198.51.100.10"));
 }
 
-TEST_F(Hellos, OfOneAddressCrowdOutOnlyEachOther) {
+TEST_F(Hellos, OfACrowdBehindOneAddressAllWaitWhileThereIsRoom) {
+    const std::uint16_t crowd = Hello_Assembler::capacity - 1;
+    add(fragment(200, 0, 100), 1, "198.51.100.1");
+    for (std::uint16_t port = 1; port <= crowd; ++port) add(fragment(200, 0, 100), port);
+    for (std::uint16_t port = 1; port <= crowd; ++port) EXPECT_TRUE(add(fragment(200, 100, 200), port)) << port;
+    EXPECT_TRUE(add(fragment(200, 100, 200), 1, "198.51.100.1"));
+}
+
+TEST_F(Hellos, OfTheAddressWithTheMostGiveWayOnceThereIsNoRoom) {
+    // An IPv6 address counts by its /64.
     add(fragment(200, 0, 100), 1, "198.51.100.1");
     add(fragment(200, 0, 100), 1, "2001:db8::1");
+    add(fragment(200, 0, 100), 1, "2001:db8::2");
     for (std::uint16_t port = 10; port < 10 + Hello_Assembler::capacity; ++port) add(fragment(200, 0, 100), port);
+    add(fragment(200, 0, 100), 1, "2001:db8:0:1::1");
+
     EXPECT_TRUE(add(fragment(200, 100, 200), 1, "198.51.100.1"));
     EXPECT_TRUE(add(fragment(200, 100, 200), 1, "2001:db8::1"));
-
-    const std::uint16_t newest = 10 + Hello_Assembler::capacity - Hello_Assembler::most_per_address;
-    EXPECT_TRUE(add(fragment(200, 100, 200), newest));
-    EXPECT_FALSE(add(fragment(200, 100, 200), newest - 1));
+    EXPECT_TRUE(add(fragment(200, 100, 200), 1, "2001:db8::2"));
+    EXPECT_TRUE(add(fragment(200, 100, 200), 1, "2001:db8:0:1::1"));
+    // Three have given way to their own address, and one to the newcomer.
+    const std::uint16_t oldest_left = 10 + 3 + 1;
+    EXPECT_TRUE(add(fragment(200, 100, 200), oldest_left));
+    EXPECT_FALSE(add(fragment(200, 100, 200), oldest_left - 1));
 }
 
 TEST_F(Hellos, OpenALoginOnlyAsOnePlausibleRecord) {

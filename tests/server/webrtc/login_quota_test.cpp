@@ -1,5 +1,6 @@
 #include "server/webrtc/session/login_quota.hpp"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,17 @@ namespace com::zentravox::test {
 namespace {
 
 using server::webrtc::Login_Quota;
+using testing::ElementsAre;
 using testing::SizeIs;
 
 struct Login_Places : testing::Test {
+    /// Whether the address has got a place. Its login gives way by counting in `given_way`.
     bool take(const std::string& address, std::uint16_t port = 1) {
         Login_Quota::Place place = quota.take(*ZV_Endpoint_Both::parse(address, port));
-        const bool is_taken = static_cast<bool>(place);
-        if (place) held.push_back(std::move(place));
-        return is_taken;
+        if (!place) return false;
+        place.on_give_way([this, address] { ++given_way[address]; });
+        held.push_back(std::move(place));
+        return true;
     }
 
     std::vector<std::string> refusals() const {
@@ -32,39 +36,78 @@ struct Login_Places : testing::Test {
     }
 
     Manual_Clock clock;
-    Login_Quota quota{clock};
+    Login_Quota quota{clock, 8};
     std::vector<Login_Quota::Place> held;
+    std::map<std::string, int> given_way;
     const Log_Capture log;
 };
 
-TEST_F(Login_Places, AreFewForOneAddressWhateverItsPorts) {
-    for (std::uint16_t port = 1; port <= Login_Quota::most_places_per_address; ++port)
-        EXPECT_TRUE(take("192.0.2.1", port));
+TEST_F(Login_Places, AreAllForOneAddressWhileNobodyElseWantsOne) {
+    for (std::uint16_t port = 1; port <= 8; ++port) EXPECT_TRUE(take("192.0.2.1", port));
     EXPECT_FALSE(take("192.0.2.1", 100));
-    EXPECT_TRUE(take("192.0.2.2"));
-    EXPECT_TRUE(take("2001:db8::1"));
+    EXPECT_THAT(refusals(), ElementsAre("refusing web logins from 192.0.2.1, which has 8 under way"));
 
     held.front().reset();
-    held.front().reset();
     EXPECT_TRUE(take("192.0.2.1", 100));
-    EXPECT_FALSE(take("192.0.2.1", 101));
-    EXPECT_EQ(quota.size(), Login_Quota::most_places_per_address + 2);
+    EXPECT_EQ(quota.size(), 8U);
+    EXPECT_TRUE(given_way.empty());
+}
+
+TEST_F(Login_Places, OfTheAddressThatHoldsTheMostGiveWayOldestFirstTillTheShareIsEven) {
+    for (std::uint16_t port = 1; port <= 8; ++port) take("192.0.2.1", port);
+    for (int count = 1; count <= 4; ++count) {
+        EXPECT_TRUE(take("192.0.2.2"));
+        EXPECT_EQ(given_way["192.0.2.1"], count);
+    }
+    EXPECT_FALSE(take("192.0.2.2"));
+    EXPECT_FALSE(take("192.0.2.1"));
+    EXPECT_EQ(given_way["192.0.2.1"], 4);
+
+    // A place that has given way is no longer counted, however late its login lets it go.
+    for (std::size_t place = 0; place < 4; ++place) held[place].reset();
+    EXPECT_EQ(quota.size(), 8U);
+    EXPECT_FALSE(take("192.0.2.2"));
+
+    EXPECT_TRUE(take("198.51.100.1"));
+    EXPECT_EQ(given_way["192.0.2.1"] + given_way["192.0.2.2"], 5);
+    EXPECT_EQ(quota.size(), 8U);
+}
+
+TEST_F(Login_Places, GiveWayOnlyOnceTheirLoginCanEnd) {
+    for (std::uint16_t port = 1; port <= 8; ++port)
+        held.push_back(quota.take(*ZV_Endpoint_Both::parse("192.0.2.1", port)));
+    EXPECT_FALSE(take("192.0.2.2"));
+    held.back().on_give_way([this] { ++given_way["192.0.2.1"]; });
+    EXPECT_TRUE(take("192.0.2.2"));
+    EXPECT_EQ(given_way["192.0.2.1"], 1);
+}
+
+TEST_F(Login_Places, CountAnIpv6AddressByItsNetwork) {
+    for (std::uint16_t host = 1; host <= 8; ++host) EXPECT_TRUE(take(concat("2001:db8::", host)));
+    EXPECT_FALSE(take("2001:db8::ffff:1"));
+    EXPECT_TRUE(take("2001:db8:0:1::1"));
+    EXPECT_EQ(given_way["2001:db8::1"], 1);
+    EXPECT_THAT(refusals(), ElementsAre("refusing web logins from 2001:db8::/64, which has 8 under way"));
 }
 
 TEST_F(Login_Places, AreFewForTheServerWhateverTheAddresses) {
+    Login_Quota server_quota(clock);
+    std::vector<Login_Quota::Place> places;
     for (std::size_t host = 0; host < Login_Quota::most_places; ++host) {
-        ASSERT_TRUE(take(concat("10.0.", host / 256, ".", host % 256)));
+        places.push_back(server_quota.take(*ZV_Endpoint_Both::parse(concat("10.0.", host / 256, ".", host % 256), 1)));
+        ASSERT_TRUE(places.back());
     }
-    EXPECT_FALSE(take("192.0.2.1"));
-    held.pop_back();
-    EXPECT_TRUE(take("192.0.2.1"));
-    held.clear();
-    EXPECT_EQ(quota.size(), 0U);
+    EXPECT_FALSE(server_quota.take(*ZV_Endpoint_Both::parse("192.0.2.1", 1)));
+    EXPECT_THAT(refusals(), ElementsAre("refusing web logins, since 256 are under way"));
+    places.pop_back();
+    EXPECT_TRUE(server_quota.take(*ZV_Endpoint_Both::parse("192.0.2.1", 1)));
+    places.clear();
+    EXPECT_EQ(server_quota.size(), 0U);
 }
 
 TEST_F(Login_Places, RefusalsAreLoggedOnceForEachAddressInAPause) {
-    for (std::uint16_t port = 1; port <= Login_Quota::most_places_per_address; ++port) take("192.0.2.1", port);
-    for (std::uint16_t port = 1; port <= Login_Quota::most_places_per_address; ++port) take("192.0.2.2", port);
+    for (std::uint16_t port = 1; port <= 4; ++port) take("192.0.2.1", port);
+    for (std::uint16_t port = 1; port <= 4; ++port) take("192.0.2.2", port);
     for (int round = 0; round < 100; ++round) {
         take("192.0.2.1", 100);
         take("192.0.2.2", 100);
@@ -75,23 +118,29 @@ TEST_F(Login_Places, RefusalsAreLoggedOnceForEachAddressInAPause) {
     EXPECT_THAT(refusals(), SizeIs(3));
     EXPECT_EQ(refusals().back(), "refusing web logins from 192.0.2.1, which has 4 under way");
 
-    for (std::size_t host = 0; quota.size() < Login_Quota::most_places; ++host)
-        take(concat("10.0.", host / 256, ".", host % 256));
+    held.clear();
+    for (std::size_t host = 0; quota.size() < 8; ++host) take(concat("10.0.0.", host));
     for (int round = 0; round < 100; ++round) take("198.51.100.1");
     EXPECT_THAT(refusals(), SizeIs(4));
+    EXPECT_EQ(refusals().back(), "refusing web logins, since 8 are under way");
 }
 
 TEST_F(Login_Places, RefusalsOfMoreAddressesThanAreRememberedShareALine) {
-    constexpr std::size_t full_at_once = Login_Quota::most_places / Login_Quota::most_places_per_address;
-    const auto address = [](std::size_t number) { return concat("10.0.", number / 256, ".", number % 256); };
+    // Each address holds two places of a full server, and is refused a third.
+    Login_Quota server_quota(clock);
+    constexpr std::size_t full_at_once = Login_Quota::most_places / 2;
+    const auto address = [](std::size_t number) {
+        return *ZV_Endpoint_Both::parse(concat("10.0.", number / 256, ".", number % 256), 1);
+    };
     const auto fill_and_refuse = [&](std::size_t first) {
+        std::vector<Login_Quota::Place> places;
         for (std::size_t number = first; number < first + full_at_once; ++number) {
-            for (std::uint16_t port = 1; port <= Login_Quota::most_places_per_address; ++port)
-                ASSERT_TRUE(take(address(number), port));
-            EXPECT_FALSE(take(address(number), 100));
-            EXPECT_FALSE(take(address(number), 101));
+            for (int place = 0; place < 2; ++place) places.push_back(server_quota.take(address(number)));
         }
-        held.clear();
+        for (std::size_t number = first; number < first + full_at_once; ++number) {
+            EXPECT_FALSE(server_quota.take(address(number)));
+            EXPECT_FALSE(server_quota.take(address(number)));
+        }
     };
     constexpr std::size_t rounds = Login_Quota::most_refused_addresses / full_at_once + 2;
     for (std::size_t round = 0; round < rounds; ++round) fill_and_refuse(round * full_at_once);

@@ -24,9 +24,9 @@ constexpr mbedtls_ssl_srtp_profile srtp_profiles[]{MBEDTLS_TLS_SRTP_AES128_CM_HM
 /// The cipher with the greatest expansion.
 constexpr int cipher_suites[]{MBEDTLS_TLS_ECDHE_RSA_WITH_AES_256_CBC_SHA384, 0};
 
-Packet_Origin new_origin() {
+Packet_Origin new_origin(const std::string& address) {
     static std::uint16_t last_port = 0;
-    return {.peer = *ZV_Endpoint_Both::parse("203.0.113.1", ++last_port)};
+    return {.peer = *ZV_Endpoint_Both::parse(address, ++last_port)};
 }
 
 Bytes concatenated(Byte_View first, Byte_View second) {
@@ -44,14 +44,14 @@ std::string counter_mode(const Browser_Login& login, Byte_View iv, Byte_View tex
 
 } // namespace
 
-Web_Rig::Web_Rig() {
+Web_Rig::Web_Rig(std::size_t login_places) {
     plan_channel(1, 0, "channel_flag_default=1 channel_codec_is_unencrypted=0");
     if (start()) throw std::runtime_error("the server has not started");
     const auto send = [this](Byte_Span datagram, const Packet_Origin& route) {
         sent[route.peer.get_port()].push_back(to_bytes(datagram));
     };
     const server::net::Filtered_Socket socket{io, *server, parser, *ZV_Endpoint_Both::parse("192.0.2.1", 9987), send};
-    web_server = std::make_shared<webrtc::Server>(socket, *server, stacks, clock);
+    web_server = std::make_shared<webrtc::Server>(socket, *server, stacks, clock, login_places);
 }
 
 Web_Rig::~Web_Rig() {
@@ -73,7 +73,7 @@ void Web_Rig::pass(Clock::duration time) {
     settle();
 }
 
-Memory_Browser::Memory_Browser(Web_Rig& rig) : origin(new_origin()), m_rig(rig) {
+Memory_Browser::Memory_Browser(Web_Rig& rig, const std::string& address) : origin(new_origin(address)), m_rig(rig) {
     mbedtls_ssl_config* const config = m_configuration.get();
     mbedtls_ssl_config_defaults(config, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_DATAGRAM,
                                 MBEDTLS_SSL_PRESET_DEFAULT);

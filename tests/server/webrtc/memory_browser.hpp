@@ -19,7 +19,7 @@ namespace webrtc = server::webrtc;
 /// A virtual server with a web-client server whose socket is a table of queues. All runs on the test's thread.
 class Web_Rig : public Server_Rig {
 public:
-    Web_Rig();
+    explicit Web_Rig(std::size_t login_places = webrtc::Login_Quota::most_places);
     ~Web_Rig() override;
 
     /// Runs the strands and the virtual server until they have nothing to do.
@@ -37,7 +37,7 @@ public:
 /// A WebRTC connection that does what a test says, also what no browser would.
 class Memory_Browser {
 public:
-    explicit Memory_Browser(Web_Rig& rig);
+    explicit Memory_Browser(Web_Rig& rig, const std::string& address = "203.0.113.1");
 
     /// Sends a connectivity check with the ICE credentials of a login. True if it has succeeded.
     bool check(const ParameterParser& credentials);

@@ -2,13 +2,18 @@
 
 import hashlib
 import hmac
+import heapq
 import json
 import os
 import re
+import selectors
 import socket
 import ssl
 import struct
 import subprocess
+import sys
+import threading
+import time
 import unittest
 import zlib
 from pathlib import Path
@@ -19,6 +24,10 @@ SETTINGS = json.loads(Path(os.environ["ZVX_WEB_CLIENT_SETTINGS"]).read_text())
 PASSWORD = SETTINGS["loginPassword"].encode()
 COOKIE = bytes.fromhex("2112a442")
 USERNAME, INTEGRITY, ERROR_CODE, MAPPED_ADDRESS, FINGERPRINT = 0x6, 0x8, 0x9, 0x20, 0x8028
+
+# In a network of its own, the loopback device has the addresses of two IPv6 networks.
+OWN_NETWORK = "ZVX_OWN_NETWORK"
+CROWDED_NETWORK, OTHER_NETWORK = "2001:db8:1::", "2001:db8:2::"
 
 LOGIN = (USERNAME, b"Login:browser")
 PRIORITY = (0x24, bytes(4))
@@ -47,6 +56,77 @@ def success(transaction, peer):
     return stun(transaction, [(MAPPED_ADDRESS, mapped), SIGNED], kind=0x0101)
 
 
+def openssl(port, address="127.0.0.1", *options):
+    host = f"[{address}]" if ":" in address else address
+    command = f"openssl s_client -dtls1_2 -connect {host}:{port} -use_srtp SRTP_AES128_CM_SHA1_80".split()
+    return subprocess.Popen([*command, *options], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+
+def has_shaken_hands(client, timeout):
+    """Whether an OpenSSL client has finished its handshake and ended."""
+    try:
+        output = client.communicate(timeout=timeout)[0].decode("latin-1")
+    except subprocess.TimeoutExpired:
+        client.kill()
+        client.communicate()
+        return False
+    return "SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80" in output
+
+
+class DelayingRelay:
+    """Carries datagrams to a server and back, each way after a delay, as a router of a distant network would.
+
+    The server sees every client at 127.0.0.1, each at a port of its own."""
+
+    def __init__(self, port, delay):
+        self.server = ("127.0.0.1", port)
+        self.delay = delay
+        self.front = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.front.bind(("127.0.0.1", 0))
+        self.port = self.front.getsockname()[1]
+        self.backs = {}  # client address -> socket
+        self.clients = {}  # socket -> client address
+        self.due = []  # (time, number, socket, address, datagram)
+        self.stop, self.stopper = socket.socketpair()
+        self.thread = threading.Thread(target=self.run)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stopper.send(b"x")
+        self.thread.join()
+        for peer in [self.front, self.stop, self.stopper, *self.clients]:
+            peer.close()
+
+    def run(self):
+        selector = selectors.DefaultSelector()
+        selector.register(self.stop, selectors.EVENT_READ)
+        selector.register(self.front, selectors.EVENT_READ)
+        number = 0
+        while True:
+            timeout = max(self.due[0][0] - time.monotonic(), 0) if self.due else None
+            for key, _ in selector.select(timeout):
+                if key.fileobj is self.stop:
+                    return
+                datagram, sender = key.fileobj.recvfrom(65536)
+                if key.fileobj is self.front:
+                    if sender not in self.backs:
+                        back = self.backs[sender] = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                        back.bind(("127.0.0.1", 0))
+                        self.clients[back] = sender
+                        selector.register(back, selectors.EVENT_READ)
+                    way = (self.backs[sender], self.server)
+                else:
+                    way = (self.front, self.clients[key.fileobj])
+                number += 1
+                heapq.heappush(self.due, (time.monotonic() + self.delay, number, *way, datagram))
+            while self.due and self.due[0][0] <= time.monotonic():
+                _, _, peer, address, datagram = heapq.heappop(self.due)
+                peer.sendto(datagram, address)
+
+
 def client_hello():
     """The first ClientHello of OpenSSL, which has no cookie yet."""
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as listener:
@@ -70,6 +150,19 @@ def with_cookie(hello, verify_request):
     size = len(body).to_bytes(3, "big")
     message = b"\x01" + size + struct.pack("!H", 1) + bytes(3) + size + body
     return hello[:5] + (1).to_bytes(6, "big") + struct.pack("!H", len(message)) + message
+
+
+def take_places(flood):
+    """Each peer sends a hello, and then the hello with its cookie, which takes a login place."""
+    hello = client_hello()
+    verify_requests = []
+    # In batches, which no receive buffer drops.
+    for start in range(0, len(flood), 50):
+        for peer in flood[start : start + 50]:
+            peer.send(hello)
+        verify_requests += [peer.recv(2000) for peer in flood[start : start + 50]]
+    for peer, verify_request in zip(flood, verify_requests):
+        peer.send(with_cookie(hello, verify_request))
 
 
 def in_pieces(hello, size):
@@ -164,23 +257,56 @@ class OutsideClients(unittest.TestCase):
 
     def test_one_address_cannot_take_every_login(self):
         port = self.start_server("0.0.0.0")
-        hello = client_hello()
+        logged = len(self.host.log)
         flood = [self.connect(port=port) for _ in range(300)]
-        verify_requests = []
-        # In batches, which no receive buffer drops.
-        for start in range(0, len(flood), 50):
-            for peer in flood[start : start + 50]:
-                peer.send(hello)
-            verify_requests += [peer.recv(2000) for peer in flood[start : start + 50]]
-        for peer, verify_request in zip(flood, verify_requests):
-            peer.send(with_cookie(hello, verify_request))
+        take_places(flood)
 
-        # The flood's login sessions would last for 10 seconds.
-        command = f"openssl s_client -dtls1_2 -bind 127.0.0.2:0 -connect 127.0.0.1:{port} -use_srtp SRTP_AES128_CM_SHA1_80"
-        output = subprocess.run(command.split(), input=b"", capture_output=True, timeout=8).stdout.decode("latin-1")
-        self.assertIn("SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80", output)
-        refusals = [text for owner, text in self.host.log if text.startswith("refusing web logins from 127.0.0.1,")]
-        self.assertEqual(len(refusals), 1)
+        # The flood's login sessions would last for 10 seconds, and their handshakes take seconds, were they not
+        # interleaved with the others'.
+        self.assertTrue(has_shaken_hands(openssl(port, "127.0.0.1", "-bind", "127.0.0.2:0"), timeout=3))
+        refusals = [text for _, text in self.host.log[logged:] if text.startswith("refusing web logins")]
+        self.assertEqual(refusals, ["refusing web logins from 127.0.0.1, which has 256 under way"])
+
+    def test_a_crowd_behind_one_distant_address_shakes_hands_at_once(self):
+        port = self.start_server("0.0.0.0")
+        with DelayingRelay(port, delay=0.05) as router:
+            begun = time.monotonic()
+            crowd = [openssl(router.port) for _ in range(20)]
+            results = [has_shaken_hands(client, timeout=30) for client in crowd]
+            elapsed = time.monotonic() - begun
+        self.assertEqual(results, [True] * len(crowd))
+        # A few round trips and a signature for each, where a hello that waited for an answer would wait a second more.
+        self.assertLess(elapsed, 4, f"{elapsed:.2f} s")
+
+    def test_hellos_in_pieces_of_a_crowd_behind_one_address_are_all_answered(self):
+        port = self.start_server("0.0.0.0")
+        first, second = in_pieces(client_hello(), 100)
+        crowd = [self.connect(port=port) for _ in range(8)]
+        for piece in (first, second):
+            for browser in crowd:
+                browser.send(piece)
+        for browser in crowd:
+            browser.settimeout(5)
+            self.assertEqual(browser.recv(2000)[13], 3)  # HelloVerifyRequest
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_one_ipv6_network_cannot_take_every_login(self):
+        port = self.start_server("::")
+        logged = len(self.host.log)
+        flood = []
+        for number in range(300):
+            peer = self.enterContext(socket.socket(socket.AF_INET6, socket.SOCK_DGRAM))
+            peer.bind((f"{CROWDED_NETWORK}{number % 64 + 1:x}", 0))
+            peer.settimeout(60)
+            peer.connect(("::1", port))
+            flood.append(peer)
+        take_places(flood)
+
+        # The flood's handshakes would take seconds, were they not interleaved with the others'.
+        browser = openssl(port, "::1", "-bind", f"[{OTHER_NETWORK}1]:0")
+        self.assertTrue(has_shaken_hands(browser, timeout=3))
+        refusals = [text for _, text in self.host.log[logged:] if text.startswith("refusing web logins")]
+        self.assertEqual(refusals, [f"refusing web logins from {CROWDED_NETWORK}/64, which has 256 under way"])
 
     def test_one_address_cannot_crowd_out_a_hello_in_pieces(self):
         port = self.start_server("0.0.0.0")
@@ -199,5 +325,19 @@ class OutsideClients(unittest.TestCase):
         self.host.log_in(self.server, "Ann")
 
 
+def in_a_network_of_its_own():
+    """Runs this script again in a network namespace of its own, where the loopback device may have other addresses.
+
+    Where that is not allowed, the script goes on here and skips what needs it."""
+    if os.environ.get(OWN_NETWORK) or subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
+        return
+    setup = [["ip", "link", "set", "lo", "up"]]
+    setup += [["ip", "-6", "addr", "add", f"{CROWDED_NETWORK}{number:x}/128", "dev", "lo", "nodad"] for number in range(1, 65)]
+    setup += [["ip", "-6", "addr", "add", f"{OTHER_NETWORK}1/128", "dev", "lo", "nodad"]]
+    script = " && ".join(" ".join(command) for command in setup) + ' && exec "$@"'
+    os.execvpe("unshare", ["unshare", "-n", "sh", "-c", script, "-", sys.executable, "-B", *sys.argv], {**os.environ, OWN_NETWORK: "1"})
+
+
 if __name__ == "__main__":
+    in_a_network_of_its_own()
     unittest.main()

@@ -44,6 +44,8 @@ TEST(Web_Stacks, LeaveNoThreadOrDescriptorAndStartAgain) {
 }
 
 struct Web_Login : testing::Test, Web_Rig {
+    explicit Web_Login(std::size_t login_places = webrtc::Login_Quota::most_places) : Web_Rig(login_places) {}
+
     Browser_Login greet(Memory_Browser& browser) {
         browser.connect();
         return Browser_Login(browser.await("serverhello"));
@@ -146,38 +148,6 @@ TEST_F(Web_Login, NothingWaitsForEver) {
     lingering.await_close();
 }
 
-TEST_F(Web_Login, AnAddressGetsItsPlacesBackAndIsLoggedOnceInAPause) {
-    const Log_Capture log;
-    const auto refusals = [&] {
-        return std::ranges::count_if(
-            log.records(), [](const Log_Capture::Record& record) { return record.message.starts_with("refusing"); });
-    };
-    enum class Ending { logged_in, false_proof, idle };
-    for (const Ending ending : {Ending::logged_in, Ending::false_proof, Ending::idle, Ending::logged_in}) {
-        std::list<Memory_Browser> browsers;
-        std::list<Browser_Login> logins;
-        while (logins.size() < webrtc::Login_Quota::most_places_per_address) {
-            browsers.emplace_back(*this).connect();
-            logins.emplace_back(browsers.back().await("serverhello"));
-        }
-        EXPECT_FALSE(Memory_Browser(*this).is_greeted());
-
-        auto login = logins.begin();
-        for (Memory_Browser& browser : browsers) {
-            if (ending == Ending::false_proof) login->key[0] ^= 1;
-            if (ending != Ending::idle) browser.send(login->message());
-            ++login;
-        }
-        if (ending == Ending::idle) {
-            // Places that are given back must not make the address new to the log, but the end of a pause does.
-            EXPECT_EQ(refusals(), 1);
-            pass(webrtc::Server::idle_limit + 1ms);
-        }
-        for (Memory_Browser& browser : browsers) browser.await_close();
-    }
-    EXPECT_EQ(refusals(), 2);
-}
-
 TEST_F(Web_Login, RefusalsReachTheBrowser) {
     Memory_Browser browser(*this);
     browser.check(log_in());
@@ -221,6 +191,66 @@ TEST_F(Web_Login, AStrangerHasOnlyAFewTries) {
     for (int count = 1; count < tries; ++count) forgetful.send(refused);
     forgetful.send(clientinit());
     EXPECT_THAT(request(forgetful), HasSubstr(R"("code":0)"));
+}
+
+/// A server with room for only a few logins.
+struct Web_Login_Places : Web_Login {
+    static constexpr std::size_t places = 4;
+
+    Web_Login_Places() : Web_Login(places) {}
+};
+
+TEST_F(Web_Login_Places, ComeBackAfterEachEndingAndARefusedAddressIsLoggedOnceInAPause) {
+    const Log_Capture log;
+    const auto refusals = [&] {
+        return std::ranges::count_if(
+            log.records(), [](const Log_Capture::Record& record) { return record.message.starts_with("refusing"); });
+    };
+    enum class Ending { logged_in, false_proof, idle };
+    for (const Ending ending : {Ending::logged_in, Ending::false_proof, Ending::idle, Ending::logged_in}) {
+        std::list<Memory_Browser> browsers;
+        std::list<Browser_Login> logins;
+        while (logins.size() < places) {
+            browsers.emplace_back(*this).connect();
+            logins.emplace_back(browsers.back().await("serverhello"));
+        }
+        EXPECT_FALSE(Memory_Browser(*this).is_greeted());
+
+        auto login = logins.begin();
+        for (Memory_Browser& browser : browsers) {
+            if (ending == Ending::false_proof) login->key[0] ^= 1;
+            if (ending != Ending::idle) browser.send(login->message());
+            ++login;
+        }
+        if (ending == Ending::idle) {
+            // Places that are given back must not make the address new to the log, but the end of a pause does.
+            EXPECT_EQ(refusals(), 1);
+            pass(webrtc::Server::idle_limit + 1ms);
+        }
+        for (Memory_Browser& browser : browsers) browser.await_close();
+    }
+    EXPECT_EQ(refusals(), 2);
+}
+
+TEST_F(Web_Login_Places, OfACrowdedAddressGiveWayToAnotherOldestFirst) {
+    std::list<Memory_Browser> crowd;
+    std::list<Browser_Login> logins;
+    while (logins.size() < places) {
+        crowd.emplace_back(*this).connect();
+        logins.emplace_back(crowd.back().await("serverhello"));
+    }
+
+    Memory_Browser stranger(*this, "198.51.100.1");
+    const Browser_Login login = greet(stranger);
+    crowd.front().await_close();
+    stranger.send(login.message());
+    EXPECT_THAT(stranger.await(), StartsWith("serverlogin"));
+
+    auto crowd_login = std::next(logins.begin());
+    for (auto browser = std::next(crowd.begin()); browser != crowd.end(); ++browser, ++crowd_login) {
+        browser->send(crowd_login->message());
+        EXPECT_THAT(browser->await(), StartsWith("serverlogin"));
+    }
 }
 
 /// Ann is a native client, and `browser` a web client in her channel.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_map>
+
+#include "common/net/address_key.hpp"
 
 // A record:             type (1)  version (2)  epoch (2)  sequence number (6)  length (2)  content
 // A handshake message:  type (1)  length (3)  message number (2)  fragment offset (3)  fragment length (3)  fragment
@@ -88,9 +92,10 @@ std::optional<Packet> Hello_Assembler::add(const ZV_Endpoint_Both& peer, const F
     });
     auto assembly = std::ranges::find(m_assemblies, peer, &Assembly::peer);
     if (assembly == m_assemblies.end()) {
-        make_room(peer);
-        assembly =
-            m_assemblies.insert(m_assemblies.end(), {peer, now, fragment.message_number, Bytes(fragment.message_size)});
+        std::string address = address_key(peer);
+        make_room(address);
+        assembly = m_assemblies.insert(
+            m_assemblies.end(), {peer, std::move(address), now, fragment.message_number, Bytes(fragment.message_size)});
     }
 
     std::ranges::copy(fragment.bytes, assembly->body.data() + fragment.offset);
@@ -102,16 +107,21 @@ std::optional<Packet> Hello_Assembler::add(const ZV_Endpoint_Both& peer, const F
     return hello;
 }
 
-void Hello_Assembler::make_room(const ZV_Endpoint_Both& peer) {
-    const auto is_neighbour = [&](const Assembly& assembly) {
-        return std::ranges::equal(assembly.peer.address_bytes(), peer.address_bytes()) &&
-               assembly.peer.scope_id() == peer.scope_id();
-    };
-    if (std::ranges::count_if(m_assemblies, is_neighbour) == most_per_address) {
-        m_assemblies.erase(std::ranges::find_if(m_assemblies, is_neighbour));
-    } else if (m_assemblies.size() == capacity) {
-        m_assemblies.erase(m_assemblies.begin());
+void Hello_Assembler::make_room(const std::string& address) {
+    if (m_assemblies.size() < capacity) return;
+    std::unordered_map<std::string_view, std::size_t> counts;
+    for (const Assembly& assembly : m_assemblies) ++counts[assembly.address];
+    const std::size_t own = counts[address];
+    std::size_t most = 0;
+    for (const auto& [other, count] : counts) {
+        if (other != address) most = std::max(most, count);
     }
+    const bool is_own_turn = most <= own;
+    // The oldest first, so that of several addresses with as many, the one that has waited longest gives way.
+    m_assemblies.erase(std::ranges::find_if(m_assemblies, [&](const Assembly& assembly) {
+        if (is_own_turn) return assembly.address == address;
+        return assembly.address != address && counts[assembly.address] == most;
+    }));
 }
 
 bool is_client_hello(Byte_View datagram) {

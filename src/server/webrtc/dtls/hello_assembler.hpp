@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/clock.hpp"
@@ -15,14 +16,14 @@ namespace com::zentravox::server::webrtc {
 
 /// Joins the fragments of ClientHellos. A browser's is larger than a datagram, and mbedtls takes it only whole.
 ///
-/// Its senders are not yet known to be who they claim, so the table is small and the oldest entry gives way. An IP
-/// address has only a few entries, whatever its ports, and beyond them its own oldest gives way, so that it cannot
-/// crowd out the others.
+/// Its senders are not yet known to be who they claim, so the table is small. While it has room, anybody's hello
+/// waits there, so that the browsers behind one router can begin together. Once it is full, the address that has the
+/// most entries (`address_key`) loses its oldest: another address, if that has more than the sender, or else the
+/// sender itself. So no address can crowd out the others.
 class Hello_Assembler {
 public:
     static constexpr std::size_t largest_hello = 4096;
     static constexpr std::size_t capacity = 64;
-    static constexpr std::size_t most_per_address = 4;
     static constexpr std::chrono::seconds patience{2};
 
     struct Outcome {
@@ -37,6 +38,7 @@ private:
 
     struct Assembly {
         ZV_Endpoint_Both peer;
+        std::string address;
         Clock::time_point begun;
         std::uint16_t message_number = 0;
         Bytes body;
@@ -44,7 +46,7 @@ private:
     };
 
     std::optional<Packet> add(const ZV_Endpoint_Both& peer, const Fragment& fragment, Clock::time_point now);
-    void make_room(const ZV_Endpoint_Both& peer);
+    void make_room(const std::string& address);
 
     std::vector<Assembly> m_assemblies; ///< The oldest first; one for each peer at most.
 };

@@ -8,6 +8,15 @@ namespace com::zentravox::server::webrtc {
 Login_Session::Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place)
     : Session(server, server->login_strand()), m_place(std::move(place)) {}
 
+std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>& server, Login_Quota::Place place) {
+    const auto session = std::make_shared<Login_Session>(server, std::move(place));
+    session->m_place.on_give_way([weak = session->weak_from_this()] {
+        if (const auto crowded = weak.lock()) crowded->close();
+    });
+    session->hold_back();
+    return session;
+}
+
 bool Login_Session::close() {
     if (Session::close()) return true;
     m_place.reset();

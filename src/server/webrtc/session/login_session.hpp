@@ -12,6 +12,9 @@ namespace com::zentravox::server::webrtc {
 /// A browser's first connection. It runs one login exchange, and closes whatever the outcome.
 class Login_Session final : public Session {
 public:
+    /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
+    static std::shared_ptr<Login_Session> open(const std::shared_ptr<Server>& server, Login_Quota::Place place);
+
     Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place);
 
     /// Also gives its place back.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <boost/asio/post.hpp>
+
 #include "log/log.hpp"
 #include "server/keys/server_keys.hpp"
 #include "server/virtual_server/virtual_server_base.hpp"
@@ -18,7 +20,7 @@ constexpr std::string_view login_user_fragment = "Login";
 } // namespace
 
 Server::Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::shared_ptr<Protocol_Stacks> stacks,
-               const Clock& clock)
+               const Clock& clock, std::size_t login_places)
     : m_stacks(std::move(stacks)),
       m_socket(std::move(socket)),
       m_clock(clock),
@@ -27,6 +29,7 @@ Server::Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::share
       m_command_strand(m_socket.io.get_executor()),
       m_credentials(owner),
       m_owner(owner),
+      m_logins(m_clock, login_places),
       m_idle_timer(sweep_period_ms, "webrtc::Server", [this](std::uint64_t) { sweepIdleSessions(); }) {
     if (&m_clock == &Clock::steady()) m_idle_timer.insertTimerEvent();
 }
@@ -118,15 +121,27 @@ bool Server::route(Byte_View datagram, const Packet_Origin& origin) {
 
 bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) {
     if (!is_client_hello(datagram)) return false;
-    // Taken before the handshake step, so that an address with no place left costs no work.
-    Login_Quota::Place place = m_logins.take(origin.peer);
-    if (!place) return true;
-
     auto context = make_context(m_credentials.login_configuration, origin);
     if (const int result = context->verify_hello(datagram)) return result == MBEDTLS_ERR_SSL_HELLO_VERIFY_REQUIRED;
-    const auto session = std::make_shared<Login_Session>(shared_from_this(), std::move(place));
-    if (session->associate(std::move(context), origin)) session->resume_handshake();
+    // Only once the cookie shows the address to be real, since taking a place may make another login give way; and
+    // before the costly part of the handshake.
+    Login_Quota::Place place = m_logins.take(origin.peer);
+    if (!place) return true;
+    const std::string address = place.address();
+    const auto session = Login_Session::open(shared_from_this(), std::move(place));
+    if (session->associate(std::move(context), origin) && m_login_turns.add(address, session)) take_login_turns();
     return true;
+}
+
+void Server::take_login_turns() {
+    boost::asio::post(m_login_strand, [weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (const auto session = self->m_login_turns.next()) {
+            session->resume_handshake();
+            self->take_login_turns();
+        }
+    });
 }
 
 std::unique_ptr<Dtls_Context> Server::make_context(const Dtls_Configuration& configuration,

@@ -15,6 +15,7 @@
 #include "server/webrtc/session/call_gate.hpp"
 #include "server/webrtc/session/credentials.hpp"
 #include "server/webrtc/session/login_quota.hpp"
+#include "server/webrtc/session/login_turns.hpp"
 #include "server/webrtc/session/session.hpp"
 #include "server/webrtc/session/session_table.hpp"
 #include "server/webrtc/session/transmission_receive.hpp"
@@ -48,8 +49,9 @@ public:
     static constexpr std::chrono::seconds clientinit_limit{60};
 
     /// Reads and writes the owner's properties, so the caller holds its lock. Throws std::runtime_error.
+    /// @param login_places  How many logins may be under way at once.
     Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::shared_ptr<Protocol_Stacks> stacks,
-           const Clock& clock = Clock::steady());
+           const Clock& clock = Clock::steady(), std::size_t login_places = Login_Quota::most_places);
 
     bool handlePacket(Byte_View datagram, const Packet_Origin& origin) override;
     void shutdown() override;
@@ -108,6 +110,7 @@ private:
     bool handleStun(Byte_View datagram, const Packet_Origin& origin);
     bool route(Byte_View datagram, const Packet_Origin& origin);
     bool acceptClientHello(Byte_View datagram, const Packet_Origin& origin);
+    void take_login_turns();
     std::unique_ptr<Dtls_Context> make_context(const Dtls_Configuration& configuration, const Packet_Origin& origin);
 
     const std::shared_ptr<Protocol_Stacks> m_stacks;
@@ -123,7 +126,8 @@ private:
 
     std::atomic<bool> m_is_shut_down = false;
     Hello_Assembler m_hellos; ///< Needs no lock: datagrams come one at a time.
-    Login_Quota m_logins{m_clock};
+    Login_Quota m_logins;
+    Login_Turns m_login_turns;
     Session_Table<ZV_Endpoint_Both, Session> m_by_endpoint;
     Session_Table<std::string, Full_Session> m_by_ufrag;
     Transmission_Receive m_transmission{*this};

@@ -50,11 +50,12 @@ bool Session::associate(std::unique_ptr<Dtls_Context> context, const Packet_Orig
 }
 
 void Session::resume_handshake() {
-    post([this] { handleDtls({}); });
+    m_is_held_back = false;
+    run([this] { handleDtls({}); });
 }
 
 void Session::receive(Byte_View datagram) {
-    if (m_is_closed || datagram.empty()) return;
+    if (m_is_closed || m_is_held_back || datagram.empty()) return;
     if (is_media(datagram)) return receiveMedia(datagram);
     if (!is_dtls(datagram) || m_waiting_datagrams >= most_waiting_datagrams) return;
 
@@ -85,15 +86,17 @@ void Session::touch() {
 
 void Session::post(std::function<void()> work) {
     boost::asio::post(m_strand, [weak = weak_from_this(), work = std::move(work)] {
-        const auto self = weak.lock();
-        if (!self) return;
-        try {
-            work();
-        } catch (const std::exception& failure) {
-            logger.error(failure.what());
-            self->close();
-        }
+        if (const auto self = weak.lock()) self->run(work);
     });
+}
+
+void Session::run(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& failure) {
+        logger.error(failure.what());
+        close();
+    }
 }
 
 std::unique_ptr<Strp_State> Session::makeSrtpState() const {

@@ -41,7 +41,10 @@ public:
     /// For the thread that associates.
     bool is_associated() const { return m_route.peer.get_port() != 0; }
 
-    /// For a context that had taken its hello before the session existed.
+    /// Until `resume_handshake`, datagrams are dropped as a busy network would drop them: the browser repeats them.
+    void hold_back() { m_is_held_back = true; }
+
+    /// On the strand, for a context that had taken its hello before the session existed.
     void resume_handshake();
 
     void receive(Byte_View datagram);
@@ -87,6 +90,8 @@ private:
     /// On the thread that received it.
     virtual void receiveMedia(Byte_View /*datagram*/) {}
 
+    /// An exception closes the session.
+    void run(const std::function<void()>& work);
     void handleDtls(Byte_View datagram);
     Progress take_datagram(Byte_View datagram);
     void onSctpMessage(const Sctp_Message& message);
@@ -103,6 +108,7 @@ private:
     const Strand m_strand;
     std::atomic<Clock::time_point> m_last_activity;
     std::atomic<bool> m_is_closed = false;
+    std::atomic<bool> m_is_held_back = false;
     std::atomic<std::size_t> m_waiting_datagrams = 0;
 
     mutable std::mutex m_mutex;

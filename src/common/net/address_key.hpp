@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "common/packet/endpoint.hpp"
+
+namespace com::zentravox {
+
+/// What limits for each peer address count by, whatever the port: an IPv4 address, or the /64 network of an IPv6
+/// address, since one host may hand itself a whole /64. Readable, as "192.0.2.7" or "2001:db8::/64".
+std::string address_key(const ZV_Endpoint_Both& peer);
+
+} // namespace com::zentravox
