@@ -149,6 +149,9 @@ protected:
             EXPECT_EQ(server.getChannelString(id), follower.getChannelString(id));
         }
         compare_levels();
+        ChannelID lowest_free = 1;
+        while (model.channels.contains(lowest_free)) ++lowest_free;
+        EXPECT_EQ(server.lowestFreeChannelID(), lowest_free);
         std::vector<ChannelID> expired;
         server.getExpiredChannels(now, expired);
         for (const auto id : expired) EXPECT_NE(model.channels.at(id).empty_since, 0U);
