@@ -13,7 +13,9 @@ constexpr auto log_channel = "ChanContain";
 ChannelContainer::ChannelContainer(const ChannelContainer& original)
     : m_bIsCopy(true),
       m_pFirstSubchannel(original.m_pFirstSubchannel),
+      m_pLastSubchannel(original.m_pLastSubchannel),
       m_SubchannelList(original.m_SubchannelList),
+      m_SubchannelIDs(original.m_SubchannelIDs),
       m_SubchannelNameList(original.m_SubchannelNameList),
       m_pParentContainer(original.m_pParentContainer) {}
 
@@ -39,6 +41,7 @@ void ChannelContainer::adopt(Channel& channel, ChannelID order) {
 void ChannelContainer::link(Channel& channel) {
     insertChannelIntoOrder(channel.order(), channel);
     m_SubchannelList.emplace(channel.getChannelID(), &channel);
+    m_SubchannelIDs.insert(std::ranges::upper_bound(m_SubchannelIDs, channel.getChannelID()), channel.getChannelID());
     m_SubchannelNameList.emplace(channel.name(), channel.getChannelID());
 }
 
@@ -51,6 +54,7 @@ Error ChannelContainer::delSubchannel(ChannelID id) {
     removeChannelFromOrder(*entry->second);
     m_SubchannelNameList.erase(name);
     m_SubchannelList.erase(entry);
+    m_SubchannelIDs.erase(std::ranges::lower_bound(m_SubchannelIDs, id));
     return Error::ok;
 }
 
@@ -69,11 +73,13 @@ void ChannelContainer::insertChannelIntoOrder(ChannelID order, Channel& channel)
         channel.insertChannelIntoOrder(nullptr, m_pFirstSubchannel);
         m_pFirstSubchannel = &channel;
     }
+    if (!channel.getChannelBelow()) m_pLastSubchannel = &channel;
 }
 
 void ChannelContainer::removeChannelFromOrder(Channel& channel) {
     channel.deleteChannelFromOrder();
     if (m_pFirstSubchannel == &channel) m_pFirstSubchannel = channel.getChannelBelow();
+    if (m_pLastSubchannel == &channel) m_pLastSubchannel = channel.getChannelAbove();
 }
 
 ChannelID ChannelContainer::existsSubchannelName(std::string_view name) const {
@@ -92,17 +98,11 @@ bool ChannelContainer::hasSemiPermanentorPermanentSubchannel() const {
 }
 
 ChannelID ChannelContainer::getLastChannelID() const {
-    ChannelID last = 0;
-    for (auto* channel = m_pFirstSubchannel; channel; channel = channel->getChannelBelow())
-        last = channel->getChannelID();
-    return last;
+    return m_pLastSubchannel ? m_pLastSubchannel->getChannelID() : 0;
 }
 
 std::vector<ChannelID> ChannelContainer::get_subchannel_list() const {
-    std::vector<ChannelID> ids;
-    ids.reserve(m_SubchannelList.size());
-    for (const auto& [id, channel] : m_SubchannelList) ids.push_back(id);
-    return ids;
+    return m_SubchannelIDs;
 }
 
 void ChannelContainer::getSortedSubchannelList(std::vector<ChannelID>& list) const {

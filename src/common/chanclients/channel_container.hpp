@@ -79,7 +79,9 @@ private:
 
     bool m_bIsCopy = false;
     Channel* m_pFirstSubchannel = nullptr;
+    Channel* m_pLastSubchannel = nullptr;
     std::map<ChannelID, Channel*> m_SubchannelList;
+    std::vector<ChannelID> m_SubchannelIDs; ///< The keys of m_SubchannelList, for a copy of them that costs little.
     std::map<std::string, ChannelID, std::less<>> m_SubchannelNameList;
     ChannelContainer* m_pParentContainer;
 };

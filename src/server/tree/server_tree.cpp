@@ -67,6 +67,12 @@ void Server_Tree::on_channel_created(Channel& channel) {
     if (lacks_unique_identifier(channel)) logger().critical("No channel unique ID set");
     createChannelFileTransferDirectory(channel);
     m_expiry.watch(channel);
+    m_free_ids.taken(channel.getChannelID());
+}
+
+void Server_Tree::on_channel_deleting(Channel& channel) {
+    m_expiry.forget(channel);
+    m_free_ids.freed(channel.getChannelID());
 }
 
 void Server_Tree::createChannelFileTransferDirectory(Channel& channel) {

@@ -12,6 +12,7 @@
 #include "server/tree/channel_creation_params.hpp"
 #include "server/tree/client_id_cache.hpp"
 #include "server/tree/expiry_scan.hpp"
+#include "server/tree/free_channel_ids.hpp"
 
 namespace com::zentravox::server {
 
@@ -33,6 +34,11 @@ public:
     /// The list can include permanent and semi-permanent channels, which the caller skips.
     void getExpiredChannels(std::uint64_t now, std::vector<ChannelID>& list) { m_expiry.scan(now, list); }
 
+    /// The smallest positive ID that no channel has.
+    ChannelID lowestFreeChannelID() {
+        return m_free_ids.lowest([this](ChannelID id) { return getChannel(id) != nullptr; });
+    }
+
     /// Makes the directory in `channel_filepath`, if one is named. Failure is logged, and empties the property.
     void createChannelFileTransferDirectory(Channel& channel);
 
@@ -46,7 +52,7 @@ private:
     Error add_record(ChannelID id, const ZVXChannelCreationParams& record);
 
     void on_channel_created(Channel& channel) override;
-    void on_channel_deleting(Channel& channel) override { m_expiry.forget(channel); }
+    void on_channel_deleting(Channel& channel) override;
     void on_channel_may_expire(Channel& channel) override { m_expiry.watch(channel); }
     void on_channel_cannot_expire(Channel& channel) override { m_expiry.forget(channel); }
     void on_client_added(const Client& client) override { m_id_cache.add(client); }
@@ -54,6 +60,7 @@ private:
     void on_client_deleting(const Client& client) override { m_id_cache.remove(client); }
 
     Expiry_Scan m_expiry;
+    Free_Channel_IDs m_free_ids;
     ClientIDCache m_id_cache;
 };
 

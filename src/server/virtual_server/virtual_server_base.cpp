@@ -1,6 +1,7 @@
 #include "server/virtual_server/virtual_server_base.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "common/chanclients/subtree.hpp"
 #include "server/virtual_server/channels/channel_create.hpp"
@@ -24,6 +25,17 @@
 namespace com::zentravox::server {
 
 using Guard = std::lock_guard<ServerLock>;
+
+namespace {
+
+/// The scan lists every channel that has been empty for its delay, permanent ones too. Only a temporary one is worth
+/// a walk through its family.
+bool has_expired(const Server_Context& server, ChannelID id, std::uint64_t now) {
+    const Channel* channel = server.tree->getChannel(id);
+    return channel && permanence_of(*channel) == Permanence::temporary && channel->checkDeleteTimeout(now);
+}
+
+} // namespace
 
 VirtualServerBase::VirtualServerBase(const Server_Services& services, std::uint64_t serverID,
                                      const Variables& properties, std::uint16_t port,
@@ -60,10 +72,18 @@ void VirtualServerBase::onTimer(std::uint64_t now) {
 }
 
 void VirtualServerBase::removeExpiredEmptyChannels(std::uint64_t now) {
-    const Guard guard(lock());
     std::vector<ChannelID> expired;
-    m_context->tree->getExpiredChannels(now, expired);
-    for (const ChannelID channel : expired) deleteEmptyTemporaryChannels(*m_context, channel);
+    {
+        const Guard guard(lock());
+        m_context->tree->getExpiredChannels(now, expired);
+        std::erase_if(expired, [&](ChannelID channel) { return !has_expired(*m_context, channel, now); });
+    }
+    // A family can be large, so the host and the clients get their turn between two of them.
+    for (const ChannelID channel : expired) {
+        const Guard guard(lock());
+        if (m_context->online && has_expired(*m_context, channel, now))
+            deleteEmptyTemporaryChannels(*m_context, channel);
+    }
 }
 
 void VirtualServerBase::onFileTransferStatus(const serverlib::Transfer_Status_Event& event) {

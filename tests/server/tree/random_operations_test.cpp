@@ -148,9 +148,29 @@ protected:
             follower.getChannel(id)->setChannelString();
             EXPECT_EQ(server.getChannelString(id), follower.getChannelString(id));
         }
+        compare_levels();
+        ChannelID lowest_free = 1;
+        while (model.channels.contains(lowest_free)) ++lowest_free;
+        EXPECT_EQ(server.lowestFreeChannelID(), lowest_free);
         std::vector<ChannelID> expired;
         server.getExpiredChannels(now, expired);
         for (const auto id : expired) EXPECT_NE(model.channels.at(id).empty_since, 0U);
+    }
+
+    /// What each level keeps apart from its chain of channels.
+    void compare_levels() {
+        for (const auto& [parent, siblings] : model.levels) {
+            if (parent != 0 && !model.channels.contains(parent)) continue;
+            auto by_id = siblings;
+            std::ranges::sort(by_id);
+            for (ChanClients* tree : {static_cast<ChanClients*>(&server), &mirror}) {
+                Error error;
+                const ChannelContainer* level = tree->getChannelContainer(parent, error);
+                ASSERT_TRUE(level);
+                EXPECT_EQ(level->getLastChannelID(), siblings.empty() ? 0 : siblings.back());
+                EXPECT_EQ(level->get_subchannel_list(), by_id);
+            }
+        }
     }
 
     void step() {

@@ -1,3 +1,5 @@
+#include <ctime>
+
 #include "server/virtual_server/fixture.hpp"
 
 namespace com::zentravox::test {
@@ -190,6 +192,70 @@ TEST_F(Many_Channels, TheFullestAndDeepestTreeTakesNoMoreAndCanBeDeleted) {
     EXPECT_EQ(server->flushChannelCreation(0, created), Error::max_channels_protocol_limit_reached);
     EXPECT_EQ(server->deleteChannel(1, true), Error::ok);
     EXPECT_THAT(server->getChannelList(), ElementsAre(deepest + 1));
+}
+
+/// A server with only its default channel, whose host adds channels.
+class Large_Tree : public Server_Test {
+protected:
+    Large_Tree() {
+        plan_channel(1, 0, "channel_flag_default=1");
+        EXPECT_EQ(start(), Error::ok);
+    }
+
+    using Settings = std::vector<std::pair<std::size_t, std::string>>;
+
+    ChannelID create(ChannelID parent, const Settings& settings = {{CHANNEL_FLAG_PERMANENT, "1"}}) {
+        server->setChannelVariableAsString(0, CHANNEL_NAME, concat("added ", ++m_created));
+        for (const auto& [property, value] : settings) server->setChannelVariableAsString(0, property, value);
+        ChannelID created = 0;
+        EXPECT_EQ(server->flushChannelCreation(parent, created), Error::ok);
+        return created;
+    }
+
+    /// What the ticks of this much time cost the calling thread, which they all run on.
+    std::chrono::duration<double> cost_of_ticking(std::chrono::milliseconds span) {
+        const auto cpu_time = [] {
+            timespec time{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+            return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+        };
+        const auto start = cpu_time();
+        for (auto ticked = 0ms; ticked < span; ticked += tick_period) tick(tick_period);
+        return cpu_time() - start;
+    }
+
+    static constexpr auto tick_period = 100ms;
+
+private:
+    int m_created = 0;
+};
+
+TEST_F(Large_Tree, AnIdleTreeOfPermanentChannelsCostsTheTicksNoWalk) {
+    const ChannelID family = create(0);
+    for (int child = 0; child < 8000; ++child) create(family);
+    ChannelID deepest = create(0);
+    for (int depth = 0; depth < 6000; ++depth) deepest = create(deepest);
+
+    constexpr auto span = 10000ms;
+    EXPECT_LT(cost_of_ticking(span), span / 100);
+    EXPECT_EQ(server->getChannelList().size(), 14003U);
+}
+
+TEST_F(Large_Tree, TemporaryChannelsAmongManyPermanentOnesStillGoWhenTheirDelayRunsOut) {
+    const ChannelID family = create(0);
+    for (int child = 0; child < 200; ++child) create(family);
+    const ChannelID semi_permanent = create(family, {{CHANNEL_FLAG_SEMI_PERMANENT, "1"}});
+    const ChannelID with_delay = create(family, {{CHANNEL_DELETE_DELAY, "5"}});
+    const ChannelID without_delay = create(create(family), {});
+
+    // The scan goes through 50 channels a tick, so each is looked at within five ticks.
+    cost_of_ticking(4500ms);
+    EXPECT_FALSE(has_channel(without_delay));
+    EXPECT_TRUE(has_channel(with_delay));
+    cost_of_ticking(1s);
+    EXPECT_FALSE(has_channel(with_delay));
+    EXPECT_TRUE(has_channel(semi_permanent));
+    EXPECT_EQ(server->getChannelList().size(), 204U);
 }
 
 } // namespace

@@ -122,6 +122,19 @@ TEST_F(Voice, AGroupWhisperReachesTheChannelsOfItsMode) {
                 ElementsAre(4, 5, 7, 8));
 }
 
+TEST_F(Voice, AWhisperReachesItsChannelsInALargeTreeThatChangesAroundThem) {
+    for (int made = 0; made < 600; ++made)
+        ann.send(concat("channelcreate channel_flag_permanent=1 cpid=5 channel_name=", made));
+    // Channels 10, 266 and 522 keep their routes in one part of the table.
+    const ClientID joe = join_in(10, "Joe").id;
+    const ClientID kim = join_in(266, "Kim").id;
+    ASSERT_EQ(server->deleteChannel(522, false), Error::ok);
+    ann.send("channelcreate channel_flag_permanent=1 cpid=266 channel_name=new");
+
+    whisper(ann, {10, 266, 522}, {});
+    EXPECT_THAT(hearers(), ElementsAre(joe, kim));
+}
+
 TEST_F(Voice, AWhisperThatGoesNowhereIsReportedNowAndThen) {
     whisper(ann, {5, 99}, {1, 99}, reported - 1);
     EXPECT_THAT(ann.take(), IsEmpty());

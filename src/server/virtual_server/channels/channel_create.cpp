@@ -14,11 +14,10 @@
 namespace com::zentravox::server {
 namespace {
 
-Error allocateChannelID(const ChanClients& tree, ChannelID& id) {
+Error allocateChannelID(Server_Tree& tree, ChannelID& id) {
     constexpr std::size_t most_channels = 32768;
     if (tree.getChannelCount() >= most_channels) return Error::max_channels_protocol_limit_reached;
-    id = 1;
-    while (tree.getChannel(id)) ++id;
+    id = tree.lowestFreeChannelID();
     return Error::ok;
 }
 

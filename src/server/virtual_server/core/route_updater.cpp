@@ -47,16 +47,18 @@ void Route_Updater::update_client(VoiceRoutes& routes, ClientID id) {
 }
 
 void Route_Updater::update_channel(VoiceRoutes& routes, ChannelID id) const {
-    routes.channels.erase(id);
     const Channel* channel = m_server.tree->getChannel(id);
-    if (!channel) return;
+    if (!channel) {
+        routes.channels.erase(id);
+        return;
+    }
 
     ChannelRoute route{channel->getChannelParentID(), channel->get_subchannel_list(),
                        channel->getVariableAsBool(CHANNEL_CODEC_IS_UNENCRYPTED)};
     for (const auto& [member, client] : channel->clients()) {
         if (routes.listeners.contains(member)) route.add_listener(member, client->getTransmissionReceiveBase());
     }
-    routes.channels.emplace(id, std::make_shared<ChannelRoute>(std::move(route)));
+    routes.channels.set(id, std::make_shared<ChannelRoute>(std::move(route)));
 }
 
 } // namespace com::zentravox::server
