@@ -155,7 +155,8 @@ def with_cookie(hello, verify_request):
 
 
 def take_places(flood):
-    """Each peer sends a hello, and then the hello with its cookie, which takes a login place."""
+    """Each peer sends a hello, and then the hello with its cookie, which takes a login place, and repeats the latter as
+    a browser does that has no answer yet."""
     hello = client_hello()
     verify_requests = []
     # In batches, which no receive buffer drops.
@@ -163,8 +164,9 @@ def take_places(flood):
         for peer in flood[start : start + 50]:
             peer.send(hello)
         verify_requests += [peer.recv(2000) for peer in flood[start : start + 50]]
-    for peer, verify_request in zip(flood, verify_requests):
-        peer.send(with_cookie(hello, verify_request))
+    for repeat in range(2):
+        for peer, verify_request in zip(flood, verify_requests):
+            peer.send(with_cookie(hello, verify_request))
 
 
 def in_pieces(hello, size):
