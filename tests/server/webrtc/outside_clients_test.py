@@ -29,6 +29,8 @@ USERNAME, INTEGRITY, ERROR_CODE, MAPPED_ADDRESS, FINGERPRINT = 0x6, 0x8, 0x9, 0x
 OWN_NETWORK = "ZVX_OWN_NETWORK"
 CROWDED_NETWORK, OTHER_NETWORK = "2001:db8:1::", "2001:db8:2::"
 
+HELLO_TABLE_SIZE = 64  # The hellos in pieces that the server keeps.
+
 LOGIN = (USERNAME, b"Login:browser")
 PRIORITY = (0x24, bytes(4))
 SIGNED = (INTEGRITY, PASSWORD)
@@ -153,7 +155,8 @@ def with_cookie(hello, verify_request):
 
 
 def take_places(flood):
-    """Each peer sends a hello, and then the hello with its cookie, which takes a login place."""
+    """Each peer sends a hello, and then the hello with its cookie, which takes a login place, and repeats the latter as
+    a browser does that has no answer yet."""
     hello = client_hello()
     verify_requests = []
     # In batches, which no receive buffer drops.
@@ -161,8 +164,9 @@ def take_places(flood):
         for peer in flood[start : start + 50]:
             peer.send(hello)
         verify_requests += [peer.recv(2000) for peer in flood[start : start + 50]]
-    for peer, verify_request in zip(flood, verify_requests):
-        peer.send(with_cookie(hello, verify_request))
+    for repeat in range(2):
+        for peer, verify_request in zip(flood, verify_requests):
+            peer.send(with_cookie(hello, verify_request))
 
 
 def in_pieces(hello, size):
@@ -320,6 +324,33 @@ class OutsideClients(unittest.TestCase):
             peer.send(first)
         browser.send(second)
         self.assertEqual(browser.recv(2000)[13], 3)  # HelloVerifyRequest
+
+    def test_a_late_hello_costs_a_crowd_behind_one_address_one_hello_at_most(self):
+        port = self.start_server("0.0.0.0")
+        first, second = in_pieces(client_hello(), 100)
+        others = []
+        for number in range(HELLO_TABLE_SIZE - 8 + 1):
+            peer = self.enterContext(socket.socket(socket.AF_INET, socket.SOCK_DGRAM))
+            peer.bind((f"127.0.1.{number + 1}", 0))
+            peer.connect(("127.0.0.1", port))
+            others.append(peer)
+        crowd = [self.connect(port=port) for _ in range(8)]
+        # The crowd's first pieces fill the table, and the hello of one more address arrives before their second.
+        for peer in others[:-1]:
+            peer.send(first)
+        for browser in crowd:
+            browser.send(first)
+        others[-1].send(first)
+        for browser in crowd:
+            browser.send(second)
+        answered = []
+        for browser in crowd:
+            browser.settimeout(1)
+            try:
+                answered.append(browser.recv(2000)[13] == 3)  # HelloVerifyRequest
+            except TimeoutError:
+                answered.append(False)
+        self.assertEqual(answered, [False] + [True] * 7)
 
     def test_native_clients_share_the_port(self):
         self.host.log_in(self.server, "Ann")

@@ -92,6 +92,9 @@ std::optional<Packet> Hello_Assembler::add(const ZV_Endpoint_Both& peer, const F
     });
     auto assembly = std::ranges::find(m_assemblies, peer, &Assembly::peer);
     if (assembly == m_assemblies.end()) {
+        // A later piece whose beginning has given way can never complete: were it to take a place, the next hello
+        // would lose its beginning in turn, and so on through all the hellos of a crowd.
+        if (m_assemblies.size() == capacity && fragment.offset != 0) return std::nullopt;
         std::string address = address_key(peer);
         make_room(address);
         assembly = m_assemblies.insert(
