@@ -838,9 +838,10 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
 
 /** Uploads a file. It is complete once the server has stored all of it, which a server that reads slowly may do long
  *  after the last byte has left; an old server, which does not say so, is taken to have it when it has been silent for
- *  half a second after that byte. If the handler's connection ends while a current server has received every byte
- *  but not yet confirmed them, the upload ends with ERROR_file_transfer_interrupted; one that is still sending then
- *  goes on, and waits for the server's confirmation as before.
+ *  half a second after that byte. A server that ends the connection before it has received every byte fails the
+ *  upload with ERROR_lost_file_transfer_connection. If the handler's connection ends while a current server has
+ *  received every byte but not yet confirmed them, the upload ends with ERROR_file_transfer_interrupted; one that is
+ *  still sending then goes on, and waits for the server's confirmation as before.
  *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
  *                          name of the local file.
  *  @param overwrite        Whether it replaces a file that is there.

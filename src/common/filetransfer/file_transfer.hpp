@@ -36,7 +36,8 @@ struct Transfer_Timeouts {
 ///
 /// Once the key has been exchanged the connection carries nothing but the file's bytes, from the agreed offset to the
 /// agreed size. The server closes first, and a receiver that fails closes with a reset. So a client's upload to a
-/// current server is complete when that server closes, and never merely because it has been quiet for a while.
+/// current server is complete when that server closes having acknowledged every byte, and never merely because it has
+/// been quiet for a while.
 ///
 /// Own it through a `shared_ptr`, and hold the loop's mutex for every call. It has one operation under way at a time.
 class File_Transfer : public std::enable_shared_from_this<File_Transfer> {

@@ -166,6 +166,17 @@ TEST_F(Client_Transfers, AnUploadWaitsForTheServerToCloseAndEndsWithWhatEndsTheW
     }
 }
 
+TEST_F(Client_Transfers, AServerThatShutsItsSideBeforeItHasEveryByteNeverCompletesAnUpload) {
+    // It takes all but a few kilobytes, which stay in the client's socket, and the end of stream comes after them.
+    server.set_receive_buffer(2048);
+    const std::string content = test::file_content(300000);
+    open_upload(content);
+    Tcp_Peer peer = serve_upload();
+    EXPECT_EQ(peer.receive(292000), content.substr(0, 292000));
+    peer.end_sending();
+    EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
+}
+
 TEST_F(Client_Transfers, AnUploadToAnOldServerCompletesAfterTheCloseWait) {
     open_upload("abc");
     client::Transfer_Start start = go_ahead();
