@@ -831,17 +831,17 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
  *
  *  A *transfer* gets its ID at once, and ends with exactly one onFileTransferStatusEvent, which also brings whatever
  *  goes wrong after the call. One that fails after its start keeps what has arrived, so that it can be resumed.
- *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed. An upload that has sent
- *  everything and waits only for the server to confirm it is interrupted when its handler's connection ends, since
- *  the server could no longer report a failure.
+ *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed. An upload whose
+ *  handler's connection has ended is interrupted once the server has received every byte, since the server could no
+ *  longer report a failure.
  *  @{ */
 
 /** Uploads a file. It is complete once the server has stored all of it, which a server that reads slowly may do long
  *  after the last byte has left; an old server, which does not say so, is taken to have it when it has been silent for
  *  half a second after that byte. A server that ends the connection before it has received every byte fails the
- *  upload with ERROR_lost_file_transfer_connection. If the handler's connection ends while a current server has
- *  received every byte but not yet confirmed them, the upload ends with ERROR_file_transfer_interrupted; one that is
- *  still sending then goes on, and waits for the server's confirmation as before.
+ *  upload with ERROR_lost_file_transfer_connection, and so does one that has received every byte but has not
+ *  confirmed them within a minute. If the handler's connection ends, the upload goes on, and ends with
+ *  ERROR_file_transfer_interrupted once the server has received every byte, unless the server confirms them first.
  *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
  *                          name of the local file.
  *  @param overwrite        Whether it replaces a file that is there.

@@ -159,11 +159,23 @@ TEST_F(Client_Transfers, AnUploadWaitsForTheServerToCloseAndEndsWithWhatEndsTheW
         Tcp_Peer peer = serve_upload();
         EXPECT_EQ(peer.receive(4), "abc");
         let_pass(1s);
-        let_pass(24h);
+        let_pass(58s);
         EXPECT_TRUE(statuses.empty());
         end(peer);
         EXPECT_EQ(ending(), status);
     }
+}
+
+TEST_F(Client_Transfers, AnUploadWhoseCloseNeverComesIsLostAMinuteAfterTheServerTookItsLastByte) {
+    open_upload("abc");
+    const Tcp_Peer peer = serve_upload();
+    EXPECT_EQ(peer.receive(4), "abc");
+    peer.acknowledge_now();
+    let_pass(0s);
+    let_pass(60s);
+    EXPECT_TRUE(statuses.empty());
+    clock.advance(1ms);
+    EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
 }
 
 TEST_F(Client_Transfers, AServerThatShutsItsSideBeforeItHasEveryByteNeverCompletesAnUpload) {
@@ -175,6 +187,19 @@ TEST_F(Client_Transfers, AServerThatShutsItsSideBeforeItHasEveryByteNeverComplet
     EXPECT_EQ(peer.receive(292000), content.substr(0, 292000));
     peer.end_sending();
     EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
+}
+
+TEST_F(Client_Transfers, AnUploadWhoseConnectionEndedWhileItWasSendingIsInterruptedOnceTheServerHasItAll) {
+    server.set_receive_buffer(2048);
+    const std::string content = test::file_content(100000);
+    open_upload(content);
+    Tcp_Peer peer = serve_upload();
+    ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
+    manager.connection_ended(handler);
+    let_pass(0s);
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(peer.receive(content.size() + 1), content);
+    EXPECT_EQ(ending(), Error::file_transfer_interrupted);
 }
 
 TEST_F(Client_Transfers, AnUploadToAnOldServerCompletesAfterTheCloseWait) {
