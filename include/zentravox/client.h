@@ -862,8 +862,9 @@ ZVXCLIENT_API unsigned int zvxclient_requestFile(uint64_t handlerID, uint64_t ch
                                                  const char* destinationDirectory, uint16_t* result,
                                                  const char* returnCode);
 
-/** Halts a transfer, which then ends with ERROR_file_transfer_canceled.
- *  @param handlerID             The handler that the transfer was made for.
+/** Halts a transfer, which then ends with ERROR_file_transfer_canceled. Its server is told through the handler that
+ *  the transfer was made for.
+ *  @param handlerID             Names a handler, which need not be the transfer's.
  *  @param deleteUnfinishedFile  Whether the server is to delete what it has of an upload.
  *  @retval ERROR_invalid_file_transfer_id  There is no such transfer.
  *  @retval ERROR_file_transfer_canceled    It has been halted before. */

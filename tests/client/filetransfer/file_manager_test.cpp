@@ -389,11 +389,11 @@ TEST_F(Client_Transfers, AnUnansweredDownloadTimesOutLingersAndFreesItsID) {
 
 TEST_F(Client_Transfers, AHaltBeforeTheStartIsPassedOnWithTheStart) {
     open_upload("abc");
-    EXPECT_THAT(manager.halt_transfer(id, true, "code"), FieldsAre(Error::ok, 0, true, true, "code"));
+    EXPECT_THAT(manager.halt_transfer(id, true, "code"), FieldsAre(Error::ok, 0, true, true, "code", handler));
     EXPECT_THAT(manager.halt_transfer(id, false, nullptr),
-                FieldsAre(Error::file_transfer_canceled, 0, false, false, std::nullopt));
+                FieldsAre(Error::file_transfer_canceled, 0, false, false, std::nullopt, 0));
     EXPECT_THAT(manager.start_upload(handler, go_ahead(), 0),
-                FieldsAre(Error::file_transfer_canceled, server_side_id, true, true, "code"));
+                FieldsAre(Error::file_transfer_canceled, server_side_id, true, true, "code", 0));
     EXPECT_EQ(progress().state, commonlib::File_Transfer_State::INITIALISING);
 }
 
