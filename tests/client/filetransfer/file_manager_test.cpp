@@ -77,6 +77,13 @@ protected:
     }
 
     Tcp_Peer serve_upload(std::uint64_t offset = 0) { return admit(manager.start_upload(handler, go_ahead(), offset)); }
+
+    /// Into a receive buffer so small that the rest waits in the client's socket while the test does not read.
+    Tcp_Peer serve_upload_slowly(const std::string& content) {
+        server.set_receive_buffer(2048);
+        open_upload(content);
+        return serve_upload();
+    }
     Tcp_Peer serve_download(std::uint64_t size) { return admit(manager.start_download(handler, go_ahead(), size)); }
 
     File_Transfer_Mutable_Info progress() const {
@@ -180,20 +187,16 @@ TEST_F(Client_Transfers, AnUploadWhoseCloseNeverComesIsLostAMinuteAfterTheServer
 
 TEST_F(Client_Transfers, AServerThatShutsItsSideBeforeItHasEveryByteNeverCompletesAnUpload) {
     // It takes all but a few kilobytes, which stay in the client's socket, and the end of stream comes after them.
-    server.set_receive_buffer(2048);
     const std::string content = test::file_content(300000);
-    open_upload(content);
-    Tcp_Peer peer = serve_upload();
+    const Tcp_Peer peer = serve_upload_slowly(content);
     EXPECT_EQ(peer.receive(292000), content.substr(0, 292000));
     peer.end_sending();
     EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
 }
 
 TEST_F(Client_Transfers, AnUploadWhoseConnectionEndedWhileItWasSendingIsInterruptedOnceTheServerHasItAll) {
-    server.set_receive_buffer(2048);
     const std::string content = test::file_content(100000);
-    open_upload(content);
-    Tcp_Peer peer = serve_upload();
+    const Tcp_Peer peer = serve_upload_slowly(content);
     ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
     manager.connection_ended(handler);
     let_pass(0s);
@@ -212,9 +215,7 @@ TEST_F(Client_Transfers, AnUploadToAnOldServerCompletesAfterTheCloseWait) {
 }
 
 TEST_F(Client_Transfers, AnUploadIsActiveWhileItsSendQueueShrinksAndLostWhenThatStops) {
-    server.set_receive_buffer(2048);
-    open_upload(test::file_content(16000));
-    const Tcp_Peer peer = serve_upload();
+    const Tcp_Peer peer = serve_upload_slowly(test::file_content(16000));
     await_bytes(16000);
     for (int step = 0; step < 3; ++step) {
         let_pass(0s);
@@ -226,10 +227,8 @@ TEST_F(Client_Transfers, AnUploadIsActiveWhileItsSendQueueShrinksAndLostWhenThat
 }
 
 TEST_F(Client_Transfers, AnUploadThatAFullReceiverHoldsBackArrivesWhole) {
-    server.set_receive_buffer(2048);
     const std::string content = test::file_content(100000);
-    open_upload(content);
-    Tcp_Peer peer = serve_upload();
+    Tcp_Peer peer = serve_upload_slowly(content);
     await_bytes(1);
     ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
     for (int second = 0; second < 45; second += 5) let_pass(5s);
