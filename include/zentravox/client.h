@@ -831,16 +831,17 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
  *
  *  A *transfer* gets its ID at once, and ends with exactly one onFileTransferStatusEvent, which also brings whatever
  *  goes wrong after the call. One that fails after its start keeps what has arrived, so that it can be resumed.
- *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed. An upload that has sent
- *  everything and waits only for the server to confirm it is interrupted when its handler's connection ends, since
- *  the server could no longer report a failure.
+ *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed. An upload whose
+ *  handler's connection has ended is interrupted once the server has received every byte, since the server could no
+ *  longer report a failure.
  *  @{ */
 
 /** Uploads a file. It is complete once the server has stored all of it, which a server that reads slowly may do long
  *  after the last byte has left; an old server, which does not say so, is taken to have it when it has been silent for
- *  half a second after that byte. If the handler's connection ends while a current server has received every byte
- *  but not yet confirmed them, the upload ends with ERROR_file_transfer_interrupted; one that is still sending then
- *  goes on, and waits for the server's confirmation as before.
+ *  half a second after that byte. A server that ends the connection before it has received every byte fails the
+ *  upload with ERROR_lost_file_transfer_connection, and so does one that has received every byte but has not
+ *  confirmed them within a minute. If the handler's connection ends, the upload goes on, and ends with
+ *  ERROR_file_transfer_interrupted once the server has received every byte, unless the server confirms them first.
  *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
  *                          name of the local file.
  *  @param overwrite        Whether it replaces a file that is there.
@@ -861,8 +862,9 @@ ZVXCLIENT_API unsigned int zvxclient_requestFile(uint64_t handlerID, uint64_t ch
                                                  const char* destinationDirectory, uint16_t* result,
                                                  const char* returnCode);
 
-/** Halts a transfer, which then ends with ERROR_file_transfer_canceled.
- *  @param handlerID             The handler that the transfer was made for.
+/** Halts a transfer, which then ends with ERROR_file_transfer_canceled. Its server is told through the handler that
+ *  the transfer was made for.
+ *  @param handlerID             Names a handler, which need not be the transfer's.
  *  @param deleteUnfinishedFile  Whether the server is to delete what it has of an upload.
  *  @retval ERROR_invalid_file_transfer_id  There is no such transfer.
  *  @retval ERROR_file_transfer_canceled    It has been halted before. */

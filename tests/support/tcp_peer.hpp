@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -80,6 +81,12 @@ public:
     }
 
     void end_sending() const { shutdown(m_socket, SHUT_WR); }
+
+    /// Sends the acknowledgement that the system may hold back for a while, as it does for an end of stream.
+    void acknowledge_now() const {
+        const int now = 1;
+        setsockopt(m_socket, IPPROTO_TCP, TCP_QUICKACK, &now, sizeof now);
+    }
 
     void close() {
         if (m_socket != -1) ::close(std::exchange(m_socket, -1));

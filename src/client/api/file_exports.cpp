@@ -87,7 +87,8 @@ unsigned zvxclient_haltTransfer(uint64_t handlerID, uint16_t transferID, int del
     return with_library(handlerID, {}, [&](ClientLibPrivate& library) {
         const Stop_Info stop = library.file_manager().halt_transfer(transferID, deleteUnfinishedFile, returnCode);
         if (stop.error || stop.server_transfer_id == 0) return stop.error;
-        const auto handler = library.getServerConnectionHandler(handlerID);
+        // The transfer ID is the library's own, and the server's ID means something to the transfer's server alone.
+        const auto handler = library.getServerConnectionHandler(stop.server_id);
         if (!handler) return Error::invalid_server_connection_handler_id;
         return handler->sendCommandPacket(
             create_servermessage_ftstop(stop.server_transfer_id, transferID, stop.delete_file), returnCode);

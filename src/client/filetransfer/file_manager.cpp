@@ -188,8 +188,12 @@ Stop_Info FileManager::halt_transfer(std::uint16_t transfer_id, bool delete_file
     info->transfer->set_soft_canceled(delete_file);
     info->delete_file = delete_file;
     if (return_code) info->stop_return_code = return_code;
-    return {Error::ok, info->transfer->get_mutable_file_info().remote_transfer_id, true, delete_file,
-            info->stop_return_code};
+    return {.error = Error::ok,
+            .server_transfer_id = info->transfer->get_mutable_file_info().remote_transfer_id,
+            .halted = true,
+            .delete_file = delete_file,
+            .return_code = info->stop_return_code,
+            .server_id = info->server_id};
 }
 
 Error FileManager::cancel(std::uint64_t server_id, std::uint16_t transfer_id, bool delete_file, Error status) {

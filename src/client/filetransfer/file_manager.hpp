@@ -51,7 +51,8 @@ public:
     Error create_download(Transfer_Names names, std::uint64_t server_id, bool overwrite, bool resume,
                           std::uint16_t& transfer_id, commonlib::Transfer_Ready on_created);
 
-    /// Lets a transfer run out. The caller sends `ftstop` if the result has the server's ID for it.
+    /// Lets a transfer run out. The caller sends `ftstop`, through the handler that the result names, if the result has
+    /// the server's ID for it.
     Stop_Info halt_transfer(std::uint16_t transfer_id, bool delete_file, const char* return_code);
 
     commonlib::Shared_Immutable_Info get_immutable_file_info(std::uint16_t transfer_id, Error& error) const;

@@ -16,6 +16,7 @@ struct Stop_Info {
     bool halted = false;
     bool delete_file = false;
     std::optional<std::string> return_code{};
+    std::uint64_t server_id = 0; ///< The handler of the transfer, whose server is to be told.
 };
 
 inline ParameterBuilder create_servermessage_ftstop(std::uint16_t server_transfer_id,

@@ -152,10 +152,9 @@ void File_Transfer::set_remote_size(std::uint64_t size) {
 }
 
 void File_Transfer::end_wait_for_close(Error status) {
-    if (state() == ACTIVE && completes_only_on_close() && m_end_pending && !m_soft_canceled &&
-        m_socket->unacknowledged_data() == 0) {
-        set_finished(status);
-    }
+    if (!completes_only_on_close() || m_end_of_wait) return;
+    m_end_of_wait = status;
+    if (state() == ACTIVE && !m_soft_canceled && has_delivered_everything()) set_finished(status);
 }
 
 void File_Transfer::check_timeout(Clock::time_point now, const Transfer_Timeouts& timeouts) {
@@ -193,8 +192,16 @@ void File_Transfer::check_active_timeout(std::chrono::milliseconds quiet, const 
     if (m_soft_canceled) {
         if (close_is_overdue)
             set_finished(Error::file_transfer_canceled, serves_legacy_peer && m_delete_on_soft_cancel);
+    } else if (m_end_of_wait && has_delivered_everything()) {
+        set_finished(*m_end_of_wait);
     } else if (m_end_pending && m_send_queue_size == 0) {
-        if (close_is_overdue && !completes_only_on_close()) set_finished(Error::file_transfer_complete);
+        // A current server that has been sent it all may still be reading it, as slowly as one that has no room for
+        // more. Or its close may have been lost on the way.
+        if (!completes_only_on_close()) {
+            if (close_is_overdue) set_finished(Error::file_transfer_complete);
+        } else if (quiet > timeouts.held_back_timeout) {
+            set_finished(Error::lost_file_transfer_connection);
+        }
     } else if (quiet > (m_held_back ? timeouts.held_back_timeout : timeouts.idle_timeout)) {
         set_finished(Error::lost_file_transfer_connection);
     }
@@ -204,6 +211,11 @@ void File_Transfer::check_active_timeout(std::chrono::milliseconds quiet, const 
 /// in its socket, nothing else tells the client that. An old server may never close.
 bool File_Transfer::completes_only_on_close() const {
     return !m_server_side && !m_legacy_peer && m_immutable->is_sender();
+}
+
+/// Whether the server has acknowledged every byte of an upload, which then waits for the server's close.
+bool File_Transfer::has_delivered_everything() const {
+    return m_end_pending && m_socket && m_socket->unacknowledged_data() == 0;
 }
 
 std::error_code File_Transfer::release_file(bool delete_file) {

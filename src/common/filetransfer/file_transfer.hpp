@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "base/role.hpp"
@@ -26,7 +27,7 @@ class Transfer_Socket;
 struct Transfer_Timeouts {
     std::chrono::seconds connect_timeout;             ///< Before it starts.
     std::chrono::seconds idle_timeout;                ///< While it runs.
-    std::chrono::seconds held_back_timeout{60};       ///< In its place, while the receiver has no room for more.
+    std::chrono::seconds held_back_timeout{60};       ///< In its place, while the receiver works off what it holds.
     std::chrono::seconds linger_time{30};             ///< After its end, until it is removed.
     std::chrono::milliseconds legacy_close_wait{200}; ///< As the next, on a server whose client is an old one.
     std::chrono::milliseconds close_wait{500};        ///< While only the peer's close is missing, except below.
@@ -36,7 +37,8 @@ struct Transfer_Timeouts {
 ///
 /// Once the key has been exchanged the connection carries nothing but the file's bytes, from the agreed offset to the
 /// agreed size. The server closes first, and a receiver that fails closes with a reset. So a client's upload to a
-/// current server is complete when that server closes, and never merely because it has been quiet for a while.
+/// current server is complete when that server closes having acknowledged every byte, and never merely because it has
+/// been quiet for a while. An upload whose close does not come is lost, a while after the server took its last byte.
 ///
 /// Own it through a `shared_ptr`, and hold the loop's mutex for every call. It has one operation under way at a time.
 class File_Transfer : public std::enable_shared_from_this<File_Transfer> {
@@ -102,8 +104,9 @@ public:
     /// What the receiver says it has, for an active sender.
     void set_remote_size(std::uint64_t size);
 
-    /// Ends an upload to a current server that has acknowledged every byte and whose close alone is awaited, for when
-    /// nothing else could tell the client that the server failed. Every other transfer goes on.
+    /// For when nothing could tell the client any more that the server failed: an upload to a current server ends with
+    /// `status` once the server has acknowledged every byte and only its close is awaited, now or when it gets there.
+    /// Every other transfer goes on.
     void end_wait_for_close(Error status);
 
     void check_timeout(Clock::time_point now, const Transfer_Timeouts& timeouts);
@@ -142,6 +145,7 @@ private:
     void watch_send_queue(Clock::time_point now);
     void check_active_timeout(std::chrono::milliseconds quiet, const Transfer_Timeouts& timeouts);
     bool completes_only_on_close() const;
+    bool has_delivered_everything() const;
     std::error_code release_file(bool delete_file);
     void set_finished(Error status, bool delete_file = false);
 
@@ -168,6 +172,7 @@ private:
     bool m_end_pending = false; ///< Every byte has been moved.
     bool m_soft_canceled = false;
     bool m_delete_on_soft_cancel = false;
+    std::optional<Error> m_end_of_wait; ///< The status that ends the wait for the server's close.
 
     std::array<std::uint8_t, chunk_size> m_buffer;
 };

@@ -114,8 +114,10 @@ void File_Transfer::on_next_socket_read_done(const Socket_Error& error, std::siz
     if (m_soft_canceled && !m_server_side) return; // The server's word or the close wait will end it.
     if (error != asio::error::eof) return set_finished(socket_failure(error)); // Also a byte beyond the end.
 
+    // A receiver that closes with bytes of ours still unacknowledged, or never sent, has not got the whole file.
+    const bool is_whole = m_end_pending && (!m_immutable->is_sender() || m_socket->unacknowledged_data() == 0);
     const Error too_early = m_soft_canceled ? Error::file_transfer_canceled : Error::lost_file_transfer_connection;
-    set_finished(m_end_pending ? Error::file_transfer_complete : too_early, m_delete_on_soft_cancel);
+    set_finished(is_whole ? Error::file_transfer_complete : too_early, m_delete_on_soft_cancel);
 }
 
 void File_Transfer::on_disk_write_done(std::error_code error, std::uint64_t written, std::size_t expected) {

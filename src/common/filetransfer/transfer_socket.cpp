@@ -34,8 +34,9 @@ std::size_t Transfer_Socket::unacknowledged_data() {
     const std::size_t queued = send_queue_size();
     tcp_info info{};
     socklen_t size = sizeof info;
-    const bool end_is_queued = getsockopt(native_handle(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
-                               (info.tcpi_state == TCP_FIN_WAIT1 || info.tcpi_state == TCP_CLOSING);
+    const bool end_is_queued =
+        getsockopt(native_handle(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+        (info.tcpi_state == TCP_FIN_WAIT1 || info.tcpi_state == TCP_CLOSING || info.tcpi_state == TCP_LAST_ACK);
     return end_is_queued && queued != 0 ? queued - 1 : queued;
 }
 

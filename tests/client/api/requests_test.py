@@ -3,7 +3,10 @@
 import base64
 import ctypes
 import hashlib
+import os
 import re
+import socket
+import tempfile
 import unittest
 
 from client.api.host import CLIENT, C, Host
@@ -139,6 +142,31 @@ class Requests(unittest.TestCase):
                 self.assertEqual((login["client_default_channel"], login["hwid"]), (path, hwid))
                 self.assertEqual(login["client_default_channel_password"], commands.unescape(SECRET))
                 self.doCleanups()
+
+    def test_a_halt_goes_to_the_server_of_the_transfer_whichever_handler_it_names(self):
+        self.log_in()
+        other = self.enterContext(Server())
+        handler = self.host.spawnNewServerConnectionHandler(0)
+        self.host.startConnection(handler, self.host.createIdentity(), "127.0.0.1", other.port, "Ann", None, "", "")
+        other.admit()
+
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        with open(os.path.join(folder, "file"), "wb") as file:
+            file.write(b"abc")
+        transfer = ctypes.c_uint16()
+        self.assertEqual(self.call("sendFile", 1, "", "file", 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
+        self.server.expect("ftinitupload", clientftfid=transfer.value)
+        # It takes the connection, and the key and the file, and says nothing.
+        port = self.enterContext(socket.create_server(("127.0.0.1", 0))).getsockname()[1]
+        self.server.send("notifystartupload", clientftfid=transfer.value, serverftfid=5, ftkey="k" * 32, port=port,
+                         ip="127.0.0.1", seekpos=0, proto=1)
+        self.server.run_until(lambda: self.host.getTransferStatus(transfer.value) == C.FILETRANSFER_ACTIVE)
+
+        self.assertEqual(self.host.returned("haltTransfer", handler, transfer.value, 1, "halt"), C.ERROR_ok)
+        self.host.requestChannelSubscribeAll(handler, "later")
+        other.expect("channelsubscribeall")
+        self.assertEqual([text for text in other.commands if text.startswith("ftstop")], [])
+        self.server.expect("ftstop", serverftfid=5, clientftfid=transfer.value, delete=1, return_code="halt")
 
 
 if __name__ == "__main__":

@@ -134,17 +134,15 @@ TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedWhenTheCon
     }
 }
 
-TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsWaitsForTheServerToClose) {
+TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsGoesOnAndIsInterruptedOnceTheServerHasItAll) {
     listener.set_receive_buffer(2048);
     const std::string content = file_content(100000);
     establish();
-    Tcp_Peer peer = start(content);
+    const Tcp_Peer peer = start(content);
     ASSERT_TRUE(eventually([&] { return !peer.is_quiet(); }));
     lose_connection();
     EXPECT_EQ(peer.receive(content.size() + 1), content);
-    EXPECT_TRUE(endings.empty());
-    peer.close();
-    EXPECT_EQ(endings.next(), Error::file_transfer_complete);
+    EXPECT_EQ(endings.next(), Error::file_transfer_interrupted);
 }
 
 TEST_F(Services, TransferFiguresAreRoundedAndAnUnknownRateIsZero) {

@@ -77,6 +77,13 @@ protected:
     }
 
     Tcp_Peer serve_upload(std::uint64_t offset = 0) { return admit(manager.start_upload(handler, go_ahead(), offset)); }
+
+    /// Into a receive buffer so small that the rest waits in the client's socket while the test does not read.
+    Tcp_Peer serve_upload_slowly(const std::string& content) {
+        server.set_receive_buffer(2048);
+        open_upload(content);
+        return serve_upload();
+    }
     Tcp_Peer serve_download(std::uint64_t size) { return admit(manager.start_download(handler, go_ahead(), size)); }
 
     File_Transfer_Mutable_Info progress() const {
@@ -159,11 +166,43 @@ TEST_F(Client_Transfers, AnUploadWaitsForTheServerToCloseAndEndsWithWhatEndsTheW
         Tcp_Peer peer = serve_upload();
         EXPECT_EQ(peer.receive(4), "abc");
         let_pass(1s);
-        let_pass(24h);
+        let_pass(58s);
         EXPECT_TRUE(statuses.empty());
         end(peer);
         EXPECT_EQ(ending(), status);
     }
+}
+
+TEST_F(Client_Transfers, AnUploadWhoseCloseNeverComesIsLostAMinuteAfterTheServerTookItsLastByte) {
+    open_upload("abc");
+    const Tcp_Peer peer = serve_upload();
+    EXPECT_EQ(peer.receive(4), "abc");
+    peer.acknowledge_now();
+    let_pass(0s);
+    let_pass(60s);
+    EXPECT_TRUE(statuses.empty());
+    clock.advance(1ms);
+    EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
+}
+
+TEST_F(Client_Transfers, AServerThatShutsItsSideBeforeItHasEveryByteNeverCompletesAnUpload) {
+    // It takes all but a few kilobytes, which stay in the client's socket, and the end of stream comes after them.
+    const std::string content = test::file_content(300000);
+    const Tcp_Peer peer = serve_upload_slowly(content);
+    EXPECT_EQ(peer.receive(292000), content.substr(0, 292000));
+    peer.end_sending();
+    EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
+}
+
+TEST_F(Client_Transfers, AnUploadWhoseConnectionEndedWhileItWasSendingIsInterruptedOnceTheServerHasItAll) {
+    const std::string content = test::file_content(100000);
+    const Tcp_Peer peer = serve_upload_slowly(content);
+    ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
+    manager.connection_ended(handler);
+    let_pass(0s);
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(peer.receive(content.size() + 1), content);
+    EXPECT_EQ(ending(), Error::file_transfer_interrupted);
 }
 
 TEST_F(Client_Transfers, AnUploadToAnOldServerCompletesAfterTheCloseWait) {
@@ -176,9 +215,7 @@ TEST_F(Client_Transfers, AnUploadToAnOldServerCompletesAfterTheCloseWait) {
 }
 
 TEST_F(Client_Transfers, AnUploadIsActiveWhileItsSendQueueShrinksAndLostWhenThatStops) {
-    server.set_receive_buffer(2048);
-    open_upload(test::file_content(16000));
-    const Tcp_Peer peer = serve_upload();
+    const Tcp_Peer peer = serve_upload_slowly(test::file_content(16000));
     await_bytes(16000);
     for (int step = 0; step < 3; ++step) {
         let_pass(0s);
@@ -190,10 +227,8 @@ TEST_F(Client_Transfers, AnUploadIsActiveWhileItsSendQueueShrinksAndLostWhenThat
 }
 
 TEST_F(Client_Transfers, AnUploadThatAFullReceiverHoldsBackArrivesWhole) {
-    server.set_receive_buffer(2048);
     const std::string content = test::file_content(100000);
-    open_upload(content);
-    Tcp_Peer peer = serve_upload();
+    Tcp_Peer peer = serve_upload_slowly(content);
     await_bytes(1);
     ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
     for (int second = 0; second < 45; second += 5) let_pass(5s);
@@ -353,11 +388,11 @@ TEST_F(Client_Transfers, AnUnansweredDownloadTimesOutLingersAndFreesItsID) {
 
 TEST_F(Client_Transfers, AHaltBeforeTheStartIsPassedOnWithTheStart) {
     open_upload("abc");
-    EXPECT_THAT(manager.halt_transfer(id, true, "code"), FieldsAre(Error::ok, 0, true, true, "code"));
+    EXPECT_THAT(manager.halt_transfer(id, true, "code"), FieldsAre(Error::ok, 0, true, true, "code", handler));
     EXPECT_THAT(manager.halt_transfer(id, false, nullptr),
-                FieldsAre(Error::file_transfer_canceled, 0, false, false, std::nullopt));
+                FieldsAre(Error::file_transfer_canceled, 0, false, false, std::nullopt, 0));
     EXPECT_THAT(manager.start_upload(handler, go_ahead(), 0),
-                FieldsAre(Error::file_transfer_canceled, server_side_id, true, true, "code"));
+                FieldsAre(Error::file_transfer_canceled, server_side_id, true, true, "code", 0));
     EXPECT_EQ(progress().state, commonlib::File_Transfer_State::INITIALISING);
 }
 
