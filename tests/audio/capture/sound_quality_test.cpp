@@ -216,6 +216,25 @@ TEST(Voice_Activation, AHeldVowelKeepsItOpenToItsEnd) {
     }
 }
 
+TEST(Voice_Activation, AVoiceOnEitherSideOfAStereoDeviceOpensIt) {
+    Samples voice(second / 2);
+    const int words_from = blocks_of(voice);
+    append(voice, test::at_level(open_vowels(), -20));
+    append(voice, Samples(second));
+    const Samples silence(voice.size());
+    for (const bool right : {false, true}) {
+        for (const char* mode : {"0", "2"}) {
+            SCOPED_TRACE(testing::Message() << "voice on the " << (right ? "right" : "left") << ", mode " << mode);
+            Capture_Rig rig({.channels = 2});
+            rig.pre_processor->setConfigValue("vad", "true");
+            rig.pre_processor->setConfigValue("vad_mode", mode);
+            rig.capture(test::interleave(right ? std::vector{silence, voice} : std::vector{voice, silence}));
+            EXPECT_THAT(blocks_to_open(rig.connection, words_from),
+                        testing::Optional(testing::Le(most_blocks_to_open)));
+        }
+    }
+}
+
 /// One 10 ms block of digital silence every 250 ms, as a device that drops out now and then gives.
 Samples with_dropouts(Samples sound) {
     for (std::size_t at = second / 8; at + block_frames <= sound.size(); at += second / 4) {
