@@ -1,4 +1,5 @@
 // The cost of one 10 ms block through the whole capture chain, beside that of the libraries that do its real work.
+// The voice detector is our own, so its cost counts to the chain.
 
 #include <modules/audio_processing/include/audio_processing.h>
 #include <speex/speex_preprocess.h>
@@ -7,7 +8,6 @@
 #include "audio/capture/pre_process_base.hpp"
 #include "audio/common/codecs.hpp"
 #include "audio/dsp/block_format.hpp"
-#include "audio/dsp/voice_detector.hpp"
 #include "audio/dsp/vox_apm.hpp"
 #include "support/audio_signal.hpp"
 #include "support/fake_connection_audio.hpp"
@@ -55,7 +55,6 @@ double libraries_alone(const test::Samples& speech) {
     owner->apply_config({.echo_canceller = true, .noise_suppression = true, .gain_control = {true, 9, 20, true}});
     webrtc::AudioProcessing& processor = *owner->apm();
     const webrtc::StreamConfig format(processing_rate, 1);
-    Voice_Detector detector;
 
     const C_Handle<SpeexPreprocessState, speex_preprocess_state_destroy> meter(
         speex_preprocess_state_init(processing_frames, processing_rate));
@@ -66,14 +65,11 @@ double libraries_alone(const test::Samples& speech) {
     opus_encoder_ctl(opus.get(), OPUS_SET_SIGNAL(OPUS_SIGNAL_VOICE));
     opus_encoder_ctl(opus.get(), OPUS_SET_BITRATE(opus_bitrate));
 
-    std::array<float, processing_frames> floats{};
     std::array<std::int16_t, processing_frames> block{};
     std::array<std::int32_t, processing_frames> spectrum{};
     std::array<std::uint8_t, 1000> packet{};
     test::Samples frame;
     return cost_of(speech, [&](Sample_View microphone, Sample_View loudspeaker) {
-        std::ranges::copy(microphone, floats.begin());
-        detector.analyze(floats);
         processor.ProcessReverseStream(loudspeaker.data(), format, format, block.data());
         processor.set_stream_delay_ms(0);
         processor.ProcessStream(microphone.data(), format, format, block.data());

@@ -23,9 +23,17 @@ Voice_Processor::Voice_Processor(const Pre_Process_Settings& settings) : m_setti
 }
 
 float Voice_Processor::speech_probability(I_Audio_Buffer& buffer) {
-    const auto first_channel = load(buffer, 0).samples.first(buffer.num_frames_per_channel());
-    for (float& sample : first_channel) sample *= int16_full_scale;
-    return m_detector.analyze(first_channel);
+    // A voice may reach only one side of a stereo device, so the detector hears all of them, mixed.
+    const Apm_Block block = load(buffer, 0);
+    const std::size_t frames = buffer.num_frames_per_channel();
+    const auto mixed = block.samples.first(frames);
+    const float scale = int16_full_scale / static_cast<float>(std::max<std::size_t>(block.channels, 1));
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t channel = 1; channel < block.channels; ++channel)
+            mixed[i] += block.samples[channel * frames + i];
+        mixed[i] *= scale;
+    }
+    return m_detector.analyze(mixed);
 }
 
 int Voice_Processor::process_apm_capture(I_Audio_Buffer& buffer, std::uint32_t rate, std::size_t max_channels) {

@@ -185,6 +185,65 @@ TEST(Voice_Activation, SpeechOpensItThroughSteadyNoiseTenDecibelsBelow) {
     }
 }
 
+/// Talking starts soon after the voice does, never stops while it goes on, and stops after the hold.
+void expect_open_throughout(const Recording_Connection& connection, int first_block, int last_block) {
+    const auto opened = blocks_to_open(connection, first_block);
+    ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks_to_open)));
+    EXPECT_EQ(changes_between(connection, TALK_STATUS_SILENT, first_block + *opened, last_block), 0)
+        << "cut while the voice goes on";
+    EXPECT_EQ(status_after(connection, last_block + hang_over_and_more), TALK_STATUS_SILENT);
+}
+
+TEST(Voice_Activation, SpeechOpensItQuietFadedInInAnyVoiceAndNoiseAndALongMonologueNeverShutsIt) {
+    const std::string sentence = "Open every window, and let the evening air come in.";
+    const std::string monologue =
+        "Well, I have been thinking about what we should do with the old house by the river, and I keep coming back "
+        "to the same idea, which is that we ought to fix the roof first and then paint the walls and then see whether "
+        "the garden can be saved and whether the fence along the road can be mended before the winter comes and the "
+        "rain makes everything harder and slower and much more expensive than any of us would like it to be";
+    const auto faded_in = [](Samples sound) {
+        for (std::size_t i = 0; i < sound.size(); ++i) {
+            sound[i] = static_cast<std::int16_t>(sound[i] * std::min(1.0, static_cast<double>(i) / (1.5 * second)));
+        }
+        return sound;
+    };
+    using Noise = std::function<Samples(std::size_t frames)>;
+    const Noise quiet_room = [](std::size_t frames) { return test::pink_noise(frames, -75, 5); };
+    const struct {
+        const char* name;
+        Samples words;
+        Noise background;
+    } cases[]{
+        {"at -40 dBFS in a quiet room", test::at_level(open_vowels(), -40), quiet_room},
+        {"faded in", faded_in(test::at_level(open_vowels(), -20)), [](std::size_t frames) { return Samples(frames); }},
+        {"in white noise 5 dB below", test::at_level(open_vowels(), -20),
+         [](std::size_t frames) { return test::at_level(test::white_noise(frames, 1000, 5), -25); }},
+        {"in pink noise 5 dB below", test::at_level(open_vowels(), -20),
+         [](std::size_t frames) { return test::pink_noise(frames, -25, 5); }},
+        {"in brown noise 5 dB below", test::at_level(open_vowels(), -20),
+         [](std::size_t frames) { return test::brown_noise(frames, -25, 5); }},
+        {"in brown noise 10 dB below", test::at_level(open_vowels(), -20),
+         [](std::size_t frames) { return test::brown_noise(frames, -30, 6); }},
+        {"of a woman", test::at_level(test::synthetic_speech(sentence, second, "en+f3"), -20), quiet_room},
+        {"of an American", test::at_level(test::synthetic_speech(sentence, second, "en-us"), -20), quiet_room},
+        {"of a 22 s monologue", test::at_level(test::synthetic_speech(monologue, second), -20), quiet_room},
+    };
+    for (const auto& [name, words, background] : cases) {
+        SCOPED_TRACE(name);
+        const Samples noise = background(words.size() + 3 * second);
+        Samples sound(noise.begin(), noise.begin() + second);
+        const int words_from = blocks_of(sound);
+        append(sound, mixed(words, Sample_View(noise).subspan(second)));
+        const int words_to = blocks_of(sound);
+        append(sound, Samples(noise.begin() + static_cast<std::ptrdiff_t>(sound.size()), noise.end()));
+
+        Capture_Rig rig{{"vad", "true"}};
+        rig.capture(sound);
+        EXPECT_FALSE(opens_between(rig.connection, 0, words_from)) << "noise opened it";
+        expect_open_throughout(rig.connection, words_from, words_to);
+    }
+}
+
 TEST(Voice_Activation, AHeldVowelKeepsItOpenToItsEnd) {
     const struct {
         double seconds;
@@ -208,11 +267,26 @@ TEST(Voice_Activation, AHeldVowelKeepsItOpenToItsEnd) {
 
         Capture_Rig rig{{"vad", "true"}};
         rig.capture(sound);
-        const auto opened = blocks_to_open(rig.connection, vowel_from);
-        ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks_to_open)));
-        EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, vowel_from + *opened, vowel_to), 0)
-            << "cut while the vowel is held";
-        EXPECT_EQ(status_after(rig.connection, vowel_to + hang_over_and_more), TALK_STATUS_SILENT);
+        expect_open_throughout(rig.connection, vowel_from, vowel_to);
+    }
+}
+
+TEST(Voice_Activation, AVoiceOnEitherSideOfAStereoDeviceOpensIt) {
+    Samples voice(second / 2);
+    const int words_from = blocks_of(voice);
+    append(voice, test::at_level(open_vowels(), -20));
+    append(voice, Samples(second));
+    const Samples silence(voice.size());
+    for (const bool right : {false, true}) {
+        for (const char* mode : {"0", "2"}) {
+            SCOPED_TRACE(testing::Message() << "voice on the " << (right ? "right" : "left") << ", mode " << mode);
+            Capture_Rig rig({.channels = 2});
+            rig.pre_processor->setConfigValue("vad", "true");
+            rig.pre_processor->setConfigValue("vad_mode", mode);
+            rig.capture(test::interleave(right ? std::vector{silence, voice} : std::vector{voice, silence}));
+            EXPECT_THAT(blocks_to_open(rig.connection, words_from),
+                        testing::Optional(testing::Le(most_blocks_to_open)));
+        }
     }
 }
 
