@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/net/packet_ids.hpp"
+
 namespace com::zentravox {
 
 namespace {
@@ -64,9 +66,14 @@ std::vector<IncomingResendingPacket> Sort_List::take() {
         if (m_dropping) return {};
         if (const auto last = find_end_of_next()) return hand_over(*last);
         // Its fragments would wait here for ever, and the sender of the rest for their acknowledgement.
-        if (m_scanned_bytes <= m_largest_command) return {};
+        if (m_scanned_bytes <= m_largest_command && !fills_receive_window()) return {};
         discard_next();
     }
+}
+
+bool Sort_List::fills_receive_window() const {
+    // Nothing further can arrive before its end does.
+    return m_scanned - m_LastCompletePacketID >= Packet_Ids::window_ahead;
 }
 
 std::vector<IncomingResendingPacket> Sort_List::hand_over(Packet_Number last) {

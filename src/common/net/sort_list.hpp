@@ -15,7 +15,8 @@ namespace com::zentravox {
 /// Turns the received packets of one command type into the runs of whole commands, each once and in order.
 class Sort_List {
 public:
-    /// @param largest_command      In payload bytes. A split command that grows past it is discarded as it arrives.
+    /// @param largest_command      In payload bytes. A split command that grows past it, or that fills the receive
+    ///                             window without its end, is discarded as it arrives.
     /// @param most_held_in_delivery In bytes of memory: how much may wait here while a command is being handed over.
     explicit Sort_List(std::size_t largest_command = std::numeric_limits<std::size_t>::max(),
                        std::size_t most_held_in_delivery = std::numeric_limits<std::size_t>::max())
@@ -51,6 +52,7 @@ private:
     /// Forgets the fragments of the next command that are here, and those of it that come later.
     void discard_next();
     void drop_rest_of_discarded();
+    bool fills_receive_window() const;
     IncomingResendingPacket extract_first();
     void rescan() {
         m_scanned = m_LastCompletePacketID;

@@ -214,6 +214,28 @@ TEST_F(SortList, DiscardsACommandThatGrowsTooLongAndTakesWhatFollowsIt) {
     EXPECT_EQ(take_all(), "eeeeffffg;");
 }
 
+TEST_F(SortList, DiscardsASplitCommandThatFillsTheReceiveWindowWithoutItsEnd) {
+    // The last that a receiver which has delivered nothing yet can take.
+    constexpr std::uint16_t last = Packet_Ids::window_ahead - 1;
+    Sort_List endless;
+    EXPECT_TRUE(endless.add(packet(0, "a", boundary)));
+    for (std::uint16_t id = 1; id < last; ++id) EXPECT_TRUE(endless.add(packet(id, "b")));
+    EXPECT_TRUE(endless.take().empty());
+    EXPECT_FALSE(endless.take_discarded());
+    EXPECT_TRUE(endless.add(packet(last, "b")));
+    EXPECT_TRUE(endless.take().empty());
+    EXPECT_TRUE(endless.take_discarded());
+
+    // What comes of it later is dropped, up to its end.
+    constexpr std::uint16_t end = last + 10;
+    for (std::uint16_t id = last + 1; id < end; ++id) EXPECT_TRUE(endless.add(packet(id, "b")));
+    EXPECT_TRUE(endless.add(packet(end, "z", boundary)));
+    EXPECT_TRUE(endless.add(packet(end + 1, "next")));
+    const auto next = endless.take();
+    ASSERT_EQ(next.size(), 1U);
+    EXPECT_EQ(text_of(next.front().payload()), "next");
+}
+
 TEST(SortListInDelivery, HoldsBehindTheCommandAsMuchAsABoundOfBytesAndNoMore) {
     constexpr std::size_t bound = 200'000;
     constexpr std::int64_t window = 128;
