@@ -273,6 +273,27 @@ TEST_F(Engine, DiscardsACommandTooLargeToTakeAndGoesOn) {
     EXPECT_FALSE(client.connection->isDead());
 }
 
+TEST(EngineOfEitherFamily, SendsNoCommandInMorePacketsThanItsPeerCanReceiveAndGoesOn) {
+    // In 1097-byte fragments it fits the receiver's window of IDs, in 489-byte ones it does not.
+    for (const bool ipv6 : {true, false}) {
+        Engine_Pair pair(ipv6);
+        const Log_Capture log;
+        pair.log_in();
+        const std::string text = noise(12'500'000, 11);
+        pair.server.send(text);
+        pair.server.send("behind");
+        pair.run_for(1s);
+        const auto commands = pair.client.sink.commands.take();
+        if (ipv6) {
+            EXPECT_TRUE(commands == (std::vector{text, std::string("behind")})) << commands.size();
+        } else {
+            EXPECT_THAT(commands, ElementsAre("behind"));
+            EXPECT_TRUE(log.contains("more than the peer can receive at once"));
+        }
+        EXPECT_FALSE(pair.server.connection->isDead());
+    }
+}
+
 TEST_F(Engine, GoesOnBehindACorruptCommand) {
     constexpr std::uint8_t boundary = 0x10;
     constexpr std::uint8_t compressed = 0x40;
