@@ -38,7 +38,9 @@
  *  callback may call is told in client_callbacks.h.
  *
  *  **Requests.** A function with a `returnCode` only queues a command, and needs STATUS_CONNECTED. The server's answer,
- *  good or bad, comes through onServerErrorEvent with that text. It may be null, and must not begin with "__".
+ *  good or bad, comes through onServerErrorEvent with that text. It may be null, and must not begin with "__". A
+ *  command longer than a server takes (1 MiB, its texts and lists escaped, the return code included) is refused with
+ *  ERROR_invalid_parameter_size and nothing is sent.
  */
 #ifndef ZENTRAVOX_CLIENT_H
 #define ZENTRAVOX_CLIENT_H

@@ -86,6 +86,18 @@ class Transport(unittest.TestCase):
             link.release()
             self.assertEqual(link.next_commands(len(texts) + 1), ["gap"] + texts)
 
+    def test_our_client_discards_a_split_command_that_fills_its_window_without_its_end_and_goes_on(self):
+        with Link(Role.SERVER) as link, echo("client", link, 2, Cipher.AES_128):
+            self.log_in_our_client(link, KEYS_OF_SECRET_TYPE[2](Cipher.AES_128))
+            # The smallest fragments: 0x5fff of them come to about 11.5 MiB, well below the 20 MiB that a command from a
+            # server may have, but no more can be on their way before the last has come.
+            piece = b"x" * (wire.MTU_V4 - Role.SERVER.header_size)
+            fragments = [(piece, wire.FRAGMENT)] + [(piece, 0)] * (0x5FFF + 1000) + [(piece, wire.FRAGMENT)]
+            link.send_at_once(fragments)
+            link.send_command("behind")
+            self.assertEqual(link.next_commands(1), ["behind"])
+            link.flush()
+
     def log_in_our_client(self, link, keys):
         self.check_init_exchange(link, keys.cipher)
         link.keys = Keys(keys.cipher)

@@ -1,7 +1,9 @@
 // Logging in and out, and all that clients do to each other but talk.
 
+#include <algorithm>
 #include <array>
 #include <deque>
+#include <random>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -107,6 +109,22 @@ TEST(LoginWithACheckedServer, GoesOnUnlessTheHostRefusesItsIdentity) {
     User bob("Bob");
     bob.start_connecting(system.server);
     bob.await("onConnectStatusChangeEvent", {STATUS_DISCONNECTED, ERROR_invalid_server_id});
+}
+
+TEST_F(Session, ARequestLongerThanTheServerTakesIsRefusedAndTheConnectionGoesOn) {
+    // Incompressible, so that it would take more packets than a server could receive at once.
+    std::string text(16 << 20, 0);
+    std::mt19937 random(1);
+    std::ranges::generate(text, [&] { return static_cast<char>('!' + random() % 90); });
+    const std::uint64_t channel = ann.channel();
+    EXPECT_EQ(ann.request(zvxclient_requestSendChannelTextMsg, text.c_str(), channel), ERROR_invalid_parameter_size);
+    EXPECT_EQ(ann.request(zvxclient_requestClientPoke, bob.id(), text.c_str()), ERROR_invalid_parameter_size);
+    must(zvxclient_setChannelVariableAsString(ann.handler(), channel, CHANNEL_DESCRIPTION, text.c_str()));
+    EXPECT_EQ(ann.request(zvxclient_flushChannelUpdates, channel), ERROR_invalid_parameter_size);
+
+    EXPECT_EQ(ann.request(zvxclient_requestSendChannelTextMsg, "Still here", channel), ERROR_ok);
+    bob.await("onTextMessageEvent", {TEXT_TARGET_CHANNEL, any, ann.id(), "Ann", any, "Still here"});
+    EXPECT_EQ(ann.get(zvxclient_getConnectionStatus), STATUS_CONNECTION_ESTABLISHED);
 }
 
 TEST_F(Session, ClientsSeeEachOtherComeChangeAndGo) {

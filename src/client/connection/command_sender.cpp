@@ -4,9 +4,19 @@
 #include <utility>
 
 #include "common/commands/parameter_strings.hpp"
+#include "common/packet/incoming_command.hpp"
 #include "common/packet/outgoing_command.hpp"
 
 namespace com::zentravox::client {
+
+namespace {
+
+/// A server discards a longer command unread, and so never answers it.
+bool is_taken_by_server(std::string_view command) {
+    return command.size() <= IncomingResendingPacket::largest_joined(Role::server);
+}
+
+} // namespace
 
 template <class Packet>
 Error Command_Sender::send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag) {
@@ -23,6 +33,7 @@ Error Command_Sender::send(const ParameterBuilder& command, const char* return_c
     if (tag || return_code) text += " return_code=";
     if (tag) text += concat(internal_code_prefix, *tag, internal_tag_end);
     ParameterStrings::append_escaped(text, host_code);
+    if (!is_taken_by_server(text)) return Error::invalid_parameter_size;
     m_state.m_pPacketHandler.packetSend(std::make_unique<Packet>(Role::client, text, m_state.m_clientID));
     return Error::ok;
 }
@@ -40,7 +51,9 @@ Error Command_Sender::send_marked(const ParameterBuilder& command, ConnectStatus
                                   void (OutgoingCommandPacket::*mark)()) {
     const auto lock = m_state.lock();
     if (m_state.m_connectStatus < least) return Error::not_connected;
-    auto packet = std::make_unique<OutgoingCommandPacket>(Role::client, command.getResult(), m_state.m_clientID);
+    const std::string text = command.getResult();
+    if (!is_taken_by_server(text)) return Error::invalid_parameter_size;
+    auto packet = std::make_unique<OutgoingCommandPacket>(Role::client, text, m_state.m_clientID);
     (*packet.*mark)();
     m_state.m_pPacketHandler.packetSend(std::move(packet));
     return Error::ok;

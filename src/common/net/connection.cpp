@@ -1,5 +1,6 @@
 #include "common/net/connection.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <utility>
@@ -24,6 +25,15 @@ constexpr std::size_t largest_split_command(Role receiver) {
     return IncomingResendingPacket::largest_joined(receiver) + qlz_largest_growth;
 }
 
+/// The memory that one peer may have a connection hold for it.
+constexpr std::size_t most_pinned_by_a_peer = 4 << 20;
+
+/// What may wait while a command is handed over: room for a largest command in fragments, with what each costs
+/// beyond its bytes.
+constexpr std::size_t most_held_in_delivery(Role receiver) {
+    return std::min(2 * largest_split_command(receiver), most_pinned_by_a_peer);
+}
+
 } // namespace
 
 Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
@@ -35,7 +45,8 @@ Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
       m_LastAddressChange(true, clock),
       m_LastReceivedTimer(true, clock),
       m_statistics(now()),
-      m_sort_lists{Sort_List(largest_split_command(role)), Sort_List(largest_split_command(role))},
+      m_sort_lists{Sort_List(largest_split_command(role), most_held_in_delivery(role)),
+                   Sort_List(largest_split_command(role), most_held_in_delivery(role))},
       m_send_window(mtu()),
       m_peer_report(role) {}
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/net/packet_handler_base.hpp"
+#include "common/net/packet_ids.hpp"
 
 namespace com::zentravox {
 
@@ -118,6 +119,11 @@ void PacketHandler_Base::send_command(Connection& connection, OutgoingResendingP
     }
 
     const std::size_t count = packets.size();
+    // Its receiver could not hold them all, and would have to discard the command. The connection itself is sound.
+    if (count > Packet_Ids::window_ahead) {
+        return m_log.warning("Refused to send a command of ", count,
+                             " packets, more than the peer can receive at once.");
+    }
     if (connection.addPacketToSendQueueIfRoom(std::move(packets))) return sendSendQueueWaiters(connection);
     m_log.info("Declaring client ", connection.getClientID(), " dead because we could not assign a packet ID.",
                count > 1 ? concat(" count: ", count) : "");

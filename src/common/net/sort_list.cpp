@@ -2,11 +2,26 @@
 
 #include <utility>
 
+#include "common/net/packet_ids.hpp"
+
 namespace com::zentravox {
+
+namespace {
+
+/// What a waiting packet costs beyond its bytes: its node in the map, and the heap's share of its two blocks.
+constexpr std::size_t bookkeeping =
+    sizeof(std::pair<const Packet_Number, IncomingResendingPacket>) + 4 * sizeof(void*) + 2 * 2 * sizeof(void*);
+
+std::size_t held_size(const IncomingResendingPacket& packet) {
+    return packet.getPacketSize() + bookkeeping;
+}
+
+} // namespace
 
 void Sort_List::set_last_complete(std::uint16_t id) {
     m_LastCompletePacketID = m_LastCompletePacketID.nearest(id);
     m_SortedPacketList.clear();
+    m_held_bytes = 0;
     m_received_through = m_LastCompletePacketID;
     m_dropping = false;
     rescan();
@@ -14,20 +29,27 @@ void Sort_List::set_last_complete(std::uint16_t id) {
 
 bool Sort_List::add(IncomingResendingPacket packet) {
     const Packet_Number number = m_LastCompletePacketID.nearest(packet.getPacketID());
+    const std::size_t size = held_size(packet);
     if (number <= m_LastCompletePacketID || !m_SortedPacketList.try_emplace(number, std::move(packet)).second) {
         return false;
     }
+    m_held_bytes += size;
     extend_received_through();
     return true;
 }
 
 bool Sort_List::is_within_reach(std::uint16_t id, std::int64_t window) const {
-    const Packet_Number start = m_CommandInDelivery ? m_LastCompletePacketID : m_received_through;
-    return m_LastCompletePacketID.nearest(id) - start <= window;
+    const std::int64_t ahead = m_LastCompletePacketID.nearest(id) - m_received_through;
+    // It is here, or has been delivered, and only needs its acknowledgement again.
+    if (ahead <= 0) return true;
+    return ahead <= window && !(m_CommandInDelivery && m_held_bytes >= m_most_held_in_delivery);
 }
 
 void Sort_List::discard_from(Packet_Number first) {
-    m_SortedPacketList.erase(m_SortedPacketList.lower_bound(first), m_SortedPacketList.end());
+    for (auto entry = m_SortedPacketList.lower_bound(first); entry != m_SortedPacketList.end();) {
+        m_held_bytes -= held_size(entry->second);
+        entry = m_SortedPacketList.erase(entry);
+    }
     m_received_through = m_LastCompletePacketID;
     extend_received_through();
     rescan();
@@ -44,17 +66,20 @@ std::vector<IncomingResendingPacket> Sort_List::take() {
         if (m_dropping) return {};
         if (const auto last = find_end_of_next()) return hand_over(*last);
         // Its fragments would wait here for ever, and the sender of the rest for their acknowledgement.
-        if (m_scanned_bytes <= m_largest_command) return {};
+        if (m_scanned_bytes <= m_largest_command && !fills_receive_window()) return {};
         discard_next();
     }
+}
+
+bool Sort_List::fills_receive_window() const {
+    // Nothing further can arrive before its end does.
+    return m_scanned - m_LastCompletePacketID >= Packet_Ids::window_ahead;
 }
 
 std::vector<IncomingResendingPacket> Sort_List::hand_over(Packet_Number last) {
     std::vector<IncomingResendingPacket> packets;
     packets.reserve(static_cast<std::size_t>(last - m_LastCompletePacketID));
-    for (; m_LastCompletePacketID < last; ++m_LastCompletePacketID) {
-        packets.push_back(std::move(m_SortedPacketList.extract(m_SortedPacketList.begin()).mapped()));
-    }
+    for (; m_LastCompletePacketID < last; ++m_LastCompletePacketID) packets.push_back(extract_first());
     rescan();
     m_CommandInDelivery = true;
     return packets;
@@ -74,7 +99,7 @@ std::optional<Packet_Number> Sort_List::find_end_of_next() {
 }
 
 void Sort_List::discard_next() {
-    m_SortedPacketList.erase(m_SortedPacketList.begin(), m_SortedPacketList.upper_bound(m_scanned));
+    while (!m_SortedPacketList.empty() && m_SortedPacketList.begin()->first <= m_scanned) extract_first();
     m_LastCompletePacketID = m_scanned;
     rescan();
     m_dropping = true;
@@ -85,10 +110,16 @@ void Sort_List::drop_rest_of_discarded() {
     while (m_dropping && !m_SortedPacketList.empty() &&
            m_SortedPacketList.begin()->first == m_LastCompletePacketID + 1) {
         // Only the last fragment of a command is flagged again.
-        m_dropping = !m_SortedPacketList.extract(m_SortedPacketList.begin()).mapped().hasFragmentFlag();
+        m_dropping = !extract_first().hasFragmentFlag();
         ++m_LastCompletePacketID;
         rescan();
     }
+}
+
+IncomingResendingPacket Sort_List::extract_first() {
+    IncomingResendingPacket packet = std::move(m_SortedPacketList.extract(m_SortedPacketList.begin()).mapped());
+    m_held_bytes -= held_size(packet);
+    return packet;
 }
 
 } // namespace com::zentravox

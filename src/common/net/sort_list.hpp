@@ -15,9 +15,12 @@ namespace com::zentravox {
 /// Turns the received packets of one command type into the runs of whole commands, each once and in order.
 class Sort_List {
 public:
-    /// @param largest_command  In payload bytes. A split command that grows past it is discarded as it arrives.
-    explicit Sort_List(std::size_t largest_command = std::numeric_limits<std::size_t>::max())
-        : m_largest_command(largest_command) {}
+    /// @param largest_command      In payload bytes. A split command that grows past it, or that fills the receive
+    ///                             window without its end, is discarded as it arrives.
+    /// @param most_held_in_delivery In bytes of memory: how much may wait here while a command is being handed over.
+    explicit Sort_List(std::size_t largest_command = std::numeric_limits<std::size_t>::max(),
+                       std::size_t most_held_in_delivery = std::numeric_limits<std::size_t>::max())
+        : m_largest_command(largest_command), m_most_held_in_delivery(most_held_in_delivery) {}
 
     Packet_Number getLastCompletePacketID() const { return m_LastCompletePacketID; }
     void set_last_complete(std::uint16_t id);
@@ -27,7 +30,8 @@ public:
 
     /// Whether a packet with this ID may wait here: at most `window` IDs past the first one that is missing, as far as
     /// a sender gets that never has more than `window` packets unacknowledged. While a command is being handed over,
-    /// those behind it are acknowledged and let the sender get further, so the window then starts at the next one.
+    /// such a sender goes on for as long as those behind it are acknowledged, so then what waits here is also bounded
+    /// by its bytes.
     bool is_within_reach(std::uint16_t id, std::int64_t window) const;
 
     /// Forgets the waiting packets from this number on.
@@ -48,6 +52,8 @@ private:
     /// Forgets the fragments of the next command that are here, and those of it that come later.
     void discard_next();
     void drop_rest_of_discarded();
+    bool fills_receive_window() const;
+    IncomingResendingPacket extract_first();
     void rescan() {
         m_scanned = m_LastCompletePacketID;
         m_scanned_bytes = 0;
@@ -58,7 +64,9 @@ private:
     Packet_Number m_received_through; ///< All packets after the last complete one are here up to this one.
     Packet_Number m_scanned;         ///< How far the fragments of the next command are known to be there without a gap.
     std::size_t m_scanned_bytes = 0; ///< Their payload.
+    std::size_t m_held_bytes = 0;    ///< The memory that the waiting packets take.
     const std::size_t m_largest_command;
+    const std::size_t m_most_held_in_delivery;
     bool m_CommandInDelivery = false;
     bool m_dropping = false; ///< The next packets are the rest of a discarded command.
     bool m_discarded = false;

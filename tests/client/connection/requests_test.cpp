@@ -26,6 +26,24 @@ TEST_F(Requests, CarryTheHostsReturnCodeUnlessItIsReserved) {
                                         "clientupdate client_is_recording=1", "ask return_code=low"));
 }
 
+TEST_F(Requests, AreRefusedWhenLongerThanAServerTakes) {
+    log_in();
+    const std::size_t most = IncomingResendingPacket::largest_joined(Role::server);
+    const auto command_of_size = [](std::size_t size) {
+        ParameterBuilder command("a");
+        command.add("b", std::string(size - std::string_view("a b=").size(), 'x'));
+        return command;
+    };
+    EXPECT_EQ(handler->sendCommandPacket(command_of_size(most + 1), nullptr), Error::invalid_parameter_size);
+    EXPECT_EQ(handler->sendCommandLowPacket(command_of_size(most + 1), nullptr), Error::invalid_parameter_size);
+    EXPECT_EQ(handler->sendCommandPacket(command_of_size(most), "r"), Error::invalid_parameter_size);
+    EXPECT_EQ(handler->sendCommandPacket(command_of_size(most), nullptr), Error::ok);
+    const Lines sent = commands();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent.front().size(), most);
+    EXPECT_FALSE(log.contains("dead"));
+}
+
 TEST_F(Requests, AnUpdateSendsWhatHasChangedAndAgainAfterARefusal) {
     establish();
     EXPECT_EQ(handler->updateSelfClient(nullptr), Error::ok_0x0003);

@@ -193,30 +193,69 @@ TEST_F(Engine, KeepsOnlyAFewCommandsOfAStranger) {
     EXPECT_THAT(server.sent.take(), SizeIs(31));
 }
 
-TEST_F(Engine, KeepsOnlyAWindowOfCommandsBehindASlowOneAndTakesTheRestWhenResent) {
-    log_in();
-    std::vector<std::string> texts;
-    for (int i = 0; i < 400; ++i) texts.push_back("command " + std::to_string(i));
-    std::size_t acknowledged_meanwhile = 0;
-    server.sink.on_command = [&, is_first = true](const IncomingCommandPacket&) mutable {
-        if (!std::exchange(is_first, false)) return;
+/// Text that does not compress.
+std::string noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text(size, 0);
+    std::ranges::generate(text, [&] { return static_cast<char>('!' + random() % 90); });
+    return text;
+}
+
+std::size_t carry_to(Engine_Pair& pair, const Engine_Side<Plain_Server>&) {
+    return pair.carry_to_server();
+}
+
+std::size_t carry_to(Engine_Pair& pair, const Engine_Side<PacketHandler>&) {
+    return pair.carry_to_client();
+}
+
+/// Has the receiver busy with the first command that it gets, while the sender goes on with the others and honours its
+/// window. Answers how many of those the receiver acknowledged meanwhile, which the sender need never send again.
+std::size_t acknowledged_behind_a_slow_command(Engine_Pair& pair, auto& receiver, auto& sender,
+                                               const std::vector<std::string>& texts) {
+    std::size_t acknowledged = 0;
+    receiver.sink.on_command = [&, is_first = true](const IncomingCommandPacket& command) mutable {
+        if (command.is_internal() || !std::exchange(is_first, false)) return;
         // As other threads would, while this one is busy with the first command, whose acknowledgement is out.
-        carry_to_client();
-        for (const auto& text : texts | std::views::drop(1)) client.send(text);
-        while (carry_to_server() > 0) acknowledged_meanwhile += carry_to_client();
+        carry_to(pair, sender);
+        for (const auto& text : texts | std::views::drop(1)) sender.send(text);
+        while (carry_to(pair, receiver) > 0) acknowledged += carry_to(pair, sender);
     };
-    client.send(texts.front());
-    run_for(30s);
-    EXPECT_LE(acknowledged_meanwhile, Send_Window::ack_window_size);
-    EXPECT_EQ(server.sink.commands.take(), texts);
+    sender.send(texts.front());
+    // Less than the minute after which a client reports its losses.
+    pair.run_for(30s);
+    return acknowledged;
+}
+
+TEST_F(Engine, TakesAllThatAnHonestSenderSendsDuringALongHandOver) {
+    log_in();
+    // A join: behind a large command, the server's commands for some thousand channels.
+    std::vector<std::string> texts{noise(10'000'000, 7)};
+    for (int i = 0; i < 4000; ++i) texts.push_back(concat("channel ", i, ' ', noise(400, i)));
+    const std::size_t acknowledged = acknowledged_behind_a_slow_command(*this, client, server, texts);
+    EXPECT_EQ(acknowledged, texts.size() - 1);
+    const auto commands = client.sink.commands.take();
+    EXPECT_TRUE(commands == texts) << commands.size();
+    EXPECT_FALSE(server.connection->isDead());
+}
+
+TEST_F(Engine, HoldsAtMostABoundOfBytesBehindAHandOverAndTakesTheRestWhenResent) {
+    log_in();
+    constexpr std::size_t size = 480;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 10'000; ++i) texts.push_back(noise(size, i));
+    const std::size_t acknowledged = acknowledged_behind_a_slow_command(*this, server, client, texts);
+    // Room for one largest command of a client; but not all, which would be 4.8 MB.
+    EXPECT_GE(acknowledged * size, IncomingResendingPacket::largest_joined(Role::server));
+    EXPECT_LT(acknowledged * size, 4U << 20);
+    const auto commands = server.sink.commands.take();
+    EXPECT_TRUE(commands == texts) << commands.size();
     EXPECT_FALSE(client.connection->isDead());
 }
 
 TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
     log_in();
-    std::mt19937 random(3);
-    std::string text(IncomingResendingPacket::largest_joined(Role::server), 0);
-    std::ranges::generate(text, [&] { return static_cast<char>('!' + random() % 90); });
+    const std::string text = noise(IncomingResendingPacket::largest_joined(Role::server), 3);
     client.send(text);
     run_for(1s);
     const auto commands = server.sink.commands.take();
@@ -226,15 +265,33 @@ TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
 
 TEST_F(Engine, DiscardsACommandTooLargeToTakeAndGoesOn) {
     log_in();
-    std::mt19937 random(5);
-    std::string text(IncomingResendingPacket::largest_joined(Role::server) * 3 / 2, 0);
-    std::ranges::generate(text, [&] { return static_cast<char>('!' + random() % 90); });
-    client.send(text);
+    client.send(noise(IncomingResendingPacket::largest_joined(Role::server) * 3 / 2, 5));
     client.send("behind");
     run_for(30s);
     EXPECT_THAT(server.sink.commands.take(), ElementsAre("behind"));
     EXPECT_TRUE(log.contains("Command Packet size limit exceeded, discarding packet"));
     EXPECT_FALSE(client.connection->isDead());
+}
+
+TEST(EngineOfEitherFamily, SendsNoCommandInMorePacketsThanItsPeerCanReceiveAndGoesOn) {
+    // In 1097-byte fragments it fits the receiver's window of IDs, in 489-byte ones it does not.
+    for (const bool ipv6 : {true, false}) {
+        Engine_Pair pair(ipv6);
+        const Log_Capture log;
+        pair.log_in();
+        const std::string text = noise(12'500'000, 11);
+        pair.server.send(text);
+        pair.server.send("behind");
+        pair.run_for(1s);
+        const auto commands = pair.client.sink.commands.take();
+        if (ipv6) {
+            EXPECT_TRUE(commands == (std::vector{text, std::string("behind")})) << commands.size();
+        } else {
+            EXPECT_THAT(commands, ElementsAre("behind"));
+            EXPECT_TRUE(log.contains("more than the peer can receive at once"));
+        }
+        EXPECT_FALSE(pair.server.connection->isDead());
+    }
 }
 
 TEST_F(Engine, GoesOnBehindACorruptCommand) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "common/net/packet_ids.hpp"
@@ -153,10 +154,14 @@ class SortList : public testing::Test {
 protected:
     static constexpr std::uint8_t boundary = 0x10;
 
-    bool add(std::uint16_t id, std::string_view text, std::uint8_t flags = 0) {
+    static IncomingResendingPacket packet(std::uint16_t id, std::string_view text, std::uint8_t flags = 0) {
         Bytes datagram(wire::tag_size);
         Byte_Writer(datagram).big_endian(id).byte(flags | 2).bytes(bytes_of(text));
-        return list.add({Role::client, datagram});
+        return {Role::client, datagram};
+    }
+
+    bool add(std::uint16_t id, std::string_view text, std::uint8_t flags = 0) {
+        return list.add(packet(id, text, flags));
     }
 
     std::string take_all() {
@@ -207,6 +212,52 @@ TEST_F(SortList, DiscardsACommandThatGrowsTooLongAndTakesWhatFollowsIt) {
     EXPECT_TRUE(add(7, "ffff"));
     EXPECT_TRUE(add(8, "g", boundary));
     EXPECT_EQ(take_all(), "eeeeffffg;");
+}
+
+TEST_F(SortList, DiscardsASplitCommandThatFillsTheReceiveWindowWithoutItsEnd) {
+    // The last that a receiver which has delivered nothing yet can take.
+    constexpr std::uint16_t last = Packet_Ids::window_ahead - 1;
+    Sort_List endless;
+    EXPECT_TRUE(endless.add(packet(0, "a", boundary)));
+    for (std::uint16_t id = 1; id < last; ++id) EXPECT_TRUE(endless.add(packet(id, "b")));
+    EXPECT_TRUE(endless.take().empty());
+    EXPECT_FALSE(endless.take_discarded());
+    EXPECT_TRUE(endless.add(packet(last, "b")));
+    EXPECT_TRUE(endless.take().empty());
+    EXPECT_TRUE(endless.take_discarded());
+
+    // What comes of it later is dropped, up to its end.
+    constexpr std::uint16_t end = last + 10;
+    for (std::uint16_t id = last + 1; id < end; ++id) EXPECT_TRUE(endless.add(packet(id, "b")));
+    EXPECT_TRUE(endless.add(packet(end, "z", boundary)));
+    EXPECT_TRUE(endless.add(packet(end + 1, "next")));
+    const auto next = endless.take();
+    ASSERT_EQ(next.size(), 1U);
+    EXPECT_EQ(text_of(next.front().payload()), "next");
+}
+
+TEST(SortListInDelivery, HoldsBehindTheCommandAsMuchAsABoundOfBytesAndNoMore) {
+    constexpr std::size_t bound = 200'000;
+    constexpr std::int64_t window = 128;
+    Sort_List list(std::numeric_limits<std::size_t>::max(), bound);
+    const auto command = [](std::uint16_t id) {
+        Bytes datagram(wire::tag_size);
+        Byte_Writer(datagram).big_endian(id).byte(2).bytes(Bytes(100, 'x'));
+        return IncomingResendingPacket(Role::client, datagram);
+    };
+    EXPECT_TRUE(list.add(command(0)));
+    EXPECT_EQ(list.take().size(), 1U);
+
+    std::uint16_t next = 1;
+    while (list.is_within_reach(next, window)) EXPECT_TRUE(list.add(command(next++)));
+    // Those behind it have been acknowledged, and an honest sender may be far beyond its window.
+    EXPECT_GT(next, 1 + window);
+    EXPECT_LT((next - 1) * 100, bound);
+    EXPECT_TRUE(list.is_within_reach(next - 1, window)) << "again, for an acknowledgement that was lost";
+
+    list.done();
+    EXPECT_TRUE(list.is_within_reach(next, window));
+    EXPECT_FALSE(list.is_within_reach(next + window, window)) << "past the first one missing";
 }
 
 TEST_F(SortList, HandsOutOneCommandAtATime) {
