@@ -72,8 +72,11 @@ void FileManager::remove_server(std::uint64_t server_id) {
 
 void FileManager::connection_ended(std::uint64_t server_id) {
     const std::lock_guard lock(m_loop.mutex);
-    for_each_transfer_of(
-        server_id, [](File_Transfer& transfer) { transfer.end_wait_for_close(Error::file_transfer_interrupted); });
+    for (auto& [id, info] : m_transfers) {
+        if (info.server_id != server_id) continue;
+        info.connection_ended = true;
+        info.transfer->end_wait_for_close(Error::file_transfer_interrupted);
+    }
 }
 
 Error FileManager::create_upload(Transfer_Names names, std::uint64_t server_id, std::uint16_t& transfer_id,
@@ -188,8 +191,11 @@ Stop_Info FileManager::halt_transfer(std::uint16_t transfer_id, bool delete_file
     info->transfer->set_soft_canceled(delete_file);
     info->delete_file = delete_file;
     if (return_code) info->stop_return_code = return_code;
+    const std::uint16_t server_transfer_id = info->transfer->get_mutable_file_info().remote_transfer_id;
+    // After a reconnection the handler speaks to a server to which that ID may name a transfer of its own.
+    if (info->connection_ended && server_transfer_id != 0) return {.error = Error::not_connected, .halted = true};
     return {.error = Error::ok,
-            .server_transfer_id = info->transfer->get_mutable_file_info().remote_transfer_id,
+            .server_transfer_id = server_transfer_id,
             .halted = true,
             .delete_file = delete_file,
             .return_code = info->stop_return_code,

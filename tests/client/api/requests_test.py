@@ -168,6 +168,34 @@ class Requests(unittest.TestCase):
         self.assertEqual([text for text in other.commands if text.startswith("ftstop")], [])
         self.server.expect("ftstop", serverftfid=5, clientftfid=transfer.value, delete=1, return_code="halt")
 
+    def test_a_halt_after_the_transfers_connection_ended_tells_no_server(self):
+        self.log_in()
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        with open(os.path.join(folder, "file"), "wb") as file:
+            file.write(b"abc")
+        transfer = ctypes.c_uint16()
+        self.assertEqual(self.call("sendFile", 1, "", "file", 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
+        self.server.expect("ftinitupload", clientftfid=transfer.value)
+        port = self.enterContext(socket.create_server(("127.0.0.1", 0))).getsockname()[1]
+        self.server.send("notifystartupload", clientftfid=transfer.value, serverftfid=5, ftkey="k" * 32, port=port,
+                         ip="127.0.0.1", seekpos=0, proto=1)
+        self.server.run_until(lambda: self.host.getTransferStatus(transfer.value) == C.FILETRANSFER_ACTIVE)
+
+        # The handler is sent away and connects again, here to another server, whose ID 5 is a transfer of its own.
+        self.server.send("notifyclientleftview", cfid=1, ctid=0, reasonid=5, reasonmsg="bye", clid=CLIENT_ID)
+        self.server.run_until(lambda: self.host.getConnectionStatus(self.host.handler) == C.STATUS_DISCONNECTED)
+        other = self.enterContext(Server())
+        self.host.startConnection(self.host.handler, self.host.createIdentity(), "127.0.0.1", other.port, "Ann", None, "",
+                                  "")
+        other.admit()
+        other.run_until(lambda: self.host.getConnectionStatus(self.host.handler) == C.STATUS_CONNECTION_ESTABLISHED)
+
+        self.assertEqual(self.call("haltTransfer", transfer.value, 1, "halt"), C.ERROR_not_connected)
+        self.assertEqual(self.call("haltTransfer", transfer.value, 1, None), C.ERROR_file_transfer_canceled)
+        self.call("requestChannelSubscribeAll", "later")
+        other.expect("channelsubscribeall")
+        self.assertEqual([text for text in other.commands if text.startswith("ftstop")], [])
+
 
 if __name__ == "__main__":
     unittest.main()
