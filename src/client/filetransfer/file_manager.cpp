@@ -132,7 +132,7 @@ Stop_Info FileManager::start_download(std::uint64_t server_id, const client::Tra
 Stop_Info FileManager::start_transfer(std::uint64_t server_id, const client::Transfer_Start& start, Activation activate,
                                       std::uint64_t position) {
     const std::lock_guard lock(m_loop.mutex);
-    Transfer_Info* info = get_transfer_info(server_id, start.client_transfer_id);
+    Transfer_Info* info = get_transfer_info_of_connection(server_id, start.client_transfer_id);
     if (!info) return {Error::invalid_file_transfer_id, start.server_transfer_id};
     if (info->halted) {
         return {Error::file_transfer_canceled, start.server_transfer_id, true, info->delete_file,
@@ -211,7 +211,7 @@ Error FileManager::cancel(std::uint64_t server_id, std::uint16_t transfer_id, bo
 Error FileManager::set_remote_size_and_cancel(std::uint64_t server_id, std::uint16_t transfer_id, std::uint64_t size,
                                               Error status) {
     const std::lock_guard lock(m_loop.mutex);
-    Transfer_Info* info = get_transfer_info(server_id, transfer_id);
+    Transfer_Info* info = get_transfer_info_of_connection(server_id, transfer_id);
     if (!info) return Error::invalid_file_transfer_id;
 
     File_Transfer& transfer = *info->transfer;
@@ -228,6 +228,13 @@ FileManager::Transfer_Info* FileManager::get_transfer_info(std::uint16_t transfe
 FileManager::Transfer_Info* FileManager::get_transfer_info(std::uint64_t server_id, std::uint16_t transfer_id) {
     Transfer_Info* info = get_transfer_info(transfer_id);
     return info && info->server_id == server_id ? info : nullptr;
+}
+
+/// What the handler's server may speak of: the transfers that were asked of it on the connection that it has now.
+FileManager::Transfer_Info* FileManager::get_transfer_info_of_connection(std::uint64_t server_id,
+                                                                         std::uint16_t transfer_id) {
+    Transfer_Info* info = get_transfer_info(server_id, transfer_id);
+    return info && !info->connection_ended ? info : nullptr;
 }
 
 FileManager::Server_Info* FileManager::get_server_info(std::uint64_t server_id) {

@@ -116,6 +116,7 @@ private:
     /// @{
     Transfer_Info* get_transfer_info(std::uint16_t transfer_id);
     Transfer_Info* get_transfer_info(std::uint64_t server_id, std::uint16_t transfer_id);
+    Transfer_Info* get_transfer_info_of_connection(std::uint64_t server_id, std::uint16_t transfer_id);
     Server_Info* get_server_info(std::uint64_t server_id);
     void for_each_transfer_of(std::uint64_t server_id, auto act);
 
