@@ -869,7 +869,10 @@ ZVXCLIENT_API unsigned int zvxclient_requestFile(uint64_t handlerID, uint64_t ch
  *  @param handlerID             Names a handler, which need not be the transfer's.
  *  @param deleteUnfinishedFile  Whether the server is to delete what it has of an upload.
  *  @retval ERROR_invalid_file_transfer_id  There is no such transfer.
- *  @retval ERROR_file_transfer_canceled    It has been halted before. */
+ *  @retval ERROR_file_transfer_canceled    It has been halted before.
+ *  @retval ERROR_not_connected             The connection that the server announced the transfer on has ended, even if
+ *                                          the handler has connected again; it is halted all the same, and no server
+ *                                          is told. */
 ZVXCLIENT_API unsigned int zvxclient_haltTransfer(uint64_t handlerID, uint16_t transferID, int deleteUnfinishedFile,
                                                   const char* returnCode);
 

@@ -72,8 +72,11 @@ void FileManager::remove_server(std::uint64_t server_id) {
 
 void FileManager::connection_ended(std::uint64_t server_id) {
     const std::lock_guard lock(m_loop.mutex);
-    for_each_transfer_of(
-        server_id, [](File_Transfer& transfer) { transfer.end_wait_for_close(Error::file_transfer_interrupted); });
+    for (auto& [id, info] : m_transfers) {
+        if (info.server_id != server_id) continue;
+        info.connection_ended = true;
+        info.transfer->end_wait_for_close(Error::file_transfer_interrupted);
+    }
 }
 
 Error FileManager::create_upload(Transfer_Names names, std::uint64_t server_id, std::uint16_t& transfer_id,
@@ -129,7 +132,7 @@ Stop_Info FileManager::start_download(std::uint64_t server_id, const client::Tra
 Stop_Info FileManager::start_transfer(std::uint64_t server_id, const client::Transfer_Start& start, Activation activate,
                                       std::uint64_t position) {
     const std::lock_guard lock(m_loop.mutex);
-    Transfer_Info* info = get_transfer_info(server_id, start.client_transfer_id);
+    Transfer_Info* info = get_transfer_info_of_connection(server_id, start.client_transfer_id);
     if (!info) return {Error::invalid_file_transfer_id, start.server_transfer_id};
     if (info->halted) {
         return {Error::file_transfer_canceled, start.server_transfer_id, true, info->delete_file,
@@ -188,8 +191,11 @@ Stop_Info FileManager::halt_transfer(std::uint16_t transfer_id, bool delete_file
     info->transfer->set_soft_canceled(delete_file);
     info->delete_file = delete_file;
     if (return_code) info->stop_return_code = return_code;
+    const std::uint16_t server_transfer_id = info->transfer->get_mutable_file_info().remote_transfer_id;
+    // After a reconnection the handler speaks to a server to which that ID may name a transfer of its own.
+    if (info->connection_ended && server_transfer_id != 0) return {.error = Error::not_connected, .halted = true};
     return {.error = Error::ok,
-            .server_transfer_id = info->transfer->get_mutable_file_info().remote_transfer_id,
+            .server_transfer_id = server_transfer_id,
             .halted = true,
             .delete_file = delete_file,
             .return_code = info->stop_return_code,
@@ -205,7 +211,7 @@ Error FileManager::cancel(std::uint64_t server_id, std::uint16_t transfer_id, bo
 Error FileManager::set_remote_size_and_cancel(std::uint64_t server_id, std::uint16_t transfer_id, std::uint64_t size,
                                               Error status) {
     const std::lock_guard lock(m_loop.mutex);
-    Transfer_Info* info = get_transfer_info(server_id, transfer_id);
+    Transfer_Info* info = get_transfer_info_of_connection(server_id, transfer_id);
     if (!info) return Error::invalid_file_transfer_id;
 
     File_Transfer& transfer = *info->transfer;
@@ -222,6 +228,13 @@ FileManager::Transfer_Info* FileManager::get_transfer_info(std::uint16_t transfe
 FileManager::Transfer_Info* FileManager::get_transfer_info(std::uint64_t server_id, std::uint16_t transfer_id) {
     Transfer_Info* info = get_transfer_info(transfer_id);
     return info && info->server_id == server_id ? info : nullptr;
+}
+
+/// What the handler's server may speak of: the transfers that were asked of it on the connection that it has now.
+FileManager::Transfer_Info* FileManager::get_transfer_info_of_connection(std::uint64_t server_id,
+                                                                         std::uint16_t transfer_id) {
+    Transfer_Info* info = get_transfer_info(server_id, transfer_id);
+    return info && !info->connection_ended ? info : nullptr;
 }
 
 FileManager::Server_Info* FileManager::get_server_info(std::uint64_t server_id) {

@@ -52,7 +52,8 @@ public:
                           std::uint16_t& transfer_id, commonlib::Transfer_Ready on_created);
 
     /// Lets a transfer run out. The caller sends `ftstop`, through the handler that the result names, if the result has
-    /// the server's ID for it.
+    /// the server's ID for it. Once the connection that the transfer was announced on has ended, the halt is
+    /// `not_connected` and has nothing to send.
     Stop_Info halt_transfer(std::uint16_t transfer_id, bool delete_file, const char* return_code);
 
     commonlib::Shared_Immutable_Info get_immutable_file_info(std::uint16_t transfer_id, Error& error) const;
@@ -100,6 +101,7 @@ private:
         bool halted = false;
         bool delete_file = false;
         std::optional<std::string> stop_return_code;
+        bool connection_ended = false; ///< The server that knows its ID is no longer there to be told.
     };
 
     Error create(commonlib::File_Transfer_Immutable_Info info, std::uint64_t server_id, std::uint16_t& transfer_id,
@@ -114,6 +116,7 @@ private:
     /// @{
     Transfer_Info* get_transfer_info(std::uint16_t transfer_id);
     Transfer_Info* get_transfer_info(std::uint64_t server_id, std::uint16_t transfer_id);
+    Transfer_Info* get_transfer_info_of_connection(std::uint64_t server_id, std::uint16_t transfer_id);
     Server_Info* get_server_info(std::uint64_t server_id);
     void for_each_transfer_of(std::uint64_t server_id, auto act);
 

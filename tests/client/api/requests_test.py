@@ -143,31 +143,74 @@ class Requests(unittest.TestCase):
                 self.assertEqual(login["client_default_channel_password"], commands.unescape(SECRET))
                 self.doCleanups()
 
+    def upload(self, server, name="file"):
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        with open(os.path.join(folder, name), "wb") as file:
+            file.write(b"abc")
+        transfer = ctypes.c_uint16()
+        self.assertEqual(self.call("sendFile", 1, "", name, 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
+        server.expect("ftinitupload", clientftfid=transfer.value)
+        return transfer.value
+
+    def announced_upload(self):
+        """An upload of a small file, whose server takes the connection, the key and the file, and says nothing."""
+        transfer = self.upload(self.server)
+        port = self.enterContext(socket.create_server(("127.0.0.1", 0))).getsockname()[1]
+        self.server.send("notifystartupload", clientftfid=transfer, serverftfid=5, ftkey="k" * 32, port=port,
+                         ip="127.0.0.1", seekpos=0, proto=1)
+        self.server.run_until(lambda: self.host.getTransferStatus(transfer) == C.FILETRANSFER_ACTIVE)
+        return transfer
+
+    def reconnect_elsewhere(self):
+        """The handler is sent away and connects again, to another server."""
+        self.server.send("notifyclientleftview", cfid=1, ctid=0, reasonid=5, reasonmsg="bye", clid=CLIENT_ID)
+        self.server.run_until(lambda: self.host.getConnectionStatus(self.host.handler) == C.STATUS_DISCONNECTED)
+        other = self.enterContext(Server())
+        self.host.startConnection(self.host.handler, self.host.createIdentity(), "127.0.0.1", other.port, "Ann", None, "",
+                                  "")
+        other.admit()
+        other.run_until(lambda: self.host.getConnectionStatus(self.host.handler) == C.STATUS_CONNECTION_ESTABLISHED)
+        return other
+
     def test_a_halt_goes_to_the_server_of_the_transfer_whichever_handler_it_names(self):
         self.log_in()
         other = self.enterContext(Server())
         handler = self.host.spawnNewServerConnectionHandler(0)
         self.host.startConnection(handler, self.host.createIdentity(), "127.0.0.1", other.port, "Ann", None, "", "")
         other.admit()
+        transfer = self.announced_upload()
 
-        folder = self.enterContext(tempfile.TemporaryDirectory())
-        with open(os.path.join(folder, "file"), "wb") as file:
-            file.write(b"abc")
-        transfer = ctypes.c_uint16()
-        self.assertEqual(self.call("sendFile", 1, "", "file", 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
-        self.server.expect("ftinitupload", clientftfid=transfer.value)
-        # It takes the connection, and the key and the file, and says nothing.
-        port = self.enterContext(socket.create_server(("127.0.0.1", 0))).getsockname()[1]
-        self.server.send("notifystartupload", clientftfid=transfer.value, serverftfid=5, ftkey="k" * 32, port=port,
-                         ip="127.0.0.1", seekpos=0, proto=1)
-        self.server.run_until(lambda: self.host.getTransferStatus(transfer.value) == C.FILETRANSFER_ACTIVE)
-
-        self.assertEqual(self.host.returned("haltTransfer", handler, transfer.value, 1, "halt"), C.ERROR_ok)
+        self.assertEqual(self.host.returned("haltTransfer", handler, transfer, 1, "halt"), C.ERROR_ok)
         self.host.requestChannelSubscribeAll(handler, "later")
         other.expect("channelsubscribeall")
         self.assertEqual([text for text in other.commands if text.startswith("ftstop")], [])
-        self.server.expect("ftstop", serverftfid=5, clientftfid=transfer.value, delete=1, return_code="halt")
+        self.server.expect("ftstop", serverftfid=5, clientftfid=transfer, delete=1, return_code="halt")
 
+    def test_a_halt_after_the_transfers_connection_ended_tells_no_server(self):
+        self.log_in()
+        transfer = self.announced_upload()
+        # To the new server the ID 5 may be a transfer of its own.
+        other = self.reconnect_elsewhere()
+
+        self.assertEqual(self.call("haltTransfer", transfer, 1, "halt"), C.ERROR_not_connected)
+        self.assertEqual(self.call("haltTransfer", transfer, 1, None), C.ERROR_file_transfer_canceled)
+        self.call("requestChannelSubscribeAll", "later")
+        other.expect("channelsubscribeall")
+        self.assertEqual([text for text in other.commands if text.startswith("ftstop")], [])
+
+    def test_a_server_connected_later_cannot_end_a_transfer_of_the_one_before(self):
+        endings = {}
+        self.log_in(onFileTransferStatusEvent=lambda transfer, status, *_: endings.setdefault(transfer, status))
+        earlier = self.upload(self.server)  # Not yet announced, and nothing of it sent.
+        other = self.reconnect_elsewhere()
+        later = self.upload(other, "later")
+
+        for transfer in (earlier, later):
+            other.send("notifystatusfiletransfer", clientftfid=transfer, status=C.ERROR_file_transfer_complete, msg="",
+                       size=3)
+        other.run_until(lambda: later in endings)
+        self.assertEqual(endings, {later: C.ERROR_file_transfer_complete})
+        self.assertEqual(self.host.getTransferStatus(earlier), C.FILETRANSFER_INITIALISING)
 
 if __name__ == "__main__":
     unittest.main()
