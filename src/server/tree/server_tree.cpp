@@ -59,7 +59,10 @@ Error Server_Tree::add_record(ChannelID id, const ZVXChannelCreationParams& reco
     }
     if (auto refusal = addChannel(id, record.parent_id, properties)) {
         logger().error("ChanClients() unable to add channel(ID: ", id, "), Error was: ", refusal.message());
+        return Error::ok;
     }
+    // Empty since it was built: one with a delete delay goes when that runs out, like any other.
+    addChannelToTimeoutWatch(getChannel(id), false, false);
     return Error::ok;
 }
 

@@ -52,10 +52,18 @@ Seconds mean_answer_time(const Server& server) {
     return waited / calls;
 }
 
-/// Under 1% of a core; or, where a sanitizer slows everything down, no more than twice what the same server used
-/// before it had its tree.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+/// A sanitizer makes the ticks' few steps through the tree dear too: under the thread sanitizer the timer thread uses
+/// about 1% of a core with either tree. A walk through the tree in the ticks still takes many times that.
+constexpr double most_idle_share = 0.05;
+#else
+constexpr double most_idle_share = 0.01;
+#endif
+
+/// Under that share of a core; or, where others' load slows everything down, no more than twice what the same server
+/// used before it had its tree.
 double most_idle_load(double without_tree) {
-    return std::max(0.01, 2 * without_tree);
+    return std::max(most_idle_share, 2 * without_tree);
 }
 
 enum class Shape { children, chain };

@@ -194,6 +194,25 @@ TEST_F(Many_Channels, TheFullestAndDeepestTreeTakesNoMoreAndCanBeDeleted) {
     EXPECT_THAT(server->getChannelList(), ElementsAre(deepest + 1));
 }
 
+using Planned_Channels = Server_Test;
+
+TEST_F(Planned_Channels, ATemporaryChannelFromTheStartGoesWhenItsDelayRunsOut) {
+    plan_channel(1, 0, "channel_flag_default=1");
+    plan_channel(2, 0);
+    plan_channel(3, 2, "channel_flag_permanent=0 channel_delete_delay=5");
+    plan_channel(4, 0, "channel_flag_permanent=0 channel_delete_delay=5");
+    ASSERT_EQ(start(), Error::ok);
+    ChannelID added = 0;
+    server->setChannelVariableAsString(0, CHANNEL_NAME, "beside it");
+    server->setChannelVariableAsInt(0, CHANNEL_FLAG_PERMANENT, 1);
+    ASSERT_EQ(server->flushChannelCreation(2, added), Error::ok);
+
+    tick(4900ms);
+    EXPECT_THAT(server->getChannelList(), testing::UnorderedElementsAre(1, 2, 3, 4, added));
+    tick(100ms);
+    EXPECT_THAT(server->getChannelList(), testing::UnorderedElementsAre(1, 2, added));
+}
+
 /// A server with only its default channel, whose host adds channels.
 class Large_Tree : public Server_Test {
 protected:
