@@ -19,14 +19,15 @@ auto sha256(Byte_View data) {
 } // namespace
 
 Light_Client::Light_Client(UDPClient& transport, const ZV_Endpoint_Both& server, Identity& identity,
-                           std::string nickname, std::uint64_t channel, Voice_Handler on_voice)
+                           std::string nickname, std::uint64_t channel, Voice_Handler on_voice, Command_Tally& tally)
     : m_transport(transport),
       m_server(server),
       m_identity(identity),
       m_nickname(std::move(nickname)),
       m_channel(channel),
-      m_on_voice(std::move(on_voice)) {
-    const auto socket = transport.registerClientPort(m_engine).at(0);
+      m_on_voice(std::move(on_voice)),
+      m_tally(tally) {
+    const auto socket = transport.registerClientPort(m_port_owner).at(0);
     m_port = static_cast<UDPSocketData&>(*socket).local_endpoint().get_port();
     m_engine.createConnection(server, socket);
 
@@ -38,9 +39,26 @@ Light_Client::Light_Client(UDPClient& transport, const ZV_Endpoint_Both& server,
     m_engine.start_new_connection(hello.getResult(), m_port, {Protocol_Encryption_Cipher::AES_256}, true);
 
     if (m_logged_in.get_future().wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        m_transport.removeOwnerPorts(&m_engine);
+        m_transport.removeOwnerPorts(&m_port_owner);
         throw std::runtime_error(m_nickname + " could not log in");
     }
+}
+
+void Light_Client::Counting_Port::inPacket(IncomingPacket packet) {
+    if (packet.isValidPacket() && packet.getType() == Packet_Type::COMMAND) {
+        const std::uint16_t id = packet.getPacketID();
+        bool repeated = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            repeated = m_seen.test(id);
+            m_seen.set(id);
+            m_seen.reset(static_cast<std::uint16_t>(id + m_seen.size() / 2));
+        }
+        ++m_client.m_tally.copies;
+        if (repeated) ++m_client.m_tally.repeats;
+        m_client.m_tally.last_arrival = std::chrono::steady_clock::now().time_since_epoch().count();
+    }
+    m_client.m_engine.inPacket(std::move(packet));
 }
 
 void Light_Client::talk(Byte_View frame) {

@@ -11,7 +11,8 @@ constexpr std::uint64_t furthest_due_time = 20'000;
 
 void AckManager::schedule(Connection& connection, const Command_Flight& flight) {
     const std::lock_guard lock(m_mutex);
-    m_schedule.emplace(flight.resend_time, Due_Packet{connection.weak_from_this(), flight.type, flight.number});
+    m_schedule.emplace(flight.resend_time,
+                       Due_Packet{connection.weak_from_this(), flight.type, flight.number, flight.resend_time});
 }
 
 std::optional<AckManager::Due_Packet> AckManager::take_due(std::uint64_t now) {
@@ -20,6 +21,11 @@ std::optional<AckManager::Due_Packet> AckManager::take_due(std::uint64_t now) {
     const std::uint64_t due = m_schedule.begin()->first;
     if (due > now && due <= now + furthest_due_time) return std::nullopt;
     return std::move(m_schedule.extract(m_schedule.begin()).mapped());
+}
+
+void AckManager::put_back(std::span<const Due_Packet> entries) {
+    const std::lock_guard lock(m_mutex);
+    for (const Due_Packet& entry : entries) m_schedule.emplace(entry.due_time, entry);
 }
 
 } // namespace com::zentravox

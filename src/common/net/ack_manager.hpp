@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 
 #include "common/net/connection.hpp"
 
@@ -20,12 +21,16 @@ public:
         std::weak_ptr<Connection> connection;
         Packet_Type type;
         Packet_Number number;
+        std::uint64_t due_time = 0;
     };
 
     void schedule(Connection& connection, const Command_Flight& flight);
 
     /// Takes out the entry that has been due for longest.
     std::optional<Due_Packet> take_due(std::uint64_t now);
+
+    /// Puts entries that were taken out back, each at its own due time.
+    void put_back(std::span<const Due_Packet> entries);
 
 private:
     std::mutex m_mutex;

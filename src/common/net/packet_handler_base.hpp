@@ -154,7 +154,7 @@ private:
     void watch_accepted(Connection& connection, std::uint64_t now);
     void update_statistics(std::uint64_t now);
     void send_loss_report();
-    void resend_one(std::uint64_t now);
+    void resend_due(std::uint64_t now);
     void give_up(Connection& connection, Connection::Give_Up reason);
 
     Transmission& m_transmission;

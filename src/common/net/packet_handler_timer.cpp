@@ -1,4 +1,6 @@
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "common/net/packet_handler_base.hpp"
 
@@ -11,12 +13,17 @@ constexpr std::uint64_t ticks_per_second = second / PacketHandler_Base::tick_per
 constexpr std::uint32_t seconds_between_loss_reports = 60;
 constexpr std::uint32_t fatal_ping_failures = 19;
 
+/// Bounds on a tick's work: the copies it sends, and the due packets of connections that have had their turn that it
+/// passes over. What is left stays due for the next tick.
+constexpr std::size_t most_copies_a_tick = 1024;
+constexpr std::size_t most_passed_over = 1024;
+
 } // namespace
 
 void PacketHandler_Base::onTimerEvent(std::uint64_t now) {
     onTimerEventConnection(now);
     update_statistics(now);
-    resend_one(now);
+    resend_due(now);
 }
 
 /// Each connection has its turn once a second, on a tick of its own.
@@ -77,14 +84,29 @@ void PacketHandler_Base::send_loss_report() {
                                                         connection->getClientID()));
 }
 
-void PacketHandler_Base::resend_one(std::uint64_t now) {
-    while (const auto due = m_ack_manager.take_due(now)) {
+/// One copy a tick for each connection. A server's connections do not wait in one line: after a burst to hundreds of
+/// clients had been lost on its way, the last of them would have their copies only after they had been given up.
+void PacketHandler_Base::resend_due(std::uint64_t now) {
+    std::unordered_set<const Connection*> served;
+    std::vector<AckManager::Due_Packet> passed_over;
+    while (served.size() < most_copies_a_tick && passed_over.size() < most_passed_over) {
+        auto due = m_ack_manager.take_due(now);
+        if (!due) break;
         const auto connection = due->connection.lock();
         if (!connection) continue;
+        if (served.contains(connection.get())) {
+            passed_over.push_back(std::move(*due));
+            continue;
+        }
         auto outcome = connection->retry(due->type, due->number);
-        if (auto* const flight = std::get_if<Command_Flight>(&outcome)) return launch(*connection, std::move(*flight));
-        if (const auto* const reason = std::get_if<Connection::Give_Up>(&outcome)) give_up(*connection, *reason);
+        if (auto* const flight = std::get_if<Command_Flight>(&outcome)) {
+            served.insert(connection.get());
+            launch(*connection, std::move(*flight));
+        } else if (const auto* const reason = std::get_if<Connection::Give_Up>(&outcome)) {
+            give_up(*connection, *reason);
+        }
     }
+    m_ack_manager.put_back(passed_over);
 }
 
 void PacketHandler_Base::give_up(Connection& connection, Connection::Give_Up reason) {

@@ -5,6 +5,7 @@
 #include <barrier>
 #include <random>
 #include <thread>
+#include <unordered_map>
 
 #include "support/log_capture.hpp"
 #include "support/transport/engine_pair.hpp"
@@ -215,6 +216,92 @@ TEST_F(Resending, AFinalCommandIsThroughWithItsLastFragment) {
     EXPECT_FALSE(server.engine.isConnectionEmpty());
     pump();
     EXPECT_TRUE(server.engine.isConnectionEmpty());
+}
+
+/// A server and many clients of it, all logged in, on a network that the test carries.
+class Crowd {
+public:
+    using Peer = Engine_Side<PacketHandler>;
+
+    explicit Crowd(std::uint16_t size) {
+        for (std::uint16_t id = 1; id <= size; ++id) {
+            auto& peer =
+                *m_peers.emplace_back(std::make_unique<Peer>(Role::client, endpoint("192.0.2.2", id), 1, clock));
+            peer.engine.createConnection(server.address, nullptr);
+            peer.connection = peer.engine.connection();
+            peer.connection->increaseNextPacketID(Packet_Type::COMMAND);
+            const auto link = server.engine.add_connection({.peer = peer.address});
+            agree_on_keys(*peer.connection);
+            agree_on_keys(*link);
+            peer.connection->set_command_encryption_ready({0, 0});
+            link->set_command_encryption_ready({1, 0});
+            peer.engine.acceptConnection(server.address, id, nullptr, true, true);
+            server.engine.acceptConnection(peer.address, id, link.get(), true, true);
+            m_by_address[peer.address] = &peer;
+        }
+    }
+
+    void send_to_all(std::string_view command) {
+        for (std::uint16_t id = 1; id <= m_peers.size(); ++id) {
+            server.engine.addOutPacket(OutgoingCommandPacket(Role::server, command, id));
+        }
+    }
+
+    /// One tick of every timer, and all datagrams carried.
+    void tick() {
+        clock.advance(std::chrono::milliseconds(PacketHandler_Base::tick_period));
+        const std::uint64_t now = steady_milliseconds(clock);
+        server.engine.onTimerEvent(now);
+        for (const auto& peer : m_peers) peer->engine.onTimerEvent(now);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (auto& datagram : server.sent.take()) {
+                m_by_address.at(datagram.to)->receive(std::move(datagram.bytes), server.address);
+                moved = true;
+            }
+            for (const auto& peer : m_peers) {
+                for (auto& datagram : peer->sent.take()) {
+                    server.receive(std::move(datagram.bytes), peer->address);
+                    moved = true;
+                }
+            }
+        }
+    }
+
+    std::size_t commands_delivered() const {
+        std::size_t count = 0;
+        for (const auto& peer : m_peers) count += peer->sink.commands.take().size();
+        return count;
+    }
+
+    Manual_Clock clock;
+    Engine_Side<Plain_Server> server{Role::server, endpoint("192.0.2.1", 9987), clock};
+
+private:
+    std::vector<std::unique_ptr<Peer>> m_peers;
+    std::unordered_map<ZV_Endpoint_Both, Peer*> m_by_address;
+};
+
+// After a burst to every client has been lost on the way, each connection has its copies resent on its own pace,
+// not behind those of all the others, which would take longer than a client may wait.
+TEST(Crowded_Resending, EachOfManyClientsHasItsOwnTurn) {
+    constexpr std::uint16_t clients = 200;
+    constexpr std::size_t commands = 12; // Each is short enough that all are under way at once.
+    const Log_Capture log;
+    Crowd crowd(clients);
+    for (std::size_t i = 0; i < commands; ++i) crowd.send_to_all("notifyclientmoved clid=1");
+    crowd.server.sent.take();
+
+    std::size_t delivered = 0;
+    const auto start = crowd.clock.now();
+    while (delivered < clients * commands && crowd.clock.now() - start < 30s) {
+        crowd.tick();
+        delivered += crowd.commands_delivered();
+    }
+    EXPECT_EQ(delivered, clients * commands);
+    EXPECT_LT(crowd.clock.now() - start, 2s);
+    EXPECT_THAT(crowd.server.sink.notices.take(), IsEmpty());
+    EXPECT_FALSE(log.contains("because of resend timeout"));
 }
 
 } // namespace
