@@ -34,6 +34,12 @@ constexpr std::size_t most_held_in_delivery(Role receiver) {
     return std::min(2 * largest_split_command(receiver), most_pinned_by_a_peer);
 }
 
+/// What the headers and bookkeeping of one split command's fragments may cost. Fragments cut for either path cost less
+/// than half their payload beyond it, so this stops only a peer that cuts them far smaller.
+constexpr std::size_t most_kept_beyond_payload(Role receiver) {
+    return largest_split_command(receiver);
+}
+
 } // namespace
 
 Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
@@ -45,8 +51,8 @@ Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
       m_LastAddressChange(true, clock),
       m_LastReceivedTimer(true, clock),
       m_statistics(now()),
-      m_sort_lists{Sort_List(largest_split_command(role), most_held_in_delivery(role)),
-                   Sort_List(largest_split_command(role), most_held_in_delivery(role))},
+      m_sort_lists{Sort_List(largest_split_command(role), most_held_in_delivery(role), most_kept_beyond_payload(role)),
+                   Sort_List(largest_split_command(role), most_held_in_delivery(role), most_kept_beyond_payload(role))},
       m_send_window(mtu()),
       m_peer_report(role) {}
 

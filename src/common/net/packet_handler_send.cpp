@@ -125,8 +125,14 @@ void PacketHandler_Base::send_command(Connection& connection, OutgoingResendingP
                              " packets, more than the peer can receive at once.");
     }
     if (connection.addPacketToSendQueueIfRoom(std::move(packets))) return sendSendQueueWaiters(connection);
-    m_log.info("Declaring client ", connection.getClientID(), " dead because we could not assign a packet ID.",
-               count > 1 ? concat(" count: ", count) : "");
+    // Numbers never run out; what is missing is room in the queue, for the one packet or for the consecutive numbers
+    // of all the fragments.
+    if (count > 1) {
+        m_log.info("Declaring client ", connection.getClientID(),
+                   " dead because we could not assign a packet ID. count: ", count);
+    } else {
+        m_log.info("Declaring client ", connection.getClientID(), " dead because send queue was full");
+    }
     connection.set_dead();
 }
 

@@ -66,7 +66,10 @@ std::vector<IncomingResendingPacket> Sort_List::take() {
         if (m_dropping) return {};
         if (const auto last = find_end_of_next()) return hand_over(*last);
         // Its fragments would wait here for ever, and the sender of the rest for their acknowledgement.
-        if (m_scanned_bytes <= m_largest_command && !fills_receive_window()) return {};
+        if (m_scanned_bytes <= m_largest_command && m_scanned_keeping <= m_most_kept_beyond_payload &&
+            !fills_receive_window()) {
+            return {};
+        }
         discard_next();
     }
 }
@@ -94,6 +97,7 @@ std::optional<Packet_Number> Sort_List::find_end_of_next() {
         // The flag marks both ends of a split command, so a first packet without it is a whole command.
         if (packet.hasFragmentFlag() != (number == first)) return number;
         m_scanned_bytes += packet.payload().size();
+        m_scanned_keeping += held_size(packet) - packet.payload().size();
     }
     return std::nullopt;
 }

@@ -18,9 +18,15 @@ public:
     /// @param largest_command      In payload bytes. A split command that grows past it, or that fills the receive
     ///                             window without its end, is discarded as it arrives.
     /// @param most_held_in_delivery In bytes of memory: how much may wait here while a command is being handed over.
+    /// @param most_kept_beyond_payload In bytes of memory: what the fragments of one split command may cost beyond
+    ///                             their payload, their headers and bookkeeping. Past it, it is discarded too: a peer
+    ///                             could otherwise pin many times its payload in the smallest fragments.
     explicit Sort_List(std::size_t largest_command = std::numeric_limits<std::size_t>::max(),
-                       std::size_t most_held_in_delivery = std::numeric_limits<std::size_t>::max())
-        : m_largest_command(largest_command), m_most_held_in_delivery(most_held_in_delivery) {}
+                       std::size_t most_held_in_delivery = std::numeric_limits<std::size_t>::max(),
+                       std::size_t most_kept_beyond_payload = std::numeric_limits<std::size_t>::max())
+        : m_largest_command(largest_command),
+          m_most_held_in_delivery(most_held_in_delivery),
+          m_most_kept_beyond_payload(most_kept_beyond_payload) {}
 
     Packet_Number getLastCompletePacketID() const { return m_LastCompletePacketID; }
     void set_last_complete(std::uint16_t id);
@@ -57,6 +63,7 @@ private:
     void rescan() {
         m_scanned = m_LastCompletePacketID;
         m_scanned_bytes = 0;
+        m_scanned_keeping = 0;
     }
 
     std::map<Packet_Number, IncomingResendingPacket> m_SortedPacketList;
@@ -64,9 +71,11 @@ private:
     Packet_Number m_received_through; ///< All packets after the last complete one are here up to this one.
     Packet_Number m_scanned;         ///< How far the fragments of the next command are known to be there without a gap.
     std::size_t m_scanned_bytes = 0; ///< Their payload.
-    std::size_t m_held_bytes = 0;    ///< The memory that the waiting packets take.
+    std::size_t m_scanned_keeping = 0; ///< What they cost beyond it: their headers and bookkeeping.
+    std::size_t m_held_bytes = 0;      ///< The memory that the waiting packets take.
     const std::size_t m_largest_command;
     const std::size_t m_most_held_in_delivery;
+    const std::size_t m_most_kept_beyond_payload;
     bool m_CommandInDelivery = false;
     bool m_dropping = false; ///< The next packets are the rest of a discarded command.
     bool m_discarded = false;

@@ -196,7 +196,8 @@ TEST_F(Resending, SendsOneCopyATick) {
 TEST_F(Resending, AFullQueueEndsTheConnection) {
     log_in();
     for (std::size_t i = 0; i < Send_Window::queue_limit + 100; ++i) server.send("hello");
-    EXPECT_TRUE(log.contains("Declaring client 7 dead because we could not assign a packet ID."));
+    EXPECT_TRUE(log.contains("Declaring client 7 dead because send queue was full"));
+    EXPECT_FALSE(log.contains("could not assign"));
     server.sent.take();
     run_for(5s, false);
     EXPECT_THAT(server.sent.take(), IsEmpty());
@@ -204,6 +205,23 @@ TEST_F(Resending, AFullQueueEndsTheConnection) {
     run_for(1s, false);
     EXPECT_THAT(server.sink.notices.take(), ElementsAre("dummy_connectionlost immediate=1"));
     EXPECT_TRUE(log.contains("Dropping client 7 because of ping timeout 0 1 1"));
+}
+
+TEST_F(Resending, ASplitCommandWithoutRoomForItsFragmentsEndsTheConnection) {
+    log_in();
+    server.sent.take();
+    for (std::size_t i = 0; i < Send_Window::queue_limit - 1; ++i) server.send("hello");
+    // Room for one more, now that the first are on their way.
+    for (std::size_t i = server.sent.take().size(); i > 0; --i) server.send("hello");
+    EXPECT_THAT(server.sent.take(), IsEmpty());
+    EXPECT_FALSE(server.connection->isDead());
+    // Incompressible, so that it takes several packets.
+    std::mt19937 random(1);
+    std::string text(2000, 0);
+    for (char& c : text) c = static_cast<char>('!' + random() % 90);
+    server.send(text);
+    EXPECT_TRUE(log.contains("Declaring client 7 dead because we could not assign a packet ID. count: "));
+    EXPECT_TRUE(server.connection->isDead());
 }
 
 TEST_F(Resending, AFinalCommandIsThroughWithItsLastFragment) {

@@ -116,6 +116,18 @@ class Login(unittest.TestCase):
             client.send("echo", text="behind")
             self.assertEqual(client.expect("echo")["text"], "behind")
 
+    def test_a_command_in_the_smallest_fragments_is_not_kept_past_what_a_largest_one_costs(self):
+        with self.client() as client:
+            client.log_in()
+            before = self.heap_in_use(client)
+            # Short of the receive window, and with a payload far below the limit, but each fragment costs its keeping.
+            ids = client.send_at_once([(b"x", wire.FRAGMENT)] + [(b"x", 0)] * 24_000)
+            client.run_until(lambda: all(client.is_acknowledged(Type.COMMAND, packet_id) for packet_id in ids))
+            self.assertLess(self.heap_in_use(client) - before, 4 << 20)
+            client.send_at_once([(b"x", wire.FRAGMENT)])
+            client.send("echo", text="behind")
+            self.assertEqual(client.expect("echo")["text"], "behind")
+
     @staticmethod
     def heap_in_use(client):
         # Low, so that it does not wait behind the commands under test.
