@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <numeric>
+#include <utility>
 
 #include <common_audio/resampler/push_sinc_resampler.h>
 
@@ -26,6 +27,14 @@ constexpr float certain_correlation = 0.57F;
 
 /// A correlation this high within half the shortest period belongs to a single sine, a tone or a narrow band: pulses
 /// decorrelate within a few samples.
+/// A voice's period moves little from one block to the next, while the chance peaks of noise land anywhere. A peak
+/// within a sixteenth of the period of a voiced block counts 0.12 more, so that a short vowel in noise stays voice as
+/// long as it lasts; it takes a peak of 0.44 to begin such a run, a little more than voice alone.
+constexpr float continued_bonus = 0.12F;
+constexpr std::size_t continued_share = 16;
+constexpr float voiced_correlation = 0.42F;
+constexpr float first_voiced_correlation = 0.44F;
+
 constexpr float single_sine_correlation = 0.6F;
 
 /// The envelope is smoothed over 60 Hz, and taken to lie 40 dB above the noise at most, so that a narrow peak does not
@@ -115,20 +124,41 @@ void Voice_Detector::whiten() {
 float Voice_Detector::periodicity() {
     const auto latest = std::span(m_sound).last<window>();
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
-    if (power < quietest_power) return 0;
+    if (power < quietest_power) {
+        m_voiced_period = 0;
+        return 0;
+    }
     for (std::size_t lag = 1; lag <= shortest_period / 2; ++lag) {
-        if (std::abs(correlation(m_residual, compared, lag)) >= single_sine_correlation) return 0;
+        if (std::abs(correlation(m_residual, compared, lag)) >= single_sine_correlation) {
+            m_voiced_period = 0;
+            return 0;
+        }
     }
     std::array<float, longest_period + 2> correlations{};
     for (std::size_t lag = shortest_period - 1; lag <= longest_period + 1; ++lag) {
         correlations[lag] = correlation(m_residual, compared, lag);
     }
-    const auto peak = std::max_element(correlations.begin() + shortest_period, correlations.end() - 1);
-    // A period is rarely a whole number of samples: the parabola through the peak and its neighbours tops it.
-    const float before = peak[-1], at = peak[0], after = peak[1];
-    const float curvature = before - 2 * at + after;
-    if (curvature >= 0) return at;
-    return at - (before - after) * (before - after) / (8 * curvature);
+    const auto top = [&](std::size_t from, std::size_t to) {
+        const auto peak = std::max_element(correlations.begin() + from, correlations.begin() + to + 1);
+        // A period is rarely a whole number of samples: the parabola through the peak and its neighbours tops it.
+        const float before = peak[-1], at = peak[0], after = peak[1];
+        const float curvature = before - 2 * at + after;
+        const float height = curvature >= 0 ? at : at - (before - after) * (before - after) / (8 * curvature);
+        return std::pair{height, static_cast<std::size_t>(peak - correlations.begin())};
+    };
+    const auto [height, lag] = top(shortest_period, longest_period);
+    if (m_voiced_period != 0) {
+        const std::size_t reach = m_voiced_period / continued_share + 1;
+        const auto [near, near_lag] =
+            top(std::max(shortest_period, m_voiced_period - reach), std::min(longest_period, m_voiced_period + reach));
+        if (near + continued_bonus >= height) {
+            const float continued = near + continued_bonus;
+            m_voiced_period = continued >= voiced_correlation ? near_lag : 0;
+            return continued;
+        }
+    }
+    m_voiced_period = height >= first_voiced_correlation ? lag : 0;
+    return height;
 }
 
 } // namespace com::zentravox::audio

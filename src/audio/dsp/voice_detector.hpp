@@ -17,8 +17,8 @@ namespace com::zentravox::audio {
 /// What is left of a voiced sound without its spectral envelope is a train of pulses, one per period, and it repeats
 /// whether the voice speaks, hesitates on a long vowel or sings. Noise of any colour becomes white noise, which does
 /// not repeat, however steady or loud it is. A tone or a narrow band keeps repeating even so, but only ever as one
-/// sine, which the pulses of a voice are not. Nothing is learnt from the sound, so what came before never changes the
-/// verdict.
+/// sine, which the pulses of a voice are not. Nothing is learnt from the sound: only the period of the block before
+/// counts, as a voice's pitch glides while noise's chance peaks jump.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -49,6 +49,7 @@ private:
 
     std::array<float, order + residual_length> m_sound{}; ///< Newest last.
     std::array<float, residual_length> m_residual{};      ///< The sound without its envelope.
+    std::size_t m_voiced_period = 0; ///< In samples, the period of the block before if it was voice, or 0.
 };
 
 } // namespace com::zentravox::audio

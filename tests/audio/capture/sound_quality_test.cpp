@@ -185,6 +185,37 @@ TEST(Voice_Activation, SpeechOpensItThroughSteadyNoiseTenDecibelsBelow) {
     }
 }
 
+TEST(Voice_Activation, SpeechThatStartsWithAShortVowelBetweenConsonantsOpensItSoonInNoise) {
+    // The first vowel lasts a few blocks, framed by fricatives that are no voice; heard in quiet, the third block of
+    // voice comes 12 or 13 blocks after the words begin.
+    constexpr int most_blocks = 16;
+    const struct {
+        const char* voice;
+        const char* text;
+        double db_below;
+    } cases[]{
+        {"en+m3", "Fifty six thousand people came to see the match.", 10},
+        {"en+m3", "Fish and chips for six, please.", 10},
+        {"en+m3", "Sixty fifth street is closed.", 10},
+        {"en-us", "Fifty six thousand people came to see the match.", 5},
+        {"en", "Fix it before the storm.", 5},
+    };
+    for (const auto& [voice, text, db_below] : cases) {
+        SCOPED_TRACE(testing::Message() << voice << " '" << text << "' in white noise " << db_below << " dB below");
+        const Samples words = test::at_level(test::synthetic_speech(text, second, voice), -20);
+        const std::size_t frames = 4 * second + words.size();
+        const Samples noise = test::at_level(test::white_noise(frames, 1000, 9), -20 - db_below);
+        Samples sound(noise.begin(), noise.begin() + 3 * second);
+        const int words_from = blocks_of(sound);
+        append(sound, mixed(words, Sample_View(noise).subspan(sound.size())));
+
+        Capture_Rig rig{{"vad", "true"}};
+        rig.capture(sound);
+        EXPECT_FALSE(opens_between(rig.connection, 0, words_from)) << "noise opened it";
+        EXPECT_THAT(blocks_to_open(rig.connection, words_from), testing::Optional(testing::Le(most_blocks)));
+    }
+}
+
 /// Talking starts soon after the voice does, never stops while it goes on, and stops after the hold.
 void expect_open_throughout(const Recording_Connection& connection, int first_block, int last_block) {
     const auto opened = blocks_to_open(connection, first_block);
