@@ -1,6 +1,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -346,53 +348,71 @@ Samples swelling(Samples sound) {
     return sound;
 }
 
-TEST(Voice_Activation, SteadyNoiseOfAnyColourOpensItAtMostOnceAtItsOnset) {
-    using Noise = std::function<Samples(std::size_t frames, double dbfs, unsigned seed)>;
-    const std::pair<const char*, Noise> kinds[]{
-        {"car-like 40-300 Hz",
-         [](auto frames, double dbfs, unsigned seed) { return test::band_noise(frames, 40, 300, second, dbfs, seed); }},
-        {"rumble 120-180 Hz", [](auto frames, double dbfs,
-                                 unsigned seed) { return test::band_noise(frames, 120, 180, second, dbfs, seed); }},
-        {"band 950-1050 Hz", [](auto frames, double dbfs,
-                                unsigned seed) { return test::band_noise(frames, 950, 1050, second, dbfs, seed); }},
-        {"brown", test::brown_noise},
-        {"white with dropouts",
-         [](auto frames, double dbfs, unsigned seed) {
-             return with_dropouts(test::at_level(test::white_noise(frames, 1000, seed), dbfs));
-         }},
-        {"white pulsed 250 ms on and off",
-         [](auto frames, double dbfs, unsigned seed) {
-             return pulsed(test::at_level(test::white_noise(frames, 1000, seed), dbfs));
-         }},
-        {"pink swelling 12 dB at 3 Hz",
-         [](auto frames, double dbfs, unsigned seed) { return swelling(test::pink_noise(frames, dbfs, seed)); }},
-    };
-    constexpr int onset_blocks = 100;
-    for (const auto& [kind, noise] : kinds) {
-        for (const auto& [dbfs, seed] : {std::pair{-40.0, 1u}, {-30.0, 2u}, {-20.0, 3u}}) {
-            for (const bool after_words : {false, true}) {
-                SCOPED_TRACE(testing::Message() << kind << " at " << dbfs << " dBFS, seed " << seed
-                                                << (after_words ? ", after words" : ", fresh"));
-                Samples sound;
-                if (after_words) {
-                    append(sound, Samples(second / 2));
-                    append(sound, test::at_level(open_vowels(), -20));
-                }
-                const int noise_from = blocks_of(sound);
-                append(sound, noise(6 * second, dbfs, seed));
+struct Steady_Noise {
+    const char* name;
+    std::function<Samples(std::size_t frames, double dbfs, unsigned seed)> make;
+};
 
-                Capture_Rig rig{{"vad", "true"}};
-                rig.capture(sound);
-                EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, noise_from, noise_from + onset_blocks),
-                          1);
-                EXPECT_FALSE(opens_between(rig.connection, noise_from + onset_blocks, blocks_of(sound)))
-                    << "noise opened it after its onset";
-                EXPECT_EQ(status_after(rig.connection, noise_from + onset_blocks + hang_over_and_more),
-                          TALK_STATUS_SILENT);
+std::ostream& operator<<(std::ostream& stream, const Steady_Noise& noise) {
+    return stream << noise.name;
+}
+
+// One kind a test, so that each stays well within its time under a sanitizer.
+struct Steady_Noise_Of_Any_Colour : testing::TestWithParam<Steady_Noise> {};
+
+TEST_P(Steady_Noise_Of_Any_Colour, OpensItAtMostOnceAtItsOnset) {
+    const Steady_Noise& noise = GetParam();
+    constexpr int onset_blocks = 100;
+    for (const auto& [dbfs, seed] : {std::pair{-40.0, 1u}, {-30.0, 2u}, {-20.0, 3u}}) {
+        for (const bool after_words : {false, true}) {
+            SCOPED_TRACE(testing::Message() << noise.name << " at " << dbfs << " dBFS, seed " << seed
+                                            << (after_words ? ", after words" : ", fresh"));
+            Samples sound;
+            if (after_words) {
+                append(sound, Samples(second / 2));
+                append(sound, test::at_level(open_vowels(), -20));
             }
+            const int noise_from = blocks_of(sound);
+            append(sound, noise.make(6 * second, dbfs, seed));
+
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, noise_from, noise_from + onset_blocks), 1);
+            EXPECT_FALSE(opens_between(rig.connection, noise_from + onset_blocks, blocks_of(sound)))
+                << "noise opened it after its onset";
+            EXPECT_EQ(status_after(rig.connection, noise_from + onset_blocks + hang_over_and_more), TALK_STATUS_SILENT);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Steady_Noise_Of_Any_Colour,
+    testing::Values(Steady_Noise{"CarLike40To300Hz",
+                                 [](auto frames, double dbfs, unsigned seed) {
+                                     return test::band_noise(frames, 40, 300, second, dbfs, seed);
+                                 }},
+                    Steady_Noise{"Rumble120To180Hz",
+                                 [](auto frames, double dbfs, unsigned seed) {
+                                     return test::band_noise(frames, 120, 180, second, dbfs, seed);
+                                 }},
+                    Steady_Noise{"Band950To1050Hz",
+                                 [](auto frames, double dbfs, unsigned seed) {
+                                     return test::band_noise(frames, 950, 1050, second, dbfs, seed);
+                                 }},
+                    Steady_Noise{"Brown", test::brown_noise},
+                    Steady_Noise{"WhiteWithDropouts",
+                                 [](auto frames, double dbfs, unsigned seed) {
+                                     return with_dropouts(test::at_level(test::white_noise(frames, 1000, seed), dbfs));
+                                 }},
+                    Steady_Noise{"WhitePulsed250msOnAndOff",
+                                 [](auto frames, double dbfs, unsigned seed) {
+                                     return pulsed(test::at_level(test::white_noise(frames, 1000, seed), dbfs));
+                                 }},
+                    Steady_Noise{"PinkSwelling12dBAt3Hz",
+                                 [](auto frames, double dbfs, unsigned seed) {
+                                     return swelling(test::pink_noise(frames, dbfs, seed));
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sound_Quality, TheLevelMeterHearsTheBandOfTheVoiceAtEveryRate) {
     const auto decibels = [](double hertz, int rate, double amplitude) {
