@@ -369,7 +369,7 @@ ZVXCLIENT_API unsigned int zvxclient_getPreProcessorConfigValue(uint64_t handler
  *  | "denoiser_level" | its strength, 0 to 3 |
  *  | "typing_suppression" | switch: see zvxclient_setKeyPressedDuringChunk() |
  *  | "vad" | switch: send only while there is voice, and not all the time |
- *  | "vad_mode" | what decides that there is voice: "0" the likelihood, "1" the level, "2" both |
+ *  | "vad_mode" | what decides that there is voice: "0" the likelihood, "1" the level, "2" both, "3" the level as "1" |
  *  | "voiceactivation_level" | the level that counts as voice, in dB |
  *  | "vad_likelihood" | the likelihood of speech that counts as voice, 0 to 1 |
  *  | "vad_extrabuffersize" | how many blocks of voice must pass before talking starts |
