@@ -42,7 +42,56 @@ std::string counter_mode(const Browser_Login& login, Byte_View iv, Byte_View tex
     return std::string(text_of(result));
 }
 
+constexpr std::size_t record_header_size = 13;
+constexpr std::size_t handshake_header_size = 12;
+constexpr std::size_t cookie_length_at = 2 + 32 + 1;
+
+bool is_client_hello(Byte_View datagram) {
+    return datagram.size() > record_header_size && datagram[0] == 22 && datagram[record_header_size] == 1;
+}
+
+/// One record of the message's bytes from `offset` on, in the hello's record and message numbers.
+Bytes hello_record(Byte_View hello, std::size_t size, std::uint16_t message_number, std::size_t offset,
+                   Byte_View bytes) {
+    const auto u24 = [](Byte_Writer& writer, std::size_t value) {
+        writer.byte(static_cast<std::uint8_t>(value >> 16)).big_endian(static_cast<std::uint16_t>(value));
+    };
+    Bytes record = to_bytes(hello.first(record_header_size - 2));
+    Byte_Writer writer(record);
+    writer.big_endian(static_cast<std::uint16_t>(handshake_header_size + bytes.size())).byte(1);
+    u24(writer, size);
+    writer.big_endian(message_number);
+    u24(writer, offset);
+    u24(writer, bytes.size());
+    writer.bytes(bytes);
+    return record;
+}
+
+std::uint16_t message_number_of(Byte_View hello) {
+    return Byte_Reader(hello.subspan(record_header_size + 4)).big_endian<std::uint16_t>();
+}
+
 } // namespace
+
+std::pair<Bytes, Bytes> in_pieces(Byte_View hello, std::size_t size) {
+    const Byte_View body = hello.subspan(record_header_size + handshake_header_size);
+    const std::uint16_t message_number = message_number_of(hello);
+    return {hello_record(hello, body.size(), message_number, 0, body.first(size)),
+            hello_record(hello, body.size(), message_number, size, body.subspan(size))};
+}
+
+Bytes respelt(Byte_View hello, std::uint8_t record_number, std::uint8_t message_number, Byte_View cookie) {
+    const Byte_View body = hello.subspan(record_header_size + handshake_header_size);
+    const std::size_t cookie_at = cookie_length_at + body[cookie_length_at - 1];
+    Bytes new_body = to_bytes(body.first(cookie_at));
+    Byte_Writer(new_body)
+        .byte(static_cast<std::uint8_t>(cookie.size()))
+        .bytes(cookie)
+        .bytes(body.subspan(cookie_at + 1 + body[cookie_at]));
+    Bytes header = to_bytes(hello.first(record_header_size));
+    header[record_header_size - 3] = record_number;
+    return hello_record(header, new_body.size(), message_number, 0, new_body);
+}
 
 Web_Rig::Web_Rig(std::size_t login_places) {
     plan_channel(1, 0, "channel_flag_default=1 channel_codec_is_unencrypted=0");
@@ -100,7 +149,15 @@ Memory_Browser::Memory_Browser(Web_Rig& rig, const std::string& address) : origi
     mbedtls_ssl_set_timer_cb(
         m_ssl.get(), nullptr, [](void*, std::uint32_t, std::uint32_t) {}, [](void*) { return 0; });
     const auto write = [](void* self, const unsigned char* bytes, std::size_t size) {
-        static_cast<Memory_Browser*>(self)->send_datagram({bytes, size});
+        auto& browser = *static_cast<Memory_Browser*>(self);
+        const Byte_View datagram{bytes, size};
+        if (browser.hello_piece == 0 || !is_client_hello(datagram)) {
+            browser.send_datagram(datagram);
+        } else {
+            const auto [first, second] = in_pieces(datagram, browser.hello_piece);
+            browser.send_datagram(first);
+            browser.send_datagram(second);
+        }
         return static_cast<int>(size);
     };
     const auto read = [](void* self, unsigned char* buffer, std::size_t size) {

@@ -66,6 +66,7 @@ public:
     }
 
     const Packet_Origin origin;
+    std::size_t hello_piece = 0; ///< If not 0, hellos go in two pieces, the first with so many bytes of the body.
     std::deque<std::string> texts;
     std::vector<std::uint16_t> acknowledged_channels;
     std::vector<webrtc::Packet> media; ///< RTP in the clear, RTCP as it came.
@@ -87,6 +88,15 @@ private:
     std::optional<webrtc::Sctp_Association> m_sctp;
     std::optional<webrtc::Strp_State> m_srtp;
 };
+
+/// @name Records of a ClientHello, as a test makes them
+/// @{
+/// The hello in two records, the first with so many bytes of the message's body.
+std::pair<Bytes, Bytes> in_pieces(Byte_View hello, std::size_t size);
+
+/// The hello with other record and message numbers and another cookie.
+Bytes respelt(Byte_View hello, std::uint8_t record_number, std::uint8_t message_number, Byte_View cookie);
+/// @}
 
 /// The browser's side of the login exchange, whose parts a test may spoil before `message`.
 struct Browser_Login {

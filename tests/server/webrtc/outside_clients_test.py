@@ -3,6 +3,7 @@
 import hashlib
 import hmac
 import heapq
+import itertools
 import json
 import os
 import re
@@ -30,6 +31,7 @@ OWN_NETWORK = "ZVX_OWN_NETWORK"
 CROWDED_NETWORK, OTHER_NETWORK = "2001:db8:1::", "2001:db8:2::"
 
 HELLO_TABLE_SIZE = 64  # The hellos in pieces that the server keeps.
+SERVER_HELLO, HELLO_VERIFY_REQUEST = 2, 3
 
 LOGIN = (USERNAME, b"Login:browser")
 PRIORITY = (0x24, bytes(4))
@@ -154,6 +156,29 @@ def with_cookie(hello, verify_request):
     return hello[:5] + (1).to_bytes(6, "big") + struct.pack("!H", len(message)) + message
 
 
+def answers(peers, kind, deadline):
+    """The first handshake record of the kind that each peer receives before the deadline, by the peer."""
+    received = {}
+    with selectors.DefaultSelector() as selector:
+        for peer in peers:
+            selector.register(peer, selectors.EVENT_READ)
+        while len(received) < len(peers) and (left := deadline - time.monotonic()) > 0:
+            for key, _ in selector.select(left):
+                datagram = key.fileobj.recv(2000)
+                if datagram[0] == 22 and datagram[13] == kind:
+                    received[key.fileobj] = datagram
+                    selector.unregister(key.fileobj)
+    return received
+
+
+def cookie_hellos_in_pieces(peers, hello):
+    """The hello of each peer in two pieces, with the cookie that the server gives the peer for the whole hello."""
+    for peer in peers:
+        peer.send(hello)
+    verify_requests = answers(peers, HELLO_VERIFY_REQUEST, deadline=time.monotonic() + 5)
+    return {peer: in_pieces(with_cookie(hello, verify_requests[peer]), 100) for peer in peers}
+
+
 def take_places(flood):
     """Each peer sends a hello, and then the hello with its cookie, which takes a login place, and repeats the latter as
     a browser does that has no answer yet."""
@@ -192,6 +217,14 @@ class OutsideClients(unittest.TestCase):
         peer = self.enterContext(socket.socket(socket.AF_INET6 if ":" in address else socket.AF_INET, socket.SOCK_DGRAM))
         peer.settimeout(60)
         peer.connect((address, port or self.port))
+        return peer
+
+    def connect_from(self, address, port):
+        """A peer at an address of its own, which reaches the server at 127.0.0.1."""
+        peer = self.enterContext(socket.socket(socket.AF_INET, socket.SOCK_DGRAM))
+        peer.bind((address, 0))
+        peer.settimeout(60)
+        peer.connect(("127.0.0.1", port))
         return peer
 
     def start_server(self, address):
@@ -284,14 +317,12 @@ class OutsideClients(unittest.TestCase):
 
     def test_hellos_in_pieces_of_a_crowd_behind_one_address_are_all_answered(self):
         port = self.start_server("0.0.0.0")
-        first, second = in_pieces(client_hello(), 100)
         crowd = [self.connect(port=port) for _ in range(8)]
-        for piece in (first, second):
+        pieces = cookie_hellos_in_pieces(crowd, client_hello())
+        for piece in range(2):
             for browser in crowd:
-                browser.send(piece)
-        for browser in crowd:
-            browser.settimeout(5)
-            self.assertEqual(browser.recv(2000)[13], 3)  # HelloVerifyRequest
+                browser.send(pieces[browser][piece])
+        self.assertEqual(len(answers(crowd, SERVER_HELLO, deadline=time.monotonic() + 5)), len(crowd))
 
     @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
     def test_one_ipv6_network_cannot_take_every_login(self):
@@ -314,43 +345,60 @@ class OutsideClients(unittest.TestCase):
 
     def test_one_address_cannot_crowd_out_a_hello_in_pieces(self):
         port = self.start_server("0.0.0.0")
-        first, second = in_pieces(client_hello(), 100)
-        browser = self.enterContext(socket.socket(socket.AF_INET, socket.SOCK_DGRAM))
-        browser.bind(("127.0.0.2", 0))
-        browser.settimeout(60)
-        browser.connect(("127.0.0.1", port))
-        browser.send(first)
-        for peer in [self.connect(port=port) for _ in range(64)]:
-            peer.send(first)
-        browser.send(second)
-        self.assertEqual(browser.recv(2000)[13], 3)  # HelloVerifyRequest
+        browser = self.connect_from("127.0.0.2", port)
+        flood = [self.connect(port=port) for _ in range(HELLO_TABLE_SIZE)]
+        pieces = cookie_hellos_in_pieces([browser, *flood], client_hello())
+        browser.send(pieces[browser][0])
+        for peer in flood:
+            peer.send(pieces[peer][0])
+        browser.send(pieces[browser][1])
+        self.assertIn(browser, answers([browser], SERVER_HELLO, deadline=time.monotonic() + 5))
 
     def test_a_late_hello_costs_a_crowd_behind_one_address_one_hello_at_most(self):
         port = self.start_server("0.0.0.0")
-        first, second = in_pieces(client_hello(), 100)
-        others = []
-        for number in range(HELLO_TABLE_SIZE - 8 + 1):
-            peer = self.enterContext(socket.socket(socket.AF_INET, socket.SOCK_DGRAM))
-            peer.bind((f"127.0.1.{number + 1}", 0))
-            peer.connect(("127.0.0.1", port))
-            others.append(peer)
+        others = [self.connect_from(f"127.0.1.{number + 1}", port) for number in range(HELLO_TABLE_SIZE - 8 + 1)]
         crowd = [self.connect(port=port) for _ in range(8)]
+        pieces = cookie_hellos_in_pieces(others + crowd, client_hello())
         # The crowd's first pieces fill the table, and the hello of one more address arrives before their second.
-        for peer in others[:-1]:
-            peer.send(first)
+        for peer in others[:-1] + crowd + others[-1:]:
+            peer.send(pieces[peer][0])
         for browser in crowd:
-            browser.send(first)
-        others[-1].send(first)
-        for browser in crowd:
-            browser.send(second)
-        answered = []
-        for browser in crowd:
-            browser.settimeout(1)
-            try:
-                answered.append(browser.recv(2000)[13] == 3)  # HelloVerifyRequest
-            except TimeoutError:
-                answered.append(False)
-        self.assertEqual(answered, [False] + [True] * 7)
+            browser.send(pieces[browser][1])
+        answered = answers(crowd, SERVER_HELLO, deadline=time.monotonic() + 3)
+        self.assertEqual([browser in answered for browser in crowd], [False] + [True] * 7)
+
+    def test_spoofed_beginnings_of_hellos_cost_a_crowd_behind_one_address_no_hello(self):
+        hello = client_hello()
+        spoofed, _ = in_pieces(hello, 100)
+        for per_round in (0, 1, 2, 4, 8, 32):
+            with self.subTest(spoofed_per_round=per_round):
+                port = self.start_server("0.0.0.0")
+                spoofers = self.spoofers(port)
+                crowd = [self.connect(port=port) for _ in range(8)]
+                barrier = self.connect("127.0.0.3", port)
+
+                def round_of(pieces, answer):
+                    """Forged beginnings fill what the crowd leaves of the table, and more come between the crowd's pieces."""
+                    for _ in range(HELLO_TABLE_SIZE - len(crowd)):
+                        next(spoofers).send(spoofed)
+                    self.assert_accepted(barrier, [LOGIN, PRIORITY, SIGNED])
+                    for browser, (first, _) in pieces.items():
+                        browser.send(first)
+                    for _ in range(per_round):
+                        next(spoofers).send(spoofed)
+                    for browser, (_, second) in pieces.items():
+                        browser.send(second)
+                    return answers(pieces, answer, deadline=time.monotonic() + 5)
+
+                verify_requests = round_of({browser: in_pieces(hello, 100) for browser in crowd}, HELLO_VERIFY_REQUEST)
+                with_cookies = {browser: in_pieces(with_cookie(hello, request), 100) for browser, request in verify_requests.items()}
+                server_hellos = round_of(with_cookies, SERVER_HELLO)
+                self.assertEqual(len(server_hellos), len(crowd), f"{len(verify_requests)} verify requests")
+
+    def spoofers(self, port):
+        """Peers of addresses of their own, one for each datagram, as a sender that forges its address has."""
+        for number in itertools.count():
+            yield self.connect_from(f"127.1.{number // 250}.{number % 250 + 1}", port)
 
     def test_native_clients_share_the_port(self):
         self.host.log_in(self.server, "Ann")

@@ -111,6 +111,50 @@ TEST_F(Web_Login, IgnoresMisshapenMessagesAndAnswersOnce) {
               Crypt::getHashValue(Crypt::encodeBase64(identity)));
 }
 
+TEST_F(Web_Login, AHelloInPiecesIsAskedForItsCookieAsTheWholeHelloIsAndThenGetsIn) {
+    Memory_Browser first(*this);
+    ASSERT_TRUE(first.is_greeted());
+    std::uint16_t port = 50000;
+    // The answer without its cookie, which is the peer's own.
+    const auto answer = [&](const std::vector<Bytes>& datagrams) -> std::optional<Bytes> {
+        constexpr std::size_t cookie_at = 13 + 12 + 3;
+        const Packet_Origin origin{.peer = *ZV_Endpoint_Both::parse("203.0.113.9", ++port)};
+        for (const Bytes& datagram : datagrams) web_server->handlePacket(datagram, origin);
+        settle();
+        const auto& answers = sent[port];
+        if (answers.empty()) return std::nullopt;
+        EXPECT_EQ(answers.size(), 1U);
+        const Bytes& request = answers.front();
+        if (request.size() <= cookie_at) return request;
+        EXPECT_TRUE(web_server->credentials().cookies.is_valid(Byte_View(request).subspan(cookie_at), origin.peer));
+        return Bytes(request.begin(), request.begin() + cookie_at);
+    };
+    // A first hello, one that comes again with a cookie that has run out, and one of a newer DTLS.
+    const Bytes hello = respelt(first.last_sent, 0, 0, {});
+    const std::size_t minor_version_at = 13 + 12 + 1;
+    Bytes newer = hello;
+    newer[minor_version_at] = 0xfc;
+    for (const Bytes& variant : {hello, respelt(hello, 5, 1, Bytes(32, 7)), newer}) {
+        const auto whole = answer({variant});
+        ASSERT_TRUE(whole);
+        const auto [beginning, end] = in_pieces(variant, 100);
+        EXPECT_EQ(answer({beginning, end}), whole);
+    }
+    // DTLS 1.0 alone gets no cookie: as a whole it is refused with an alert, in pieces with silence.
+    Bytes older = hello;
+    older[minor_version_at] = 0xff;
+    const auto [beginning, end] = in_pieces(older, 100);
+    EXPECT_FALSE(answer({beginning, end}));
+    const auto alert = answer({older});
+    EXPECT_TRUE(alert && alert->front() == 21);
+
+    Memory_Browser browser(*this);
+    browser.hello_piece = 100;
+    const Browser_Login login = greet(browser);
+    browser.send(login.message());
+    EXPECT_THAT(browser.await(), StartsWith("serverlogin"));
+}
+
 TEST_F(Web_Login, EndsInSilenceWithoutAProof) {
     for (const auto spoil : {
              +[](Browser_Login& login) { login.server_iv[0] ^= 1; },

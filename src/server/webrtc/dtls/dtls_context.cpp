@@ -26,6 +26,28 @@ Dtls_Cookies::Dtls_Cookies(Random& random) {
     mbedtls_ssl_cookie_set_timeout(get(), lifetime_seconds);
 }
 
+Bytes client_transport_id(const ZV_Endpoint_Both& peer) {
+    Bytes identity;
+    Byte_Writer(identity).big_endian(peer.get_port()).bytes(peer.address_bytes());
+    return identity;
+}
+
+Bytes Dtls_Cookies::write(const ZV_Endpoint_Both& peer) {
+    constexpr std::size_t largest_cookie = 255;
+    const Bytes identity = client_transport_id(peer);
+    Bytes cookie(largest_cookie);
+    unsigned char* end = cookie.data();
+    check_tls(mbedtls_ssl_cookie_write(get(), &end, cookie.data() + cookie.size(), identity.data(), identity.size()),
+              "failed to write a cookie");
+    cookie.resize(static_cast<std::size_t>(end - cookie.data()));
+    return cookie;
+}
+
+bool Dtls_Cookies::is_valid(Byte_View cookie, const ZV_Endpoint_Both& peer) {
+    const Bytes identity = client_transport_id(peer);
+    return mbedtls_ssl_cookie_check(get(), cookie.data(), cookie.size(), identity.data(), identity.size()) == 0;
+}
+
 Dtls_Configuration::Dtls_Configuration(Certificate& certificate, Dtls_Cookies& cookies, Random& random) {
     mbedtls_ssl_config* const config = m_configuration.get();
     check_tls(mbedtls_ssl_config_defaults(config, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_DATAGRAM,
@@ -139,8 +161,7 @@ int Dtls_Context::record_keys(void*, const unsigned char* master_secret, const u
 }
 
 int Dtls_Context::identify_peer() {
-    Bytes identity;
-    Byte_Writer(identity).big_endian(m_peer.get_port()).bytes(m_peer.address_bytes());
+    const Bytes identity = client_transport_id(m_peer);
     return mbedtls_ssl_set_client_transport_id(m_ssl.get(), identity.data(), identity.size());
 }
 

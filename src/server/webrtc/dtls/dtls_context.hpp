@@ -16,12 +16,22 @@
 
 namespace com::zentravox::server::webrtc {
 
-/// The key behind HelloVerify cookies, with which a peer shows that it receives at the address it claims.
+/// What a cookie binds a peer by: its port and address, as mbedtls is told them.
+Bytes client_transport_id(const ZV_Endpoint_Both& peer);
+
+/// The key behind HelloVerify cookies, with which a peer shows that it receives at the address it claims. Any thread
+/// may use it.
 class Dtls_Cookies {
 public:
     explicit Dtls_Cookies(Random& random);
 
     mbedtls_ssl_cookie_ctx* get() { return m_context.get(); }
+
+    /// The cookie that mbedtls would send to the peer now. Throws std::runtime_error.
+    Bytes write(const ZV_Endpoint_Both& peer);
+
+    /// Whether mbedtls would take the cookie from the peer now.
+    bool is_valid(Byte_View cookie, const ZV_Endpoint_Both& peer);
 
 private:
     Mbedtls_Object<mbedtls_ssl_cookie_ctx, mbedtls_ssl_cookie_init, mbedtls_ssl_cookie_free> m_context;

@@ -37,6 +37,37 @@ std::size_t read_u24(Byte_Reader& reader) {
     return high << 16 | reader.big_endian<std::uint16_t>();
 }
 
+Byte_Writer& write_u24(Byte_Writer& writer, std::size_t value) {
+    return writer.byte(static_cast<std::uint8_t>(value >> 16)).big_endian(static_cast<std::uint16_t>(value));
+}
+
+/// What the first piece of a hello tells of the whole, before anything is kept of it.
+enum class Beginning {
+    cut_short,  ///< The piece ends before the cookie does.
+    refused,    ///< No version that we speak, or a malformed session, which mbedtls would refuse.
+    cookieless, ///< No cookie, or one that mbedtls would not take from this peer.
+    shown,      ///< A valid cookie: the peer receives at its address.
+};
+
+/// DTLS numbers its versions downwards from 254.255 for 1.0; mbedtls speaks 1.2 and nothing older.
+constexpr std::array<std::uint8_t, 2> dtls_1_2{0xfe, 0xfd};
+constexpr std::size_t random_size = 32;
+constexpr std::size_t largest_session_id = 32;
+constexpr std::uint8_t hello_verify_request = 3;
+
+Beginning read_beginning(Byte_View body, const ZV_Endpoint_Both& peer, Dtls_Cookies& cookies) {
+    Byte_Reader hello(body);
+    const auto version = hello.array<2>();
+    hello.skip(random_size);
+    const std::size_t session_id_size = hello.byte();
+    hello.skip(session_id_size);
+    const Byte_View cookie = hello.take(hello.byte());
+    if (!hello.ok()) return Beginning::cut_short;
+    if (version[0] != dtls_1_2[0] || version[1] > dtls_1_2[1] || session_id_size > largest_session_id)
+        return Beginning::refused;
+    return cookies.is_valid(cookie, peer) ? Beginning::shown : Beginning::cookieless;
+}
+
 } // namespace
 
 struct Hello_Assembler::Fragment {
@@ -67,23 +98,41 @@ struct Hello_Assembler::Fragment {
         writer.byte(0).big_endian<std::uint16_t>(0).byte(0).big_endian(size).bytes(body);
         return record;
     }
+
+    /// What mbedtls sends for a whole hello of this record whose cookie it does not take: in the hello's record
+    /// number and message number, so that a repeated hello is answered anew, and with the version it would agree on.
+    Packet verify_request(Byte_View cookie) const {
+        constexpr std::size_t version_and_cookie_length = 3;
+        const std::size_t size = version_and_cookie_length + cookie.size();
+        const Byte_View epoch_and_sequence = record_header.subspan(3);
+        Packet record;
+        Byte_Writer writer(record);
+        writer.byte(record_header[0]).bytes(dtls_1_2).bytes(epoch_and_sequence);
+        writer.big_endian(static_cast<std::uint16_t>(handshake_header_size + size));
+        write_u24(writer.byte(hello_verify_request), size).big_endian(message_number);
+        write_u24(write_u24(writer, 0), size).bytes(dtls_1_2).byte(static_cast<std::uint8_t>(cookie.size()));
+        writer.bytes(cookie);
+        return record;
+    }
 };
 
-Hello_Assembler::Outcome Hello_Assembler::add(const ZV_Endpoint_Both& peer, Byte_View datagram, Clock::time_point now) {
+Hello_Assembler::Outcome Hello_Assembler::add(const ZV_Endpoint_Both& peer, Byte_View datagram, Clock::time_point now,
+                                              bool is_known) {
     Outcome outcome;
     Byte_Reader records(datagram);
-    while (!outcome.hello) {
+    while (!outcome.hello && !outcome.verify_request) {
         const auto fragment = Fragment::read(records);
         if (!fragment) break;
-        outcome = {true, add(peer, *fragment, now)};
+        outcome.is_fragment = true;
+        add(peer, *fragment, now, is_known, outcome);
     }
     return outcome;
 }
 
-std::optional<Packet> Hello_Assembler::add(const ZV_Endpoint_Both& peer, const Fragment& fragment,
-                                           Clock::time_point now) {
+void Hello_Assembler::add(const ZV_Endpoint_Both& peer, const Fragment& fragment, Clock::time_point now, bool is_known,
+                          Outcome& outcome) {
     const std::size_t end = fragment.offset + fragment.bytes.size();
-    if (fragment.message_size > largest_hello || end > fragment.message_size) return std::nullopt;
+    if (fragment.message_size > largest_hello || end > fragment.message_size) return;
 
     std::erase_if(m_assemblies, [&](const Assembly& assembly) {
         const bool same_message =
@@ -91,27 +140,50 @@ std::optional<Packet> Hello_Assembler::add(const ZV_Endpoint_Both& peer, const F
         return now - assembly.begun > patience || (assembly.peer == peer && !same_message);
     });
     auto assembly = std::ranges::find(m_assemblies, peer, &Assembly::peer);
+
+    bool is_shown = is_known;
+    if (!is_known && fragment.offset == 0) {
+        const Beginning beginning = read_beginning(fragment.bytes, peer, m_cookies);
+        if (beginning == Beginning::refused || beginning == Beginning::cookieless) {
+            // The sender may be anybody. One that is not will send its hello again, as a new message.
+            if (assembly != m_assemblies.end()) m_assemblies.erase(assembly);
+            if (beginning == Beginning::cookieless)
+                outcome.verify_request = fragment.verify_request(m_cookies.write(peer));
+            return;
+        }
+        is_shown = beginning == Beginning::shown;
+    }
+
     if (assembly == m_assemblies.end()) {
-        // A later piece whose beginning has given way can never complete: were it to take a place, the next hello
-        // would lose its beginning in turn, and so on through all the hellos of a crowd.
-        if (m_assemblies.size() == capacity && fragment.offset != 0) return std::nullopt;
+        // Only a beginning whose sender is shown takes the place of another. A later piece whose beginning has given
+        // way can never complete: were it to take a place, the next hello would lose its beginning in turn, and so on
+        // through all the hellos of a crowd.
+        const bool may_push = is_shown && fragment.offset == 0;
         std::string address = address_key(peer);
-        make_room(address);
+        if (!make_room(address, may_push)) return;
         assembly = m_assemblies.insert(
             m_assemblies.end(), {peer, std::move(address), now, fragment.message_number, Bytes(fragment.message_size)});
     }
+    assembly->is_shown = assembly->is_shown || is_shown;
 
     std::ranges::copy(fragment.bytes, assembly->body.data() + fragment.offset);
     for (std::size_t position = fragment.offset; position < end; ++position) assembly->received.set(position);
-    if (assembly->received.count() < fragment.message_size) return std::nullopt;
+    if (assembly->received.count() < fragment.message_size) return;
 
-    Packet hello = fragment.as_whole(assembly->body);
+    outcome.hello = fragment.as_whole(assembly->body);
     m_assemblies.erase(assembly);
-    return hello;
 }
 
-void Hello_Assembler::make_room(const std::string& address) {
-    if (m_assemblies.size() < capacity) return;
+bool Hello_Assembler::make_room(const std::string& address, bool may_push) {
+    if (m_assemblies.size() < capacity) return true;
+    if (!may_push) return false;
+    // The oldest first, so that of several hellos that may give way, the one that has waited longest does.
+    const auto unshown = std::ranges::find(m_assemblies, false, &Assembly::is_shown);
+    if (unshown != m_assemblies.end()) {
+        m_assemblies.erase(unshown);
+        return true;
+    }
+
     std::unordered_map<std::string_view, std::size_t> counts;
     for (const Assembly& assembly : m_assemblies) ++counts[assembly.address];
     const std::size_t own = counts[address];
@@ -120,11 +192,11 @@ void Hello_Assembler::make_room(const std::string& address) {
         if (other != address) most = std::max(most, count);
     }
     const bool is_own_turn = most <= own;
-    // The oldest first, so that of several addresses with as many, the one that has waited longest gives way.
     m_assemblies.erase(std::ranges::find_if(m_assemblies, [&](const Assembly& assembly) {
         if (is_own_turn) return assembly.address == address;
         return assembly.address != address && counts[assembly.address] == most;
     }));
+    return true;
 }
 
 bool is_client_hello(Byte_View datagram) {

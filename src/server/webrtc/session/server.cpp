@@ -38,9 +38,11 @@ bool Server::handlePacket(Byte_View datagram, const Packet_Origin& origin) {
     if (datagram.empty() || origin.peer.get_port() == 0) return false;
     try {
         if (handleStun(datagram, origin)) return true;
-        const auto [is_fragment, hello] = m_hellos.add(origin.peer, datagram, m_clock.now());
-        if (hello) route(*hello, origin);
-        return is_fragment || route(datagram, origin);
+        const auto session = findSessionByEndpoint(origin.peer);
+        auto [is_fragment, hello, verify_request] = m_hellos.add(origin.peer, datagram, m_clock.now(), !!session);
+        if (verify_request) send(origin, std::move(*verify_request));
+        if (hello) route(*hello, origin, session);
+        return is_fragment || route(datagram, origin, session);
     } catch (const std::exception& failure) {
         Log_Channel{}.error(failure.what());
         return true;
@@ -112,8 +114,7 @@ bool Server::handleStun(Byte_View datagram, const Packet_Origin& origin) {
     return true;
 }
 
-bool Server::route(Byte_View datagram, const Packet_Origin& origin) {
-    const auto session = findSessionByEndpoint(origin.peer);
+bool Server::route(Byte_View datagram, const Packet_Origin& origin, const std::shared_ptr<Session>& session) {
     if (!session) return acceptClientHello(datagram, origin);
     session->receive(datagram);
     return true;

@@ -108,7 +108,7 @@ public:
 
 private:
     bool handleStun(Byte_View datagram, const Packet_Origin& origin);
-    bool route(Byte_View datagram, const Packet_Origin& origin);
+    bool route(Byte_View datagram, const Packet_Origin& origin, const std::shared_ptr<Session>& session);
     bool acceptClientHello(Byte_View datagram, const Packet_Origin& origin);
     void take_login_turns();
     std::unique_ptr<Dtls_Context> make_context(const Dtls_Configuration& configuration, const Packet_Origin& origin);
@@ -125,7 +125,7 @@ private:
     VirtualServerBase& m_owner;
 
     std::atomic<bool> m_is_shut_down = false;
-    Hello_Assembler m_hellos; ///< Needs no lock: datagrams come one at a time.
+    Hello_Assembler m_hellos{m_credentials.cookies}; ///< Needs no lock: datagrams come one at a time.
     Login_Quota m_logins;
     Login_Turns m_login_turns;
     Session_Table<ZV_Endpoint_Both, Session> m_by_endpoint;
