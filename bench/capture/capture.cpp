@@ -1,8 +1,16 @@
 // The cost of one 10 ms block through the whole capture chain, beside that of the libraries that do its real work.
 // The voice detector is our own, so its cost counts to the chain.
+//
+// usage: bench_capture [--count-instructions]
+// An instruction counter that runs the program on a simulated processor cannot keep the processor's flag that flushes
+// denormal numbers, and the audio-processing library then stops on its own check. The option switches that flush off,
+// for the chain and the baseline alike; times measured so are not comparable with those of a plain run.
 
 #include <modules/audio_processing/include/audio_processing.h>
 #include <speex/speex_preprocess.h>
+#include <system_wrappers/include/field_trial.h>
+
+#include <string_view>
 
 #include "audio/capture/capture_manager.hpp"
 #include "audio/capture/pre_process_base.hpp"
@@ -23,8 +31,9 @@ constexpr int quality = 6;
 constexpr int opus_bitrate = 28672;
 constexpr int passes = 10;
 
-/// Microseconds for a block of the microphone and one of the loudspeaker.
-double cost_of(const test::Samples& speech, auto process) {
+/// Microseconds for a block of the microphone and one of the loudspeaker. Kept apart, so that a profile shows the two
+/// measured loops on their own.
+[[gnu::noinline]] double cost_of(const test::Samples& speech, auto process) {
     const test::Samples loudspeaker = test::white_noise(processing_frames, 30);
     const std::size_t blocks = speech.size() / processing_frames;
     const auto start = bench::thread_cpu_time();
@@ -87,11 +96,15 @@ double libraries_alone(const test::Samples& speech) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--count-instructions") {
+        webrtc::field_trial::InitFieldTrialsFromString("WebRTC-ApmDenormalDisablerKillSwitch/Enabled/");
+    }
     const auto speech = test::synthetic_speech("A block of sound goes from the microphone to the packet.", 48000);
     const double baseline = libraries_alone(speech);
     const double chain = whole_chain(speech);
-    bench::report({"capture: 10 ms through the whole chain", bench::quantity(chain, "µs"),
+    bench::report({"capture: 10 ms through the whole chain",
+                   bench::quantity(chain, "µs") + " (" + bench::quantity(chain / baseline, "times") + ")",
                    bench::quantity(baseline, "µs") + " (the libraries alone)", "at most 1.5 times",
                    chain <= 1.5 * baseline});
 }
