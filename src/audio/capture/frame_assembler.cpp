@@ -49,8 +49,13 @@ void Frame_Assembler::append_stereo(Voice_Block& block) {
 
 void Frame_Assembler::append_mono(const Voice_Block& block) {
     const std::size_t frames = block_frames(static_cast<std::uint32_t>(m_encoder->sample_rate()));
-    m_mono.copy_from(block.samples(), block.channels(), Sample_Layout::interleaved, all_channels);
     m_rate_converter->initialize_if_needed(processing_frames, frames, 1);
+    if (block.channels() == 1 && frames == processing_frames) {
+        // At the blocks' own rate a mono block is already the encoder's.
+        m_pending.insert(m_pending.end(), block.samples().begin(), block.samples().end());
+        return;
+    }
+    m_mono.copy_from(block.samples(), block.channels(), Sample_Layout::interleaved, all_channels);
     m_rate_converter->resample(&m_mono);
     m_pending.resize(m_pending.size() + frames);
     m_mono.copy_to(std::span(m_pending).last(frames), Sample_Layout::interleaved, Output_Channels::stored);

@@ -1,5 +1,6 @@
 #include "audio/capture/level_meter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,10 +29,10 @@ float decibels_to_power(float decibels) {
     return static_cast<float>(std::pow(10.0, decibels / 10.0) * reference_power);
 }
 
-float VAD::get_power_of_last_period(I_Audio_Buffer& buffer) {
-    initialize_pre_process(buffer.num_frames_per_channel());
+float VAD::get_power_of_last_period(const Voice_Block& block) {
+    initialize_pre_process(processing_frames);
     if (m_spectrum.empty()) return 0;
-    load_as_mono(buffer);
+    load_as_mono(block);
     m_analyser.run(m_samples);
     m_analyser.read_power_spectrum(m_spectrum);
 
@@ -57,19 +58,19 @@ void VAD::initialize_pre_process(std::size_t frames) {
     m_analyser.set(set_dereverb, 0);
 }
 
-void VAD::load_as_mono(I_Audio_Buffer& buffer) {
-    const std::size_t frames = buffer.num_frames_per_channel();
-    const std::size_t channels = buffer.num_channels_original();
-    m_samples.resize(frames * channels);
-    buffer.copy_to(m_samples, Sample_Layout::planar, Output_Channels::expanded);
-    if (channels < 2) return;
-
-    for (std::size_t i = 0; i < frames; ++i) {
+void VAD::load_as_mono(const Voice_Block& block) {
+    const auto samples = block.samples();
+    const std::size_t channels = block.channels();
+    if (channels < 2) {
+        m_samples.assign(samples.begin(), samples.end());
+        return;
+    }
+    m_samples.resize(processing_frames);
+    for (std::size_t i = 0; i < processing_frames; ++i) {
         double sum = 0;
-        for (std::size_t channel = 0; channel < channels; ++channel) sum += m_samples[channel * frames + i];
+        for (std::size_t channel = 0; channel < channels; ++channel) sum += samples[i * channels + channel];
         m_samples[i] = static_cast<std::int16_t>(std::floor(sum / static_cast<double>(channels)));
     }
-    m_samples.resize(frames);
 }
 
 } // namespace com::zentravox::audio::capture

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/dsp/audio_buffer.hpp"
+#include "audio/capture/voice_block.hpp"
 #include "audio/dsp/speex_preprocessor.hpp"
 
 namespace com::zentravox::audio::capture {
@@ -17,11 +17,11 @@ float decibels_to_power(float decibels);
 class VAD {
 public:
     /// The band's mean power in a block of 48 kHz sound.
-    float get_power_of_last_period(I_Audio_Buffer& buffer);
+    float get_power_of_last_period(const Voice_Block& block);
 
 private:
     void initialize_pre_process(std::size_t frames);
-    void load_as_mono(I_Audio_Buffer& buffer);
+    void load_as_mono(const Voice_Block& block);
 
     /// With all its processing off, it only analyses.
     Speex_Preprocessor m_analyser;

@@ -56,8 +56,8 @@ bool PreProcessSpeex::process_dsp(I_Audio_Buffer* buffer, std::uint32_t rate, co
 
     m_talk_state.begin_block(state);
     follow_input_channels(buffer->num_channels_used());
-    bool talk = m_talk_state.hear(clean_and_judge(*buffer, rate, vad));
-    Voice_Block block(*buffer);
+    auto [voice, block] = clean_and_judge(*buffer, rate, vad);
+    bool talk = m_talk_state.hear(voice);
     if (m_edit_callback) talk = let_host_edit(block, talk, state.send_voice);
 
     const bool held_back = vad && !m_talk_state.was_talking();
@@ -83,18 +83,19 @@ void PreProcessSpeex::follow_input_channels(std::size_t channels) {
     trim_window(0);
 }
 
-bool PreProcessSpeex::clean_and_judge(I_Audio_Buffer& buffer, std::uint32_t rate, bool vad) {
+std::pair<bool, Voice_Block> PreProcessSpeex::clean_and_judge(I_Audio_Buffer& buffer, std::uint32_t rate, bool vad) {
     const Vad_Mode mode = m_settings.vad_mode;
     const bool needs_speech = vad && (mode == Vad_Mode::likelihood || mode == Vad_Mode::likelihood_and_power);
     const bool needs_power = vad && mode != Vad_Mode::likelihood;
 
-    const bool speech = !needs_speech || m_processor.speech_probability(buffer) >= m_settings.vad_likelihood;
-    if (const int error = m_processor.process_apm_capture(buffer, rate, num_encoder_channels())) {
-        logger.with_id(m_connection.getSCBodyID()).error("Audio Processing error:", error);
-    }
-    const float power = m_level_meter.get_power_of_last_period(buffer);
+    const auto cleaned = m_processor.process_apm_capture(buffer, rate, num_encoder_channels(), needs_speech);
+    const bool speech = !needs_speech || *cleaned.speech_probability >= m_settings.vad_likelihood;
+    if (cleaned.error) logger.with_id(m_connection.getSCBodyID()).error("Audio Processing error:", cleaned.error);
+    std::pair<bool, Voice_Block> judged{speech, Voice_Block(buffer)};
+    const float power = m_level_meter.get_power_of_last_period(judged.second);
     m_last_power = power;
-    return speech && (!needs_power || power >= m_settings.vad_power);
+    judged.first = speech && (!needs_power || power >= m_settings.vad_power);
+    return judged;
 }
 
 bool PreProcessSpeex::let_host_edit(Voice_Block& block, bool talk, bool send_voice) {

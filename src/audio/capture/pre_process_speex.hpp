@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/capture/capture_edit_callback.hpp"
@@ -42,8 +43,8 @@ public:
 
 private:
     void follow_input_channels(std::size_t channels);
-    /// Returns whether the block holds voice, which without voice activation every block does.
-    bool clean_and_judge(I_Audio_Buffer& buffer, std::uint32_t rate, bool vad);
+    /// Returns whether the block holds voice, which without voice activation every block does, and the cleaned block.
+    std::pair<bool, Voice_Block> clean_and_judge(I_Audio_Buffer& buffer, std::uint32_t rate, bool vad);
     /// Returns whether the block counts as talk afterwards.
     bool let_host_edit(Voice_Block& block, bool talk, bool send_voice);
     void hold_back(const Voice_Block& block, unsigned start_delay);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/dsp/block_format.hpp"
+#include "audio/dsp/sample_conversion.hpp"
 
 namespace com::zentravox::audio {
 namespace {
@@ -22,31 +23,37 @@ Voice_Processor::Voice_Processor(const Pre_Process_Settings& settings) : m_setti
     update_apm_config();
 }
 
-float Voice_Processor::speech_probability(I_Audio_Buffer& buffer) {
+float Voice_Processor::speech_probability(const Apm_Block& block) {
     // A voice may reach only one side of a stereo device, so the detector hears all of them, mixed.
-    const Apm_Block block = load(buffer, 0);
-    const std::size_t frames = buffer.num_frames_per_channel();
-    const auto mixed = block.samples.first(frames);
+    const std::size_t frames = block.samples.size() / std::max<std::size_t>(block.channels, 1);
     const float scale = int16_full_scale / static_cast<float>(std::max<std::size_t>(block.channels, 1));
-    for (std::size_t i = 0; i < frames; ++i) {
-        for (std::size_t channel = 1; channel < block.channels; ++channel)
-            mixed[i] += block.samples[channel * frames + i];
-        mixed[i] *= scale;
+    m_mixed.resize(frames);
+    if (block.channels <= 1) {
+        sample_conversion::scale(block.samples.first(frames), scale, m_mixed);
+    } else {
+        for (std::size_t i = 0; i < frames; ++i) {
+            float mixed = block.samples[i];
+            for (std::size_t channel = 1; channel < block.channels; ++channel)
+                mixed += block.samples[channel * frames + i];
+            m_mixed[i] = mixed * scale;
+        }
     }
-    return m_detector.analyze(mixed);
+    return m_detector.analyze(m_mixed);
 }
 
-int Voice_Processor::process_apm_capture(I_Audio_Buffer& buffer, std::uint32_t rate, std::size_t max_channels) {
+Voice_Processor::Cleaned Voice_Processor::process_apm_capture(I_Audio_Buffer& buffer, std::uint32_t rate,
+                                                              std::size_t max_channels, bool judge_speech) {
     const Apm_Config config = update_apm_config();
     Apm_Block input = load(buffer, rate);
+    Cleaned cleaned{};
+    if (judge_speech) cleaned.speech_probability = speech_probability(input);
     if (input.channels == 2 && config.echo_canceller) mix_to_mono(input);
 
     const std::size_t channels = std::min(input.channels, max_channels);
     m_output.assign(channels * processing_frames, 0.0F);
-    const int result =
-        m_apm->process_stream(input, {m_output, processing_rate, channels}, m_key_pressed.exchange(false));
+    cleaned.error = m_apm->process_stream(input, {m_output, processing_rate, channels}, m_key_pressed.exchange(false));
     buffer.copy_from(m_output, static_cast<std::uint16_t>(channels), Sample_Layout::planar, all_channels);
-    return result;
+    return cleaned;
 }
 
 int Voice_Processor::process_loopback(I_Audio_Buffer& buffer, std::uint32_t rate) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audio/capture/pre_process_settings.hpp"
@@ -19,11 +20,15 @@ class Voice_Processor {
 public:
     explicit Voice_Processor(const Pre_Process_Settings& settings);
 
-    /// How likely the block is speech. It is asked before the block is cleaned.
-    float speech_probability(I_Audio_Buffer& buffer);
+    struct Cleaned {
+        int error; ///< The library's code, 0 on success.
+        std::optional<float> speech_probability;
+    };
 
-    /// Cleans the block and brings it to 48 kHz and at most `max_channels`. Returns the library's code, 0 on success.
-    int process_apm_capture(I_Audio_Buffer& buffer, std::uint32_t rate, std::size_t max_channels);
+    /// Cleans the block and brings it to 48 kHz and at most `max_channels`. When `judge_speech`, the detector is asked
+    /// beforehand how likely the block is speech.
+    Cleaned process_apm_capture(I_Audio_Buffer& buffer, std::uint32_t rate, std::size_t max_channels,
+                                bool judge_speech);
 
     int process_loopback(I_Audio_Buffer& buffer, std::uint32_t rate);
 
@@ -31,6 +36,7 @@ public:
     void note_key_press() { m_key_pressed = true; }
 
 private:
+    float speech_probability(const Apm_Block& block);
     Apm_Config update_apm_config();
     Apm_Block load(I_Audio_Buffer& buffer, std::uint32_t rate);
 
@@ -39,6 +45,7 @@ private:
     Voice_Detector m_detector;
     std::atomic<bool> m_key_pressed = false;
     std::vector<float> m_input;
+    std::vector<float> m_mixed;
     std::vector<float> m_output;
 };
 

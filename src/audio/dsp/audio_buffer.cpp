@@ -7,6 +7,7 @@
 #include <zentravox/speakers.h>
 
 #include "audio/dsp/block_format.hpp"
+#include "audio/dsp/sample_conversion.hpp"
 #include "log/log.hpp"
 
 namespace com::zentravox::audio {
@@ -38,6 +39,15 @@ float to_stored(float value) {
     return value;
 }
 
+/// The same as `to_stored` over a run of samples.
+void store_run(std::span<const std::int16_t> from, std::span<float> to) {
+    sample_conversion::widen(from, to);
+}
+
+void store_run(std::span<const float> from, std::span<float> to) {
+    sample_conversion::from_unit(from, to);
+}
+
 template <class Sample>
 Sample from_stored(float value) {
     if constexpr (std::is_same_v<Sample, float>) {
@@ -45,6 +55,15 @@ Sample from_stored(float value) {
     } else {
         return round_to_int16(value);
     }
+}
+
+/// The same as `from_stored` over a run of samples.
+void load_run(std::span<const float> from, std::span<std::int16_t> to) {
+    sample_conversion::round(from, to);
+}
+
+void load_run(std::span<const float> from, std::span<float> to) {
+    sample_conversion::to_unit(from, to);
 }
 
 Splitting_Filter::Block block_of(std::vector<float>& storage, std::size_t channel) {
@@ -95,9 +114,17 @@ void Audio_Buffer::store(std::span<const Sample> data, std::uint16_t channels, S
                          Channel_Mask mask) {
     select_channels(channels, mask);
     m_frames = channels == 0 ? 0 : data.size() / channels;
-    m_full.assign(m_frames * num_channels_used(), 0.0F);
     m_full_valid = true;
     m_split_valid = false;
+    // The common case, a channel after the other and none to average, goes run by run.
+    if ((layout == Sample_Layout::planar || channels == 1) && m_selected.size() == num_channels_used()) {
+        m_full.resize(m_frames * m_selected.size());
+        for (std::size_t n = 0; n < m_selected.size(); ++n) {
+            store_run(data.subspan(m_selected[n] * m_frames, m_frames), std::span(m_full).subspan(n * m_frames));
+        }
+        return;
+    }
+    m_full.assign(m_frames * num_channels_used(), 0.0F);
     if (m_frames == 0 || m_selected.empty()) return;
 
     float* target = m_full.data();
@@ -123,7 +150,11 @@ void Audio_Buffer::load(std::span<Sample> destination, Sample_Layout layout, Out
     const float* source = const_samples().data();
     for (std::size_t n = 0; n < filled_channels; ++n) {
         const auto target = channel_in(output, layout, output_channels, m_frames, expand ? m_selected[n] : n);
-        for (std::size_t i = 0; i < m_frames; ++i) target[i] = from_stored<Sample>(source[i]);
+        if (target.stride == 1) {
+            load_run(std::span(source, m_frames), std::span(target.first, m_frames));
+        } else {
+            for (std::size_t i = 0; i < m_frames; ++i) target[i] = from_stored<Sample>(source[i]);
+        }
         if (!m_mono_downmix) source += m_frames;
     }
     if (m_mono_downmix && output_channels > 1) {

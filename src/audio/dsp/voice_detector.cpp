@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <numeric>
 #include <utility>
@@ -42,6 +43,17 @@ constexpr float single_sine_correlation = 0.6F;
 constexpr double smoothing_hertz = 60;
 constexpr double white_noise_share = 1.0001;
 
+/// What each lag of the autocorrelation is weighed with, so that the envelope comes out smoothed over 60 Hz.
+template <std::size_t N>
+std::array<double, N> smoothing_factors() {
+    std::array<double, N> factors{};
+    for (std::size_t lag = 0; lag < N; ++lag) {
+        const double smoothing = smoothing_hertz * 2 * std::numbers::pi * lag / Voice_Detector::analysis_rate;
+        factors[lag] = std::exp(-0.5 * smoothing * smoothing);
+    }
+    return factors;
+}
+
 template <std::size_t N>
 std::array<double, N> hann_window() {
     std::array<double, N> window{};
@@ -49,20 +61,73 @@ std::array<double, N> hann_window() {
     return window;
 }
 
-/// How alike the last `compared` samples are to those `lag` before them, in shape and in strength: 1 when they repeat
-/// them. Where a sound starts after silence it is measured against little, and so does not seem to repeat.
-template <std::size_t N>
-float correlation(const std::array<float, N>& residual, std::size_t compared, std::size_t lag) {
-    const float* const now = residual.data() + N - compared;
-    const float* const then = now - lag;
-    double product = 0, now_energy = 0, then_energy = 0;
+/// Pairs of lanes. Each lane does what scalar code would do, in the same order, so that the results are the same to
+/// the bit.
+using Floats = float __attribute__((vector_size(2 * sizeof(float))));
+using Doubles = double __attribute__((vector_size(2 * sizeof(double))));
+constexpr std::size_t lanes = 2;
+
+template <class Vector, class Value>
+Vector load(const Value* from) {
+    Vector loaded;
+    std::memcpy(&loaded, from, sizeof loaded);
+    return loaded;
+}
+
+Doubles widened(Floats values) {
+    return __builtin_convertvector(values, Doubles);
+}
+
+/// The fewest lags that `correlate` takes at once; it takes twice as many while it can.
+constexpr std::size_t lags_at_once = 2 * lanes;
+
+constexpr std::size_t whole_groups_of_lags(std::size_t lags) {
+    return (lags + lags_at_once - 1) / lags_at_once * lags_at_once;
+}
+
+/// The sums of `correlate` for the 2 × `Pairs` lags that `into` holds, beginning with the lag of `then`'s first sample.
+/// The lanes hold the lags in falling order, so that the samples that each one compares with lie side by side.
+template <std::size_t Pairs>
+void correlate_lags(const float* now, const float* then, std::size_t compared, double now_energy,
+                    std::span<float, 2 * Pairs> into) {
+    std::array<Doubles, Pairs> products{}, energies{};
     for (std::size_t i = 0; i < compared; ++i) {
-        product += now[i] * then[i];
-        now_energy += now[i] * now[i];
-        then_energy += then[i] * then[i];
+#pragma GCC unroll 8
+        for (std::size_t pair = 0; pair < Pairs; ++pair) {
+            const auto earlier = load<Floats>(then + i + lanes * pair);
+            products[pair] += widened(earlier * now[i]);
+            energies[pair] += widened(earlier * earlier);
+        }
     }
-    const double energy = now_energy + then_energy;
-    return energy > 0 ? static_cast<float>(2 * product / energy) : 0.0F;
+    for (std::size_t lag = 0; lag < into.size(); ++lag) {
+        const std::size_t lane = into.size() - 1 - lag;
+        const double energy = now_energy + energies[lane / lanes][lane % lanes];
+        into[lag] = energy > 0 ? static_cast<float>(2 * products[lane / lanes][lane % lanes] / energy) : 0.0F;
+    }
+}
+
+/// How alike the last `compared` samples are to those `lag` before them, in shape and in strength, at each lag from
+/// `first_lag` on: 1 where they repeat them. Where a sound starts after silence it is measured against little, and so
+/// does not seem to repeat. `into` holds whole groups of lags.
+template <std::size_t N>
+void correlate(const std::array<float, N>& residual, std::size_t compared, std::size_t first_lag,
+               std::span<float> into) {
+    const float* const now = residual.data() + N - compared;
+    double now_energy = 0;
+    for (std::size_t i = 0; i < compared; ++i) now_energy += now[i] * now[i];
+
+    for (std::size_t done = 0; done < into.size();) {
+        const auto then = [&](std::size_t lags) { return now - (first_lag + done + lags - 1); };
+        if (into.size() - done >= 2 * lags_at_once) {
+            correlate_lags<lags_at_once>(now, then(2 * lags_at_once), compared, now_energy,
+                                         into.subspan(done).first<2 * lags_at_once>());
+            done += 2 * lags_at_once;
+        } else {
+            correlate_lags<lags_at_once / 2>(now, then(lags_at_once), compared, now_energy,
+                                             into.subspan(done).first<lags_at_once>());
+            done += lags_at_once;
+        }
+    }
 }
 
 } // namespace
@@ -88,15 +153,29 @@ float Voice_Detector::analyze(std::span<const float> block) {
 
 void Voice_Detector::whiten() {
     static const auto hann = hann_window<window>();
-    const auto latest = std::span(m_sound).last<window>();
-    std::array<double, window> windowed{};
-    for (std::size_t i = 0; i < window; ++i) windowed[i] = hann[i] * latest[i];
-    std::array<double, order + 1> autocorrelation{};
-    for (std::size_t lag = 0; lag <= order; ++lag) {
-        const double smoothing = smoothing_hertz * 2 * std::numbers::pi * lag / analysis_rate;
-        autocorrelation[lag] = std::exp(-0.5 * smoothing * smoothing) *
-                               std::inner_product(windowed.begin() + lag, windowed.end(), windowed.begin(), 0.0);
+    static const auto smoothing = smoothing_factors<order + 1>();
+    // A double holds each float as it is.
+    std::array<double, order + residual_length> sound;
+    static_assert(sound.size() % lanes == 0);
+    for (std::size_t i = 0; i < sound.size(); i += lanes) {
+        const Doubles pair = widened(load<Floats>(&m_sound[i]));
+        std::memcpy(&sound[i], &pair, sizeof pair);
     }
+
+    // The lags go in pairs, each pair over the whole window; the zeros past its end add nothing to a sum.
+    constexpr std::size_t lag_pairs = order / 2 + 1;
+    std::array<double, window + 2 * lag_pairs> windowed{};
+    const auto latest = std::span(sound).last<window>();
+    for (std::size_t i = 0; i < window; ++i) windowed[i] = hann[i] * latest[i];
+    std::array<Doubles, lag_pairs> sums{};
+    for (std::size_t i = 0; i < window; ++i) {
+#pragma GCC unroll 8
+        for (std::size_t pair = 0; pair < lag_pairs; ++pair) {
+            sums[pair] += load<Doubles>(&windowed[i + 2 * pair]) * windowed[i];
+        }
+    }
+    std::array<double, order + 1> autocorrelation{};
+    for (std::size_t lag = 0; lag <= order; ++lag) autocorrelation[lag] = smoothing[lag] * sums[lag / 2][lag % 2];
     autocorrelation[0] *= white_noise_share;
 
     // Levinson-Durbin: the predictor whose error is the sound without its envelope.
@@ -114,10 +193,14 @@ void Voice_Detector::whiten() {
 
     // All that the periods are compared over goes through the same predictor, so that a change of the envelope
     // between blocks leaves no seam.
-    for (std::size_t i = 0; i < m_residual.size(); ++i) {
-        double sum = 0;
-        for (std::size_t k = 0; k <= order; ++k) sum += predictor[k] * m_sound[order + i - k];
-        m_residual[i] = static_cast<float>(sum);
+    std::array<Doubles, order + 1> taps;
+    for (std::size_t k = 0; k <= order; ++k) taps[k] = Doubles{predictor[k], predictor[k]};
+    static_assert(residual_length % lanes == 0);
+    for (std::size_t i = 0; i < residual_length; i += lanes) {
+        Doubles sum{};
+#pragma GCC unroll 16
+        for (std::size_t k = 0; k <= order; ++k) sum += taps[k] * load<Doubles>(&sound[order + i - k]);
+        for (std::size_t lane = 0; lane < lanes; ++lane) m_residual[i + lane] = static_cast<float>(sum[lane]);
     }
 }
 
@@ -128,16 +211,20 @@ float Voice_Detector::periodicity() {
         m_voiced_period = 0;
         return 0;
     }
+    std::array<float, whole_groups_of_lags(shortest_period / 2)> short_lags{};
+    correlate(m_residual, compared, 1, short_lags);
     for (std::size_t lag = 1; lag <= shortest_period / 2; ++lag) {
-        if (std::abs(correlation(m_residual, compared, lag)) >= single_sine_correlation) {
+        if (std::abs(short_lags[lag - 1]) >= single_sine_correlation) {
             m_voiced_period = 0;
             return 0;
         }
     }
-    std::array<float, longest_period + 2> correlations{};
-    for (std::size_t lag = shortest_period - 1; lag <= longest_period + 1; ++lag) {
-        correlations[lag] = correlation(m_residual, compared, lag);
-    }
+    // The peak's neighbours are needed too, one lag either side.
+    constexpr std::size_t first_lag = shortest_period - 1, last_lag = longest_period + 1;
+    constexpr std::size_t searched = whole_groups_of_lags(last_lag - first_lag + 1);
+    static_assert(first_lag + searched - 1 <= residual_length - compared, "the lags reach before the residual");
+    std::array<float, first_lag + searched> correlations{};
+    correlate(m_residual, compared, first_lag, std::span(correlations).subspan(first_lag));
     const auto top = [&](std::size_t from, std::size_t to) {
         const auto peak = std::max_element(correlations.begin() + from, correlations.begin() + to + 1);
         // A period is rarely a whole number of samples: the parabola through the peak and its neighbours tops it.
