@@ -1,5 +1,6 @@
 // A series of datagrams, each behind its sender, delay and length: what is joined is one whole hello within the limit,
-// and what is answered is one HelloVerifyRequest. Senders of odd ports have sessions, since no input forges a cookie.
+// and what is answered is one HelloVerifyRequest, no larger than the datagram. Senders of odd ports have sessions,
+// since no input forges a cookie.
 
 #include <cstdlib>
 
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const bool is_known = peer.get_port() % 2 == 1;
         const auto [is_fragment, hello, verify_request] = assembler.add(peer, datagram, now, is_known);
-        if (verify_request && (is_known || verify_request->size() != verify_request_size)) std::abort();
+        const bool is_amplified = verify_request && verify_request->size() > datagram.size();
+        if (verify_request && (is_known || verify_request->size() != verify_request_size || is_amplified)) std::abort();
         if (!hello) continue;
         if (hello->size() > headers_size + Hello_Assembler::largest_hello) std::abort();
         if (is_client_hello(*hello) != (hello->size() >= smallest_believed)) std::abort();

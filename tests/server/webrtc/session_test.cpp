@@ -129,24 +129,40 @@ TEST_F(Web_Login, AHelloInPiecesIsAskedForItsCookieAsTheWholeHelloIsAndThenGetsI
         EXPECT_TRUE(web_server->credentials().cookies.is_valid(Byte_View(request).subspan(cookie_at), origin.peer));
         return Bytes(request.begin(), request.begin() + cookie_at);
     };
-    // A first hello, one that comes again with a cookie that has run out, and one of a newer DTLS.
+    // The first piece ends 20 bytes before the hello does, and so after the cookie.
+    const auto in_two = [](const Bytes& hello) { return in_pieces(hello, hello.size() - 13 - 12 - 20); };
+    const auto numbered = [](Bytes hello, std::uint64_t record_number, std::uint16_t message_number) {
+        const std::size_t record_number_at = 5, message_number_at = 13 + 4;
+        for (std::size_t byte = 0; byte < 6; ++byte)
+            hello[record_number_at + byte] = static_cast<std::uint8_t>(record_number >> (40 - 8 * byte));
+        store_big_endian(hello.data() + message_number_at, message_number);
+        return hello;
+    };
+    // A first hello, one that comes again with a cookie that has run out or with the longest cookie, one of a newer
+    // DTLS, and one in the highest numbers that mbedtls answers.
     const Bytes hello = respelt(first.last_sent, 0, 0, {});
     const std::size_t minor_version_at = 13 + 12 + 1;
     Bytes newer = hello;
     newer[minor_version_at] = 0xfc;
-    for (const Bytes& variant : {hello, respelt(hello, 5, 1, Bytes(32, 7)), newer}) {
+    for (const Bytes& variant : {hello, respelt(hello, 5, 1, Bytes(32, 7)), respelt(hello, 5, 1, Bytes(255, 7)), newer,
+                                 numbered(hello, 0xfffffffffffe, 0xffff)}) {
         const auto whole = answer({variant});
         ASSERT_TRUE(whole);
-        const auto [beginning, end] = in_pieces(variant, 100);
+        const auto [beginning, end] = in_two(variant);
         EXPECT_EQ(answer({beginning, end}), whole);
     }
     // DTLS 1.0 alone gets no cookie: as a whole it is refused with an alert, in pieces with silence.
     Bytes older = hello;
     older[minor_version_at] = 0xff;
-    const auto [beginning, end] = in_pieces(older, 100);
+    const auto [beginning, end] = in_two(older);
     EXPECT_FALSE(answer({beginning, end}));
     const auto alert = answer({older});
     EXPECT_TRUE(alert && alert->front() == 21);
+    // mbedtls has no record number left to answer a hello in the last one, whole or in pieces.
+    const Bytes last = numbered(hello, 0xffffffffffff, 0);
+    const auto [last_beginning, last_end] = in_two(last);
+    EXPECT_FALSE(answer({last_beginning, last_end}));
+    EXPECT_FALSE(answer({last}));
 
     Memory_Browser browser(*this);
     browser.hello_piece = 100;

@@ -44,7 +44,7 @@ Byte_Writer& write_u24(Byte_Writer& writer, std::size_t value) {
 /// What the first piece of a hello tells of the whole, before anything is kept of it.
 enum class Beginning {
     cut_short,  ///< The piece ends before the cookie does.
-    refused,    ///< No version that we speak, or a malformed session, which mbedtls would refuse.
+    refused,    ///< No version that we speak, a malformed session, or a record number that mbedtls cannot answer in.
     cookieless, ///< No cookie, or one that mbedtls would not take from this peer.
     shown,      ///< A valid cookie: the peer receives at its address.
 };
@@ -55,7 +55,13 @@ constexpr std::size_t random_size = 32;
 constexpr std::size_t largest_session_id = 32;
 constexpr std::uint8_t hello_verify_request = 3;
 
-Beginning read_beginning(Byte_View body, const ZV_Endpoint_Both& peer, Dtls_Cookies& cookies) {
+/// mbedtls answers in the record number of the hello and counts on from it, which it cannot from the last one.
+bool has_last_record_number(Byte_View record_header) {
+    constexpr std::size_t record_number_at = 5;
+    return std::ranges::all_of(record_header.subspan(record_number_at), [](std::uint8_t byte) { return byte == 0xff; });
+}
+
+Beginning read_beginning(Byte_View record_header, Byte_View body, const ZV_Endpoint_Both& peer, Dtls_Cookies& cookies) {
     Byte_Reader hello(body);
     const auto version = hello.array<2>();
     hello.skip(random_size);
@@ -63,7 +69,8 @@ Beginning read_beginning(Byte_View body, const ZV_Endpoint_Both& peer, Dtls_Cook
     hello.skip(session_id_size);
     const Byte_View cookie = hello.take(hello.byte());
     if (!hello.ok()) return Beginning::cut_short;
-    if (version[0] != dtls_1_2[0] || version[1] > dtls_1_2[1] || session_id_size > largest_session_id)
+    if (version[0] != dtls_1_2[0] || version[1] > dtls_1_2[1] || session_id_size > largest_session_id ||
+        has_last_record_number(record_header))
         return Beginning::refused;
     return cookies.is_valid(cookie, peer) ? Beginning::shown : Beginning::cookieless;
 }
@@ -143,7 +150,7 @@ void Hello_Assembler::add(const ZV_Endpoint_Both& peer, const Fragment& fragment
 
     bool is_shown = is_known;
     if (!is_known && fragment.offset == 0) {
-        const Beginning beginning = read_beginning(fragment.bytes, peer, m_cookies);
+        const Beginning beginning = read_beginning(fragment.record_header, fragment.bytes, peer, m_cookies);
         if (beginning == Beginning::refused || beginning == Beginning::cookieless) {
             // The sender may be anybody. One that is not will send its hello again, as a new message.
             if (assembly != m_assemblies.end()) m_assemblies.erase(assembly);
