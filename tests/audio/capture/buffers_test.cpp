@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <limits>
 #include <numeric>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -60,6 +63,50 @@ TEST(Audio_Buffer, SaturatesAndRoundsAwayFromZero) {
     Audio_Buffer buffer(false);
     buffer.copy_from(std::vector{2.0F, -2.0F, 2.5F / 32768, -2.5F / 32768}, 1, planar, all_channels);
     EXPECT_THAT(content_of(buffer, 4, planar, stored), ElementsAre(32767, -32768, 3, -3));
+}
+
+TEST(Audio_Buffer, ConvertsEachSampleOfARunAlikeWhateverTheRunsLengthAndTheSamplesPlaceInIt) {
+    constexpr float inf = std::numeric_limits<float>::infinity(), tiny = std::numeric_limits<float>::denorm_min();
+    const std::vector<std::pair<float, std::int16_t>> cases{
+        {2.0F, 32767},
+        {-2.0F, -32768},
+        {inf, 32767},
+        {-inf, -32768},
+        {1e30F, 32767},
+        {1.0F, 32767},
+        {-1.0F, -32768},
+        {1.0000001F, 32767},
+        {-0.0F, 0},
+        {tiny, 0},
+        {-tiny, 0},
+        {2.5F / 32768, 3},
+        {-2.5F / 32768, -3},
+        {0.5F / 32768, 1},
+        {-0.5F / 32768, -1},
+        {0.4F / 32768, 0},
+        {32767.4F / 32768, 32767},
+        {-32767.6F / 32768, -32768},
+        {1000.5F / 32768, 1001},
+        {-1000.5F / 32768, -1001},
+    };
+    Audio_Buffer buffer(false);
+    for (std::size_t length = 0; length <= 9; ++length) {
+        for (std::size_t first = 0; first < cases.size(); ++first) {
+            std::vector<float> in, unit;
+            Samples rounded;
+            for (std::size_t i = 0; i < length; ++i) {
+                const auto& [value, expected] = cases[(first + i) % cases.size()];
+                in.push_back(value);
+                unit.push_back(std::clamp(value, -1.0F, 1.0F));
+                rounded.push_back(expected);
+            }
+            buffer.copy_from(in, 1, planar, all_channels);
+            std::vector<float> floats(length);
+            buffer.copy_to(std::span(floats), planar, stored);
+            EXPECT_EQ(floats, unit) << length << " from " << first;
+            EXPECT_EQ(content_of(buffer, length, planar, stored), rounded) << length << " from " << first;
+        }
+    }
 }
 
 TEST(Audio_Buffer, SilencingABandRemovesOnlyItsFrequencies) {
