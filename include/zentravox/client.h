@@ -836,6 +836,10 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
  *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed. An upload whose
  *  handler's connection has ended is interrupted once the server has received every byte, since the server could no
  *  longer report a failure.
+ *
+ *  A transfer is asked of the server that its handler is connected to when the call is made, once its local file is
+ *  open. If that connection has ended by then, nothing is asked of any server, even one that the handler has
+ *  connected to since, and the transfer ends with ERROR_not_connected.
  *  @{ */
 
 /** Uploads a file. It is complete once the server has stored all of it, which a server that reads slowly may do long

@@ -29,15 +29,20 @@ Transfer_Names split_names(const std::string& remote_path, const char* directory
 }
 
 /// What asks the server for a transfer once its file is open, which is after the host's call has returned.
+///
+/// The request belongs to the server that the handler is connected to now. If that connection has ended by the time
+/// the file is open, the request is not sent, to whatever server the handler may have connected to since.
 /// @param build  Makes the command of the transfer's two records and the hashed password.
 commonlib::Transfer_Ready ask_server(ClientLibPrivate& library, uint64_t handlerID, const char* password,
                                      const char* returnCode, auto build) {
     const auto asked = library.getServerConnectionHandler(handlerID);
     return [&library, handlerID, build, hash = asked ? hashed(*asked, password) : std::string(),
+            connection = asked ? asked->connection_attempt() : 0,
             return_code = std::string(text_or(returnCode))](const auto& file, const auto& sizes) {
         const auto handler = library.getServerConnectionHandler(handlerID);
         if (!handler) return; // Its end has ended the transfer.
-        if (auto error = handler->sendCommandPacket(build(*file, sizes, hash), return_code.c_str())) {
+        if (auto error =
+                handler->sendCommandPacketOnConnection(connection, build(*file, sizes, hash), return_code.c_str())) {
             library.file_manager().cancel(handlerID, file->transfer_id, true, error);
         }
     };

@@ -26,6 +26,11 @@ public:
                             std::optional<std::uint16_t> tag = {});
     Error sendCommandLowPacket(const ParameterBuilder& command, const char* return_code);
 
+    /// As `sendCommandPacket`, for a request that was made while the connection that `attempt` counts was the
+    /// handler's: once that connection has ended it gives `not_connected`, whatever connection there is now.
+    Error send_on_connection(std::uint64_t attempt, const ParameterBuilder& command, const char* return_code,
+                             std::optional<std::uint16_t> tag = {});
+
     /// A command of the handshake, which needs no login.
     Error send_initial(const ParameterBuilder& command);
 
@@ -38,7 +43,8 @@ public:
 
 private:
     template <class Packet>
-    Error send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag);
+    Error send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag,
+               std::optional<std::uint64_t> attempt = {});
     Error send_marked(const ParameterBuilder& command, ConnectStatus least, void (OutgoingCommandPacket::*mark)());
 
     Connection_State& m_state;

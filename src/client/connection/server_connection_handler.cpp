@@ -114,6 +114,16 @@ Error ServerConnectionHandler::sendCommandPacket(const ParameterBuilder& command
     return m_parts->sender.sendCommandPacket(command, return_code);
 }
 
+std::uint64_t ServerConnectionHandler::connection_attempt() const {
+    const auto lock = m_parts->state.lock();
+    return m_parts->state.m_attempt;
+}
+
+Error ServerConnectionHandler::sendCommandPacketOnConnection(std::uint64_t attempt, const ParameterBuilder& command,
+                                                             const char* return_code) {
+    return m_parts->sender.send_on_connection(attempt, command, return_code);
+}
+
 Error ServerConnectionHandler::sendCommandLowPacket(const ParameterBuilder& command, const char* return_code) {
     return m_parts->sender.sendCommandLowPacket(command, return_code);
 }

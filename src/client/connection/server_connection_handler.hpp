@@ -56,6 +56,12 @@ public:
     /// @name Requests: `Command_Sender`
     /// @{
     Error sendCommandPacket(const ParameterBuilder& command, const char* return_code);
+
+    /// Counts the handler's connections. A request that is sent later, on behalf of one made now, is bound to it.
+    std::uint64_t connection_attempt() const;
+    /// `not_connected` once the connection that `attempt` counts has ended, even if another has begun since.
+    Error sendCommandPacketOnConnection(std::uint64_t attempt, const ParameterBuilder& command,
+                                        const char* return_code);
     Error sendCommandLowPacket(const ParameterBuilder& command, const char* return_code);
     Error sendRequestKick(std::span<const ClientID> clients, std::string_view message, ReasonID reason,
                           const char* return_code);

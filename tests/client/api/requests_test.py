@@ -212,5 +212,34 @@ class Requests(unittest.TestCase):
         self.assertEqual(endings, {later: C.ERROR_file_transfer_complete})
         self.assertEqual(self.host.getTransferStatus(earlier), C.FILETRANSFER_INITIALISING)
 
+    def test_a_transfer_asked_for_on_one_connection_is_never_requested_on_the_next(self):
+        # The host is preloaded with a shim that holds the opening of these files until their gate goes.
+        endings = {}
+        self.log_in(onFileTransferStatusEvent=lambda transfer, status, *_: endings.setdefault(transfer, status))
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        name = "slow-to-open"
+        for ending in ("", ".gate"):
+            with open(os.path.join(folder, name + ending), "wb") as file:
+                file.write(b"abc")
+        transfers = {}
+        for function, options in (("sendFile", (0, 0)), ("requestFile", (0, 1))):
+            transfer = ctypes.c_uint16()
+            self.assertEqual(self.call(function, 1, "secret", name, *options, folder, ctypes.byref(transfer), None),
+                             C.ERROR_ok)
+            transfers[transfer.value] = function
+        other = self.reconnect_elsewhere()
+        os.remove(os.path.join(folder, name + ".gate"))
+
+        requests = lambda: [text for text in other.commands if text.startswith("ftinit")]
+        other.run_until(lambda: len(endings) == 2 or requests())
+        self.assertEqual(requests(), [])
+        self.assertEqual(endings, dict.fromkeys(transfers, C.ERROR_not_connected))
+        self.call("requestChannelSubscribeAll", "later")
+        other.expect("channelsubscribeall")
+        self.assertEqual(requests(), [])
+        with open(os.path.join(folder, name), "rb") as file:
+            self.assertEqual(file.read(), b"abc")
+
+
 if __name__ == "__main__":
     unittest.main()
