@@ -15,6 +15,9 @@ namespace com::zentravox::client {
 inline constexpr std::string_view internal_code_prefix = "__";
 inline constexpr char internal_tag_end = '_';
 
+/// The tag of the library's questions about files that it has uploaded. The tags of other requests are never 0.
+inline constexpr std::uint16_t stored_size_tag = 0;
+
 /// Hands commands to the packet engine. Success means queued, not carried out.
 class Command_Sender {
 public:
