@@ -37,10 +37,4 @@ __attribute__((visibility("default"))) int open(const char* path, int flags, ...
     return result;
 }
 
-__attribute__((visibility("default"))) int open64(const char* path, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const int result = open_at(AT_FDCWD, path, flags, more);
-    va_end(more);
-    return result;
-}
+__attribute__((visibility("default"), alias("open"))) int open64(const char* path, int flags, ...);

@@ -87,6 +87,16 @@ protected:
 
     Tcp_Peer serve_upload(std::uint64_t offset = 0) { return admit(manager.start_upload(handler, go_ahead(), offset)); }
 
+    /// By a server whose system has taken every byte and acknowledged it, and which does not close.
+    Tcp_Peer serve_whole_upload(const std::string& content, const Remote_Place& place = {}) {
+        open_upload(content, place);
+        Tcp_Peer peer = serve_upload();
+        EXPECT_EQ(peer.receive(content.size() + 1), content);
+        peer.acknowledge_now();
+        let_pass(0s);
+        return peer;
+    }
+
     /// Into a receive buffer so small that the rest waits in the client's socket while the test does not read.
     Tcp_Peer serve_upload_slowly(const std::string& content) {
         server.set_receive_buffer(2048);
@@ -184,11 +194,7 @@ TEST_F(Client_Transfers, AnUploadWaitsForTheServerToCloseAndEndsWithWhatEndsTheW
 }
 
 TEST_F(Client_Transfers, AnUploadWhoseCloseNeverComesIsLostAMinuteAfterTheServerTookItsLastByte) {
-    open_upload("abc");
-    const Tcp_Peer peer = serve_upload();
-    EXPECT_EQ(peer.receive(4), "abc");
-    peer.acknowledge_now();
-    let_pass(0s);
+    const Tcp_Peer peer = serve_whole_upload("abc");
     let_pass(60s);
     EXPECT_TRUE(statuses.empty());
     clock.advance(1ms);
@@ -198,11 +204,7 @@ TEST_F(Client_Transfers, AnUploadWhoseCloseNeverComesIsLostAMinuteAfterTheServer
 TEST_F(Client_Transfers, AnUploadWaitsWhileItsServerStoresMoreOfItAndIsLostAMinuteAfterThatStops) {
     ask_about_stored_files();
     const std::string content = test::file_content(60000);
-    open_upload(content, {.connection = 3, .channel_id = 5, .password_hash = "hash"});
-    const Tcp_Peer peer = serve_upload();
-    EXPECT_EQ(peer.receive(content.size() + 1), content);
-    peer.acknowledge_now();
-    let_pass(0s);
+    const Tcp_Peer peer = serve_whole_upload(content, {.connection = 3, .channel_id = 5, .password_hash = "hash"});
 
     // Its system took the file at once, and it stores it for 80 seconds, and then for a minute no more of it.
     for (std::uint64_t stored = 0; stored <= 48000; stored += 3000) {
@@ -249,11 +251,7 @@ TEST_F(Client_Transfers, OnlyItsServersWordThatItHasStoredTheWholeFileCompletesA
     EXPECT_THAT(statuses.next(), Optional(FieldsAre(id, Error::file_transfer_complete, content.size(), handler)));
 
     // After its connection has ended, the handler's next server can neither be asked about it nor complete it.
-    open_upload("abc");
-    const Tcp_Peer other = serve_upload();
-    EXPECT_EQ(other.receive(4), "abc");
-    other.acknowledge_now();
-    let_pass(0s);
+    const Tcp_Peer other = serve_whole_upload("abc");
     manager.connection_ended(handler);
     manager.take_stored_size(handler, id, 3);
     let_pass(5s);
