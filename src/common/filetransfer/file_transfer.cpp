@@ -174,7 +174,7 @@ void File_Transfer::take_stored_size(std::uint64_t size) {
         m_mutable.remote_size = size;
         return set_finished(Error::file_transfer_complete);
     }
-    if (m_stored_size && size > *m_stored_size) note_activity();
+    if (m_stored_size && size > *m_stored_size && size < m_mutable.file_size) note_activity();
     m_stored_size = size;
 }
 

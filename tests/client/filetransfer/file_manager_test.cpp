@@ -215,11 +215,12 @@ TEST_F(Client_Transfers, AnUploadWaitsWhileItsServerStoresMoreOfItAndIsLostAMinu
         EXPECT_THAT(question->second, FieldsAre(id, 3, 5, "hash", "/file"));
         manager.take_stored_size(handler, id, stored);
     }
+    // Nor does a file larger than the upload count.
     for (int seconds = 0; seconds < 60; seconds += 5) {
         EXPECT_TRUE(statuses.empty()) << seconds;
         let_pass(5s);
         ASSERT_TRUE(questions.next());
-        manager.take_stored_size(handler, id, 48000);
+        manager.take_stored_size(handler, id, seconds < 30 ? 48000 : 60001 + seconds);
     }
     EXPECT_TRUE(statuses.empty());
     clock.advance(1ms);
