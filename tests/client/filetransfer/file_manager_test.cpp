@@ -87,6 +87,15 @@ protected:
 
     Tcp_Peer serve_upload(std::uint64_t offset = 0) { return admit(manager.start_upload(handler, go_ahead(), offset)); }
 
+    /// When the upload asks again, five seconds on, the server says how much of it it has stored.
+    void answer_next_question(std::uint64_t stored) {
+        let_pass(5s);
+        const auto question = questions.next();
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->second.transfer_id, id);
+        manager.take_stored_size(handler, id, stored);
+    }
+
     /// By a server whose system has taken every byte and acknowledged it, and which does not close.
     Tcp_Peer serve_whole_upload(const std::string& content, const Remote_Place& place = {}) {
         open_upload(content, place);
@@ -207,20 +216,14 @@ TEST_F(Client_Transfers, AnUploadWaitsWhileItsServerStoresMoreOfItAndIsLostAMinu
     const Tcp_Peer peer = serve_whole_upload(content, {.connection = 3, .channel_id = 5, .password_hash = "hash"});
 
     // Its system took the file at once, and it stores it for 80 seconds, and then for a minute no more of it.
-    for (std::uint64_t stored = 0; stored <= 48000; stored += 3000) {
-        let_pass(5s);
-        const auto question = questions.next();
-        ASSERT_TRUE(question);
-        EXPECT_EQ(question->first, handler);
-        EXPECT_THAT(question->second, FieldsAre(id, 3, 5, "hash", "/file"));
-        manager.take_stored_size(handler, id, stored);
-    }
+    let_pass(5s);
+    EXPECT_THAT(questions.next(), Optional(FieldsAre(handler, FieldsAre(id, 3, 5, "hash", "/file"))));
+    manager.take_stored_size(handler, id, 0);
+    for (std::uint64_t stored = 3000; stored <= 48000; stored += 3000) answer_next_question(stored);
     // Nor does a file larger than the upload count.
     for (int seconds = 0; seconds < 60; seconds += 5) {
         EXPECT_TRUE(statuses.empty()) << seconds;
-        let_pass(5s);
-        ASSERT_TRUE(questions.next());
-        manager.take_stored_size(handler, id, seconds < 30 ? 48000 : 60001 + seconds);
+        answer_next_question(seconds < 30 ? 48000 : 60001 + seconds);
     }
     EXPECT_TRUE(statuses.empty());
     clock.advance(1ms);
@@ -240,8 +243,7 @@ TEST_F(Client_Transfers, OnlyItsServersWordThatItHasStoredTheWholeFileCompletesA
     EXPECT_EQ(peer.receive(content.size() + 1), content);
     peer.acknowledge_now();
     let_pass(0s);
-    let_pass(5s);
-    ASSERT_TRUE(questions.next());
+    answer_next_question(content.size() - 1);
 
     manager.take_stored_size(other_handler, id, content.size());
     manager.take_stored_size(handler, id, content.size() + 1);
