@@ -836,14 +836,22 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
  *  Transfers go on after a disconnect, and are interrupted when their handler is destroyed. An upload whose
  *  handler's connection has ended is interrupted once the server has received every byte, since the server could no
  *  longer report a failure.
+ *
+ *  A transfer is asked of the server that its handler is connected to when the call is made, once its local file is
+ *  open. If that connection has ended by then, nothing is asked of any server, even one that the handler has
+ *  connected to since, and the transfer ends with ERROR_not_connected.
  *  @{ */
 
 /** Uploads a file. It is complete once the server has stored all of it, which a server that reads slowly may do long
  *  after the last byte has left; an old server, which does not say so, is taken to have it when it has been silent for
  *  half a second after that byte. A server that ends the connection before it has received every byte fails the
- *  upload with ERROR_lost_file_transfer_connection, and so does one that has received every byte but has not
- *  confirmed them within a minute. If the handler's connection ends, the upload goes on, and ends with
- *  ERROR_file_transfer_interrupted once the server has received every byte, unless the server confirms them first.
+ *  upload with ERROR_lost_file_transfer_connection. While a server that has received every byte has yet to confirm
+ *  them, it is asked every few seconds what it has stored of the file, through its file information (answered to the
+ *  library, and neither to onFileInfoEvent nor to onServerErrorEvent). Its word that it has the whole file completes
+ *  the upload; once it has shown for a minute no sign of still reading, neither taking more nor storing more, the
+ *  upload fails with ERROR_lost_file_transfer_connection. If the handler's connection ends, the upload goes on, and
+ *  ends with ERROR_file_transfer_interrupted once the server has received every byte, unless the server confirms them
+ *  first.
  *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
  *                          name of the local file.
  *  @param overwrite        Whether it replaces a file that is there.

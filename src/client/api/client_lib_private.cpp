@@ -184,6 +184,9 @@ std::string ClientLibPrivate::getClientLibVersion() {
 ClientLibPrivate::ClientLibPrivate(const Settings& settings)
     : m_parts(std::make_unique<Parts>(settings)), m_handlers(m_parts->services()) {
     callback_thread().start();
+    m_parts->file_manager.ask_servers_through([this](std::uint64_t handler_id, const Size_Question& question) {
+        if (const auto handler = getServerConnectionHandler(handler_id)) handler->ask_stored_size(question);
+    });
 }
 
 ClientLibPrivate::~ClientLibPrivate() = default;

@@ -28,16 +28,26 @@ Transfer_Names split_names(const std::string& remote_path, const char* directory
             CustomFileHelpers::getInternalDirName(remote_path)};
 }
 
+/// The server that the handler is connected to now, which a transfer asked for now belongs to.
+Remote_Place place_of(ClientLibPrivate& library, uint64_t handlerID, uint64_t channelID, const char* password) {
+    const auto handler = library.getServerConnectionHandler(handlerID);
+    if (!handler) return {};
+    return {handler->connection_attempt(), channelID, hashed(*handler, password)};
+}
+
 /// What asks the server for a transfer once its file is open, which is after the host's call has returned.
+///
+/// If the connection of `place` has ended by the time the file is open, the request is not sent, to whatever server
+/// the handler may have connected to since.
 /// @param build  Makes the command of the transfer's two records and the hashed password.
-commonlib::Transfer_Ready ask_server(ClientLibPrivate& library, uint64_t handlerID, const char* password,
+commonlib::Transfer_Ready ask_server(ClientLibPrivate& library, uint64_t handlerID, const Remote_Place& place,
                                      const char* returnCode, auto build) {
-    const auto asked = library.getServerConnectionHandler(handlerID);
-    return [&library, handlerID, build, hash = asked ? hashed(*asked, password) : std::string(),
-            return_code = std::string(text_or(returnCode))](const auto& file, const auto& sizes) {
+    return [&library, handlerID, build, place, return_code = std::string(text_or(returnCode))](const auto& file,
+                                                                                               const auto& sizes) {
         const auto handler = library.getServerConnectionHandler(handlerID);
         if (!handler) return; // Its end has ended the transfer.
-        if (auto error = handler->sendCommandPacket(build(*file, sizes, hash), return_code.c_str())) {
+        const auto command = build(*file, sizes, place.password_hash);
+        if (auto error = handler->sendCommandPacketOnConnection(place.connection, command, return_code.c_str())) {
             library.file_manager().cancel(handlerID, file->transfer_id, true, error);
         }
     };
@@ -61,9 +71,10 @@ unsigned zvxclient_sendFile(uint64_t handlerID, uint64_t channelID, const char* 
     };
     return with_library(handlerID, required(result), [&](ClientLibPrivate& library) {
         const bool is_absolute = *file == '/' || *file == '\\';
+        const Remote_Place place = place_of(library, handlerID, channelID, channelPassword);
         return library.file_manager().create_upload(split_names(concat(is_absolute ? "" : "/", file), sourceDirectory),
                                                     handlerID, *result,
-                                                    ask_server(library, handlerID, channelPassword, returnCode, build));
+                                                    ask_server(library, handlerID, place, returnCode, build), place);
     });
 }
 
@@ -78,7 +89,8 @@ unsigned zvxclient_requestFile(uint64_t handlerID, uint64_t channelID, const cha
     return with_library(handlerID, required(result), [&](ClientLibPrivate& library) {
         return library.file_manager().create_download(
             split_names(file, destinationDirectory), handlerID, overwrite, resume, *result,
-            ask_server(library, handlerID, channelPassword, returnCode, build));
+            ask_server(library, handlerID, place_of(library, handlerID, channelID, channelPassword), returnCode,
+                       build));
     });
 }
 

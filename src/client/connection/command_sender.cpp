@@ -19,9 +19,10 @@ bool is_taken_by_server(std::string_view command) {
 } // namespace
 
 template <class Packet>
-Error Command_Sender::send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag) {
+Error Command_Sender::send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag,
+                           std::optional<std::uint64_t> attempt) {
     const auto lock = m_state.lock();
-    if (!m_state.is_logged_in()) return Error::not_connected;
+    if (!m_state.is_logged_in() || (attempt && *attempt != m_state.m_attempt)) return Error::not_connected;
     const std::string_view host_code = return_code ? return_code : "";
     if (host_code.starts_with(internal_code_prefix)) {
         m_state.log.error("Invalid return code \"", host_code, "\", return codes may not begin with the sequence \"",
@@ -41,6 +42,11 @@ Error Command_Sender::send(const ParameterBuilder& command, const char* return_c
 Error Command_Sender::sendCommandPacket(const ParameterBuilder& command, const char* return_code,
                                         std::optional<std::uint16_t> tag) {
     return send<OutgoingCommandPacket>(command, return_code, tag);
+}
+
+Error Command_Sender::send_on_connection(std::uint64_t attempt, const ParameterBuilder& command,
+                                         const char* return_code, std::optional<std::uint16_t> tag) {
+    return send<OutgoingCommandPacket>(command, return_code, tag, attempt);
 }
 
 Error Command_Sender::sendCommandLowPacket(const ParameterBuilder& command, const char* return_code) {

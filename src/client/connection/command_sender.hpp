@@ -15,6 +15,9 @@ namespace com::zentravox::client {
 inline constexpr std::string_view internal_code_prefix = "__";
 inline constexpr char internal_tag_end = '_';
 
+/// The tag of the library's questions about files that it has uploaded. The tags of other requests are never 0.
+inline constexpr std::uint16_t stored_size_tag = 0;
+
 /// Hands commands to the packet engine. Success means queued, not carried out.
 class Command_Sender {
 public:
@@ -25,6 +28,11 @@ public:
     Error sendCommandPacket(const ParameterBuilder& command, const char* return_code = nullptr,
                             std::optional<std::uint16_t> tag = {});
     Error sendCommandLowPacket(const ParameterBuilder& command, const char* return_code);
+
+    /// As `sendCommandPacket`, for a request that was made while the connection that `attempt` counts was the
+    /// handler's: once that connection has ended it gives `not_connected`, whatever connection there is now.
+    Error send_on_connection(std::uint64_t attempt, const ParameterBuilder& command, const char* return_code,
+                             std::optional<std::uint16_t> tag = {});
 
     /// A command of the handshake, which needs no login.
     Error send_initial(const ParameterBuilder& command);
@@ -38,7 +46,8 @@ public:
 
 private:
     template <class Packet>
-    Error send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag);
+    Error send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag,
+               std::optional<std::uint64_t> attempt = {});
     Error send_marked(const ParameterBuilder& command, ConnectStatus least, void (OutgoingCommandPacket::*mark)());
 
     Connection_State& m_state;

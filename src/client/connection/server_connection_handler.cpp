@@ -36,8 +36,8 @@ struct ServerConnectionHandler::Parts {
     Channel_Notifications channels{state, sender, own, capture, playback};
     Client_Moves moves{state, own, capture, playback, connector};
     Client_Notifications clients{state, own, voice_sender, playback, integrations};
-    Server_Notifications server{state, sender, own, playback, connector};
     Transfer_Notifications transfers{state, sender};
+    Server_Notifications server{state, sender, own, playback, connector, transfers};
     Engine_Notices notices{state, own, connector};
     Command_Dispatcher dispatcher{
         state, connector, {handshake, channels, moves, clients, server, transfers, figures, voice_receiver, notices}};
@@ -112,6 +112,20 @@ std::string ServerConnectionHandler::encryptClientPassword(const std::string& pa
 
 Error ServerConnectionHandler::sendCommandPacket(const ParameterBuilder& command, const char* return_code) {
     return m_parts->sender.sendCommandPacket(command, return_code);
+}
+
+std::uint64_t ServerConnectionHandler::connection_attempt() const {
+    const auto lock = m_parts->state.lock();
+    return m_parts->state.m_attempt;
+}
+
+Error ServerConnectionHandler::sendCommandPacketOnConnection(std::uint64_t attempt, const ParameterBuilder& command,
+                                                             const char* return_code) {
+    return m_parts->sender.send_on_connection(attempt, command, return_code);
+}
+
+Error ServerConnectionHandler::ask_stored_size(const Size_Question& question) {
+    return m_parts->transfers.ask_stored_size(question);
 }
 
 Error ServerConnectionHandler::sendCommandLowPacket(const ParameterBuilder& command, const char* return_code) {

@@ -13,6 +13,7 @@
 #include "audio/common/connection_audio.hpp"
 #include "client/connection/connection_services.hpp"
 #include "client/connection/login_request.hpp"
+#include "client/filetransfer/file_transfers.hpp"
 #include "common/chanclients/ids.hpp"
 #include "common/commands/parameter_builder.hpp"
 #include "common/errors/error.hpp"
@@ -56,6 +57,14 @@ public:
     /// @name Requests: `Command_Sender`
     /// @{
     Error sendCommandPacket(const ParameterBuilder& command, const char* return_code);
+
+    /// Counts the handler's connections. A request that is sent later, on behalf of one made now, is bound to it.
+    std::uint64_t connection_attempt() const;
+    /// `not_connected` once the connection that `attempt` counts has ended, even if another has begun since.
+    Error sendCommandPacketOnConnection(std::uint64_t attempt, const ParameterBuilder& command,
+                                        const char* return_code);
+    /// Asks the server what it has stored of an upload's file, for the file manager.
+    Error ask_stored_size(const Size_Question& question);
     Error sendCommandLowPacket(const ParameterBuilder& command, const char* return_code);
     Error sendRequestKick(std::span<const ClientID> clients, std::string_view message, ReasonID reason,
                           const char* return_code);

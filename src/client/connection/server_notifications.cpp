@@ -45,7 +45,7 @@ Error Server_Notifications::processError(const ParameterParser& command) {
     }
     if (reply.return_code && reply.return_code->starts_with(internal_code_prefix)) {
         if (auto error = settle_own_request(reply)) return error;
-        if (reply.code == ERROR_ok && !reply.return_code) return Error::ok;
+        if (reply.is_for_the_library || (reply.code == ERROR_ok && !reply.return_code)) return Error::ok;
     }
     if (auto error = report(reply, command)) return error;
     if (m_state.m_connectStatus == STATUS_CONNECTING) m_connector.statusDisconnected(std::move(lock));
@@ -59,7 +59,11 @@ Error Server_Notifications::settle_own_request(Reply& reply) {
     const auto tag = strings::Number::parse<std::uint16_t>(std::string_view(code).substr(0, end));
     if (end == std::string::npos || !tag) return Error::invalid_parameter;
     if (end + 1 < code.size()) reply.return_code = code.substr(end + 1);
-    return m_own.settle_update(*tag, reply.code == ERROR_ok);
+    if (*tag != stored_size_tag) return m_own.settle_update(*tag, reply.code == ERROR_ok);
+    // The host asked nothing. A refusal leaves the upload to its time-out.
+    m_transfers.settle_stored_size_question();
+    reply.is_for_the_library = true;
+    return Error::ok;
 }
 
 Error Server_Notifications::report(const Reply& reply, const ParameterParser& command) const {

@@ -9,6 +9,7 @@
 #include "client/connection/connector.hpp"
 #include "client/connection/own_client.hpp"
 #include "client/connection/playback_binding.hpp"
+#include "client/connection/transfer_notifications.hpp"
 #include "common/commands/parameter_parser.hpp"
 
 namespace com::zentravox::client {
@@ -17,8 +18,13 @@ namespace com::zentravox::client {
 class Server_Notifications {
 public:
     Server_Notifications(Connection_State& state, Command_Sender& sender, Own_Client& own, Playback_Binding& playback,
-                         Connector& connector)
-        : m_state(state), m_sender(sender), m_own(own), m_playback(playback), m_connector(connector) {}
+                         Connector& connector, Transfer_Notifications& transfers)
+        : m_state(state),
+          m_sender(sender),
+          m_own(own),
+          m_playback(playback),
+          m_connector(connector),
+          m_transfers(transfers) {}
 
     Error processServerEdited(const ParameterParser& command);
     Error processServerUpdated(const ParameterParser& command);
@@ -36,6 +42,7 @@ private:
         std::uint32_t code = 0;
         std::string message;
         std::optional<std::string> return_code;
+        bool is_for_the_library = false; ///< And not for the host.
     };
 
     Error read_server_properties(const ParameterParser& command);
@@ -48,6 +55,7 @@ private:
     Own_Client& m_own;
     Playback_Binding& m_playback;
     Connector& m_connector;
+    Transfer_Notifications& m_transfers;
 };
 
 } // namespace com::zentravox::client

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "client/connection/notification_reading.hpp"
+#include "client/filetransfer/commands.hpp"
 
 namespace com::zentravox::client {
 namespace {
 
 constexpr std::array<std::string_view, 3> wildcards{"0.0.0.0", "::", "0::0"};
+constexpr std::size_t most_unanswered_questions = 1024;
 
 } // namespace
 
@@ -119,9 +121,51 @@ Error Transfer_Notifications::processFileInfo(const ParameterParser& command) {
         if (auto error = read_parameters(set, "cid", channel, "name", name, "size", size, "datetime", datetime)) {
             return error;
         }
+        if (take_stored_size(channel, name, size)) continue;
         m_state.events.post(&ClientUIFunctions::onFileInfoEvent, channel, name, size, datetime);
     }
     return Error::ok;
+}
+
+Error Transfer_Notifications::ask_stored_size(const Size_Question& question) {
+    ParameterBuilder command = clientlib::create_servermessage_ftgetfileinfo();
+    clientlib::append_servermessage_ftgetfileinfo(command, question.channel_id, question.password_hash,
+                                                  question.file_name);
+    const auto lock = m_state.lock();
+    forget_earlier_connections();
+    // A server that never replies could otherwise have them pile up.
+    if (m_asked.size() >= most_unanswered_questions) return Error::currently_not_possible;
+    if (auto error = m_sender.send_on_connection(question.connection, command, nullptr, stored_size_tag)) return error;
+    m_asked.push_back({question.connection, question.transfer_id, question.channel_id, question.file_name});
+    return Error::ok;
+}
+
+void Transfer_Notifications::settle_stored_size_question() {
+    const auto lock = m_state.lock();
+    forget_earlier_connections();
+    if (!m_asked.empty()) m_asked.pop_front();
+}
+
+/// Whether the answer is to the oldest question. A host that asks about the same file meanwhile gets one answer of
+/// the two, which says the same.
+bool Transfer_Notifications::take_stored_size(ChannelID channel, const std::string& name, std::uint64_t size) {
+    File_Transfers* const files = m_state.services.file_manager;
+    std::uint16_t transfer_id = 0;
+    {
+        const auto lock = m_state.lock();
+        forget_earlier_connections();
+        if (m_asked.empty()) return false;
+        Asked& oldest = m_asked.front();
+        if (oldest.answered || oldest.channel_id != channel || oldest.file_name != name) return false;
+        oldest.answered = true;
+        transfer_id = oldest.transfer_id;
+    }
+    if (files) files->take_stored_size(m_state.m_serverConnectionHandlerID, transfer_id, size);
+    return true;
+}
+
+void Transfer_Notifications::forget_earlier_connections() {
+    std::erase_if(m_asked, [&](const Asked& asked) { return asked.connection != m_state.m_attempt; });
 }
 
 } // namespace com::zentravox::client

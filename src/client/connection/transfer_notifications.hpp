@@ -1,5 +1,8 @@
 #pragma once
 
+#include <deque>
+#include <string>
+
 #include "client/connection/command_sender.hpp"
 #include "client/connection/connection_state.hpp"
 #include "client/filetransfer/file_transfers.hpp"
@@ -20,13 +23,32 @@ public:
     Error processFileListFinished(const ParameterParser& command);
     Error processFileInfo(const ParameterParser& command);
 
+    /// Asks the server on behalf of an upload, if the connection that the question names is still the handler's. The
+    /// answer goes to the file manager, not to the host.
+    Error ask_stored_size(const Size_Question& question);
+
+    /// The reply that ends such a question, which has been answered or refused.
+    void settle_stored_size_question();
+
 private:
     struct Direction;
 
+    /// A question that the server has yet to reply to, in the order asked. The server answers in that order.
+    struct Asked {
+        std::uint64_t connection;
+        std::uint16_t transfer_id;
+        ChannelID channel_id;
+        std::string file_name;
+        bool answered = false;
+    };
+
     Error start_transfer(const ParameterParser& command, const Direction& direction);
+    bool take_stored_size(ChannelID channel, const std::string& name, std::uint64_t size);
+    void forget_earlier_connections();
 
     Connection_State& m_state;
     Command_Sender& m_sender;
+    std::deque<Asked> m_asked;
 };
 
 } // namespace com::zentravox::client

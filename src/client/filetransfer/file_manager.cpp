@@ -48,6 +48,11 @@ void FileManager::stop() {
     m_loop.stop();
 }
 
+void FileManager::ask_servers_through(Question_Callback question_callback) {
+    const std::lock_guard lock(m_loop.mutex);
+    m_question_callback = std::move(question_callback);
+}
+
 void FileManager::for_each_transfer_of(std::uint64_t server_id, auto act) {
     // An ending transfer stays in the table until it has lingered.
     for (auto& [id, info] : m_transfers) {
@@ -80,9 +85,9 @@ void FileManager::connection_ended(std::uint64_t server_id) {
 }
 
 Error FileManager::create_upload(Transfer_Names names, std::uint64_t server_id, std::uint16_t& transfer_id,
-                                 commonlib::Transfer_Ready on_created) {
+                                 commonlib::Transfer_Ready on_created, Remote_Place place) {
     return create(describe(std::move(names), Sending_Side::LOCAL_IS_SENDING), server_id, transfer_id,
-                  std::move(on_created));
+                  std::move(on_created), std::move(place));
 }
 
 Error FileManager::create_download(Transfer_Names names, std::uint64_t server_id, bool overwrite, bool resume,
@@ -91,11 +96,11 @@ Error FileManager::create_download(Transfer_Names names, std::uint64_t server_id
     File_Transfer_Immutable_Info info = describe(std::move(names), Sending_Side::REMOTE_IS_SENDING);
     info.overwrite = overwrite;
     info.resume = resume;
-    return create(std::move(info), server_id, transfer_id, std::move(on_created));
+    return create(std::move(info), server_id, transfer_id, std::move(on_created), {});
 }
 
 Error FileManager::create(File_Transfer_Immutable_Info info, std::uint64_t server_id, std::uint16_t& transfer_id,
-                          commonlib::Transfer_Ready on_created) {
+                          commonlib::Transfer_Ready on_created, Remote_Place place) {
     const std::lock_guard lock(m_loop.mutex);
     if (m_stopped || m_free_transfer_ids.empty()) return Error::currently_not_possible;
     if (!get_server_info(server_id)) return Error::invalid_server_connection_handler_id;
@@ -107,7 +112,8 @@ Error FileManager::create(File_Transfer_Immutable_Info info, std::uint64_t serve
                     .immutable = std::make_shared<File_Transfer_Immutable_Info>(info),
                     .on_status_changed = std::bind_front(&FileManager::file_transfer_status_changed_callback, this),
                     .on_removed = std::bind_front(&FileManager::file_transfer_remove_callback, this)});
-    m_transfers.emplace(info.transfer_id, Transfer_Info{.transfer = transfer, .server_id = server_id});
+    m_transfers.emplace(info.transfer_id,
+                        Transfer_Info{.transfer = transfer, .server_id = server_id, .place = std::move(place)});
     m_free_transfer_ids.pop_back();
     transfer_id = info.transfer_id;
 
@@ -208,6 +214,12 @@ Error FileManager::cancel(std::uint64_t server_id, std::uint16_t transfer_id, bo
     return info ? info->transfer->cancel(status, delete_file) : Error::invalid_file_transfer_id;
 }
 
+void FileManager::take_stored_size(std::uint64_t server_id, std::uint16_t transfer_id, std::uint64_t size) {
+    const std::lock_guard lock(m_loop.mutex);
+    if (Transfer_Info* info = get_transfer_info_of_connection(server_id, transfer_id))
+        info->transfer->take_stored_size(size);
+}
+
 Error FileManager::set_remote_size_and_cancel(std::uint64_t server_id, std::uint16_t transfer_id, std::uint64_t size,
                                               Error status) {
     const std::lock_guard lock(m_loop.mutex);
@@ -246,6 +258,21 @@ void FileManager::check_timeouts(Clock::time_point now) {
     // A check can erase the entry that it is about, and no other.
     for (auto next = m_transfers.begin(); next != m_transfers.end();)
         (next++)->second.transfer->check_timeout(now, timeouts);
+    if (m_question_callback) ask_about_stored_files(now);
+}
+
+void FileManager::ask_about_stored_files(Clock::time_point now) {
+    for (auto& [id, info] : m_transfers) {
+        if (info.connection_ended || !info.transfer->is_due_a_size_question(now, timeouts)) continue;
+        client::Size_Question question{.transfer_id = id,
+                                       .connection = info.place.connection,
+                                       .channel_id = info.place.channel_id,
+                                       .password_hash = info.place.password_hash,
+                                       .file_name = info.transfer->get_immutable_file_info()->get_remote_filename()};
+        m_loop.thread.post([ask = m_question_callback, server_id = info.server_id, question = std::move(question)] {
+            ask(server_id, question);
+        });
+    }
 }
 
 void FileManager::file_transfer_status_changed_callback(std::uint16_t transfer_id, Error status) {

@@ -22,6 +22,13 @@ struct Transfer_Names {
     std::string remote_folder;
 };
 
+/// Where an upload's file goes on the server, as a `Size_Question` names it.
+struct Remote_Place {
+    std::uint64_t connection = 0;
+    std::uint64_t channel_id = 0;
+    std::string password_hash;
+};
+
 /// The file transfers of all of a client library's connections. It opens their TCP connections, but sends no command:
 /// what the server must be told, it hands to its callers. Any thread may call it.
 ///
@@ -33,6 +40,10 @@ public:
     using Status_Callback = std::function<void(std::uint16_t transfer_id, Error status, const char* message,
                                                std::uint64_t remote_size, std::uint64_t server_id)>;
 
+    /// Asks the server of a handler, on the manager's thread and with no lock held. Its answer goes to
+    /// `take_stored_size`.
+    using Question_Callback = std::function<void(std::uint64_t server_id, const client::Size_Question& question)>;
+
     /// The IDs are 1 to this. One stays in use until its transfer has lingered.
     static constexpr std::uint16_t most_transfers = 4096;
 
@@ -40,14 +51,19 @@ public:
     explicit FileManager(Status_Callback status_callback, const Clock& clock = Clock::steady());
     ~FileManager();
 
+    /// Without it, an upload whose server has acknowledged every byte learns only from the server's close that the
+    /// server has stored them.
+    void ask_servers_through(Question_Callback question_callback);
+
     /// Interrupts every transfer, reports that, and ends the threads. No transfer can be created afterwards.
     void stop();
 
     /// @name For the host
     /// @{
     /// @param on_created  Asks the server for the transfer. It is not called if the file cannot be opened.
+    /// @param place       Where the server is asked about the stored file.
     Error create_upload(Transfer_Names names, std::uint64_t server_id, std::uint16_t& transfer_id,
-                        commonlib::Transfer_Ready on_created);
+                        commonlib::Transfer_Ready on_created, Remote_Place place = {});
     Error create_download(Transfer_Names names, std::uint64_t server_id, bool overwrite, bool resume,
                           std::uint16_t& transfer_id, commonlib::Transfer_Ready on_created);
 
@@ -83,6 +99,7 @@ public:
     Stop_Info start_upload(std::uint64_t server_id, const client::Transfer_Start& start, std::uint64_t offset) override;
     Stop_Info start_download(std::uint64_t server_id, const client::Transfer_Start& start, std::uint64_t size) override;
     Error cancel(std::uint64_t server_id, std::uint16_t transfer_id, bool delete_file, Error status) override;
+    void take_stored_size(std::uint64_t server_id, std::uint16_t transfer_id, std::uint64_t size) override;
     Error set_remote_size_and_cancel(std::uint64_t server_id, std::uint16_t transfer_id, std::uint64_t size,
                                      Error status) override;
     Error get_server_bandwidth_info(std::uint64_t server_id, Clock::time_point now,
@@ -102,10 +119,11 @@ private:
         bool delete_file = false;
         std::optional<std::string> stop_return_code;
         bool connection_ended = false; ///< The server that knows its ID is no longer there to be told.
+        Remote_Place place{};
     };
 
     Error create(commonlib::File_Transfer_Immutable_Info info, std::uint64_t server_id, std::uint16_t& transfer_id,
-                 commonlib::Transfer_Ready on_created);
+                 commonlib::Transfer_Ready on_created, Remote_Place place);
     Stop_Info start_transfer(std::uint64_t server_id, const client::Transfer_Start& start, Activation activate,
                              std::uint64_t position);
 
@@ -128,12 +146,14 @@ private:
     void on_key_sent(Transfer_Info& info);
 
     void check_timeouts(Clock::time_point now);
+    void ask_about_stored_files(Clock::time_point now);
     void file_transfer_status_changed_callback(std::uint16_t transfer_id, Error status);
     void file_transfer_remove_callback(std::uint16_t transfer_id);
     /// @}
 
     const Status_Callback m_status_callback;
     commonlib::Transfer_Loop m_loop;
+    Question_Callback m_question_callback; ///< Guarded by the loop's mutex.
 
     std::map<std::uint64_t, Server_Info> m_bandwidth_limit_servers;
     std::map<std::uint16_t, Transfer_Info> m_transfers;

@@ -19,6 +19,16 @@ struct Transfer_Start {
     bool old_protocol = true;
 };
 
+/// What an upload that waits for its server's close asks that server: how much of the file it has stored. It is to
+/// be asked on the connection that `connection` counts, and on no other.
+struct Size_Question {
+    std::uint16_t transfer_id = 0;
+    std::uint64_t connection = 0;
+    std::uint64_t channel_id = 0;
+    std::string password_hash;
+    std::string file_name; ///< On the server, with its folder.
+};
+
 /// What all transfers of one handler have moved. Rates are bytes a second, and may be NaN while none is known.
 struct Transfer_Traffic {
     double send_rate = 0;
@@ -47,6 +57,9 @@ public:
                                                 std::uint64_t size) = 0;
 
     virtual Error cancel(std::uint64_t handler_id, std::uint16_t transfer_id, bool delete_file, Error status) = 0;
+
+    /// The server's answer to a `Size_Question` of the transfer.
+    virtual void take_stored_size(std::uint64_t handler_id, std::uint16_t transfer_id, std::uint64_t size) = 0;
     virtual Error set_remote_size_and_cancel(std::uint64_t handler_id, std::uint16_t transfer_id, std::uint64_t size,
                                              Error status) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "common/filetransfer/file_transfer.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -157,6 +158,26 @@ void File_Transfer::end_wait_for_close(Error status) {
     if (state() == ACTIVE && !m_soft_canceled && has_delivered_everything()) set_finished(status);
 }
 
+bool File_Transfer::is_due_a_size_question(Clock::time_point now, const Transfer_Timeouts& timeouts) {
+    if (!completes_only_on_close() || state() != ACTIVE || m_soft_canceled || m_end_of_wait || m_send_queue_size != 0 ||
+        !has_delivered_everything()) {
+        return false;
+    }
+    if (now - std::max(m_last_activity, m_last_size_question) < timeouts.size_question_interval) return false;
+    m_last_size_question = now;
+    return true;
+}
+
+void File_Transfer::take_stored_size(std::uint64_t size) {
+    if (!completes_only_on_close() || state() != ACTIVE || m_soft_canceled || !m_end_pending) return;
+    if (size == m_mutable.file_size && has_delivered_everything()) {
+        m_mutable.remote_size = size;
+        return set_finished(Error::file_transfer_complete);
+    }
+    if (m_stored_size && size > *m_stored_size && size < m_mutable.file_size) note_activity();
+    m_stored_size = size;
+}
+
 void File_Transfer::check_timeout(Clock::time_point now, const Transfer_Timeouts& timeouts) {
     watch_send_queue(now);
     if (now < m_last_activity) m_last_activity = now;
@@ -196,7 +217,7 @@ void File_Transfer::check_active_timeout(std::chrono::milliseconds quiet, const 
         set_finished(*m_end_of_wait);
     } else if (m_end_pending && m_send_queue_size == 0) {
         // A current server that has been sent it all may still be reading it, as slowly as one that has no room for
-        // more. Or its close may have been lost on the way.
+        // more, and only its answers about the stored file show that. Or its close may have been lost on the way.
         if (!completes_only_on_close()) {
             if (close_is_overdue) set_finished(Error::file_transfer_complete);
         } else if (quiet > timeouts.held_back_timeout) {

@@ -31,14 +31,17 @@ struct Transfer_Timeouts {
     std::chrono::seconds linger_time{30};             ///< After its end, until it is removed.
     std::chrono::milliseconds legacy_close_wait{200}; ///< As the next, on a server whose client is an old one.
     std::chrono::milliseconds close_wait{500};        ///< While only the peer's close is missing, except below.
+    std::chrono::seconds size_question_interval{5};   ///< Between questions to a server that may still be reading.
 };
 
 /// Moves one file over one TCP connection, in one direction, for a client or for a server.
 ///
 /// Once the key has been exchanged the connection carries nothing but the file's bytes, from the agreed offset to the
 /// agreed size. The server closes first, and a receiver that fails closes with a reset. So a client's upload to a
-/// current server is complete when that server closes having acknowledged every byte, and never merely because it has
-/// been quiet for a while. An upload whose close does not come is lost, a while after the server took its last byte.
+/// current server is complete when that server closes having acknowledged every byte, or says that it has stored the
+/// whole file, and never merely because it has been quiet for a while. A server that has acknowledged every byte may
+/// still hold much of the file unread, and its system says nothing while it reads that, so the server is asked what it
+/// has stored. An upload whose close does not come is lost a while after the server last showed that it is reading.
 ///
 /// Own it through a `shared_ptr`, and hold the loop's mutex for every call. It has one operation under way at a time.
 class File_Transfer : public std::enable_shared_from_this<File_Transfer> {
@@ -110,6 +113,14 @@ public:
     void end_wait_for_close(Error status);
 
     void check_timeout(Clock::time_point now, const Transfer_Timeouts& timeouts);
+
+    /// Whether an upload that waits for a current server's close should ask the server now what it has stored. It
+    /// asks after a quiet `size_question_interval`, and then at that interval.
+    bool is_due_a_size_question(Clock::time_point now, const Transfer_Timeouts& timeouts);
+
+    /// What the server says that it has stored of the file, in answer to such a question. More than its last answer
+    /// shows that it is still reading; the whole file completes the upload, as the server's close would.
+    void take_stored_size(std::uint64_t size);
     /// @}
 
 private:
@@ -164,6 +175,8 @@ private:
     Clock::time_point m_last_activity;
     std::size_t m_send_queue_size = 0; ///< At the last look.
     bool m_held_back = false;          ///< Likewise.
+    Clock::time_point m_last_size_question{};
+    std::optional<std::uint64_t> m_stored_size; ///< As the server last said.
 
     bool m_legacy_peer;
     bool m_file_ready = false;

@@ -5,6 +5,7 @@ import ctypes
 import hashlib
 import os
 import re
+import select
 import socket
 import tempfile
 import unittest
@@ -211,6 +212,78 @@ class Requests(unittest.TestCase):
         other.run_until(lambda: later in endings)
         self.assertEqual(endings, {later: C.ERROR_file_transfer_complete})
         self.assertEqual(self.host.getTransferStatus(earlier), C.FILETRANSFER_INITIALISING)
+
+    def test_an_upload_whose_server_took_every_byte_asks_what_it_has_stored_and_the_host_hears_nothing_of_that(self):
+        heard = []
+        self.log_in(onFileTransferStatusEvent=lambda *event: heard.append(("status", *event[:2])),
+                    onFileInfoEvent=lambda _handler, *info: heard.append(("info", info[1].decode(), info[2])),
+                    onServerErrorEvent=lambda _handler, _message, code, return_code, _extra:
+                        heard.append(("reply", code, return_code and return_code.decode())))
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        with open(os.path.join(folder, "file"), "wb") as file:
+            file.write(b"abc")
+        transfer = ctypes.c_uint16()
+        self.assertEqual(self.call("sendFile", 1, "secret", "file", 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
+        self.server.expect("ftinitupload", clientftfid=transfer.value)
+        listener = self.enterContext(socket.create_server(("127.0.0.1", 0)))
+        self.server.send("notifystartupload", clientftfid=transfer.value, serverftfid=5, ftkey="k" * 32,
+                         port=listener.getsockname()[1], ip="127.0.0.1", seekpos=0, proto=1)
+        self.server.run_until(lambda: select.select([listener], [], [], 0)[0])
+        connection = self.enterContext(listener.accept()[0])
+        connection.settimeout(10)
+        received = b""
+        while chunk := connection.recv(100):
+            received += chunk
+        self.assertEqual(received, b"k" * 32 + b"abc")
+
+        # The server has taken every byte and, as far as the client can tell, is still reading them.
+        question = self.server.expect("ftgetfileinfo")
+        self.assertEqual((question["cid"], question["cpw"], question["name"]), ("1", commands.unescape(SECRET), "/file"))
+        self.assertEqual(self.call("requestFileInfo", 1, "", "/other", "mine"), C.ERROR_ok)
+        self.server.expect("ftgetfileinfo", name="/other")
+        self.server.send("notifyfileinfo", cid=1, name="/file", size=2, datetime=9)
+        self.server.send("error", id=0, msg="ok", return_code=question["return_code"])
+        self.server.send("notifyfileinfo", cid=1, name="/other", size=7, datetime=9)
+        self.server.send("error", id=0, msg="ok", return_code="mine")
+        self.server.run_until(lambda: len(heard) == 2)
+        self.assertEqual(heard, [("info", "/other", 7), ("reply", C.ERROR_ok, "mine")])
+
+        again = self.server.expect("ftgetfileinfo", name="/file")
+        self.server.send("error", id=C.ERROR_insufficient_client_permissions, msg="no", return_code=again["return_code"])
+        again = self.server.expect("ftgetfileinfo", name="/file")
+        self.server.send("notifyfileinfo", cid=1, name="/file", size=3, datetime=9)
+        self.server.send("error", id=0, msg="ok", return_code=again["return_code"])
+        self.server.run_until(lambda: len(heard) == 3)
+        self.assertEqual(heard[2], ("status", transfer.value, C.ERROR_file_transfer_complete))
+
+    def test_a_transfer_asked_for_on_one_connection_is_never_requested_on_the_next(self):
+        # The host is preloaded with a shim that holds the opening of these files until their gate goes.
+        endings = {}
+        self.log_in(onFileTransferStatusEvent=lambda transfer, status, *_: endings.setdefault(transfer, status))
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        name = "slow-to-open"
+        for ending in ("", ".gate"):
+            with open(os.path.join(folder, name + ending), "wb") as file:
+                file.write(b"abc")
+        transfers = {}
+        for function, options in (("sendFile", (0, 0)), ("requestFile", (0, 1))):
+            transfer = ctypes.c_uint16()
+            self.assertEqual(self.call(function, 1, "secret", name, *options, folder, ctypes.byref(transfer), None),
+                             C.ERROR_ok)
+            transfers[transfer.value] = function
+        other = self.reconnect_elsewhere()
+        os.remove(os.path.join(folder, name + ".gate"))
+
+        requests = lambda: [text for text in other.commands if text.startswith("ftinit")]
+        other.run_until(lambda: len(endings) == 2 or requests())
+        self.assertEqual(requests(), [])
+        self.assertEqual(endings, dict.fromkeys(transfers, C.ERROR_not_connected))
+        self.call("requestChannelSubscribeAll", "later")
+        other.expect("channelsubscribeall")
+        self.assertEqual(requests(), [])
+        with open(os.path.join(folder, name), "rb") as file:
+            self.assertEqual(file.read(), b"abc")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -30,6 +30,9 @@ struct Recording_Files : client::File_Transfers {
         return started("down", start, size);
     }
     Error cancel(std::uint64_t, std::uint16_t, bool, Error) override { return Error::ok; }
+    void take_stored_size(std::uint64_t, std::uint16_t id, std::uint64_t size) override {
+        calls.add(concat("stored ", id, " ", size));
+    }
     Error set_remote_size_and_cancel(std::uint64_t, std::uint16_t id, std::uint64_t size, Error status) override {
         calls.add(concat("end ", id, ' ', size, ' ', status.code()));
         return Error::invalid_file_transfer_id;

@@ -48,16 +48,25 @@ protected:
         return [this](const auto&, const File_Transfer_Mutable_Info& info) { opened.post(info); };
     }
 
-    void begin_upload() { EXPECT_FALSE(manager.create_upload(names(), handler, id, note_opening())); }
+    void begin_upload(const Remote_Place& place = {}) {
+        EXPECT_FALSE(manager.create_upload(names(), handler, id, note_opening(), place));
+    }
+
+    /// Into `questions`, which the test answers.
+    void ask_about_stored_files() {
+        manager.ask_servers_through([this](std::uint64_t owner, const client::Size_Question& question) {
+            questions.post({owner, question});
+        });
+    }
 
     void begin_download(Mode mode) {
         EXPECT_FALSE(manager.create_download(names(), handler, mode == Mode::overwrite, mode == Mode::resume, id,
                                              note_opening()));
     }
 
-    void open_upload(const std::string& content) {
+    void open_upload(const std::string& content, const Remote_Place& place = {}) {
         test::write_file(path, content);
-        begin_upload();
+        begin_upload(place);
         EXPECT_EQ(opened.next().value().local_size, content.size());
     }
 
@@ -77,6 +86,25 @@ protected:
     }
 
     Tcp_Peer serve_upload(std::uint64_t offset = 0) { return admit(manager.start_upload(handler, go_ahead(), offset)); }
+
+    /// When the upload asks again, five seconds on, the server says how much of it it has stored.
+    void answer_next_question(std::uint64_t stored) {
+        let_pass(5s);
+        const auto question = questions.next();
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->second.transfer_id, id);
+        manager.take_stored_size(handler, id, stored);
+    }
+
+    /// By a server whose system has taken every byte and acknowledged it, and which does not close.
+    Tcp_Peer serve_whole_upload(const std::string& content, const Remote_Place& place = {}) {
+        open_upload(content, place);
+        Tcp_Peer peer = serve_upload();
+        EXPECT_EQ(peer.receive(content.size() + 1), content);
+        peer.acknowledge_now();
+        let_pass(0s);
+        return peer;
+    }
 
     /// Into a receive buffer so small that the rest waits in the client's socket while the test does not read.
     Tcp_Peer serve_upload_slowly(const std::string& content) {
@@ -127,6 +155,7 @@ protected:
     Watched_Clock clock;
     test::Mailbox<File_Transfer_Mutable_Info> opened;
     test::Mailbox<Status> statuses;
+    test::Mailbox<std::pair<std::uint64_t, client::Size_Question>> questions;
     std::uint16_t id = 0;
     FileManager manager{
         [this](std::uint16_t ended, Error status, const char*, std::uint64_t size, std::uint64_t owner) {
@@ -174,15 +203,63 @@ TEST_F(Client_Transfers, AnUploadWaitsForTheServerToCloseAndEndsWithWhatEndsTheW
 }
 
 TEST_F(Client_Transfers, AnUploadWhoseCloseNeverComesIsLostAMinuteAfterTheServerTookItsLastByte) {
-    open_upload("abc");
-    const Tcp_Peer peer = serve_upload();
-    EXPECT_EQ(peer.receive(4), "abc");
-    peer.acknowledge_now();
-    let_pass(0s);
+    const Tcp_Peer peer = serve_whole_upload("abc");
     let_pass(60s);
     EXPECT_TRUE(statuses.empty());
     clock.advance(1ms);
     EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
+}
+
+TEST_F(Client_Transfers, AnUploadWaitsWhileItsServerStoresMoreOfItAndIsLostAMinuteAfterThatStops) {
+    ask_about_stored_files();
+    const std::string content = test::file_content(60000);
+    const Tcp_Peer peer = serve_whole_upload(content, {.connection = 3, .channel_id = 5, .password_hash = "hash"});
+
+    // Its system took the file at once, and it stores it for 80 seconds, and then for a minute no more of it.
+    let_pass(5s);
+    EXPECT_THAT(questions.next(), Optional(FieldsAre(handler, FieldsAre(id, 3, 5, "hash", "/file"))));
+    manager.take_stored_size(handler, id, 0);
+    for (std::uint64_t stored = 3000; stored <= 48000; stored += 3000) answer_next_question(stored);
+    // Nor does a file larger than the upload count.
+    for (int seconds = 0; seconds < 60; seconds += 5) {
+        EXPECT_TRUE(statuses.empty()) << seconds;
+        answer_next_question(seconds < 30 ? 48000 : 60001 + seconds);
+    }
+    EXPECT_TRUE(statuses.empty());
+    clock.advance(1ms);
+    EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
+}
+
+TEST_F(Client_Transfers, OnlyItsServersWordThatItHasStoredTheWholeFileCompletesAnUploadWithoutItsClose) {
+    ask_about_stored_files();
+    const std::string content = test::file_content(100000);
+    const Tcp_Peer peer = serve_upload_slowly(content);
+    ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
+    // Not while bytes wait to be sent or acknowledged, whatever the server says.
+    manager.take_stored_size(handler, id, content.size());
+    let_pass(5s);
+    let_pass(5s);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(peer.receive(content.size() + 1), content);
+    peer.acknowledge_now();
+    let_pass(0s);
+    answer_next_question(content.size() - 1);
+
+    manager.take_stored_size(other_handler, id, content.size());
+    manager.take_stored_size(handler, id, content.size() + 1);
+    manager.take_stored_size(handler, id, content.size() - 1);
+    let_pass(0s);
+    EXPECT_TRUE(statuses.empty());
+    manager.take_stored_size(handler, id, content.size());
+    EXPECT_THAT(statuses.next(), Optional(FieldsAre(id, Error::file_transfer_complete, content.size(), handler)));
+
+    // After its connection has ended, the handler's next server can neither be asked about it nor complete it.
+    const Tcp_Peer other = serve_whole_upload("abc");
+    manager.connection_ended(handler);
+    manager.take_stored_size(handler, id, 3);
+    let_pass(5s);
+    EXPECT_EQ(ending(), Error::file_transfer_interrupted);
+    EXPECT_TRUE(questions.empty());
 }
 
 TEST_F(Client_Transfers, AServerThatShutsItsSideBeforeItHasEveryByteNeverCompletesAnUpload) {

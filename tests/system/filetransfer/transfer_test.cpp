@@ -207,6 +207,36 @@ TEST_P(Uploads_To_A_Slow_Server, CompleteOnlyWhenTheServerHasTheWholeFile) {
     EXPECT_EQ(server_endings.next().value().status, ERROR_file_transfer_complete);
 }
 
+class Uploads_That_Outlast_The_Wait : public Slow_Server {
+protected:
+    Uploads_That_Outlast_The_Wait() : Slow_Server(throttles[0], 60'000) {}
+};
+
+/// The server acknowledges each file at once, and then needs longer than a minute to read them all at its lowest rate.
+TEST_F(Uploads_That_Outlast_The_Wait, CompleteOnEveryClientOnceTheServerHasStoredThem) {
+    constexpr int count = 8;
+    std::vector<std::uint16_t> ids;
+    for (int number = 0; number < count; ++number) {
+        const std::string name = "file" + std::to_string(number);
+        write_file(local / name, content);
+        ids.push_back(upload(name));
+    }
+    const auto stored_bytes = [&] {
+        std::uintmax_t bytes = 0;
+        for (int number = 0; number < count; ++number) {
+            std::error_code missing;
+            const std::uintmax_t size = fs::file_size(remote / ("file" + std::to_string(number)), missing);
+            bytes += missing ? 0 : size;
+        }
+        return bytes;
+    };
+    for (std::uintmax_t seen = 0; seen < count * content.size(); seen = stored_bytes())
+        ASSERT_TRUE(eventually([&] { return stored_bytes() > seen; }));
+    for (const std::uint16_t id : ids) EXPECT_EQ(ending(id), ERROR_file_transfer_complete) << id;
+    for (int number = 0; number < count; ++number)
+        EXPECT_TRUE(read_file(remote / ("file" + std::to_string(number))) == content);
+}
+
 using Stop = unsigned (*)(std::uint64_t);
 
 class Uploads_To_A_Stopping_Server : public Slow_Server,
