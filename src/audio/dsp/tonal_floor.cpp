@@ -1,0 +1,84 @@
+#include "audio/dsp/tonal_floor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
+
+namespace com::zentravox::audio {
+namespace {
+
+constexpr double block_seconds = 0.01;
+
+float share_per_block(double seconds) {
+    return static_cast<float>(1 - std::exp(-block_seconds / seconds));
+}
+
+/// A steady partial is learnt within about a second, and what has fallen silent is forgotten within a tenth of one.
+const float rise = share_per_block(1.0);
+const float fall = share_per_block(0.1);
+
+/// A partial stands out where it has twice the power of what has sounded there steadily.
+constexpr float standing_out = 2;
+
+/// A partial's power spreads over its band and one either side, through the window.
+constexpr std::size_t partial_reach = 1;
+
+template <std::size_t N>
+std::array<float, N> hann_window() {
+    std::array<float, N> window{};
+    for (std::size_t i = 0; i < N; ++i) {
+        window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / N));
+    }
+    return window;
+}
+
+/// The transform's tables, made once, then only read.
+struct Transform_Tables {
+    std::array<std::size_t, 16> work{};
+    std::array<float, Tonal_Floor::window / 2> table{};
+
+    Transform_Tables() {
+        std::array<float, Tonal_Floor::window> nothing{};
+        webrtc::WebRtc_rdft(nothing.size(), 1, nothing.data(), work.data(), table.data());
+    }
+};
+
+} // namespace
+
+void Tonal_Floor::hear(std::span<const float> newest) {
+    std::shift_left(m_sound.begin(), m_sound.end(), static_cast<std::ptrdiff_t>(newest.size()));
+    std::ranges::copy(newest, m_sound.end() - static_cast<std::ptrdiff_t>(newest.size()));
+
+    static const auto hann = hann_window<window>();
+    static Transform_Tables tables;
+    std::array<float, window> spectrum;
+    for (std::size_t i = 0; i < window; ++i) spectrum[i] = hann[i] * m_sound[i];
+    webrtc::WebRtc_rdft(window, 1, spectrum.data(), tables.work.data(), tables.table.data());
+    // The transform packs the real values of the lowest and highest bands into its first two.
+    m_power[0] = spectrum[0] * spectrum[0];
+    m_power[bands - 1] = spectrum[1] * spectrum[1];
+    for (std::size_t k = 1; k + 1 < bands; ++k) {
+        m_power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
+    }
+    for (std::size_t k = 0; k < bands; ++k) {
+        m_floor[k] += (m_power[k] > m_floor[k] ? rise : fall) * (m_power[k] - m_floor[k]);
+    }
+}
+
+float Tonal_Floor::novelty(float period) const {
+    if (period <= 0) return 0;
+    const float spacing = static_cast<float>(window) / period;
+    double power = 0, standing = 0;
+    for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
+            power += m_power[k];
+            standing += std::max(0.0F, m_power[k] - standing_out * m_floor[k]);
+        }
+    }
+    return power > 0 ? static_cast<float>(standing / power) : 0.0F;
+}
+
+} // namespace com::zentravox::audio
