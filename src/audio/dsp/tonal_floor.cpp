@@ -15,9 +15,17 @@ float share_per_block(double seconds) {
     return static_cast<float>(1 - std::exp(-block_seconds / seconds));
 }
 
-/// A steady partial is learnt within about a second, and what has fallen silent is forgotten within a tenth of one.
+/// A steady partial is learnt within about a second, and what has fallen silent is forgotten within a tenth of one, or
+/// within half a second by the lasting floor.
 const float rise = share_per_block(1.0);
-const float fall = share_per_block(0.1);
+const float recent_fall = share_per_block(0.1);
+const float lasting_fall = share_per_block(0.5);
+
+void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
+           float fall) {
+    for (std::size_t k = 0; k < floor.size(); ++k)
+        floor[k] += (power[k] > floor[k] ? rise : fall) * (power[k] - floor[k]);
+}
 
 /// A partial stands out where it has twice the power of what has sounded there steadily.
 constexpr float standing_out = 2;
@@ -62,23 +70,25 @@ void Tonal_Floor::hear(std::span<const float> newest) {
     for (std::size_t k = 1; k + 1 < bands; ++k) {
         m_power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
     }
-    for (std::size_t k = 0; k < bands; ++k) {
-        m_floor[k] += (m_power[k] > m_floor[k] ? rise : fall) * (m_power[k] - m_floor[k]);
-    }
+    learn(m_recent, m_power, recent_fall);
+    learn(m_lasting, m_power, lasting_fall);
+    m_blocks_heard = std::min(m_blocks_heard + 1, settled_blocks);
 }
 
-float Tonal_Floor::novelty(float period) const {
-    if (period <= 0) return 0;
+Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
+    if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;
-    double power = 0, standing = 0;
+    double power = 0, above_recent = 0, above_lasting = 0;
     for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
             power += m_power[k];
-            standing += std::max(0.0F, m_power[k] - standing_out * m_floor[k]);
+            above_recent += std::max(0.0F, m_power[k] - standing_out * m_recent[k]);
+            above_lasting += std::max(0.0F, m_power[k] - standing_out * m_lasting[k]);
         }
     }
-    return power > 0 ? static_cast<float>(standing / power) : 0.0F;
+    if (power <= 0) return {};
+    return {static_cast<float>(above_recent / power), static_cast<float>(above_lasting / power)};
 }
 
 } // namespace com::zentravox::audio

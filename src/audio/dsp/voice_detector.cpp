@@ -49,11 +49,12 @@ constexpr float new_voice_novelty = 0.3F;
 constexpr float held_voice_novelty = 0.05F;
 constexpr std::size_t voice_kept_blocks = 20;
 
-/// Where nearly all of the periodic sound is new, as where a voice begins in steady noise, the period counts up to
-/// 0.08 higher. The chance peaks of noise are seldom as new.
+/// Where nearly all of the periodic sound is new even against what has sounded in the last half second, as where a
+/// voice begins in steady noise, the period counts up to 0.2 higher. The chance peaks of noise are seldom as new, and
+/// until the floor has heard a second of sound everything is new to it, so nothing counts higher before.
 constexpr float novelty_bonus_from = 0.7F;
 constexpr float novelty_bonus_full = 0.9F;
-constexpr float most_novelty_bonus = 0.08F;
+constexpr float most_novelty_bonus = 0.2F;
 
 float novelty_bonus(float novelty) {
     return most_novelty_bonus *
@@ -303,8 +304,9 @@ float Voice_Detector::periodicity() {
         const float height = curvature >= 0 ? at : at - (before - after) * (before - after) / (8 * curvature);
         const auto lag = static_cast<std::size_t>(peak - correlations.begin());
         const float period = static_cast<float>(lag) + (curvature < 0 ? (before - after) / (2 * curvature) : 0.0F);
-        const float novelty = m_floor.novelty(period);
-        return Peak{height + novelty_bonus(novelty), lag, novelty};
+        const Tonal_Floor::Novelty novelty = m_floor.novelty(period);
+        const float bonus = m_floor.has_settled() ? novelty_bonus(novelty.lasting) : 0.0F;
+        return Peak{height + bonus, lag, novelty.recent};
     };
     const Peak best = top(shortest_period, longest_period);
     if (m_voiced_period != 0) {

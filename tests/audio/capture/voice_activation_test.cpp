@@ -51,6 +51,7 @@ std::ostream& operator<<(std::ostream& stream, const Steady_Sound& sound) {
 struct Openings {
     long at_onset = 0, later = 0;
     bool silent_at_end = false;
+    double share_talking_later = 0; ///< Of the blocks after the onset.
 };
 
 /// Steady sounds may open it once as they begin, as any sound does, but not after this.
@@ -64,25 +65,41 @@ Openings openings_in(const Steady_Sound& steady, unsigned seed, bool after_words
 
     Capture_Rig rig{{"vad", "true"}, {"vad_mode", vad_mode}};
     rig.capture(sound);
-    return {changes_between(rig.connection, TALK_STATUS_TALKING, from, from + noise_onset_blocks),
-            changes_between(rig.connection, TALK_STATUS_TALKING, from + noise_onset_blocks, blocks_of(sound)),
-            status_after(rig.connection, from + noise_onset_blocks + hang_over_and_more) == TALK_STATUS_SILENT};
+    const int later_from = from + noise_onset_blocks, to = blocks_of(sound);
+    return {changes_between(rig.connection, TALK_STATUS_TALKING, from, later_from),
+            changes_between(rig.connection, TALK_STATUS_TALKING, later_from, to),
+            status_after(rig.connection, later_from + hang_over_and_more) == TALK_STATUS_SILENT,
+            blocks_talking(rig.connection, later_from, to) / static_cast<double>(to - later_from)};
 }
 
 // One sound a test, so that each stays well within its time under a sanitizer.
 struct Steady_Tonal_Sound : testing::TestWithParam<Steady_Sound> {};
 
+/// How often, over all runs, it opened after the onset, and for what share of the time after it it talked.
+void record(const std::vector<Openings>& runs) {
+    long later = 0;
+    double share = 0;
+    for (const Openings& openings : runs) {
+        later += openings.later;
+        share += openings.share_talking_later / static_cast<double>(runs.size());
+    }
+    testing::Test::RecordProperty("OpeningsAfterOnset", std::to_string(later));
+    testing::Test::RecordProperty("PercentTalkingAfterOnset", std::to_string(100 * share));
+}
+
 TEST_P(Steady_Tonal_Sound, OpensItAtMostOnceAtItsOnsetAndNeverOnceItHasSoundedASecond) {
+    std::vector<Openings> runs;
     for (const unsigned seed : {1u, 2u, 3u}) {
         for (const bool after_words : {false, true}) {
             SCOPED_TRACE(testing::Message()
                          << GetParam().name << ", seed " << seed << (after_words ? ", after words" : ", fresh"));
-            const Openings openings = openings_in(GetParam(), seed, after_words);
+            const Openings& openings = runs.emplace_back(openings_in(GetParam(), seed, after_words));
             EXPECT_LE(openings.at_onset, 1);
             EXPECT_EQ(openings.later, 0) << "it opened after its onset";
             EXPECT_TRUE(openings.silent_at_end);
         }
     }
+    record(runs);
 }
 
 Samples buzz(double hertz, int harmonics, std::size_t frames, double dbfs, unsigned seed) {
@@ -177,22 +194,21 @@ Samples typing(std::size_t frames, double peak_dbfs, unsigned seed) {
 
 TEST(Voice_Activation, TypingOpensItNeverPastItsOnset) {
     const Steady_Sound keys{"typing", -15, typing};
+    std::vector<Openings> runs;
     for (const unsigned seed : {1u, 2u, 3u, 4u}) {
         for (const bool after_words : {false, true}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << (after_words ? ", after words" : ", fresh"));
-            const Openings openings = openings_in(keys, seed, after_words);
+            const Openings& openings = runs.emplace_back(openings_in(keys, seed, after_words));
             EXPECT_LE(openings.at_onset, 1);
             EXPECT_EQ(openings.later, 0) << "it opened after its onset";
         }
     }
+    record(runs);
 }
 
 struct Noise {
     const char* name;
     std::function<Samples(std::size_t frames, double dbfs, unsigned seed)> make;
-    /// Of the 36 words, how many open it in time with the noise 10 and 5 dB below them. Every one should, and 95% at
-    /// 5 dB below; pink and brown noise still hide a few.
-    int fewest_10_db_below, fewest_5_db_below;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Noise& noise) {
@@ -207,8 +223,9 @@ TEST_P(Single_Words_In_Noise, OpenItWithinThirtyBlocks) {
     const Noise& noise = GetParam();
     const char* const words[]{"yes", "no", "wait", "sorry", "listen", "coffee", "fish", "stop", "sixty"};
     const char* const voices[]{"en", "en+m3", "en-us+m7", "en-029+m1"};
-    for (const auto& [db_below, fewest] : {std::pair{10.0, noise.fewest_10_db_below}, {5.0, noise.fewest_5_db_below}}) {
-        int opened = 0;
+    // Every word opens it with the noise 10 dB below, and nearly every one with the noise 5 dB below.
+    for (const auto& [db_below, share] : {std::pair{10.0, 1.0}, {5.0, 0.95}}) {
+        int opened = 0, runs = 0;
         unsigned seed = 0;
         for (const char* voice : voices) {
             for (const char* word : words) {
@@ -229,26 +246,28 @@ TEST_P(Single_Words_In_Noise, OpenItWithinThirtyBlocks) {
                 EXPECT_FALSE(opens_between(rig.connection, noise_onset_blocks, words_from)) << "noise opened it";
                 const auto blocks = blocks_to_open(rig.connection, words_from);
                 opened += blocks && *blocks <= most_blocks;
+                ++runs;
             }
         }
         RecordProperty(std::to_string(static_cast<int>(db_below)) + "dBBelow", opened);
-        EXPECT_GE(opened, fewest) << db_below << " dB below";
+        EXPECT_GE(opened, share * runs) << db_below << " dB below";
     }
+}
+
+/// Band noise takes long to make, so it is made once and cut where the seed says.
+Samples car_like(std::size_t frames, double dbfs, unsigned seed) {
+    static const Samples car = test::band_noise(16 * second, 40, 300, second, -30, 1);
+    const auto from = static_cast<std::ptrdiff_t>(seed * 7717 % (car.size() - frames));
+    return test::at_level({car.begin() + from, car.begin() + from + static_cast<std::ptrdiff_t>(frames)}, dbfs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Voice_Activation, Single_Words_In_Noise,
                          testing::Values(Noise{"White",
                                                [](auto frames, double dbfs, unsigned seed) {
                                                    return test::at_level(test::white_noise(frames, 1000, seed), dbfs);
-                                               },
-                                               36, 35},
-                                         Noise{"Pink", test::pink_noise, 33, 25},
-                                         Noise{"Brown", test::brown_noise, 35, 32},
-                                         Noise{"CarLike40To300Hz",
-                                               [](auto frames, double dbfs, unsigned seed) {
-                                                   return test::band_noise(frames, 40, 300, second, dbfs, seed);
-                                               },
-                                               36, 34}),
+                                               }},
+                                         Noise{"Pink", test::pink_noise}, Noise{"Brown", test::brown_noise},
+                                         Noise{"CarLike40To300Hz", car_like}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// The blocks of a sound that are no pause: within 40 dB of its loudest.
@@ -265,12 +284,14 @@ std::vector<int> voiced_blocks(const Samples& sound) {
     return voiced;
 }
 
-TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsSentWhole) {
+TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     constexpr int most_blocks = 25;
     const char* const texts[]{"Open every window, and let the evening air come in.",
                               "Fifty six thousand people came to see the match.",
                               "Well, I have been thinking about the old house by the river."};
     long cuts = 0;
+    int latest_opening = 0;
+    double fewest_sent = 1;
     for (const char* voice : {"en+m1", "en+croak"}) {
         for (const char* text : texts) {
             for (const double dbfs : {-30.0, -15.0}) {
@@ -285,18 +306,23 @@ TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsSentWhole) {
                 Capture_Rig rig{{"vad", "true"}};
                 rig.capture(sound);
                 const auto opened = blocks_to_open(rig.connection, words_from);
-                ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+                latest_opening = std::max(latest_opening, opened.value_or(1000));
+                EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+                if (!opened) continue;
                 cuts += changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to);
                 const std::vector<int> voiced = voiced_blocks(said);
                 const auto sent = std::ranges::count_if(voiced, [&](int block) {
                     return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
                 });
+                fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
                 EXPECT_GE(sent, 0.95 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
             }
         }
     }
-    // It should never be cut while the voice goes on; the deepest voice, at -30 dBFS, still is once.
-    EXPECT_LE(cuts, 1);
+    RecordProperty("Cuts", std::to_string(cuts));
+    RecordProperty("LatestOpening", latest_opening);
+    RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
+    EXPECT_EQ(cuts, 0) << "cut while the voice goes on";
 }
 
 } // namespace

@@ -39,7 +39,9 @@ TEST_F(Engine, the_gain_of_a_steady_hum_stays_on_a_lossy_link_while_that_of_a_qu
         for (const auto& [name, sound] : hums) {
             SCOPED_TRACE(testing::Message() << name << (lossy ? ", lossy" : ", clean"));
             start({});
-            EXPECT_NEAR(gain_change(*rig, sound, lossy), 0, 1);
+            const double change = gain_change(*rig, sound, lossy);
+            RecordProperty(std::string(name) + (lossy ? " lossy" : " clean"), std::to_string(change));
+            EXPECT_NEAR(change, 0, 1);
         }
     }
     Samples talk;
@@ -51,7 +53,9 @@ TEST_F(Engine, the_gain_of_a_steady_hum_stays_on_a_lossy_link_while_that_of_a_qu
     }
     talk.resize(9 * rate);
     start({});
-    EXPECT_GT(gain_change(*rig, at_level(talk, -40), true), 6);
+    const double rise = gain_change(*rig, at_level(talk, -40), true);
+    RecordProperty("quiet talker lossy", std::to_string(rise));
+    EXPECT_GT(rise, 6);
 }
 
 } // namespace
