@@ -23,8 +23,12 @@ const float lasting_fall = share_per_block(0.5);
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            float fall) {
-    for (std::size_t k = 0; k < floor.size(); ++k)
+    // What fell silent long ago is taken for nothing, before it becomes too small for the processor to be quick with.
+    constexpr float nothing = 1e-20F;
+    for (std::size_t k = 0; k < floor.size(); ++k) {
         floor[k] += (power[k] > floor[k] ? rise : fall) * (power[k] - floor[k]);
+        if (floor[k] < nothing) floor[k] = 0;
+    }
 }
 
 /// A partial stands out where it has twice the power of what has sounded there steadily.
@@ -42,7 +46,7 @@ std::array<float, N> hann_window() {
     return window;
 }
 
-/// The transform's tables, made once, then only read.
+/// The transform's tables, made once, then only read: it takes a copy of the work area, which it also writes into.
 struct Transform_Tables {
     std::array<std::size_t, 16> work{};
     std::array<float, Tonal_Floor::window / 2> table{};
@@ -63,7 +67,8 @@ void Tonal_Floor::hear(std::span<const float> newest) {
     static Transform_Tables tables;
     std::array<float, window> spectrum;
     for (std::size_t i = 0; i < window; ++i) spectrum[i] = hann[i] * m_sound[i];
-    webrtc::WebRtc_rdft(window, 1, spectrum.data(), tables.work.data(), tables.table.data());
+    auto work = tables.work;
+    webrtc::WebRtc_rdft(window, 1, spectrum.data(), work.data(), tables.table.data());
     // The transform packs the real values of the lowest and highest bands into its first two.
     m_power[0] = spectrum[0] * spectrum[0];
     m_power[bands - 1] = spectrum[1] * spectrum[1];
