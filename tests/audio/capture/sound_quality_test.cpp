@@ -232,8 +232,8 @@ TEST(Voice_Activation, AHeldVowelKeepsItOpenToItsEnd) {
         const char* voice;
         double dbfs;
         bool after_words;
-    } cases[]{{1.2, "en", -20, false}, {1.2, "en+f3", -30, true}, {2, "en+f3", -20, false},
-              {2, "en", -10, true},    {3, "en", -30, false},     {3, "en+f3", -20, true}};
+    } cases[]{{1.2, "en", -20, false}, {1.2, "en+f3", -30, true}, {2, "en+f3", -20, false}, {2, "en", -10, true},
+              {3, "en", -30, false},   {3, "en+f3", -20, true},   {5, "en+m3", -40, false}, {5, "en-us", -20, true}};
     for (const auto& [seconds, voice, dbfs, after_words] : cases) {
         SCOPED_TRACE(testing::Message() << seconds << " s of " << voice << " at " << dbfs << " dBFS"
                                         << (after_words ? " after words" : ""));
