@@ -120,15 +120,36 @@ Samples band_noise(std::size_t frames, double low_hertz, double high_hertz, int 
     return scaled(band, dbfs);
 }
 
+Samples chord(std::size_t frames, const std::vector<std::pair<double, double>>& partials, int rate, double dbfs,
+              unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
+    std::vector<double> sound(frames);
+    for (const auto& [hertz, amplitude] : partials) {
+        const double start = phase(random);
+        for (std::size_t i = 0; i < frames; ++i) sound[i] += amplitude * std::sin(start + phase_at(i, hertz, rate));
+    }
+    return scaled(sound, dbfs);
+}
+
+Samples harmonic_buzz(std::size_t frames, double fundamental, int harmonics, int rate, double dbfs, unsigned seed) {
+    std::vector<std::pair<double, double>> partials;
+    for (int h = 1; h <= harmonics; ++h) partials.emplace_back(h * fundamental, 1.0 / h);
+    return chord(frames, partials, rate, dbfs, seed);
+}
+
 Samples at_level(Samples sound, double dbfs) {
     return scaled(std::vector<double>(sound.begin(), sound.end()), dbfs);
 }
 
-Samples synthetic_speech(const std::string& text, int rate, const std::string& voice) {
+Samples synthetic_speech(const std::string& text, int rate, const std::string& voice, std::optional<int> pitch) {
     const Temp_Folder folder;
     const std::string wave = folder / "speech.wav";
     const std::string raw = folder / "speech.s16";
-    if (run({"espeak-ng", "-v", voice, "-w", wave, text}).status != 0 ||
+    std::vector<std::string> speak{"espeak-ng", "-v", voice, "-w", wave};
+    if (pitch) speak.insert(speak.end(), {"-p", std::to_string(*pitch)});
+    speak.push_back(text);
+    if (run(speak).status != 0 ||
         run({"sox", "-D", "-v", "0.5", wave, "-r", std::to_string(rate), "-c", "1", raw}).status != 0) {
         throw std::runtime_error("cannot synthesise speech with espeak-ng and sox");
     }

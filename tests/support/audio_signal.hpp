@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace com::zentravox::test {
@@ -28,11 +30,22 @@ Samples brown_noise(std::size_t frames, double dbfs, unsigned seed = 1);
 /// same seed.
 Samples band_noise(std::size_t frames, double low_hertz, double high_hertz, int rate, double dbfs, unsigned seed = 1);
 
+/// Steady sines of these frequencies and relative amplitudes, each of random phase, at this RMS level in decibels of
+/// full scale; the same for the same seed.
+Samples chord(std::size_t frames, const std::vector<std::pair<double, double>>& partials, int rate, double dbfs,
+              unsigned seed = 1);
+
+/// A steady buzz of a fundamental and its first harmonics, each weaker by 1/h and of random phase, at this RMS level in
+/// decibels of full scale; the same for the same seed.
+Samples harmonic_buzz(std::size_t frames, double fundamental, int harmonics, int rate, double dbfs, unsigned seed = 1);
+
 /// The sound made louder or quieter to this RMS level in decibels of full scale. Peaks beyond full scale saturate.
 Samples at_level(Samples sound, double dbfs);
 
-/// The text spoken by espeak-ng, without the silence around it. Throws when espeak-ng or sox fails.
-Samples synthetic_speech(const std::string& text, int rate, const std::string& voice = "en");
+/// The text spoken by espeak-ng, without the silence around it, at the voice's own pitch or at this one (0 to 99).
+/// Throws when espeak-ng or sox fails.
+Samples synthetic_speech(const std::string& text, int rate, const std::string& voice = "en",
+                         std::optional<int> pitch = std::nullopt);
 
 /// The vowel "ah" spoken by espeak-ng and stretched by sox to about this long, without the silence around it.
 Samples held_vowel(double seconds, int rate, const std::string& voice = "en");

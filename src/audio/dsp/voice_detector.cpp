@@ -38,6 +38,43 @@ constexpr float first_voiced_correlation = 0.44F;
 
 constexpr float single_sine_correlation = 0.6F;
 
+/// A block counts as voice from a probability of one half on, as the default likelihood has it.
+constexpr float as_likely_as_not = 0.5F;
+
+/// What has sounded steadily for about a second is no voice, however periodic: a hum, a buzz, a dial tone, a whine.
+/// A voice's partials stand out above it, by a third of their power or more where they begin; once it speaks, a held
+/// vowel becomes steady too, but never as still as a machine, so a twentieth is enough to go on for up to 200 ms
+/// between voiced blocks.
+constexpr float new_voice_novelty = 0.3F;
+constexpr float held_voice_novelty = 0.05F;
+constexpr std::size_t voice_kept_blocks = 20;
+
+/// Where nearly all of the periodic sound is new even against what has sounded in the last half second, as where a
+/// voice begins in steady noise, the period counts up to 0.2 higher. The chance peaks of noise are seldom as new, and
+/// until the floor has heard a second of sound everything is new to it, so nothing counts higher before.
+constexpr float novelty_bonus_from = 0.7F;
+constexpr float novelty_bonus_full = 0.9F;
+constexpr float most_novelty_bonus = 0.2F;
+
+float novelty_bonus(float novelty) {
+    return most_novelty_bonus *
+           std::clamp((novelty - novelty_bonus_from) / (novelty_bonus_full - novelty_bonus_from), 0.0F, 1.0F);
+}
+
+/// A key's click rings and a knock booms for a few milliseconds, periodic as they die away; a voice never loses 14 dB
+/// within 20 ms while it is voiced.
+constexpr double dying_away_share = 0.04;
+constexpr std::size_t dying_away_frames = 2 * Voice_Detector::analysis_frames;
+
+/// A microphone's offset is no sound. The blocker passes all above 10 Hz.
+constexpr float offset_pole = 0.985F;
+
+struct Peak {
+    float height;
+    std::size_t lag;
+    float novelty;
+};
+
 /// The envelope is smoothed over 60 Hz, and taken to lie 40 dB above the noise at most, so that a narrow peak does not
 /// make the whitening filter ring.
 constexpr double smoothing_hertz = 60;
@@ -144,11 +181,30 @@ float Voice_Detector::analyze(std::span<const float> block) {
         m_resampler = std::make_unique<webrtc::PushSincResampler>(m_frames, analysis_frames);
     }
     std::shift_left(m_sound.begin(), m_sound.end(), analysis_frames);
-    m_resampler->Resample(block.data(), block.size(), m_sound.data() + m_sound.size() - analysis_frames,
-                          analysis_frames);
+    const std::span newest(m_sound.data() + m_sound.size() - analysis_frames, analysis_frames);
+    m_resampler->Resample(block.data(), block.size(), newest.data(), analysis_frames);
+    remove_offset(newest);
+    m_floor.hear(newest);
     whiten();
     const float strength = periodicity();
-    return std::clamp((strength - unvoiced_correlation) / (certain_correlation - unvoiced_correlation), 0.0F, 1.0F);
+    const float probability =
+        std::clamp((strength - unvoiced_correlation) / (certain_correlation - unvoiced_correlation), 0.0F, 1.0F);
+    return unless_steady(probability);
+}
+
+void Voice_Detector::remove_offset(std::span<float> sound) {
+    for (float& sample : sound) {
+        const float input = sample;
+        sample = m_offset_output = input - m_offset_input + offset_pole * m_offset_output;
+        m_offset_input = input;
+    }
+}
+
+float Voice_Detector::unless_steady(float probability) {
+    const bool speaking = m_blocks_since_voice <= voice_kept_blocks;
+    if (m_novelty < (speaking ? held_voice_novelty : new_voice_novelty)) probability = 0;
+    m_blocks_since_voice = probability >= as_likely_as_not ? 0 : m_blocks_since_voice + 1;
+    return probability;
 }
 
 void Voice_Detector::whiten() {
@@ -204,11 +260,25 @@ void Voice_Detector::whiten() {
     }
 }
 
+bool Voice_Detector::dies_away() const {
+    const auto latest = std::span(m_sound).last<2 * dying_away_frames>();
+    const auto energy = [](std::span<const float> sound) {
+        return std::inner_product(sound.begin(), sound.end(), sound.begin(), 0.0);
+    };
+    return energy(latest.last<dying_away_frames>()) < dying_away_share * energy(latest.first<dying_away_frames>());
+}
+
 float Voice_Detector::periodicity() {
     const auto latest = std::span(m_sound).last<window>();
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
     if (power < quietest_power) {
         m_voiced_period = 0;
+        m_novelty = 0;
+        return 0;
+    }
+    if (dies_away()) {
+        m_voiced_period = 0;
+        m_novelty = 0;
         return 0;
     }
     std::array<float, whole_groups_of_lags(shortest_period / 2)> short_lags{};
@@ -216,6 +286,7 @@ float Voice_Detector::periodicity() {
     for (std::size_t lag = 1; lag <= shortest_period / 2; ++lag) {
         if (std::abs(short_lags[lag - 1]) >= single_sine_correlation) {
             m_voiced_period = 0;
+            m_novelty = 0;
             return 0;
         }
     }
@@ -231,21 +302,27 @@ float Voice_Detector::periodicity() {
         const float before = peak[-1], at = peak[0], after = peak[1];
         const float curvature = before - 2 * at + after;
         const float height = curvature >= 0 ? at : at - (before - after) * (before - after) / (8 * curvature);
-        return std::pair{height, static_cast<std::size_t>(peak - correlations.begin())};
+        const auto lag = static_cast<std::size_t>(peak - correlations.begin());
+        const float period = static_cast<float>(lag) + (curvature < 0 ? (before - after) / (2 * curvature) : 0.0F);
+        const Tonal_Floor::Novelty novelty = m_floor.novelty(period);
+        const float bonus = m_floor.has_settled() ? novelty_bonus(novelty.lasting) : 0.0F;
+        return Peak{height + bonus, lag, novelty.recent};
     };
-    const auto [height, lag] = top(shortest_period, longest_period);
+    const Peak best = top(shortest_period, longest_period);
     if (m_voiced_period != 0) {
         const std::size_t reach = m_voiced_period / continued_share + 1;
-        const auto [near, near_lag] =
+        const Peak near =
             top(std::max(shortest_period, m_voiced_period - reach), std::min(longest_period, m_voiced_period + reach));
-        if (near + continued_bonus >= height) {
-            const float continued = near + continued_bonus;
-            m_voiced_period = continued >= voiced_correlation ? near_lag : 0;
+        if (near.height + continued_bonus >= best.height) {
+            const float continued = near.height + continued_bonus;
+            m_voiced_period = continued >= voiced_correlation ? near.lag : 0;
+            m_novelty = near.novelty;
             return continued;
         }
     }
-    m_voiced_period = height >= first_voiced_correlation ? lag : 0;
-    return height;
+    m_voiced_period = best.height >= first_voiced_correlation ? best.lag : 0;
+    m_novelty = best.novelty;
+    return best.height;
 }
 
 } // namespace com::zentravox::audio

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <span>
+
+#include "audio/dsp/tonal_floor.hpp"
 
 namespace webrtc {
 class PushSincResampler;
@@ -17,8 +20,11 @@ namespace com::zentravox::audio {
 /// What is left of a voiced sound without its spectral envelope is a train of pulses, one per period, and it repeats
 /// whether the voice speaks, hesitates on a long vowel or sings. Noise of any colour becomes white noise, which does
 /// not repeat, however steady or loud it is. A tone or a narrow band keeps repeating even so, but only ever as one
-/// sine, which the pulses of a voice are not. Nothing is learnt from the sound: only the period of the block before
-/// counts, as a voice's pitch glides while noise's chance peaks jump.
+/// sine, which the pulses of a voice are not. Of what is learnt, only the period of the block before counts, as a
+/// voice's pitch glides while noise's chance peaks jump, and what has sounded steadily for about a second: a hum, a
+/// buzz or a dial tone repeats as well as a voice does, but never changes, so a voice begins only where its partials
+/// stand out above what is steady. A microphone's offset and sounds that die away within milliseconds, such as keys
+/// being typed, are no voice either.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -36,6 +42,10 @@ private:
     /// How strongly the sound repeats with a voice's period, 0 to 1, or 0 for silence or a single sine.
     float periodicity();
     void whiten();
+    void remove_offset(std::span<float> sound);
+    bool dies_away() const;
+    /// The probability, or 0 for a periodic sound that does not stand out above what has sounded steadily.
+    float unless_steady(float probability);
 
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
@@ -50,6 +60,11 @@ private:
     std::array<float, order + residual_length> m_sound{}; ///< Newest last.
     std::array<float, residual_length> m_residual{};      ///< The sound without its envelope.
     std::size_t m_voiced_period = 0; ///< In samples, the period of the block before if it was voice, or 0.
+    float m_offset_input = 0;
+    float m_offset_output = 0;
+    Tonal_Floor m_floor;
+    float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
+    std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
 };
 
 } // namespace com::zentravox::audio

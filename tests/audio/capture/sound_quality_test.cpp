@@ -8,15 +8,13 @@
 
 #include "audio/capture/capture_rig.hpp"
 #include "audio/capture/stock_decoder.hpp"
+#include "audio/capture/talk_changes.hpp"
 
 namespace com::zentravox::audio {
 namespace {
 
+using namespace talk_changes;
 using test::level_db;
-using test::Sample_View;
-using test::Samples;
-
-constexpr int second = 48000;
 
 Samples speech() {
     return test::synthetic_speech(
@@ -81,55 +79,6 @@ const Samples& open_vowels() {
     static const Samples sound = test::synthetic_speech("Open every window, and let the evening air come in.", second);
     return sound;
 }
-
-constexpr int block_frames = second / 100;
-
-int blocks_of(const Samples& sound) {
-    return static_cast<int>(sound.size() / block_frames);
-}
-
-void append(Samples& sound, const Samples& more) {
-    sound.insert(sound.end(), more.begin(), more.end());
-}
-
-/// The two sounds played at once, as long as the first.
-Samples mixed(Samples sound, Sample_View noise) {
-    for (std::size_t i = 0; i < sound.size(); ++i) {
-        sound[i] = static_cast<std::int16_t>(std::clamp(sound[i] + noise[i], -32768, 32767));
-    }
-    return sound;
-}
-
-/// Counts the block that reports talking, which with the start delay is the third in which voice is heard.
-std::optional<int> blocks_to_open(const Recording_Connection& connection, int first_block) {
-    for (const auto& [block, status] : connection.changes) {
-        if (status == TALK_STATUS_TALKING && block > first_block) return block - first_block;
-    }
-    return std::nullopt;
-}
-
-TalkStatus status_after(const Recording_Connection& connection, int block) {
-    TalkStatus latest = TALK_STATUS_SILENT;
-    for (const auto& [at, status] : connection.changes) {
-        if (at <= block) latest = status;
-    }
-    return latest;
-}
-
-/// How often talking starts or stops after the first block and up to the last.
-long changes_between(const Recording_Connection& connection, TalkStatus status, int first_block, int last_block) {
-    return std::ranges::count_if(connection.changes, [&](const auto& change) {
-        return change.second == status && change.first > first_block && change.first <= last_block;
-    });
-}
-
-bool opens_between(const Recording_Connection& connection, int first_block, int last_block) {
-    return changes_between(connection, TALK_STATUS_TALKING, first_block, last_block) > 0;
-}
-
-/// Three blocks of voice start talking, once the detector has heard the first syllable.
-constexpr int most_blocks_to_open = 8;
-constexpr int hang_over_and_more = 100;
 
 TEST(Voice_Activation, SteadyNoiseAfterSpeechKeepsItShutAndSpeechOpensItAgain) {
     const struct {
@@ -283,8 +232,8 @@ TEST(Voice_Activation, AHeldVowelKeepsItOpenToItsEnd) {
         const char* voice;
         double dbfs;
         bool after_words;
-    } cases[]{{1.2, "en", -20, false}, {1.2, "en+f3", -30, true}, {2, "en+f3", -20, false},
-              {2, "en", -10, true},    {3, "en", -30, false},     {3, "en+f3", -20, true}};
+    } cases[]{{1.2, "en", -20, false}, {1.2, "en+f3", -30, true}, {2, "en+f3", -20, false}, {2, "en", -10, true},
+              {3, "en", -30, false},   {3, "en+f3", -20, true},   {5, "en+m3", -40, false}, {5, "en-us", -20, true}};
     for (const auto& [seconds, voice, dbfs, after_words] : cases) {
         SCOPED_TRACE(testing::Message() << seconds << " s of " << voice << " at " << dbfs << " dBFS"
                                         << (after_words ? " after words" : ""));

@@ -1,0 +1,99 @@
+#include "audio/dsp/tonal_floor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
+
+namespace com::zentravox::audio {
+namespace {
+
+constexpr double block_seconds = 0.01;
+
+float share_per_block(double seconds) {
+    return static_cast<float>(1 - std::exp(-block_seconds / seconds));
+}
+
+/// A steady partial is learnt within about a second, and what has fallen silent is forgotten within a tenth of one, or
+/// within half a second by the lasting floor.
+const float rise = share_per_block(1.0);
+const float recent_fall = share_per_block(0.1);
+const float lasting_fall = share_per_block(0.5);
+
+void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
+           float fall) {
+    // What fell silent long ago is taken for nothing, before it becomes too small for the processor to be quick with.
+    constexpr float nothing = 1e-20F;
+    for (std::size_t k = 0; k < floor.size(); ++k) {
+        floor[k] += (power[k] > floor[k] ? rise : fall) * (power[k] - floor[k]);
+        if (floor[k] < nothing) floor[k] = 0;
+    }
+}
+
+/// A partial stands out where it has twice the power of what has sounded there steadily.
+constexpr float standing_out = 2;
+
+/// A partial's power spreads over its band and one either side, through the window.
+constexpr std::size_t partial_reach = 1;
+
+template <std::size_t N>
+std::array<float, N> hann_window() {
+    std::array<float, N> window{};
+    for (std::size_t i = 0; i < N; ++i) {
+        window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / N));
+    }
+    return window;
+}
+
+/// The transform's tables, made once, then only read: it takes a copy of the work area, which it also writes into.
+struct Transform_Tables {
+    std::array<std::size_t, 16> work{};
+    std::array<float, Tonal_Floor::window / 2> table{};
+
+    Transform_Tables() {
+        std::array<float, Tonal_Floor::window> nothing{};
+        webrtc::WebRtc_rdft(nothing.size(), 1, nothing.data(), work.data(), table.data());
+    }
+};
+
+} // namespace
+
+void Tonal_Floor::hear(std::span<const float> newest) {
+    std::shift_left(m_sound.begin(), m_sound.end(), static_cast<std::ptrdiff_t>(newest.size()));
+    std::ranges::copy(newest, m_sound.end() - static_cast<std::ptrdiff_t>(newest.size()));
+
+    static const auto hann = hann_window<window>();
+    static Transform_Tables tables;
+    std::array<float, window> spectrum;
+    for (std::size_t i = 0; i < window; ++i) spectrum[i] = hann[i] * m_sound[i];
+    auto work = tables.work;
+    webrtc::WebRtc_rdft(window, 1, spectrum.data(), work.data(), tables.table.data());
+    // The transform packs the real values of the lowest and highest bands into its first two.
+    m_power[0] = spectrum[0] * spectrum[0];
+    m_power[bands - 1] = spectrum[1] * spectrum[1];
+    for (std::size_t k = 1; k + 1 < bands; ++k) {
+        m_power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
+    }
+    learn(m_recent, m_power, recent_fall);
+    learn(m_lasting, m_power, lasting_fall);
+    m_blocks_heard = std::min(m_blocks_heard + 1, settled_blocks);
+}
+
+Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
+    if (period <= 0) return {};
+    const float spacing = static_cast<float>(window) / period;
+    double power = 0, above_recent = 0, above_lasting = 0;
+    for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
+            power += m_power[k];
+            above_recent += std::max(0.0F, m_power[k] - standing_out * m_recent[k]);
+            above_lasting += std::max(0.0F, m_power[k] - standing_out * m_lasting[k]);
+        }
+    }
+    if (power <= 0) return {};
+    return {static_cast<float>(above_recent / power), static_cast<float>(above_lasting / power)};
+}
+
+} // namespace com::zentravox::audio

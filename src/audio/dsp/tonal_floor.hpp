@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace com::zentravox::audio {
+
+/// What has sounded steadily, band by band: the partials of a hum, a buzz, a dial tone or a whine, learnt within about
+/// a second. A voice's partials glide with its pitch and come and go with its syllables, so they stand out above it.
+class Tonal_Floor {
+public:
+    /// The sound is heard at 4 kHz, in 64 ms windows: bands of 15.6 Hz, narrow enough to part a 60 Hz hum's partials.
+    static constexpr std::size_t window = 256;
+    static constexpr std::size_t bands = window / 2 + 1;
+
+    /// Takes the newest samples of the sound and learns from the last window of it.
+    void hear(std::span<const float> newest);
+
+    struct Novelty {
+        float recent;  ///< Above what has sounded lately: what fell silent a tenth of a second ago is forgotten.
+        float lasting; ///< Above what has sounded in the last half second, though it paused.
+    };
+
+    /// Of the power at the partials of a sound with this period, in samples, the share that stands out above what has
+    /// sounded steadily: near 1 for a voice, near 0 for a sound that has not changed for a second.
+    Novelty novelty(float period) const;
+
+    /// Whether it has heard for long enough to know what is steady.
+    bool has_settled() const { return m_blocks_heard >= settled_blocks; }
+
+private:
+    static constexpr std::size_t settled_blocks = 100;
+
+    std::array<float, window> m_sound{}; ///< Newest last.
+    std::array<float, bands> m_power{};
+    std::array<float, bands> m_recent{};
+    std::array<float, bands> m_lasting{};
+    std::size_t m_blocks_heard = 0;
+};
+
+} // namespace com::zentravox::audio

@@ -1,0 +1,329 @@
+#include <cmath>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "audio/capture/talk_changes.hpp"
+
+namespace com::zentravox::audio {
+namespace {
+
+using namespace talk_changes;
+
+/// A microphone's own hiss, under every sound below.
+Samples quiet_room(std::size_t frames, unsigned seed) {
+    return test::pink_noise(frames, -75, seed);
+}
+
+const Samples& spoken(const std::string& text, const std::string& voice, std::optional<int> pitch = std::nullopt) {
+    static std::map<std::string, Samples> spoken;
+    const std::string key = voice + "/" + std::to_string(pitch.value_or(-1)) + "/" + text;
+    auto found = spoken.find(key);
+    if (found == spoken.end()) found = spoken.emplace(key, test::synthetic_speech(text, second, voice, pitch)).first;
+    return found->second;
+}
+
+const Samples& words_then_quiet() {
+    static const Samples sound = [] {
+        Samples sound = quiet_room(second / 2, 9);
+        append(sound, mixed(test::at_level(spoken("Open every window, and let the evening air come in.", "en"), -20),
+                            quiet_room(10 * second, 10)));
+        return sound;
+    }();
+    return sound;
+}
+
+struct Steady_Sound {
+    const char* name;
+    double dbfs;
+    std::function<Samples(std::size_t frames, double dbfs, unsigned seed)> make;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Steady_Sound& sound) {
+    return stream << sound.name;
+}
+
+/// How often talking starts in each part of a steady sound, which follows silence or words.
+struct Openings {
+    long at_onset = 0, later = 0;
+    bool silent_at_end = false;
+    double share_talking_later = 0; ///< Of the blocks after the onset.
+};
+
+/// Steady sounds may open it once as they begin, as any sound does, but not after this.
+constexpr int noise_onset_blocks = 100;
+
+Openings openings_in(const Steady_Sound& steady, unsigned seed, bool after_words, const char* vad_mode = "0") {
+    Samples sound;
+    if (after_words) append(sound, words_then_quiet());
+    const int from = blocks_of(sound);
+    append(sound, mixed(steady.make(6 * second, steady.dbfs, seed), quiet_room(6 * second, seed)));
+
+    Capture_Rig rig{{"vad", "true"}, {"vad_mode", vad_mode}};
+    rig.capture(sound);
+    const int later_from = from + noise_onset_blocks, to = blocks_of(sound);
+    return {changes_between(rig.connection, TALK_STATUS_TALKING, from, later_from),
+            changes_between(rig.connection, TALK_STATUS_TALKING, later_from, to),
+            status_after(rig.connection, later_from + hang_over_and_more) == TALK_STATUS_SILENT,
+            blocks_talking(rig.connection, later_from, to) / static_cast<double>(to - later_from)};
+}
+
+// One sound a test, so that each stays well within its time under a sanitizer.
+struct Steady_Tonal_Sound : testing::TestWithParam<Steady_Sound> {};
+
+/// How often, over all runs, it opened after the onset, and for what share of the time after it it talked.
+void record(const std::vector<Openings>& runs) {
+    long later = 0;
+    double share = 0;
+    for (const Openings& openings : runs) {
+        later += openings.later;
+        share += openings.share_talking_later / static_cast<double>(runs.size());
+    }
+    testing::Test::RecordProperty("OpeningsAfterOnset", std::to_string(later));
+    testing::Test::RecordProperty("PercentTalkingAfterOnset", std::to_string(100 * share));
+}
+
+TEST_P(Steady_Tonal_Sound, OpensItAtMostOnceAtItsOnsetAndNeverOnceItHasSoundedASecond) {
+    std::vector<Openings> runs;
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        for (const bool after_words : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << GetParam().name << ", seed " << seed << (after_words ? ", after words" : ", fresh"));
+            const Openings& openings = runs.emplace_back(openings_in(GetParam(), seed, after_words));
+            EXPECT_LE(openings.at_onset, 1);
+            EXPECT_EQ(openings.later, 0) << "it opened after its onset";
+            EXPECT_TRUE(openings.silent_at_end);
+        }
+    }
+    record(runs);
+}
+
+Samples buzz(double hertz, int harmonics, std::size_t frames, double dbfs, unsigned seed) {
+    return test::harmonic_buzz(frames, hertz, harmonics, second, dbfs, seed);
+}
+
+Samples with_offset(Samples sound, int offset) {
+    for (std::int16_t& sample : sound) sample = static_cast<std::int16_t>(std::clamp(sample + offset, -32768, 32767));
+    return sound;
+}
+
+const Steady_Sound dc_offset{"DcOffsetOf1000", -75,
+                             [](std::size_t frames, double, unsigned) { return Samples(frames, 1000); }};
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Steady_Tonal_Sound,
+    testing::Values(
+        Steady_Sound{"Transformer120And240Hz", -45,
+                     [](auto frames, double dbfs, unsigned seed) { return buzz(120, 2, frames, dbfs, seed); }},
+        Steady_Sound{"Dimmer100HzOf3Harmonics", -40,
+                     [](auto frames, double dbfs, unsigned seed) { return buzz(100, 3, frames, dbfs, seed); }},
+        Steady_Sound{"GroundLoop60HzOf6Harmonics", -50,
+                     [](auto frames, double dbfs, unsigned seed) { return buzz(60, 6, frames, dbfs, seed); }},
+        Steady_Sound{"Buzz100HzOf10Harmonics", -50,
+                     [](auto frames, double dbfs, unsigned seed) { return buzz(100, 10, frames, dbfs, seed); }},
+        Steady_Sound{"DialTone350And440Hz", -40,
+                     [](auto frames, double dbfs, unsigned seed) {
+                         return test::chord(frames, {{350, 1}, {440, 1}}, second, dbfs, seed);
+                     }},
+        Steady_Sound{"Whine1000And1500Hz", -40,
+                     [](auto frames, double dbfs, unsigned seed) {
+                         return test::chord(frames, {{1000, 1}, {1500, 1}}, second, dbfs, seed);
+                     }},
+        Steady_Sound{"Hum120HzOf6Harmonics10dBBelowWhiteNoise", -40,
+                     [](auto frames, double dbfs, unsigned seed) {
+                         return mixed(buzz(120, 6, frames, dbfs - 10, seed),
+                                      test::at_level(test::white_noise(frames, 1000, seed), dbfs));
+                     }},
+        dc_offset),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Voice_Activation, AnOffsetOpensNoModeAndTakesNothingFromAVoice) {
+    for (const char* mode : {"1", "2", "3"}) {
+        for (const bool after_words : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (after_words ? ", after words" : ", fresh"));
+            const Openings openings = openings_in(dc_offset, 4, after_words, mode);
+            EXPECT_EQ(openings.at_onset + openings.later, 0);
+        }
+    }
+    Samples sound = quiet_room(second / 2, 5);
+    const int words_from = blocks_of(sound);
+    append(sound, test::at_level(spoken("Open every window, and let the evening air come in.", "en"), -20));
+    const int words_to = blocks_of(sound);
+    append(sound, quiet_room(second, 6));
+    for (const int offset : {0, 1000, -3000}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        Capture_Rig rig{{"vad", "true"}};
+        rig.capture(with_offset(sound, offset));
+        ASSERT_THAT(blocks_to_open(rig.connection, words_from), testing::Optional(testing::Le(most_blocks_to_open)));
+        EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, words_from, words_to), 0);
+    }
+}
+
+/// Keys pressed and let go, eight a second: each a click of noise, a ring high up and a thud below, all dying within
+/// a few milliseconds, loudest at this peak level.
+Samples typing(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::vector<double> sound(frames);
+    const auto strike = [&](std::size_t at, double strength) {
+        const double ring = 2000 + 3000 * uniform(random), thud = 150 + 250 * uniform(random);
+        for (std::size_t i = 0; at + i < frames && i < second / 20; ++i) {
+            const double t = static_cast<double>(i) / second;
+            sound[at + i] += strength * ((2 * uniform(random) - 1) * std::exp(-t / 0.002) +
+                                         0.6 * std::sin(2 * std::numbers::pi * ring * t) * std::exp(-t / 0.004) +
+                                         0.5 * std::sin(2 * std::numbers::pi * thud * t) * std::exp(-t / 0.008));
+        }
+    };
+    for (double at = 0.05 * second; at < static_cast<double>(frames);
+         at += second / 8 * (0.7 + 0.6 * uniform(random))) {
+        strike(static_cast<std::size_t>(at), 0.6 + 0.4 * uniform(random));
+        strike(static_cast<std::size_t>(at + second * (0.04 + 0.04 * uniform(random))), 0.3 + 0.3 * uniform(random));
+    }
+    double peak = 0;
+    for (const double sample : sound) peak = std::max(peak, std::abs(sample));
+    Samples samples(frames);
+    const double gain = std::pow(10, peak_dbfs / 20) * 32767 / peak;
+    std::ranges::transform(sound, samples.begin(),
+                           [&](double sample) { return static_cast<std::int16_t>(std::lround(gain * sample)); });
+    return samples;
+}
+
+TEST(Voice_Activation, TypingOpensItNeverPastItsOnset) {
+    const Steady_Sound keys{"typing", -15, typing};
+    std::vector<Openings> runs;
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        for (const bool after_words : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (after_words ? ", after words" : ", fresh"));
+            const Openings& openings = runs.emplace_back(openings_in(keys, seed, after_words));
+            EXPECT_LE(openings.at_onset, 1);
+            EXPECT_EQ(openings.later, 0) << "it opened after its onset";
+        }
+    }
+    record(runs);
+}
+
+struct Noise {
+    const char* name;
+    std::function<Samples(std::size_t frames, double dbfs, unsigned seed)> make;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Noise& noise) {
+    return stream << noise.name;
+}
+
+struct Single_Words_In_Noise : testing::TestWithParam<Noise> {};
+
+TEST_P(Single_Words_In_Noise, OpenItWithinThirtyBlocks) {
+    constexpr int most_blocks = 30;
+    constexpr double speech_dbfs = -20;
+    const Noise& noise = GetParam();
+    const char* const words[]{"yes", "no", "wait", "sorry", "listen", "coffee", "fish", "stop", "sixty"};
+    const char* const voices[]{"en", "en+m3", "en-us+m7", "en-029+m1"};
+    // Every word opens it with the noise 10 dB below, and nearly every one with the noise 5 dB below.
+    for (const auto& [db_below, share] : {std::pair{10.0, 1.0}, {5.0, 0.95}}) {
+        int opened = 0, runs = 0;
+        unsigned seed = 0;
+        for (const char* voice : voices) {
+            for (const char* word : words) {
+                ++seed;
+                SCOPED_TRACE(testing::Message() << voice << " '" << word << "' in " << noise.name << " noise "
+                                                << db_below << " dB below, seed " << seed);
+                const Samples& said = test::at_level(spoken(word, voice), speech_dbfs);
+                const Samples background = noise.make(second * 5 / 2 + said.size(), speech_dbfs - db_below, seed);
+                Samples sound(background.begin(), background.begin() + 3 * second / 2);
+                const int words_from = blocks_of(sound);
+                append(sound, mixed(said, Sample_View(background).subspan(sound.size())));
+                append(sound,
+                       Samples(background.begin() + static_cast<std::ptrdiff_t>(sound.size()), background.end()));
+
+                Capture_Rig rig{{"vad", "true"}};
+                rig.capture(sound);
+                EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, noise_onset_blocks), 1);
+                EXPECT_FALSE(opens_between(rig.connection, noise_onset_blocks, words_from)) << "noise opened it";
+                const auto blocks = blocks_to_open(rig.connection, words_from);
+                opened += blocks && *blocks <= most_blocks;
+                ++runs;
+            }
+        }
+        RecordProperty(std::to_string(static_cast<int>(db_below)) + "dBBelow", opened);
+        EXPECT_GE(opened, share * runs) << db_below << " dB below";
+    }
+}
+
+/// Band noise takes long to make, so it is made once and cut where the seed says.
+Samples car_like(std::size_t frames, double dbfs, unsigned seed) {
+    static const Samples car = test::band_noise(16 * second, 40, 300, second, -30, 1);
+    const auto from = static_cast<std::ptrdiff_t>(seed * 7717 % (car.size() - frames));
+    return test::at_level({car.begin() + from, car.begin() + from + static_cast<std::ptrdiff_t>(frames)}, dbfs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Voice_Activation, Single_Words_In_Noise,
+                         testing::Values(Noise{"White",
+                                               [](auto frames, double dbfs, unsigned seed) {
+                                                   return test::at_level(test::white_noise(frames, 1000, seed), dbfs);
+                                               }},
+                                         Noise{"Pink", test::pink_noise}, Noise{"Brown", test::brown_noise},
+                                         Noise{"CarLike40To300Hz", car_like}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The blocks of a sound that are no pause: within 40 dB of its loudest.
+std::vector<int> voiced_blocks(const Samples& sound) {
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + block_frames <= sound.size(); at += block_frames) {
+        levels.push_back(test::level_db(Sample_View(sound).subspan(at, block_frames)));
+    }
+    const double loudest = *std::ranges::max_element(levels);
+    std::vector<int> voiced;
+    for (std::size_t block = 0; block < levels.size(); ++block) {
+        if (levels[block] > loudest - 40) voiced.push_back(static_cast<int>(block));
+    }
+    return voiced;
+}
+
+TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
+    constexpr int most_blocks = 25;
+    const char* const texts[]{"Open every window, and let the evening air come in.",
+                              "Fifty six thousand people came to see the match.",
+                              "Well, I have been thinking about the old house by the river."};
+    long cuts = 0;
+    int latest_opening = 0;
+    double fewest_sent = 1;
+    for (const char* voice : {"en+m1", "en+croak"}) {
+        for (const char* text : texts) {
+            for (const double dbfs : {-30.0, -15.0}) {
+                SCOPED_TRACE(testing::Message() << voice << " at pitch 0, '" << text << "' at " << dbfs << " dBFS");
+                const Samples said = test::at_level(spoken(text, voice, 0), dbfs);
+                Samples sound = quiet_room(second, 3);
+                const int words_from = blocks_of(sound);
+                append(sound, mixed(said, quiet_room(said.size(), 4)));
+                const int words_to = blocks_of(sound);
+                append(sound, quiet_room(second, 5));
+
+                Capture_Rig rig{{"vad", "true"}};
+                rig.capture(sound);
+                const auto opened = blocks_to_open(rig.connection, words_from);
+                latest_opening = std::max(latest_opening, opened.value_or(1000));
+                EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+                if (!opened) continue;
+                cuts += changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to);
+                const std::vector<int> voiced = voiced_blocks(said);
+                const auto sent = std::ranges::count_if(voiced, [&](int block) {
+                    return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
+                });
+                fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
+                EXPECT_GE(sent, 0.95 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
+            }
+        }
+    }
+    RecordProperty("Cuts", std::to_string(cuts));
+    RecordProperty("LatestOpening", latest_opening);
+    RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
+    EXPECT_EQ(cuts, 0) << "cut while the voice goes on";
+}
+
+} // namespace
+} // namespace com::zentravox::audio
