@@ -37,7 +37,7 @@ public:
     /// @name The server's reply to a command, which ends the answer to it
     /// A command's file information comes before its reply, and only the reply says whose command it was.
     /// @{
-    /// For the library's question, which may have been answered or refused. It is for the host no longer.
+    /// For the library's question, answered or refused: what file information came for it is not the host's.
     std::optional<Stored_Size> settle_stored_size_question();
     /// Passes it on, without the handler's lock.
     void take_stored_size(const Stored_Size& stored);
