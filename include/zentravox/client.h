@@ -890,7 +890,7 @@ ZVXCLIENT_API unsigned int zvxclient_requestFileList(uint64_t handlerID, uint64_
                                                      const char* channelPassword, const char* path,
                                                      const char* returnCode);
 
-/** Asks for the size and the date of a file, which come through onFileInfoEvent. */
+/** Asks for the size and the date of a file, which come through onFileInfoEvent before the reply to the request. */
 ZVXCLIENT_API unsigned int zvxclient_requestFileInfo(uint64_t handlerID, uint64_t channelID,
                                                      const char* channelPassword, const char* file,
                                                      const char* returnCode);

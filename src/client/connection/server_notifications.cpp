@@ -43,10 +43,17 @@ Error Server_Notifications::processError(const ParameterParser& command) {
             read_parameters(command, "id", reply.code, "msg", reply.message, "return_code", reply.return_code)) {
         return error;
     }
-    if (reply.return_code && reply.return_code->starts_with(internal_code_prefix)) {
+    const bool is_own_request = reply.return_code && reply.return_code->starts_with(internal_code_prefix);
+    if (is_own_request) {
         if (auto error = settle_own_request(reply)) return error;
-        if (reply.is_for_the_library || (reply.code == ERROR_ok && !reply.return_code)) return Error::ok;
     }
+    if (reply.is_for_the_library) {
+        lock.unlock();
+        if (reply.stored_size) m_transfers.take_stored_size(*reply.stored_size);
+        return Error::ok;
+    }
+    m_transfers.release_held_info(); // It answers the command that this replies to.
+    if (is_own_request && reply.code == ERROR_ok && !reply.return_code) return Error::ok;
     if (auto error = report(reply, command)) return error;
     if (m_state.m_connectStatus == STATUS_CONNECTING) m_connector.statusDisconnected(std::move(lock));
     return Error::ok;
@@ -60,8 +67,8 @@ Error Server_Notifications::settle_own_request(Reply& reply) {
     if (end == std::string::npos || !tag) return Error::invalid_parameter;
     if (end + 1 < code.size()) reply.return_code = code.substr(end + 1);
     if (*tag != stored_size_tag) return m_own.settle_update(*tag, reply.code == ERROR_ok);
-    // The host asked nothing. A refusal leaves the upload to its time-out.
-    m_transfers.settle_stored_size_question();
+    // The host asked nothing.
+    reply.stored_size = m_transfers.settle_stored_size_question();
     reply.is_for_the_library = true;
     return Error::ok;
 }

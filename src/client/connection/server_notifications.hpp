@@ -42,7 +42,8 @@ private:
         std::uint32_t code = 0;
         std::string message;
         std::optional<std::string> return_code;
-        bool is_for_the_library = false; ///< And not for the host.
+        bool is_for_the_library = false;                                ///< And not for the host.
+        std::optional<Transfer_Notifications::Stored_Size> stored_size; ///< The answer to the library's question.
     };
 
     Error read_server_properties(const ParameterParser& command);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "client/connection/notification_reading.hpp"
 #include "client/filetransfer/commands.hpp"
@@ -114,17 +115,38 @@ Error Transfer_Notifications::processFileListFinished(const ParameterParser& com
 }
 
 Error Transfer_Notifications::processFileInfo(const ParameterParser& command) {
-    for (const ParameterParser& set : MultiParameterParser(command)) {
-        ChannelID channel = 0;
-        std::string name;
-        std::uint64_t size = 0, datetime = 0;
-        if (auto error = read_parameters(set, "cid", channel, "name", name, "size", size, "datetime", datetime)) {
+    const MultiParameterParser sets(command);
+    // The library asks about one file at a time.
+    const bool may_answer_question = sets.getParameterParserCount() == 1;
+    for (const ParameterParser& set : sets) {
+        File_Info info;
+        if (auto error = read_parameters(set, "cid", info.channel, "name", info.name, "size", info.size, "datetime",
+                                         info.datetime)) {
             return error;
         }
-        if (take_stored_size(channel, name, size)) continue;
-        m_state.events.post(&ClientUIFunctions::onFileInfoEvent, channel, name, size, datetime);
+        hold_or_report(std::move(info), may_answer_question);
     }
     return Error::ok;
+}
+
+void Transfer_Notifications::hold_or_report(File_Info info, bool may_answer_question) {
+    const auto lock = m_state.lock();
+    forget_earlier_connections();
+    // A question has one answer, which comes last before the reply: one held before this is not it.
+    release_held_info();
+    if (!may_answer_question || m_asked.empty()) return report(info);
+    info.connection = m_state.m_attempt;
+    m_held = std::move(info);
+}
+
+void Transfer_Notifications::report(const File_Info& info) const {
+    m_state.events.post(&ClientUIFunctions::onFileInfoEvent, info.channel, info.name, info.size, info.datetime);
+}
+
+void Transfer_Notifications::release_held_info() {
+    const auto lock = m_state.lock();
+    forget_earlier_connections();
+    if (m_held) report(*std::exchange(m_held, std::nullopt));
 }
 
 Error Transfer_Notifications::ask_stored_size(const Size_Question& question) {
@@ -136,36 +158,31 @@ Error Transfer_Notifications::ask_stored_size(const Size_Question& question) {
     // A server that never replies could otherwise have them pile up.
     if (m_asked.size() >= most_unanswered_questions) return Error::currently_not_possible;
     if (auto error = m_sender.send_on_connection(question.connection, command, nullptr, stored_size_tag)) return error;
-    m_asked.push_back({question.connection, question.transfer_id, question.channel_id, question.file_name});
+    m_asked.push_back({question.connection, question.transfer_id, question.channel_id});
     return Error::ok;
 }
 
-void Transfer_Notifications::settle_stored_size_question() {
+auto Transfer_Notifications::settle_stored_size_question() -> std::optional<Stored_Size> {
     const auto lock = m_state.lock();
     forget_earlier_connections();
-    if (!m_asked.empty()) m_asked.pop_front();
+    const std::optional<File_Info> answer = std::exchange(m_held, std::nullopt);
+    if (m_asked.empty()) return std::nullopt;
+    const Asked asked = m_asked.front();
+    m_asked.pop_front();
+    // A refusal has no answer, and leaves the upload to its time-out.
+    if (!answer || answer->channel != asked.channel_id) return std::nullopt;
+    return Stored_Size{asked.transfer_id, answer->size};
 }
 
-/// Whether the answer is to the oldest question. A host that asks about the same file meanwhile gets one answer of
-/// the two, which says the same.
-bool Transfer_Notifications::take_stored_size(ChannelID channel, const std::string& name, std::uint64_t size) {
-    File_Transfers* const files = m_state.services.file_manager;
-    std::uint16_t transfer_id = 0;
-    {
-        const auto lock = m_state.lock();
-        forget_earlier_connections();
-        if (m_asked.empty()) return false;
-        Asked& oldest = m_asked.front();
-        if (oldest.answered || oldest.channel_id != channel || oldest.file_name != name) return false;
-        oldest.answered = true;
-        transfer_id = oldest.transfer_id;
-    }
-    if (files) files->take_stored_size(m_state.m_serverConnectionHandlerID, transfer_id, size);
-    return true;
+void Transfer_Notifications::take_stored_size(const Stored_Size& stored) {
+    if (File_Transfers* const files = m_state.services.file_manager)
+        files->take_stored_size(m_state.m_serverConnectionHandlerID, stored.transfer_id, stored.size);
 }
 
+/// What an ended connection asked has no answer to come, and an answer that it held has no reply.
 void Transfer_Notifications::forget_earlier_connections() {
     std::erase_if(m_asked, [&](const Asked& asked) { return asked.connection != m_state.m_attempt; });
+    if (m_held && m_held->connection != m_state.m_attempt) m_held.reset();
 }
 
 } // namespace com::zentravox::client

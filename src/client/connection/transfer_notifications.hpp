@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "client/connection/command_sender.hpp"
@@ -27,8 +28,22 @@ public:
     /// answer goes to the file manager, not to the host.
     Error ask_stored_size(const Size_Question& question);
 
-    /// The reply that ends such a question, which has been answered or refused.
-    void settle_stored_size_question();
+    /// What the server said of an upload's file in answer to the library's question.
+    struct Stored_Size {
+        std::uint16_t transfer_id = 0;
+        std::uint64_t size = 0;
+    };
+
+    /// @name The server's reply to a command, which ends the answer to it
+    /// A command's file information comes before its reply, and only the reply says whose command it was.
+    /// @{
+    /// For the library's question, answered or refused: what file information came for it is not the host's.
+    std::optional<Stored_Size> settle_stored_size_question();
+    /// Passes it on, without the handler's lock.
+    void take_stored_size(const Stored_Size& stored);
+    /// For any other command: what file information came for it is the host's.
+    void release_held_info();
+    /// @}
 
 private:
     struct Direction;
@@ -38,17 +53,28 @@ private:
         std::uint64_t connection;
         std::uint16_t transfer_id;
         ChannelID channel_id;
-        std::string file_name;
-        bool answered = false;
+    };
+
+    struct File_Info {
+        std::uint64_t connection = 0;
+        ChannelID channel = 0;
+        std::string name;
+        std::uint64_t size = 0;
+        std::uint64_t datetime = 0;
     };
 
     Error start_transfer(const ParameterParser& command, const Direction& direction);
-    bool take_stored_size(ChannelID channel, const std::string& name, std::uint64_t size);
+    void hold_or_report(File_Info info, bool may_answer_question);
+    void report(const File_Info& info) const;
     void forget_earlier_connections();
 
     Connection_State& m_state;
     Command_Sender& m_sender;
+    /// Guarded by the handler's lock, like the next.
     std::deque<Asked> m_asked;
+    /// The last file information since the last reply, if it may answer the oldest question. It is held back from the
+    /// host until the reply shows whose it is; the server's host may have named the file otherwise than it was asked.
+    std::optional<File_Info> m_held;
 };
 
 } // namespace com::zentravox::client

@@ -213,12 +213,18 @@ class Requests(unittest.TestCase):
         self.assertEqual(endings, {later: C.ERROR_file_transfer_complete})
         self.assertEqual(self.host.getTransferStatus(earlier), C.FILETRANSFER_INITIALISING)
 
-    def test_an_upload_whose_server_took_every_byte_asks_what_it_has_stored_and_the_host_hears_nothing_of_that(self):
+    def log_in_hearing_files(self):
+        """What the host hears of transfers, file information and replies, in the order heard."""
         heard = []
         self.log_in(onFileTransferStatusEvent=lambda *event: heard.append(("status", *event[:2])),
                     onFileInfoEvent=lambda _handler, *info: heard.append(("info", info[1].decode(), info[2])),
                     onServerErrorEvent=lambda _handler, _message, code, return_code, _extra:
                         heard.append(("reply", code, return_code and return_code.decode())))
+        return heard
+
+    def upload_taken_whole(self):
+        """An upload of "abc" into channel 1 with the password "secret", whose server takes every byte and keeps
+        its connection open."""
         folder = self.enterContext(tempfile.TemporaryDirectory())
         with open(os.path.join(folder, "file"), "wb") as file:
             file.write(b"abc")
@@ -235,6 +241,11 @@ class Requests(unittest.TestCase):
         while chunk := connection.recv(100):
             received += chunk
         self.assertEqual(received, b"k" * 32 + b"abc")
+        return transfer.value
+
+    def test_an_upload_whose_server_took_every_byte_asks_what_it_has_stored_and_the_host_hears_nothing_of_that(self):
+        heard = self.log_in_hearing_files()
+        transfer = self.upload_taken_whole()
 
         # The server has taken every byte and, as far as the client can tell, is still reading them.
         question = self.server.expect("ftgetfileinfo")
@@ -254,7 +265,25 @@ class Requests(unittest.TestCase):
         self.server.send("notifyfileinfo", cid=1, name="/file", size=3, datetime=9)
         self.server.send("error", id=0, msg="ok", return_code=again["return_code"])
         self.server.run_until(lambda: len(heard) == 3)
-        self.assertEqual(heard[2], ("status", transfer.value, C.ERROR_file_transfer_complete))
+        self.assertEqual(heard[2], ("status", transfer, C.ERROR_file_transfer_complete))
+
+    def test_a_host_that_asks_about_the_file_of_a_waiting_upload_hears_its_own_answer(self):
+        heard = self.log_in_hearing_files()
+        transfer = self.upload_taken_whole()
+        self.assertEqual(self.call("requestFileInfo", 1, "", "/file", "mine"), C.ERROR_ok)
+
+        # The server answers in the order asked, once the upload has asked too. Its host keeps files where it likes,
+        # and names them so.
+        questions = [self.server.expect("ftgetfileinfo", name="/file") for _ in range(2)]
+        for question in questions:
+            mine = question["return_code"] == "mine"
+            self.server.send("notifyfileinfo", cid=1, name="/file" if mine else "/store/4f2a", size=2 if mine else 3,
+                             datetime=9)
+            self.server.send("error", id=0, msg="ok", return_code=question["return_code"])
+        self.server.run_until(lambda: len(heard) == 3)
+        self.assertEqual([event for event in heard if event[0] != "status"],
+                         [("info", "/file", 2), ("reply", C.ERROR_ok, "mine")])
+        self.assertIn(("status", transfer, C.ERROR_file_transfer_complete), heard)
 
     def test_a_transfer_asked_for_on_one_connection_is_never_requested_on_the_next(self):
         # The host is preloaded with a shim that holds the opening of these files until their gate goes.

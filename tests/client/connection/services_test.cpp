@@ -148,6 +148,46 @@ TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsGoesOnAndIsInterr
     EXPECT_EQ(endings.next(), Error::file_transfer_interrupted);
 }
 
+/// Whose a file's information is, only the reply that follows it says.
+TEST_F(Services, TheAnswerToAnUploadsQuestionGoesToTheFileManagerAndEveryOtherToTheHost) {
+    establish();
+    calls.take();
+    const auto ask = [&](std::uint16_t transfer, ChannelID channel) {
+        EXPECT_EQ(handler->ask_stored_size({transfer, handler->connection_attempt(), channel, "hash", "/f"}),
+                  Error::ok);
+        EXPECT_THAT(commands(),
+                    ElementsAre(concat("ftgetfileinfo cid=", channel, R"( cpw=hash name=\/f)", " return_code=__0_")));
+    };
+    const std::string answer = " return_code=__0_";
+    ask(4, 1);
+    EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/f size=1 datetime=2|cid=1 name=\/g size=3 datetime=4)"),
+                ElementsAre("FileInfo 1 '/f' 1 2", "FileInfo 1 '/g' 3 4"));
+    EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/f size=5 datetime=6)"), IsEmpty());
+    EXPECT_THAT(tell("error id=0 msg=ok return_code=mine"),
+                ElementsAre("FileInfo 1 '/f' 5 6", "ServerError 'ok' 0 'mine' null"));
+    // Its server's host has put the file elsewhere.
+    tell(R"(notifyfileinfo cid=1 name=\/store\/9 size=7 datetime=8)");
+    EXPECT_THAT(tell("error id=0 msg=ok" + answer), IsEmpty());
+    EXPECT_THAT(calls.take(), ElementsAre("stored 4 7"));
+
+    // An answer about another channel's file, and a refusal. With no question left, the host asked.
+    ask(4, 1);
+    ask(5, 2);
+    tell(R"(notifyfileinfo cid=2 name=\/f size=9 datetime=8)");
+    EXPECT_THAT(tell("error id=0 msg=ok" + answer), IsEmpty());
+    EXPECT_THAT(tell("error id=2568 msg=no" + answer), IsEmpty());
+    EXPECT_THAT(calls.take(), IsEmpty());
+    EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/f size=4 datetime=8)"), ElementsAre("FileInfo 1 '/f' 4 8"));
+
+    // What was asked on an ended connection has no answer on the next.
+    ask(4, 1);
+    lose_connection();
+    establish();
+    EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/f size=3 datetime=8)"), ElementsAre("FileInfo 1 '/f' 3 8"));
+    EXPECT_THAT(tell("error id=0 msg=ok" + answer), IsEmpty());
+    EXPECT_THAT(calls.take(), ElementsAre(concat("ended ", handler_id)));
+}
+
 TEST_F(Services, TransferFiguresAreRoundedAndAnUnknownRateIsZero) {
     establish();
     std::vector<std::uint64_t> figures;
