@@ -31,6 +31,19 @@ double gain_change(Playback_Rig& rig, const Samples& said, bool lossy) {
     return gain_over(played.size() - 2 * rate) - gain_over(rate / 2);
 }
 
+/// 9 s of a sentence said again and again at -40 dBFS, with a pause after each.
+Samples quiet_talk() {
+    Samples talk;
+    while (talk.size() < 9 * rate) {
+        const Samples sentence =
+            synthetic_speech("The quick brown fox jumps over the lazy dog, and runs far away.", rate);
+        talk.insert(talk.end(), sentence.begin(), sentence.end());
+        talk.resize(talk.size() + rate / 4);
+    }
+    talk.resize(9 * rate);
+    return at_level(std::move(talk), -40);
+}
+
 TEST_F(Engine, the_gain_of_a_steady_hum_stays_on_a_lossy_link_while_that_of_a_quiet_talker_rises) {
     const struct {
         const char* name;
@@ -49,16 +62,8 @@ TEST_F(Engine, the_gain_of_a_steady_hum_stays_on_a_lossy_link_while_that_of_a_qu
             EXPECT_NEAR(change, 0, 1);
         }
     }
-    Samples talk;
-    while (talk.size() < 9 * rate) {
-        const Samples sentence =
-            synthetic_speech("The quick brown fox jumps over the lazy dog, and runs far away.", rate);
-        talk.insert(talk.end(), sentence.begin(), sentence.end());
-        talk.resize(talk.size() + rate / 4);
-    }
-    talk.resize(9 * rate);
     start({});
-    const double rise = gain_change(*rig, at_level(talk, -40), true);
+    const double rise = gain_change(*rig, quiet_talk(), true);
     RecordProperty("quiet talker lossy", std::to_string(rise));
     EXPECT_GT(rise, 6);
 }
@@ -96,16 +101,16 @@ bool lost_in_a_run(std::size_t datagram) {
     return datagram % 15 < 3;
 }
 
-/// The listener's gain in decibels, second by second from the first period: what is heard with the gain control on
-/// against what is heard with it off.
-std::vector<double> listener_gain(const std::function<Playback_Rig&()>& fresh_rig, const std::vector<Bytes>& frames,
-                                  bool (*lost)(std::size_t)) {
+/// The listener's gain in decibels, second by second from the talker's start one period late: what is heard with the
+/// gain control on against what is heard with it off, where datagrams are lost in runs.
+std::vector<double> listener_gain(const std::function<Playback_Rig&()>& fresh_rig, const std::vector<Bytes>& frames) {
     const auto listen = [&](bool agc) {
         Playback_Rig& rig = fresh_rig();
         EXPECT_EQ(rig.engine->set_config_value(rig.id, "agc", agc ? "true" : "false"), Error::ok);
         Samples heard;
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (!lost(i)) rig.receive(received_voice({frames[i], static_cast<std::uint16_t>(i), CODEC_OPUS_VOICE}, 7));
+            if (!lost_in_a_run(i))
+                rig.receive(received_voice({frames[i], static_cast<std::uint16_t>(i), CODEC_OPUS_VOICE}, 7));
             std::ranges::copy(channel_of(rig.render(), 0, 2), std::back_inserter(heard));
         }
         return heard;
@@ -134,7 +139,7 @@ TEST_F(Engine, the_gain_of_a_hum_that_a_client_sends_stays_when_datagrams_are_lo
             SCOPED_TRACE(testing::Message()
                          << fundamental << " Hz and " << harmonics - 1 << " harmonics at " << level << " dBFS");
             const Talking_Client talker(harmonic_buzz(9 * rate, fundamental, harmonics, rate, level));
-            const std::vector<double> gains = listener_gain(fresh_rig, talker.frames, lost_in_a_run);
+            const std::vector<double> gains = listener_gain(fresh_rig, talker.frames);
             ASSERT_GE(gains.size(), 8U);
             // A sound's onset may raise the gain once, in its first second.
             for (std::size_t second = 1; second < gains.size(); ++second) {
@@ -142,16 +147,8 @@ TEST_F(Engine, the_gain_of_a_hum_that_a_client_sends_stays_when_datagrams_are_lo
             }
         }
     }
-    Samples talk;
-    while (talk.size() < 9 * rate) {
-        const Samples sentence =
-            synthetic_speech("The quick brown fox jumps over the lazy dog, and runs far away.", rate);
-        talk.insert(talk.end(), sentence.begin(), sentence.end());
-        talk.resize(talk.size() + rate / 4);
-    }
-    talk.resize(9 * rate);
-    const Talking_Client quiet_talker(at_level(talk, -40));
-    const std::vector<double> gains = listener_gain(fresh_rig, quiet_talker.frames, lost_in_a_run);
+    const Talking_Client quiet_talker(quiet_talk());
+    const std::vector<double> gains = listener_gain(fresh_rig, quiet_talker.frames);
     ASSERT_GE(gains.size(), 8U);
     RecordProperty("quiet talker, lost in runs", std::to_string(gains.back() - gains[1]));
     EXPECT_GT(gains.back() - gains[1], 6);
