@@ -49,6 +49,14 @@ void Agc::initialize(int frames, int sample_rate) {
 }
 
 void Agc::process(std::span<std::int16_t> chunk, int channels, int sample_rate) {
+    measure(chunk, channels, sample_rate, true);
+}
+
+void Agc::process_invented(std::span<std::int16_t> chunk, int channels, int sample_rate) {
+    measure(chunk, channels, sample_rate, false);
+}
+
+void Agc::measure(std::span<std::int16_t> chunk, int channels, int sample_rate, bool heard) {
     if (chunk.empty() || channels == 0 || sample_rate == 0) return;
     initialize(static_cast<int>(chunk.size()) / channels, sample_rate);
 
@@ -56,7 +64,7 @@ void Agc::process(std::span<std::int16_t> chunk, int channels, int sample_rate) 
     for (std::size_t frame = 0; frame < m_meter_input.size(); ++frame) {
         m_detector_input[frame] = m_meter_input[frame] = chunk[frame * channels + measured];
     }
-    m_meter.set(speex_request::set_agc_increment, increment_for(m_detector.analyze(m_detector_input)));
+    if (heard) m_meter.set(speex_request::set_agc_increment, increment_for(m_detector.analyze(m_detector_input)));
 
     // The pre-processor only measures, on a copy: its own output would come late and coloured.
     m_meter.run(m_meter_input);

@@ -21,6 +21,12 @@ public:
     /// Changes 10 ms of interleaved voice in place.
     virtual void process(std::span<std::int16_t> chunk, int channels, int sample_rate) = 0;
 
+    /// Changes 10 ms that the decoder invented for lost voice, or silence in its place. A stage that learns from what
+    /// it hears may treat it as the guess it is.
+    virtual void process_invented(std::span<std::int16_t> chunk, int channels, int sample_rate) {
+        process(chunk, channels, sample_rate);
+    }
+
     /// A stage without settings accepts every key.
     virtual Error set_config_value(std::string_view /*key*/, std::string_view /*value*/) { return Error::ok; }
 };
@@ -34,6 +40,11 @@ public:
 
     void process(std::span<std::int16_t> chunk, int channels, int sample_rate) override;
 
+    /// Measures and levels as `process` does, but keeps the detector's judgement of the last voice heard instead of
+    /// asking it. What the decoder invents for lost datagrams fades, and would teach the detector that a steady hum had
+    /// paused, so that the hum seemed new each time it returned.
+    void process_invented(std::span<std::int16_t> chunk, int channels, int sample_rate) override;
+
     /// How many dB a second the gain may rise.
     static constexpr int increment_for(float speech_probability) {
         constexpr float certain = 0.9F;
@@ -43,6 +54,9 @@ public:
 
 private:
     void initialize(int frames, int sample_rate);
+
+    /// The detector hears only what the talker sent.
+    void measure(std::span<std::int16_t> chunk, int channels, int sample_rate, bool heard);
 
     Speex_Preprocessor m_meter;
     Voice_Detector m_detector;

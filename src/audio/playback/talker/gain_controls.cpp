@@ -6,13 +6,17 @@
 
 namespace com::zentravox::audio::playback {
 
-void Talker_Gain::process(std::span<std::int16_t> period, int sample_rate, Gain_Mode mode) {
+void Talker_Gain::process(std::span<std::int16_t> period, int sample_rate, Gain_Mode mode, bool invented) {
     I_Playback_Client_Dsp* const control = control_for(mode);
     if (!control) return;
     const std::size_t frames_10ms = block_frames(sample_rate);
     ZVX_ASSERT(period.size() % frames_10ms == 0, playback_log_channel);
     for (; !period.empty(); period = period.subspan(frames_10ms)) {
-        control->process(period.first(frames_10ms), 1, sample_rate);
+        if (invented) {
+            control->process_invented(period.first(frames_10ms), 1, sample_rate);
+        } else {
+            control->process(period.first(frames_10ms), 1, sample_rate);
+        }
     }
 }
 

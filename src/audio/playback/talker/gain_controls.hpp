@@ -20,8 +20,8 @@ public:
     /// Builds the control of that mode now, so that the thread that plays need not.
     explicit Talker_Gain(Gain_Mode mode) { control_for(mode); }
 
-    /// Levels a period of mono voice in place.
-    void process(std::span<std::int16_t> period, int sample_rate, Gain_Mode mode);
+    /// Levels a period of mono voice in place. An invented period is one that the decoder made up for lost voice.
+    void process(std::span<std::int16_t> period, int sample_rate, Gain_Mode mode, bool invented = false);
 
 private:
     I_Playback_Client_Dsp* control_for(Gain_Mode mode);

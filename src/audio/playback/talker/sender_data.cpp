@@ -131,7 +131,9 @@ bool Sender_Data::pull_voice(Voice_Writer& voice, int channels) {
 bool Sender_Data::load_next_period(int channels) {
     const Decoded_Period period = m_decoder->getDecodedData(channels);
     ZVX_ASSERT(!period.samples.empty(), playback_log_channel);
-    if (period.channels == 1) m_gain->process(period.samples, period.sample_rate, m_context.gain_mode());
+    if (period.channels == 1) {
+        m_gain->process(period.samples, period.sample_rate, m_context.gain_mode(), period.interpolated);
+    }
     m_sample_buffer.set(period.samples, period.channels, period.sample_rate, internal_sample_rate);
 
     m_voice_history = m_voice_history << 1 | !period.interpolated;
