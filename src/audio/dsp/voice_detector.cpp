@@ -69,6 +69,10 @@ constexpr std::size_t dying_away_frames = 2 * Voice_Detector::analysis_frames;
 /// A microphone's offset is no sound. The blocker passes all above 10 Hz.
 constexpr float offset_pole = 0.985F;
 
+/// In digital silence the blocker's output would shrink into a denormal number that never reaches 0, and everything
+/// that reads the sound would then be slow; this far below the quietest sound it is taken for nothing.
+constexpr float no_output = 1e-20F;
+
 struct Peak {
     float height;
     std::size_t lag;
@@ -195,7 +199,9 @@ float Voice_Detector::analyze(std::span<const float> block) {
 void Voice_Detector::remove_offset(std::span<float> sound) {
     for (float& sample : sound) {
         const float input = sample;
-        sample = m_offset_output = input - m_offset_input + offset_pole * m_offset_output;
+        m_offset_output = input - m_offset_input + offset_pole * m_offset_output;
+        if (std::abs(m_offset_output) < no_output) m_offset_output = 0;
+        sample = m_offset_output;
         m_offset_input = input;
     }
 }

@@ -7,7 +7,12 @@
 
 #include <gmock/gmock.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "audio/capture/talk_changes.hpp"
+#include "audio/dsp/voice_detector.hpp"
 
 namespace com::zentravox::audio {
 namespace {
@@ -162,6 +167,36 @@ TEST(Voice_Activation, AnOffsetOpensNoModeAndTakesNothingFromAVoice) {
         EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, words_from, words_to), 0);
     }
 }
+
+#if defined(__SSE__)
+/// Whether the processor met a denormal number in what it worked on while `work` ran. Such numbers are many times
+/// slower to work with than others.
+bool meets_denormal_numbers(const std::function<void()>& work) {
+    constexpr unsigned denormal_operand = 0x0002, all_flags = 0x003f;
+    _mm_setcsr(_mm_getcsr() & ~all_flags);
+    work();
+    return (_mm_getcsr() & denormal_operand) != 0;
+}
+
+TEST(Voice_Activation, TheDetectorMeetsNoDenormalNumberInDigitalSilenceAfterASound) {
+    const Samples words = test::at_level(spoken("Open every window, and let the evening air come in.", "en"), -20);
+    const Samples offset(second, 1000);
+    for (const auto& [name, sound] : {std::pair{"words", words}, {"an offset", offset}}) {
+        SCOPED_TRACE(name);
+        Voice_Detector detector;
+        std::vector<float> block(block_frames);
+        const auto hear = [&](Sample_View sound) {
+            for (std::size_t at = 0; at + block_frames <= sound.size(); at += block_frames) {
+                std::ranges::copy(sound.subspan(at, block_frames), block.begin());
+                detector.analyze(block);
+            }
+        };
+        hear(sound);
+        hear(Samples(3 * second));
+        EXPECT_FALSE(meets_denormal_numbers([&] { hear(Samples(second)); }));
+    }
+}
+#endif
 
 /// Keys pressed and let go, eight a second: each a click of noise, a ring high up and a thud below, all dying within
 /// a few milliseconds, loudest at this peak level.
