@@ -23,6 +23,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 using testing::StartsWith;
 
@@ -187,6 +188,22 @@ TEST_F(Web_Login, EndsInSilenceWithoutAProof) {
     }
 }
 
+TEST_F(Web_Login, AnAnswerWhoseDatagramsAreLostIsSentAgainAndTheLoginEndsOnceItHasArrived) {
+    Memory_Browser browser(*this);
+    const Browser_Login login = greet(browser);
+    browser.send(login.message());
+    browser.exchange();
+    settle();
+    ASSERT_THAT(sent[browser.origin.peer.get_port()], Not(IsEmpty()));
+    sent.clear();
+
+    const ParameterParser credentials = login.credentials_of(browser.await("serverlogin"));
+    browser.await_close();
+    EXPECT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
+    Memory_Browser session(*this);
+    EXPECT_TRUE(session.check(credentials));
+}
+
 TEST_F(Web_Login, NothingWaitsForEver) {
     Memory_Browser greeted(*this), lingering(*this), late(*this);
     greet(greeted);
@@ -313,6 +330,22 @@ TEST_F(Web_Login_Places, OfACrowdedAddressGiveWayToAnotherOldestFirst) {
     }
 }
 
+TEST_F(Web_Login_Places, AreFreeWhileAnswersWaitToArriveAndABrowserThatVanishesIsNotWaitedForLong) {
+    std::list<Memory_Browser> answered;
+    for (std::size_t count = 0; count < places; ++count) {
+        Memory_Browser& browser = answered.emplace_back(*this);
+        browser.send(greet(browser).message());
+        browser.exchange();
+        settle();
+    }
+    sent.clear();
+    for (const Memory_Browser& browser : answered) ASSERT_TRUE(web_server->findSessionByEndpoint(browser.origin.peer));
+
+    for (std::size_t count = 0; count < places; ++count) EXPECT_TRUE(Memory_Browser(*this).is_greeted());
+    pass(webrtc::Server::idle_limit + 1ms);
+    for (const Memory_Browser& browser : answered) EXPECT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
+}
+
 /// Ann is a native client, and `browser` a web client in her channel.
 struct Web_Session : Web_Login {
     Web_Session() {
@@ -403,6 +436,15 @@ TEST_F(Web_Session, AKickedBrowserIsToldBeforeTheClose) {
     browser.await_close();
     EXPECT_THAT(browser.texts, Contains(HasSubstr("go away")));
     EXPECT_THAT(host.events, SizeIs(1));
+}
+
+TEST_F(Web_Session, AKickedBrowserIsToldEvenIfThatIsLostOnce) {
+    ASSERT_EQ(server->kickClientFromServer(std::array{id}, "go away", false), Error::ok);
+    settle();
+    ASSERT_THAT(sent[browser.origin.peer.get_port()], Not(IsEmpty()));
+    sent.clear();
+    browser.await_close();
+    EXPECT_THAT(browser.texts, Contains(HasSubstr("go away")));
 }
 
 TEST_F(Web_Session, ShuttingDownWaitsForALoginInsideTheHost) {

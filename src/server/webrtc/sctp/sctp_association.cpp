@@ -98,10 +98,13 @@ struct Sctp_Association::Hooks {
     }
 
     static int sctpReceiveCallback(struct socket*, sctp_sockstore from, void* data, std::size_t size, sctp_rcvinfo info,
-                                   int flags, void*) {
+                                   int flags, void* address) {
         const C_Handle<std::uint8_t, std::free> bytes(static_cast<std::uint8_t*>(data));
         if (!bytes) return -1;
-        if (flags & MSG_NOTIFICATION) return 0;
+        if (flags & MSG_NOTIFICATION) {
+            take_notification(address, {bytes.get(), size});
+            return 0;
+        }
         if (from.sa.sa_family != AF_CONN) {
             logger.error("invalid sctp address");
             return -1;
@@ -115,6 +118,21 @@ struct Sctp_Association::Hooks {
         association->m_messages.push_back(
             {Payload_Protocol{ntohl(info.rcv_ppid)}, info.rcv_sid, to_bytes({bytes.get(), size})});
         return 0;
+    }
+
+    /// A notification comes from no address, so the socket tells whose it is.
+    static void take_notification(void* address, Byte_View notification) {
+        sctp_assoc_change change{};
+        if (notification.size() < sizeof change) return;
+        std::memcpy(&change, notification.data(), sizeof change);
+        if (change.sac_type != SCTP_ASSOC_CHANGE) return;
+        if (change.sac_state != SCTP_SHUTDOWN_COMP && change.sac_state != SCTP_COMM_LOST &&
+            change.sac_state != SCTP_CANT_STR_ASSOC)
+            return;
+        Sctp_Association* const association = find_association(address);
+        if (!association) return;
+        association->m_has_ended = true;
+        if (running_timers) association->m_on_timer_output();
     }
 };
 
@@ -179,9 +197,14 @@ bool Sctp_Association::send(Payload_Protocol protocol, std::uint16_t stream, Byt
     return false;
 }
 
-void Sctp_Association::sctpShutdown() {
+bool Sctp_Association::sctpShutdown() {
     const std::lock_guard lock(stack_mutex);
-    usrsctp_shutdown(m_socket, SHUT_WR);
+    return usrsctp_shutdown(m_socket, SHUT_WR) == 0;
+}
+
+bool Sctp_Association::has_ended() const {
+    const std::lock_guard lock(stack_mutex);
+    return m_has_ended;
 }
 
 std::vector<Packet> Sctp_Association::take_output() {
@@ -192,7 +215,7 @@ std::vector<Packet> Sctp_Association::take_output() {
 bool Sctp_Association::open(std::size_t largest_packet) {
     associations->emplace(m_address, this);
     usrsctp_register_address(m_address);
-    m_socket = usrsctp_socket(AF_CONN, SOCK_STREAM, IPPROTO_SCTP, Hooks::sctpReceiveCallback, nullptr, 0, nullptr);
+    m_socket = usrsctp_socket(AF_CONN, SOCK_STREAM, IPPROTO_SCTP, Hooks::sctpReceiveCallback, nullptr, 0, m_address);
     return m_socket && configure(m_socket) && connect(m_socket, m_address, largest_packet);
 }
 

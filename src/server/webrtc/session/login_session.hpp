@@ -9,7 +9,8 @@
 
 namespace com::zentravox::server::webrtc {
 
-/// A browser's first connection. It runs one login exchange, and closes whatever the outcome.
+/// A browser's first connection. It runs one login exchange, and closes whatever the outcome: once its answer has been
+/// delivered, if it has one.
 class Login_Session final : public Session {
 public:
     /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
@@ -17,10 +18,10 @@ public:
 
     Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place);
 
-    /// Also gives its place back.
-    bool close() override;
-
 private:
+    /// Gives its place back.
+    void on_end() override;
+
     void onChannelOpen(std::uint16_t stream, std::string_view label, std::string_view protocol) override;
     void onTextMessage(std::string_view text) override;
 

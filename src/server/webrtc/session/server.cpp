@@ -71,6 +71,14 @@ void Server::sweepIdleSessions() {
     }
 }
 
+bool Server::begin_lingering() {
+    std::size_t lingering = m_lingering;
+    do {
+        if (m_is_shut_down || lingering == most_lingering_sessions) return false;
+    } while (!m_lingering.compare_exchange_weak(lingering, lingering + 1));
+    return true;
+}
+
 std::shared_ptr<Full_Session> Server::findFullSession(const ZV_Endpoint_Both& peer) const {
     return std::dynamic_pointer_cast<Full_Session>(findSessionByEndpoint(peer));
 }
