@@ -27,13 +27,16 @@ function(zvx_test_program name)
 endfunction()
 
 # zvx_test(<name> LABEL <area> [ASIO] [SOURCES <file>...] [LIBRARIES <library>...] [FILTER <GoogleTest filter>]
-#          [PROPERTIES <name> <value>...])
+#          [RUNNER <program>] [PROPERTIES <name> <value>...])
 #
-# A GoogleTest program. Each of its tests runs in a process of its own.
+# A GoogleTest program. Each of its tests runs in a process of its own, started by the runner if there is one.
 function(zvx_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ASIO" "LABEL;FILTER" "SOURCES;LIBRARIES;PROPERTIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ASIO" "LABEL;FILTER;RUNNER" "SOURCES;LIBRARIES;PROPERTIES")
     zvx_test_program(${name} SOURCES ${arg_SOURCES}
         LIBRARIES ${arg_LIBRARIES} zvx_test_support GTest::gmock GTest::gtest_main)
+    if(arg_RUNNER)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${arg_RUNNER}")
+    endif()
     if(arg_ASIO)
         zvx_use_precompiled(${name} test_asio)
     else()
