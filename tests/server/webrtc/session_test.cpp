@@ -309,24 +309,35 @@ TEST_F(Web_Login_Places, ComeBackAfterEachEndingAndARefusedAddressIsLoggedOnceIn
     EXPECT_EQ(refusals(), 2);
 }
 
-TEST_F(Web_Login_Places, OfACrowdedAddressGiveWayToAnotherOldestFirst) {
-    std::list<Memory_Browser> crowd;
-    std::list<Browser_Login> logins;
-    while (logins.size() < places) {
-        crowd.emplace_back(*this).connect();
-        logins.emplace_back(crowd.back().await("serverhello"));
-    }
+TEST_F(Web_Login_Places, ThatAreHalfOpenGiveWayToNewcomersLongestWaitingFirst) {
+    // A crowd behind one address, and as many addresses that hold one place each.
+    for (const bool is_one_address : {true, false}) {
+        SCOPED_TRACE(is_one_address ? "one address" : "one place each");
+        // The server has answered the hellos with their cookies, and waits for the rest of the handshakes.
+        std::list<Memory_Browser> crowd;
+        while (crowd.size() < places) {
+            Memory_Browser& browser =
+                crowd.emplace_back(*this, is_one_address ? "203.0.113.1" : concat("203.0.113.", crowd.size() + 10));
+            ASSERT_TRUE(browser.is_greeted());
+        }
 
-    Memory_Browser stranger(*this, "198.51.100.1");
-    const Browser_Login login = greet(stranger);
-    crowd.front().await_close();
-    stranger.send(login.message());
-    EXPECT_THAT(stranger.await(), StartsWith("serverlogin"));
+        std::list<Memory_Browser> strangers;
+        std::list<std::string> logins;
+        for (const char* address : {"198.51.100.1", "198.51.100.2"})
+            logins.push_back(greet(strangers.emplace_back(*this, address)).message());
+        auto login = logins.begin();
+        for (Memory_Browser& stranger : strangers) {
+            stranger.send(*login++);
+            EXPECT_THAT(stranger.await(), StartsWith("serverlogin"));
+        }
+        EXPECT_FALSE(web_server->findSessionByEndpoint(crowd.front().origin.peer));
+        EXPECT_FALSE(web_server->findSessionByEndpoint(std::next(crowd.begin())->origin.peer));
 
-    auto crowd_login = std::next(logins.begin());
-    for (auto browser = std::next(crowd.begin()); browser != crowd.end(); ++browser, ++crowd_login) {
-        browser->send(crowd_login->message());
-        EXPECT_THAT(browser->await(), StartsWith("serverlogin"));
+        for (auto browser = std::next(crowd.begin(), 2); browser != crowd.end(); ++browser) {
+            const Browser_Login crowd_login = greet(*browser);
+            browser->send(crowd_login.message());
+            EXPECT_THAT(browser->await(), StartsWith("serverlogin"));
+        }
     }
 }
 

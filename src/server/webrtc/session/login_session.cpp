@@ -17,6 +17,15 @@ std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>
     return session;
 }
 
+void Login_Session::take_turn() {
+    m_place.renew();
+    resume_handshake();
+}
+
+void Login_Session::onConnected() {
+    m_place.settle();
+}
+
 void Login_Session::on_end() {
     m_place.reset();
 }

@@ -18,9 +18,13 @@ public:
 
     Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place);
 
+    /// Takes the first step of the handshake, whose answer the browser is to carry on.
+    void take_turn();
+
 private:
     /// Gives its place back.
     void on_end() override;
+    void onConnected() override;
 
     void onChannelOpen(std::uint16_t stream, std::string_view label, std::string_view protocol) override;
     void onTextMessage(std::string_view text) override;

@@ -147,7 +147,7 @@ void Server::take_login_turns() {
         const auto self = weak.lock();
         if (!self) return;
         if (const auto session = self->m_login_turns.next()) {
-            session->resume_handshake();
+            session->take_turn();
             self->take_login_turns();
         }
     });
