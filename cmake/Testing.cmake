@@ -7,6 +7,9 @@ include(GoogleTest)
 find_program(ZVX_PYTHON python3 HINTS /usr/bin REQUIRED)
 
 set(zvx_test_timeout 180)
+if(ZVX_SANITIZE STREQUAL "thread")
+    set(zvx_test_environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan_suppressions.txt")
+endif()
 
 zvx_precompile(test <gtest/gtest.h> <gmock/gmock.h>)
 zvx_precompile(test_asio <gtest/gtest.h> <gmock/gmock.h> <boost/asio.hpp>)
@@ -44,7 +47,8 @@ function(zvx_test name)
     endif()
     gtest_discover_tests(${name} TEST_PREFIX "${arg_LABEL}." TEST_FILTER "${arg_FILTER}" NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${zvx_test_timeout}
-        PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${zvx_test_timeout} ${arg_PROPERTIES})
+        PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${zvx_test_timeout} ENVIRONMENT "${zvx_test_environment}"
+            ${arg_PROPERTIES})
 endfunction()
 
 # zvx_python_test(<script> LABEL <area> [CTYPES] [ENVIRONMENT <name>=<value>...])
