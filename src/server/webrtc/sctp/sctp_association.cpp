@@ -28,6 +28,10 @@ constexpr std::uint32_t timer_period_ms = 10;
 /// What the stack adds to its path MTU, and a margin.
 constexpr std::size_t packet_overhead = 22;
 
+/// A login has 10 seconds. With the stack's own times (3 s at first, doubled up to a minute), a lost INIT put off
+/// every later resend by seconds, and one lost message more left the browser waiting past that.
+constexpr sctp_rtoinfo retransmission_times{.srto_initial = 1000, .srto_max = 3000, .srto_min = 1000};
+
 constexpr std::array<std::uint16_t, 12> subscribed_events{
     SCTP_ASSOC_CHANGE,          SCTP_PEER_ADDR_CHANGE,       SCTP_REMOTE_ERROR,         SCTP_SHUTDOWN_EVENT,
     SCTP_ADAPTATION_INDICATION, SCTP_PARTIAL_DELIVERY_EVENT, SCTP_AUTHENTICATION_EVENT, SCTP_STREAM_RESET_EVENT,
@@ -65,7 +69,9 @@ bool configure(struct socket* socket) {
     return usrsctp_set_non_blocking(socket, 1) == 0 &&
            set_option(socket, SOL_SOCKET, SO_LINGER, linger{.l_onoff = 1, .l_linger = 0}) &&
            set_option(socket, SOL_SOCKET, SO_SNDBUF, Sctp_Association::send_buffer_size) &&
-           set_option(socket, IPPROTO_SCTP, SCTP_NODELAY, 1) && std::ranges::all_of(subscribed_events, subscribe);
+           set_option(socket, IPPROTO_SCTP, SCTP_NODELAY, 1) &&
+           set_option(socket, IPPROTO_SCTP, SCTP_RTOINFO, retransmission_times) &&
+           std::ranges::all_of(subscribed_events, subscribe);
 }
 
 /// Both ends have the same address: it only tells the associations of this process apart.
