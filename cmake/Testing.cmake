@@ -7,6 +7,12 @@ include(GoogleTest)
 find_program(ZVX_PYTHON python3 HINTS /usr/bin REQUIRED)
 
 set(zvx_test_timeout 180)
+# Properties of every test. An empty value would take the next property's name for its own, so there is none.
+set(zvx_test_properties TIMEOUT ${zvx_test_timeout})
+if(ZVX_SANITIZE STREQUAL "thread")
+    list(APPEND zvx_test_properties ENVIRONMENT
+        "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan_suppressions.txt")
+endif()
 
 zvx_precompile(test <gtest/gtest.h> <gmock/gmock.h>)
 zvx_precompile(test_asio <gtest/gtest.h> <gmock/gmock.h> <boost/asio.hpp>)
@@ -27,21 +33,36 @@ function(zvx_test_program name)
 endfunction()
 
 # zvx_test(<name> LABEL <area> [ASIO] [SOURCES <file>...] [LIBRARIES <library>...] [FILTER <GoogleTest filter>]
-#          [PROPERTIES <name> <value>...])
+#          [ALONE <GoogleTest filter>] [RUNNER <program>] [PROPERTIES <name> <value>...])
 #
-# A GoogleTest program. Each of its tests runs in a process of its own.
+# A GoogleTest program. Each of its tests runs in a process of its own, started by the runner if there is one. The
+# tests that ALONE selects run while no other test runs.
 function(zvx_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ASIO" "LABEL;FILTER" "SOURCES;LIBRARIES;PROPERTIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ASIO" "LABEL;FILTER;ALONE;RUNNER" "SOURCES;LIBRARIES;PROPERTIES")
     zvx_test_program(${name} SOURCES ${arg_SOURCES}
         LIBRARIES ${arg_LIBRARIES} zvx_test_support GTest::gmock GTest::gtest_main)
+    if(arg_RUNNER)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${arg_RUNNER}")
+    endif()
     if(arg_ASIO)
         zvx_use_precompiled(${name} test_asio)
     else()
         zvx_use_precompiled(${name} test)
     endif()
-    gtest_discover_tests(${name} TEST_PREFIX "${arg_LABEL}." TEST_FILTER "${arg_FILTER}" NO_PRETTY_VALUES
+    if(arg_ALONE)
+        if(arg_FILTER)
+            message(FATAL_ERROR "zvx_test(${name}): FILTER and ALONE do not go together")
+        endif()
+        set(arg_FILTER "-${arg_ALONE}")
+        zvx_discover_tests(${name} "${arg_LABEL}" "${arg_ALONE}" ${arg_PROPERTIES} RUN_SERIAL TRUE)
+    endif()
+    zvx_discover_tests(${name} "${arg_LABEL}" "${arg_FILTER}" ${arg_PROPERTIES})
+endfunction()
+
+function(zvx_discover_tests name label filter)
+    gtest_discover_tests(${name} TEST_PREFIX "${label}." TEST_FILTER "${filter}" NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${zvx_test_timeout}
-        PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${zvx_test_timeout} ${arg_PROPERTIES})
+        PROPERTIES LABELS ${label} ${zvx_test_properties} ${ARGN})
 endfunction()
 
 # zvx_python_test(<script> LABEL <area> [CTYPES] [ENVIRONMENT <name>=<value>...])

@@ -1,8 +1,10 @@
 #include "browser/browser.hpp"
 #include "browser/delaying_relay.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -141,6 +143,48 @@ TEST_F(Chromium, ACrowdBehindOneFarAddressLogsInAtOnce) {
     const Json outcomes = browser.evaluate("Visitor.crowd(", crowd, ", '", server.address(), "', ", router.port(), ")");
     ASSERT_EQ(outcomes.size(), crowd);
     for (const Json& outcome : outcomes) EXPECT_TRUE(outcome.is_number()) << "milliseconds or failures: " << outcomes;
+}
+
+// Nothing follows the answer to a login that would make the browser ask for it again.
+TEST_F(Chromium, LogsInWhenTheAnswerToItsLoginIsLost) {
+    constexpr std::uint8_t application_data = 23;
+    constexpr std::size_t larger_than_the_others = 400; ///< The login message of the browser.
+    Server server;
+    std::optional<std::uint16_t> login_port;
+    bool has_sent_login = false;
+    std::atomic<bool> is_lost = false;
+    const Delaying_Relay router(
+        server.address(), server.port(), std::chrono::milliseconds(5),
+        [&](Delaying_Relay::Way way, std::uint16_t port, std::span<const std::uint8_t> datagram) {
+            if (!login_port) login_port = port;
+            if (port != *login_port || datagram[0] != application_data) return false;
+            if (way == Delaying_Relay::Way::to_server) {
+                has_sent_login = has_sent_login || datagram.size() > larger_than_the_others;
+                return false;
+            }
+            return has_sent_login && !is_lost.exchange(true);
+        });
+    const Json outcome = browser.evaluate("Visitor.crowd(1, '", server.address(), "', ", router.port(), ")");
+    EXPECT_TRUE(is_lost);
+    EXPECT_TRUE(outcome[0].is_number()) << outcome;
+}
+
+TEST_F(Chromium, ACrowdBehindOneAddressLogsInOverALinkThatLosesATenthOfItsDatagramsEachWay) {
+    constexpr int crowd = 10;
+    Server server;
+    std::mt19937 random(crowd);
+    std::bernoulli_distribution is_lost(0.1);
+    // One relay for all rounds: another would take ports that the sessions of the round before still hold.
+    const Delaying_Relay router(
+        server.address(), server.port(), std::chrono::milliseconds(20),
+        [&](Delaying_Relay::Way, std::uint16_t, std::span<const std::uint8_t>) { return is_lost(random); });
+    for (int round = 0; round < 3; ++round) {
+        const Json outcomes =
+            browser.evaluate("Visitor.crowd(", crowd, ", '", server.address(), "', ", router.port(), ")");
+        ASSERT_EQ(outcomes.size(), crowd);
+        for (const Json& outcome : outcomes)
+            EXPECT_TRUE(outcome.is_number()) << "round " << round << ", milliseconds or failures: " << outcomes;
+    }
 }
 
 TEST_F(Chromium, ShowsTheExamplePage) {

@@ -58,11 +58,16 @@ int open_socket(const Address& server) {
     return socket;
 }
 
+std::uint16_t port_of(const Address& address) {
+    const auto& storage = address.storage;
+    return ntohs(storage.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(&storage)->sin_port
+                                              : reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port);
+}
+
 std::uint16_t port_of(int socket) {
     Address local;
     getsockname(socket, local.get(), &local.size);
-    return ntohs(local.storage.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&local.storage)->sin_port
-                                                    : reinterpret_cast<sockaddr_in6*>(&local.storage)->sin6_port);
+    return port_of(local);
 }
 
 } // namespace
@@ -77,6 +82,7 @@ struct Delaying_Relay::Shared {
 
     Address server;
     Steady::duration delay;
+    Loss loss;
     int front = -1;
     int stop = eventfd(0, EFD_CLOEXEC);
     std::map<std::string, int> backs; ///< By the client's address.
@@ -114,13 +120,18 @@ struct Delaying_Relay::Shared {
             const auto size = recvfrom(socket, datagram.bytes.data(), datagram.bytes.size(), 0, from.get(), &from.size);
             if (size < 0) return;
             datagram.bytes.resize(static_cast<std::size_t>(size));
-            if (socket == front) {
+            const Way way = socket == front ? Way::to_server : Way::to_client;
+            if (way == Way::to_server) {
                 datagram.socket = back_of(from);
                 datagram.to = server;
             } else {
                 datagram.socket = front;
                 datagram.to = clients.at(socket);
             }
+            const std::uint16_t client_port = port_of(way == Way::to_server ? from : datagram.to);
+            const auto bytes = std::as_bytes(std::span(datagram.bytes));
+            if (loss && loss(way, client_port, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}))
+                continue;
             in_flight.push_back(std::move(datagram));
         }
     }
@@ -145,8 +156,8 @@ struct Delaying_Relay::Shared {
 };
 
 Delaying_Relay::Delaying_Relay(const std::string& server_address, std::uint16_t server_port,
-                               std::chrono::milliseconds one_way)
-    : m_shared(new Shared{.server = parse(server_address, server_port), .delay = one_way}) {
+                               std::chrono::milliseconds one_way, Loss loss)
+    : m_shared(new Shared{.server = parse(server_address, server_port), .delay = one_way, .loss = std::move(loss)}) {
     m_shared->front = open_socket(m_shared->server);
     m_port = port_of(m_shared->front);
     m_thread = std::thread([shared = m_shared.get()] { shared->run(); });

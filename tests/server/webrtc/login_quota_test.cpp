@@ -15,6 +15,7 @@ namespace {
 
 using server::webrtc::Login_Quota;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::SizeIs;
 
 struct Login_Places : testing::Test {
@@ -22,10 +23,19 @@ struct Login_Places : testing::Test {
     bool take(const std::string& address, std::uint16_t port = 1) {
         Login_Quota::Place place = quota.take(*ZV_Endpoint_Both::parse(address, port));
         if (!place) return false;
-        place.on_give_way([this, address] { ++given_way[address]; });
+        place.on_give_way([this, address, port] { given_way[address].push_back(port); });
         held.push_back(std::move(place));
         return true;
     }
+
+    /// Takes a place whose handshake is complete.
+    bool take_settled(const std::string& address, std::uint16_t port = 1) {
+        if (!take(address, port)) return false;
+        held.back().settle();
+        return true;
+    }
+
+    std::size_t ways_given(const std::string& address) { return given_way[address].size(); }
 
     std::vector<std::string> refusals() const {
         std::vector<std::string> messages;
@@ -38,7 +48,7 @@ struct Login_Places : testing::Test {
     Manual_Clock clock;
     Login_Quota quota{clock, 8};
     std::vector<Login_Quota::Place> held;
-    std::map<std::string, int> given_way;
+    std::map<std::string, std::vector<std::uint16_t>> given_way; ///< The ports whose logins gave way.
     const Log_Capture log;
 };
 
@@ -53,40 +63,78 @@ TEST_F(Login_Places, AreAllForOneAddressWhileNobodyElseWantsOne) {
     EXPECT_TRUE(given_way.empty());
 }
 
-TEST_F(Login_Places, OfTheAddressThatHoldsTheMostGiveWayOldestFirstTillTheShareIsEven) {
+TEST_F(Login_Places, OfTheAddressThatHoldsTheMostGiveWayLongestWaitingFirstTillItHoldsFewerThanTheNewcomer) {
     for (std::uint16_t port = 1; port <= 8; ++port) take("192.0.2.1", port);
-    for (int count = 1; count <= 4; ++count) {
-        EXPECT_TRUE(take("192.0.2.2"));
-        EXPECT_EQ(given_way["192.0.2.1"], count);
+    for (std::uint16_t port = 1; port <= 5; ++port) {
+        EXPECT_TRUE(take("192.0.2.2", port));
+        EXPECT_EQ(ways_given("192.0.2.1"), port);
     }
-    EXPECT_FALSE(take("192.0.2.2"));
-    EXPECT_FALSE(take("192.0.2.1"));
-    EXPECT_EQ(given_way["192.0.2.1"], 4);
+    EXPECT_FALSE(take("192.0.2.2", 6));
+    EXPECT_TRUE(take("192.0.2.1", 9));
+    EXPECT_THAT(given_way["192.0.2.2"], ElementsAre(1));
 
     // A place that has given way is no longer counted, however late its login lets it go.
-    for (std::size_t place = 0; place < 4; ++place) held[place].reset();
+    for (std::size_t place = 0; place < 5; ++place) held[place].reset();
     EXPECT_EQ(quota.size(), 8U);
-    EXPECT_FALSE(take("192.0.2.2"));
 
     EXPECT_TRUE(take("198.51.100.1"));
-    EXPECT_EQ(given_way["192.0.2.1"] + given_way["192.0.2.2"], 5);
+    EXPECT_THAT(given_way["192.0.2.1"], ElementsAre(1, 2, 3, 4, 5, 6));
     EXPECT_EQ(quota.size(), 8U);
+    EXPECT_THAT(refusals(), ElementsAre("refusing web logins from 192.0.2.2, which has 5 under way"));
+}
+
+TEST_F(Login_Places, OfAFullServerWhoseAddressesHoldOneEachGiveWayToNewcomersLongestWaitingFirst) {
+    Login_Quota server_quota(clock);
+    std::vector<Login_Quota::Place> places;
+    std::vector<int> given_way;
+    const auto take = [&](std::size_t host) {
+        places.push_back(server_quota.take(*ZV_Endpoint_Both::parse(concat("10.0.", host / 256, ".", host % 256), 1)));
+        places.back().on_give_way([&given_way, host] { given_way.push_back(static_cast<int>(host)); });
+        return !!places.back();
+    };
+    for (std::size_t host = 0; host < Login_Quota::most_places; ++host) ASSERT_TRUE(take(host));
+    places[0].renew();
+    places[2].settle();
+    for (std::size_t host = 1000; host < 1004; ++host) EXPECT_TRUE(take(host));
+    EXPECT_THAT(given_way, ElementsAre(1, 3, 4, 5));
+    EXPECT_EQ(server_quota.size(), Login_Quota::most_places);
+    EXPECT_THAT(refusals(), IsEmpty());
+
+    // The browsers of an office, behind one address, may take a few more than one each.
+    const std::size_t office = 2000;
+    for (std::size_t count = 0; count < 1 + server_quota.lead() + 1; ++count) EXPECT_TRUE(take(office));
+    EXPECT_FALSE(take(office));
+    EXPECT_EQ(given_way.size(), 4 + server_quota.lead() + 2);
+}
+
+TEST_F(Login_Places, ThatHaveSettledOrCannotYetEndNeverGiveWay) {
+    for (std::uint16_t port = 1; port <= 7; ++port) take_settled("192.0.2.1", port);
+    held.push_back(quota.take(*ZV_Endpoint_Both::parse("192.0.2.1", 8)));
+    EXPECT_FALSE(take("192.0.2.2"));
+    held.back().on_give_way([this] { given_way["192.0.2.1"].push_back(8); });
+    EXPECT_TRUE(take("192.0.2.2"));
+    EXPECT_THAT(given_way["192.0.2.1"], ElementsAre(8));
+    EXPECT_FALSE(take("192.0.2.2", 2));
+    EXPECT_FALSE(take("192.0.2.1", 9));
+    EXPECT_THAT(refusals(), ElementsAre("refusing web logins, since 8 are under way",
+                                        "refusing web logins from 192.0.2.2, which has 1 under way",
+                                        "refusing web logins from 192.0.2.1, which has 7 under way"));
 }
 
 TEST_F(Login_Places, GiveWayOnlyOnceTheirLoginCanEnd) {
     for (std::uint16_t port = 1; port <= 8; ++port)
         held.push_back(quota.take(*ZV_Endpoint_Both::parse("192.0.2.1", port)));
     EXPECT_FALSE(take("192.0.2.2"));
-    held.back().on_give_way([this] { ++given_way["192.0.2.1"]; });
+    held.back().on_give_way([this] { given_way["192.0.2.1"].push_back(8); });
     EXPECT_TRUE(take("192.0.2.2"));
-    EXPECT_EQ(given_way["192.0.2.1"], 1);
+    EXPECT_THAT(given_way["192.0.2.1"], ElementsAre(8));
 }
 
 TEST_F(Login_Places, CountAnIpv6AddressByItsNetwork) {
     for (std::uint16_t host = 1; host <= 8; ++host) EXPECT_TRUE(take(concat("2001:db8::", host)));
     EXPECT_FALSE(take("2001:db8::ffff:1"));
     EXPECT_TRUE(take("2001:db8:0:1::1"));
-    EXPECT_EQ(given_way["2001:db8::1"], 1);
+    EXPECT_EQ(ways_given("2001:db8::1"), 1U);
     EXPECT_THAT(refusals(), ElementsAre("refusing web logins from 2001:db8::/64, which has 8 under way"));
 }
 
@@ -106,8 +154,8 @@ TEST_F(Login_Places, AreFewForTheServerWhateverTheAddresses) {
 }
 
 TEST_F(Login_Places, RefusalsAreLoggedOnceForEachAddressInAPause) {
-    for (std::uint16_t port = 1; port <= 4; ++port) take("192.0.2.1", port);
-    for (std::uint16_t port = 1; port <= 4; ++port) take("192.0.2.2", port);
+    for (std::uint16_t port = 1; port <= 4; ++port) take_settled("192.0.2.1", port);
+    for (std::uint16_t port = 1; port <= 4; ++port) take_settled("192.0.2.2", port);
     for (int round = 0; round < 100; ++round) {
         take("192.0.2.1", 100);
         take("192.0.2.2", 100);
@@ -119,7 +167,7 @@ TEST_F(Login_Places, RefusalsAreLoggedOnceForEachAddressInAPause) {
     EXPECT_EQ(refusals().back(), "refusing web logins from 192.0.2.1, which has 4 under way");
 
     held.clear();
-    for (std::size_t host = 0; quota.size() < 8; ++host) take(concat("10.0.0.", host));
+    for (std::size_t host = 0; quota.size() < 8; ++host) take_settled(concat("10.0.0.", host));
     for (int round = 0; round < 100; ++round) take("198.51.100.1");
     EXPECT_THAT(refusals(), SizeIs(4));
     EXPECT_EQ(refusals().back(), "refusing web logins, since 8 are under way");

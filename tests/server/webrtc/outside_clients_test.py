@@ -194,6 +194,29 @@ def take_places(flood):
             peer.send(with_cookie(hello, verify_request))
 
 
+class Chromium:
+    """Headless Chromium showing the example page, as the browser tests drive it."""
+
+    def __enter__(self):
+        driver = Path(__file__).parents[2] / "browser" / "driver.py"
+        self.driver = subprocess.Popen([sys.executable, "-B", str(driver), os.environ["ZVX_WEB_CLIENT_SETTINGS"]],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.evaluate("window.Visitor = (await import('/visitor.js')).Visitor, null")
+        return self
+
+    def __exit__(self, *_):
+        self.driver.stdin.close()
+        self.driver.wait(timeout=60)
+
+    def evaluate(self, expression):
+        self.driver.stdin.write(f"(async () => ({expression}))()\n")
+        self.driver.stdin.flush()
+        outcome = json.loads(self.driver.stdout.readline())
+        if "error" in outcome:
+            raise RuntimeError(outcome["error"])
+        return outcome["value"]
+
+
 def in_pieces(hello, size):
     """The hello as two records, the first with so many bytes of the message's body."""
     header, body = hello[13:25], hello[25:]
@@ -227,11 +250,11 @@ class OutsideClients(unittest.TestCase):
         peer.connect(("127.0.0.1", port))
         return peer
 
-    def start_server(self, address):
+    def start_server(self, address, slots=8):
         """Its port, which the log tells among those of all servers."""
         ports = lambda: {port for _, text in self.host.log if text.startswith("listening on") for port in re.findall(r":(\d+)", text)}
         known = ports()
-        self.addCleanup(self.host.stopVirtualServer, self.host.createVirtualServer(0, address, "Test server", None, 8))
+        self.addCleanup(self.host.stopVirtualServer, self.host.createVirtualServer(0, address, "Test server", None, slots))
         (port,) = ports() - known
         return int(port)
 
@@ -314,6 +337,25 @@ class OutsideClients(unittest.TestCase):
         self.assertEqual(results, [True] * len(crowd))
         # A few round trips and a signature for each, where a hello that waited for an answer would wait a second more.
         self.assertLess(elapsed, 4, f"{elapsed:.2f} s")
+
+    def test_more_browsers_than_places_from_as_many_addresses_all_shake_hands(self):
+        port = self.start_server("0.0.0.0")
+        begun = time.monotonic()
+        crowd = [openssl(port, "127.0.0.1", "-bind", f"127.0.{number // 250 + 10}.{number % 250 + 1}:0") for number in range(300)]
+        results = [has_shaken_hands(client, timeout=60) for client in crowd]
+        elapsed = time.monotonic() - begun
+        self.assertEqual(results.count(False), 0, f"{elapsed:.1f} s")
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_browsers_log_in_while_as_many_addresses_as_there_are_places_hold_one_half_open_login_each(self):
+        port = self.start_server("0.0.0.0", slots=32)
+        flood = [self.connect_from(f"127.0.{number // 250 + 20}.{number % 250 + 1}", port) for number in range(256)]
+        take_places(flood)
+        self.assertEqual(len(answers(flood, SERVER_HELLO, deadline=time.monotonic() + 30)), len(flood))
+        with Chromium() as browser:
+            outcomes = browser.evaluate(f"Visitor.crowd(10, '127.0.0.1', {port})")
+        # Milliseconds, or why a login failed.
+        self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
 
     def test_hellos_in_pieces_of_a_crowd_behind_one_address_are_all_answered(self):
         port = self.start_server("0.0.0.0")

@@ -23,6 +23,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 using testing::StartsWith;
 
@@ -187,6 +188,22 @@ TEST_F(Web_Login, EndsInSilenceWithoutAProof) {
     }
 }
 
+TEST_F(Web_Login, AnAnswerWhoseDatagramsAreLostIsSentAgainAndTheLoginEndsOnceItHasArrived) {
+    Memory_Browser browser(*this);
+    const Browser_Login login = greet(browser);
+    browser.send(login.message());
+    browser.exchange();
+    settle();
+    ASSERT_THAT(sent[browser.origin.peer.get_port()], Not(IsEmpty()));
+    sent.clear();
+
+    const ParameterParser credentials = login.credentials_of(browser.await("serverlogin"));
+    browser.await_close();
+    EXPECT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
+    Memory_Browser session(*this);
+    EXPECT_TRUE(session.check(credentials));
+}
+
 TEST_F(Web_Login, NothingWaitsForEver) {
     Memory_Browser greeted(*this), lingering(*this), late(*this);
     greet(greeted);
@@ -292,25 +309,52 @@ TEST_F(Web_Login_Places, ComeBackAfterEachEndingAndARefusedAddressIsLoggedOnceIn
     EXPECT_EQ(refusals(), 2);
 }
 
-TEST_F(Web_Login_Places, OfACrowdedAddressGiveWayToAnotherOldestFirst) {
-    std::list<Memory_Browser> crowd;
-    std::list<Browser_Login> logins;
-    while (logins.size() < places) {
-        crowd.emplace_back(*this).connect();
-        logins.emplace_back(crowd.back().await("serverhello"));
-    }
+TEST_F(Web_Login_Places, ThatAreHalfOpenGiveWayToNewcomersLongestWaitingFirst) {
+    // A crowd behind one address, and as many addresses that hold one place each.
+    for (const bool is_one_address : {true, false}) {
+        SCOPED_TRACE(is_one_address ? "one address" : "one place each");
+        // The server has answered the hellos with their cookies, and waits for the rest of the handshakes.
+        std::list<Memory_Browser> crowd;
+        while (crowd.size() < places) {
+            Memory_Browser& browser =
+                crowd.emplace_back(*this, is_one_address ? "203.0.113.1" : concat("203.0.113.", crowd.size() + 10));
+            ASSERT_TRUE(browser.is_greeted());
+        }
 
-    Memory_Browser stranger(*this, "198.51.100.1");
-    const Browser_Login login = greet(stranger);
-    crowd.front().await_close();
-    stranger.send(login.message());
-    EXPECT_THAT(stranger.await(), StartsWith("serverlogin"));
+        std::list<Memory_Browser> strangers;
+        std::list<std::string> logins;
+        for (const char* address : {"198.51.100.1", "198.51.100.2"})
+            logins.push_back(greet(strangers.emplace_back(*this, address)).message());
+        auto login = logins.begin();
+        for (Memory_Browser& stranger : strangers) {
+            stranger.send(*login++);
+            EXPECT_THAT(stranger.await(), StartsWith("serverlogin"));
+        }
+        EXPECT_FALSE(web_server->findSessionByEndpoint(crowd.front().origin.peer));
+        EXPECT_FALSE(web_server->findSessionByEndpoint(std::next(crowd.begin())->origin.peer));
 
-    auto crowd_login = std::next(logins.begin());
-    for (auto browser = std::next(crowd.begin()); browser != crowd.end(); ++browser, ++crowd_login) {
-        browser->send(crowd_login->message());
-        EXPECT_THAT(browser->await(), StartsWith("serverlogin"));
+        for (auto browser = std::next(crowd.begin(), 2); browser != crowd.end(); ++browser) {
+            const Browser_Login crowd_login = greet(*browser);
+            browser->send(crowd_login.message());
+            EXPECT_THAT(browser->await(), StartsWith("serverlogin"));
+        }
     }
+}
+
+TEST_F(Web_Login_Places, AreFreeWhileAnswersWaitToArriveAndABrowserThatVanishesIsNotWaitedForLong) {
+    std::list<Memory_Browser> answered;
+    for (std::size_t count = 0; count < places; ++count) {
+        Memory_Browser& browser = answered.emplace_back(*this);
+        browser.send(greet(browser).message());
+        browser.exchange();
+        settle();
+    }
+    sent.clear();
+    for (const Memory_Browser& browser : answered) ASSERT_TRUE(web_server->findSessionByEndpoint(browser.origin.peer));
+
+    for (std::size_t count = 0; count < places; ++count) EXPECT_TRUE(Memory_Browser(*this).is_greeted());
+    pass(webrtc::Server::idle_limit + 1ms);
+    for (const Memory_Browser& browser : answered) EXPECT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
 }
 
 /// Ann is a native client, and `browser` a web client in her channel.
@@ -403,6 +447,15 @@ TEST_F(Web_Session, AKickedBrowserIsToldBeforeTheClose) {
     browser.await_close();
     EXPECT_THAT(browser.texts, Contains(HasSubstr("go away")));
     EXPECT_THAT(host.events, SizeIs(1));
+}
+
+TEST_F(Web_Session, AKickedBrowserIsToldEvenIfThatIsLostOnce) {
+    ASSERT_EQ(server->kickClientFromServer(std::array{id}, "go away", false), Error::ok);
+    settle();
+    ASSERT_THAT(sent[browser.origin.peer.get_port()], Not(IsEmpty()));
+    sent.clear();
+    browser.await_close();
+    EXPECT_THAT(browser.texts, Contains(HasSubstr("go away")));
 }
 
 TEST_F(Web_Session, ShuttingDownWaitsForALoginInsideTheHost) {

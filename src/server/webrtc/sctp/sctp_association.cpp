@@ -28,6 +28,10 @@ constexpr std::uint32_t timer_period_ms = 10;
 /// What the stack adds to its path MTU, and a margin.
 constexpr std::size_t packet_overhead = 22;
 
+/// A login has 10 seconds. With the stack's own times (3 s at first, doubled up to a minute), a lost INIT put off
+/// every later resend by seconds, and one lost message more left the browser waiting past that.
+constexpr sctp_rtoinfo retransmission_times{.srto_initial = 1000, .srto_max = 3000, .srto_min = 1000};
+
 constexpr std::array<std::uint16_t, 12> subscribed_events{
     SCTP_ASSOC_CHANGE,          SCTP_PEER_ADDR_CHANGE,       SCTP_REMOTE_ERROR,         SCTP_SHUTDOWN_EVENT,
     SCTP_ADAPTATION_INDICATION, SCTP_PARTIAL_DELIVERY_EVENT, SCTP_AUTHENTICATION_EVENT, SCTP_STREAM_RESET_EVENT,
@@ -65,7 +69,9 @@ bool configure(struct socket* socket) {
     return usrsctp_set_non_blocking(socket, 1) == 0 &&
            set_option(socket, SOL_SOCKET, SO_LINGER, linger{.l_onoff = 1, .l_linger = 0}) &&
            set_option(socket, SOL_SOCKET, SO_SNDBUF, Sctp_Association::send_buffer_size) &&
-           set_option(socket, IPPROTO_SCTP, SCTP_NODELAY, 1) && std::ranges::all_of(subscribed_events, subscribe);
+           set_option(socket, IPPROTO_SCTP, SCTP_NODELAY, 1) &&
+           set_option(socket, IPPROTO_SCTP, SCTP_RTOINFO, retransmission_times) &&
+           std::ranges::all_of(subscribed_events, subscribe);
 }
 
 /// Both ends have the same address: it only tells the associations of this process apart.
@@ -98,10 +104,13 @@ struct Sctp_Association::Hooks {
     }
 
     static int sctpReceiveCallback(struct socket*, sctp_sockstore from, void* data, std::size_t size, sctp_rcvinfo info,
-                                   int flags, void*) {
+                                   int flags, void* address) {
         const C_Handle<std::uint8_t, std::free> bytes(static_cast<std::uint8_t*>(data));
         if (!bytes) return -1;
-        if (flags & MSG_NOTIFICATION) return 0;
+        if (flags & MSG_NOTIFICATION) {
+            take_notification(address, {bytes.get(), size});
+            return 0;
+        }
         if (from.sa.sa_family != AF_CONN) {
             logger.error("invalid sctp address");
             return -1;
@@ -115,6 +124,21 @@ struct Sctp_Association::Hooks {
         association->m_messages.push_back(
             {Payload_Protocol{ntohl(info.rcv_ppid)}, info.rcv_sid, to_bytes({bytes.get(), size})});
         return 0;
+    }
+
+    /// A notification comes from no address, so the socket tells whose it is.
+    static void take_notification(void* address, Byte_View notification) {
+        sctp_assoc_change change{};
+        if (notification.size() < sizeof change) return;
+        std::memcpy(&change, notification.data(), sizeof change);
+        if (change.sac_type != SCTP_ASSOC_CHANGE) return;
+        if (change.sac_state != SCTP_SHUTDOWN_COMP && change.sac_state != SCTP_COMM_LOST &&
+            change.sac_state != SCTP_CANT_STR_ASSOC)
+            return;
+        Sctp_Association* const association = find_association(address);
+        if (!association) return;
+        association->m_has_ended = true;
+        if (running_timers) association->m_on_timer_output();
     }
 };
 
@@ -179,9 +203,14 @@ bool Sctp_Association::send(Payload_Protocol protocol, std::uint16_t stream, Byt
     return false;
 }
 
-void Sctp_Association::sctpShutdown() {
+bool Sctp_Association::sctpShutdown() {
     const std::lock_guard lock(stack_mutex);
-    usrsctp_shutdown(m_socket, SHUT_WR);
+    return usrsctp_shutdown(m_socket, SHUT_WR) == 0;
+}
+
+bool Sctp_Association::has_ended() const {
+    const std::lock_guard lock(stack_mutex);
+    return m_has_ended;
 }
 
 std::vector<Packet> Sctp_Association::take_output() {
@@ -192,7 +221,7 @@ std::vector<Packet> Sctp_Association::take_output() {
 bool Sctp_Association::open(std::size_t largest_packet) {
     associations->emplace(m_address, this);
     usrsctp_register_address(m_address);
-    m_socket = usrsctp_socket(AF_CONN, SOCK_STREAM, IPPROTO_SCTP, Hooks::sctpReceiveCallback, nullptr, 0, nullptr);
+    m_socket = usrsctp_socket(AF_CONN, SOCK_STREAM, IPPROTO_SCTP, Hooks::sctpReceiveCallback, nullptr, 0, m_address);
     return m_socket && configure(m_socket) && connect(m_socket, m_address, largest_packet);
 }
 

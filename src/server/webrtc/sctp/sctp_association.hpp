@@ -48,7 +48,8 @@ public:
     static constexpr std::uint32_t most_queued_chunks = 32768;
 
     /// Begins to connect. Throws std::runtime_error.
-    /// @param on_timer_output  Tells that a timer has left packets to take. It must return without calling the stack.
+    /// @param on_timer_output  Tells that a timer has left packets to take, or has ended the association. It must
+    ///                         return without calling the stack.
     Sctp_Association(std::size_t largest_packet, std::function<void()> on_timer_output);
     Sctp_Association(const Sctp_Association&) = delete;
     Sctp_Association& operator=(const Sctp_Association&) = delete;
@@ -60,8 +61,11 @@ public:
     /// Queues a reliable, ordered message. False, and logged, if the buffer is full or the association has ended.
     bool send(Payload_Protocol protocol, std::uint16_t stream, Byte_View message);
 
-    /// Ends the sending side, once all that is queued has been acknowledged.
-    void sctpShutdown();
+    /// Ends the sending side, once all that is queued has been acknowledged. False if the association cannot end so.
+    bool sctpShutdown();
+
+    /// Whether the association is over: both sides have shut down, or it was lost or aborted.
+    bool has_ended() const;
 
     std::vector<Packet> take_output();
 
@@ -80,6 +84,7 @@ private:
     std::vector<Packet> m_output;
     std::vector<Sctp_Message> m_messages;
     bool m_inside_partial_message = false;
+    bool m_has_ended = false;
 };
 
 } // namespace com::zentravox::server::webrtc

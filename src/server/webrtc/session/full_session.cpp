@@ -54,14 +54,13 @@ Full_Session::Full_Session(const std::shared_ptr<Server>& server, std::string un
 
 bool Full_Session::bindClient(ClientID client) {
     const std::lock_guard lock(m_membership_mutex);
-    if (is_closed() || m_client_id != 0) return false;
+    if (is_closed() || is_finishing() || m_client_id != 0) return false;
     m_client_id = client;
     server().transmission().addSessionByClient(std::static_pointer_cast<Full_Session>(shared_from_this()), client);
     return true;
 }
 
-bool Full_Session::close() {
-    if (Session::close()) return true;
+void Full_Session::on_end() {
     server().removeSessionByUfrag(m_ice_user_fragment, *this);
 
     const std::lock_guard lock(m_membership_mutex);
@@ -71,12 +70,11 @@ bool Full_Session::close() {
         // Posted, because the caller may be the virtual server itself, or hold any of its locks.
         post([this, keep_alive = shared_from_this()] { report_connection_lost(); });
     }
-    return false;
 }
 
 void Full_Session::onTextMessage(std::string_view text) {
     handleMessage(text);
-    if (m_client_id == 0 && ++m_messages_without_client == most_messages_without_client) close();
+    if (m_client_id == 0 && ++m_messages_without_client == most_messages_without_client) finish();
 }
 
 void Full_Session::handleMessage(std::string_view text) {
@@ -117,7 +115,7 @@ void Full_Session::report_connection_lost() {
 void Full_Session::startRtcpReporting() {
     {
         const std::lock_guard lock(m_membership_mutex);
-        if (is_closed() || m_reporter) return;
+        if (is_closed() || is_finishing() || m_reporter) return;
         m_reporter.emplace(*this);
     }
     request_sender_report();

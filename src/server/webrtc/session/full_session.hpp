@@ -50,9 +50,6 @@ public:
     /// False, and no change, if the session has a client already or has been closed.
     bool bindClient(ClientID client);
 
-    /// Also has the virtual server drop the client.
-    bool close() override;
-
     void sendVoice(const OutgoingVoicePacket& packet);
     void sendStreamAliasReports(std::span<const Stream_Alias> talkers);
 
@@ -65,6 +62,8 @@ public:
 private:
     friend class RTCP_Periodic_Reporting;
 
+    /// Has the virtual server drop the client.
+    void on_end() override;
     void onConnected() override;
     void onTextMessage(std::string_view text) override;
     void receiveMedia(Byte_View datagram) override;

@@ -70,7 +70,8 @@ void Full_Session::sendRtp(const Rtp_Header& header, Byte_View payload) {
 }
 
 void Full_Session::sendMedia(Packet packet) {
-    if (!is_closed() && m_has_srtp && m_srtp->protect(packet)) server().send(route(), std::move(packet));
+    if (!is_closed() && !is_finishing() && m_has_srtp && m_srtp->protect(packet))
+        server().send(route(), std::move(packet));
 }
 
 } // namespace com::zentravox::server::webrtc

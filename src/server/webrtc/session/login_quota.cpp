@@ -1,6 +1,5 @@
 #include "server/webrtc/session/login_quota.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "common/net/address_key.hpp"
@@ -14,19 +13,34 @@ constexpr Log_Channel logger{};
 } // namespace
 
 Login_Quota::Place::Place(Place&& other) noexcept
-    : m_quota(std::exchange(other.m_quota, nullptr)), m_address(std::move(other.m_address)), m_ticket(other.m_ticket) {}
+    : m_quota(other.m_quota.exchange(nullptr)), m_address(std::move(other.m_address)), m_ticket(other.m_ticket) {}
 
 void Login_Quota::Place::reset() {
-    if (Login_Quota* const quota = std::exchange(m_quota, nullptr)) quota->give_back(m_address, m_ticket);
+    if (Login_Quota* const quota = m_quota.exchange(nullptr)) {
+        const std::lock_guard lock(quota->m_mutex);
+        quota->give_back(m_ticket);
+    }
 }
 
 void Login_Quota::Place::on_give_way(Give_Way give_way) {
-    if (!m_quota) return;
-    const std::lock_guard lock(m_quota->m_mutex);
-    const auto address = m_quota->m_holders.find(m_address);
-    if (address == m_quota->m_holders.end()) return;
-    const auto holder = std::ranges::find(address->second, m_ticket, &Holder::ticket);
-    if (holder != address->second.end()) holder->give_way = std::move(give_way);
+    if (Login_Quota* const quota = m_quota) {
+        const std::lock_guard lock(quota->m_mutex);
+        quota->set_give_way(m_ticket, std::move(give_way));
+    }
+}
+
+void Login_Quota::Place::renew() {
+    if (Login_Quota* const quota = m_quota) {
+        const std::lock_guard lock(quota->m_mutex);
+        quota->renew(m_ticket);
+    }
+}
+
+void Login_Quota::Place::settle() {
+    if (Login_Quota* const quota = m_quota) {
+        const std::lock_guard lock(quota->m_mutex);
+        quota->settle(m_ticket);
+    }
 }
 
 Login_Quota::Place Login_Quota::take(const ZV_Endpoint_Both& peer) {
@@ -37,12 +51,16 @@ Login_Quota::Place Login_Quota::take(const ZV_Endpoint_Both& peer) {
     bool is_logged = false;
     {
         const std::lock_guard lock(m_mutex);
-        if (const auto entry = m_holders.find(address); entry != m_holders.end()) held = entry->second.size();
-        if (m_places == m_capacity) crowded_out = crowd_out(held);
+        if (const auto holding = m_holdings.find(address); holding != m_holdings.end()) held = holding->second.places;
+        if (m_places == m_capacity) crowded_out = crowd_out(address, held);
         if (m_places < m_capacity) {
-            ++m_places;
             ticket = ++m_last_ticket;
-            m_holders[address].push_back({ticket, {}});
+            Holding& holding = m_holdings[address];
+            unrank(address, holding);
+            ++holding.places;
+            rank(address, holding);
+            m_holders.emplace(ticket, Holder{.address = address, .since = ++m_last_move});
+            ++m_places;
         } else {
             is_logged = held > 0 ? is_news(address, m_clock.now()) : m_full_warning.allow(m_clock);
         }
@@ -67,33 +85,75 @@ std::size_t Login_Quota::size() const {
     return m_places;
 }
 
-void Login_Quota::give_back(const std::string& address, std::uint64_t ticket) {
-    const std::lock_guard lock(m_mutex);
-    const auto entry = m_holders.find(address);
-    if (entry == m_holders.end()) return;
-    const auto holder = std::ranges::find(entry->second, ticket, &Holder::ticket);
-    if (holder == entry->second.end()) return;
-    entry->second.erase(holder);
-    --m_places;
-    if (entry->second.empty()) m_holders.erase(entry);
+void Login_Quota::give_back(std::uint64_t ticket) {
+    if (const auto holder = m_holders.find(ticket); holder != m_holders.end()) remove(holder);
 }
 
-Login_Quota::Give_Way Login_Quota::crowd_out(std::size_t held) {
-    auto crowded = m_holders.end();
-    for (auto entry = m_holders.begin(); entry != m_holders.end(); ++entry) {
-        const std::size_t size = entry->second.size();
-        if (size > held + 1 && (crowded == m_holders.end() || size > crowded->second.size())) crowded = entry;
-    }
-    if (crowded == m_holders.end()) return {};
-    auto& holders = crowded->second;
-    const auto oldest = std::ranges::find_if(holders, [](const Holder& holder) { return !!holder.give_way; });
-    if (oldest == holders.end()) return {};
+void Login_Quota::set_give_way(std::uint64_t ticket, Give_Way give_way) {
+    const auto holder = m_holders.find(ticket);
+    if (holder == m_holders.end() || holder->second.give_way) return;
+    holder->second.give_way = std::move(give_way);
+    holder->second.is_half_open = true;
+    Holding& holding = m_holdings.at(holder->second.address);
+    unrank(holder->second.address, holding);
+    holding.half_open.emplace(holder->second.since, ticket);
+    rank(holder->second.address, holding);
+}
 
-    Give_Way give_way = std::move(oldest->give_way);
-    holders.erase(oldest);
-    if (holders.empty()) m_holders.erase(crowded);
-    --m_places;
+void Login_Quota::renew(std::uint64_t ticket) {
+    move_on(ticket, true);
+}
+
+void Login_Quota::settle(std::uint64_t ticket) {
+    move_on(ticket, false);
+}
+
+void Login_Quota::move_on(std::uint64_t ticket, bool is_still_half_open) {
+    const auto holder = m_holders.find(ticket);
+    if (holder == m_holders.end() || !holder->second.is_half_open) return;
+    Holding& holding = m_holdings.at(holder->second.address);
+    unrank(holder->second.address, holding);
+    holding.half_open.erase(holder->second.since);
+    holder->second.since = ++m_last_move;
+    if (is_still_half_open) {
+        holding.half_open.emplace(holder->second.since, ticket);
+    } else {
+        holder->second.is_half_open = false;
+        holder->second.give_way = {};
+    }
+    rank(holder->second.address, holding);
+}
+
+Login_Quota::Give_Way Login_Quota::crowd_out(const std::string& address, std::size_t held) {
+    // The newcomer's own logins would only make way for each other, so the largest holder besides it gives way.
+    auto largest = m_ranks.begin();
+    if (largest != m_ranks.end() && largest->address == address) ++largest;
+    if (largest == m_ranks.end() || largest->places + m_lead < held) return {};
+    const auto holder = m_holders.find(m_holdings.at(largest->address).half_open.begin()->second);
+    Give_Way give_way = std::move(holder->second.give_way);
+    remove(holder);
     return give_way;
+}
+
+void Login_Quota::remove(std::unordered_map<std::uint64_t, Holder>::iterator holder) {
+    const auto holding = m_holdings.find(holder->second.address);
+    unrank(holding->first, holding->second);
+    if (holder->second.is_half_open) holding->second.half_open.erase(holder->second.since);
+    if (--holding->second.places == 0) {
+        m_holdings.erase(holding);
+    } else {
+        rank(holding->first, holding->second);
+    }
+    m_holders.erase(holder);
+    --m_places;
+}
+
+void Login_Quota::unrank(const std::string& address, const Holding& holding) {
+    if (!holding.half_open.empty()) m_ranks.erase({holding.places, holding.half_open.begin()->first, address});
+}
+
+void Login_Quota::rank(const std::string& address, const Holding& holding) {
+    if (!holding.half_open.empty()) m_ranks.insert({holding.places, holding.half_open.begin()->first, address});
 }
 
 bool Login_Quota::is_news(const std::string& address, Clock::time_point now) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -18,8 +20,13 @@ namespace com::zentravox::server::webrtc {
 /// The places for login sessions on one server, counted by peer address (`address_key`). Any thread may use it.
 ///
 /// While places are free, anybody takes one, so that the browsers behind one router log in together. Once all are
-/// taken, an address that holds fewer than another takes the oldest place of the address that holds the most, and the
-/// login there gives way: so a stranger who fills the server still keeps nobody else out.
+/// taken, a newcomer takes the place of the half-open login that has waited longest for its browser among the other
+/// addresses that hold the most, as long as they hold at least as many as the newcomer's, less the `lead` that the
+/// newcomer's may come to hold beyond them; that login gives way. So strangers who fill the server, from one address
+/// or from as many as there are places, keep nobody out, while the browsers of an office log in together, and what an
+/// address holds beyond others that contend with it stays bounded. A login is half-open until its handshake is
+/// complete: one that its browser has carried so far gives way no more. A newcomer that is refused is left unanswered,
+/// and its browser repeats its hello.
 class Login_Quota {
 public:
     static constexpr std::size_t most_places = 256;
@@ -30,10 +37,11 @@ public:
     /// The addresses whose refusals are remembered for the pause. Beyond them, refusals share one line in a pause.
     static constexpr std::size_t most_refused_addresses = most_places;
 
-    /// Ends the login that holds a place which another address has taken. Called with no lock of the quota held.
+    /// Ends the login that holds a place which another has taken. Called with no lock of the quota held.
     using Give_Way = std::function<void()>;
 
-    /// One place, held until it is destroyed or reset, or until it gives way.
+    /// One place, held until it is destroyed or reset, or until it gives way. Its operations may run on any thread,
+    /// while another resets it.
     class Place {
     public:
         Place() = default;
@@ -42,23 +50,33 @@ public:
         ~Place() { reset(); }
 
         void reset();
-        explicit operator bool() const { return m_quota != nullptr; }
+        explicit operator bool() const { return m_quota.load() != nullptr; }
         const std::string& address() const { return m_address; }
 
         /// Until this is set, the place does not give way.
         void on_give_way(Give_Way give_way);
+
+        /// The server has answered the browser, so the login waits for it from now on.
+        void renew();
+
+        /// The handshake is complete: the place no longer gives way.
+        void settle();
 
     private:
         friend Login_Quota;
         Place(Login_Quota& quota, std::string address, std::uint64_t ticket)
             : m_quota(&quota), m_address(std::move(address)), m_ticket(ticket) {}
 
-        Login_Quota* m_quota = nullptr;
+        std::atomic<Login_Quota*> m_quota = nullptr;
         std::string m_address;
         std::uint64_t m_ticket = 0;
     };
 
-    explicit Login_Quota(const Clock& clock, std::size_t places = most_places) : m_clock(clock), m_capacity(places) {}
+    explicit Login_Quota(const Clock& clock, std::size_t places = most_places)
+        : m_clock(clock), m_capacity(places), m_lead(places / 32) {}
+
+    /// How many places more than each other address that wants one an address may come to take.
+    std::size_t lead() const { return m_lead; }
 
     /// An empty place if the server has none left that this address may take.
     Place take(const ZV_Endpoint_Both& peer);
@@ -67,29 +85,56 @@ public:
 
 private:
     struct Holder {
-        std::uint64_t ticket;
+        std::string address;
+        std::uint64_t since = 0; ///< When the login last moved on, as a number that only grows.
         Give_Way give_way;
+        bool is_half_open = false; ///< Whether it may give way.
     };
-    using Holders = std::unordered_map<std::string, std::deque<Holder>>; ///< The oldest place of an address first.
+    /// What one address holds.
+    struct Holding {
+        std::size_t places = 0;
+        std::map<std::uint64_t, std::uint64_t> half_open; ///< Tickets by `Holder::since`, the longest waiting first.
+    };
+    /// An address that holds a place which may give way. The first gives way first.
+    struct Rank {
+        std::size_t places;
+        std::uint64_t longest_waiting;
+        std::string address;
 
-    void give_back(const std::string& address, std::uint64_t ticket);
+        bool operator<(const Rank& other) const {
+            if (places != other.places) return places > other.places;
+            return longest_waiting < other.longest_waiting;
+        }
+    };
 
-    /// Frees the oldest place of the address that holds the most, if it holds more than one who holds so many would
-    /// afterwards, and answers what ends its login. Needs the lock.
-    Give_Way crowd_out(std::size_t held);
-
-    /// Whether the refusal of an address is to be logged. Needs the lock.
+    // These need the lock.
+    void give_back(std::uint64_t ticket);
+    void set_give_way(std::uint64_t ticket, Give_Way give_way);
+    void renew(std::uint64_t ticket);
+    void settle(std::uint64_t ticket);
+    /// Puts a half-open place last in the order in which places give way, or takes it out once it has settled.
+    void move_on(std::uint64_t ticket, bool is_still_half_open);
+    /// Frees the place that gives way to an address holding so many, if there is one, and answers what ends its login.
+    Give_Way crowd_out(const std::string& address, std::size_t held);
+    void remove(std::unordered_map<std::uint64_t, Holder>::iterator holder);
+    void unrank(const std::string& address, const Holding& holding);
+    void rank(const std::string& address, const Holding& holding);
+    /// Whether the refusal of an address is to be logged.
     bool is_news(const std::string& address, Clock::time_point now);
 
     const Clock& m_clock;
     const std::size_t m_capacity;
+    const std::size_t m_lead;
     Log_Throttle m_full_warning{log_pause};
     Log_Throttle m_crowd_warning{log_pause};
 
-    mutable std::mutex m_mutex; ///< Guards what follows.
-    Holders m_holders;          ///< Only the addresses that hold a place.
+    mutable std::mutex m_mutex;                          ///< Guards what follows.
+    std::unordered_map<std::uint64_t, Holder> m_holders; ///< By ticket.
+    std::unordered_map<std::string, Holding> m_holdings; ///< Only the addresses that hold a place.
+    std::set<Rank> m_ranks;                              ///< Only the addresses that hold a half-open place.
     std::size_t m_places = 0;
     std::uint64_t m_last_ticket = 0;
+    std::uint64_t m_last_move = 0;
     /// Until when each address that was refused lately is quiet in the log. Its places come and go apart from this.
     std::unordered_map<std::string, Clock::time_point> m_quiet_until;
 };

@@ -17,10 +17,17 @@ std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>
     return session;
 }
 
-bool Login_Session::close() {
-    if (Session::close()) return true;
+void Login_Session::take_turn() {
+    m_place.renew();
+    resume_handshake();
+}
+
+void Login_Session::onConnected() {
+    m_place.settle();
+}
+
+void Login_Session::on_end() {
     m_place.reset();
-    return false;
 }
 
 void Login_Session::onChannelOpen(std::uint16_t stream, std::string_view, std::string_view) {
@@ -34,8 +41,13 @@ void Login_Session::onTextMessage(std::string_view text) {
     const auto unique_identifier = exchange().verify(*login);
     const auto session =
         unique_identifier ? Full_Session::create(server().shared_from_this(), *unique_identifier) : nullptr;
-    if (session) sendText(exchange().reply(session->ice_user_fragment(), session->ice_password()));
-    close();
+    if (!session) {
+        close();
+        return;
+    }
+    sendText(exchange().reply(session->ice_user_fragment(), session->ice_password()));
+    // A lost datagram of the answer would lose the login, were it not sent again.
+    finish();
 }
 
 Login_Exchange& Login_Session::exchange() {

@@ -9,7 +9,8 @@
 
 namespace com::zentravox::server::webrtc {
 
-/// A browser's first connection. It runs one login exchange, and closes whatever the outcome.
+/// A browser's first connection. It runs one login exchange, and closes whatever the outcome: once its answer has been
+/// delivered, if it has one.
 class Login_Session final : public Session {
 public:
     /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
@@ -17,10 +18,14 @@ public:
 
     Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place);
 
-    /// Also gives its place back.
-    bool close() override;
+    /// Takes the first step of the handshake, whose answer the browser is to carry on.
+    void take_turn();
 
 private:
+    /// Gives its place back.
+    void on_end() override;
+    void onConnected() override;
+
     void onChannelOpen(std::uint16_t stream, std::string_view label, std::string_view protocol) override;
     void onTextMessage(std::string_view text) override;
 

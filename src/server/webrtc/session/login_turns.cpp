@@ -1,10 +1,10 @@
 #include "server/webrtc/session/login_turns.hpp"
 
-#include "server/webrtc/session/session.hpp"
+#include "server/webrtc/session/login_session.hpp"
 
 namespace com::zentravox::server::webrtc {
 
-bool Login_Turns::add(const std::string& address, std::weak_ptr<Session> session) {
+bool Login_Turns::add(const std::string& address, std::weak_ptr<Login_Session> session) {
     const std::lock_guard lock(m_mutex);
     auto& waiting = m_waiting[address];
     if (waiting.empty()) m_order.push_back(address);
@@ -12,11 +12,11 @@ bool Login_Turns::add(const std::string& address, std::weak_ptr<Session> session
     return !std::exchange(m_is_taking_turns, true);
 }
 
-std::shared_ptr<Session> Login_Turns::next() {
+std::shared_ptr<Login_Session> Login_Turns::next() {
     const std::lock_guard lock(m_mutex);
     while (!m_order.empty()) {
         const auto waiting = m_waiting.find(m_order.front());
-        std::shared_ptr<Session> session = waiting->second.front().lock();
+        std::shared_ptr<Login_Session> session = waiting->second.front().lock();
         waiting->second.pop_front();
         if (waiting->second.empty()) {
             m_waiting.erase(waiting);

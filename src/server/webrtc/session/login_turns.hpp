@@ -8,7 +8,7 @@
 
 namespace com::zentravox::server::webrtc {
 
-class Session;
+class Login_Session;
 
 /// The order in which new logins take their first handshake step. That step signs with the login key, which is costly,
 /// and all logins share one strand; so they take turns address by address (`address_key`), and a crowd that one
@@ -16,14 +16,14 @@ class Session;
 class Login_Turns {
 public:
     /// Answers whether the caller must start taking turns, since none is under way.
-    bool add(const std::string& address, std::weak_ptr<Session> session);
+    bool add(const std::string& address, std::weak_ptr<Login_Session> session);
 
     /// The session whose turn it is. Nothing once none waits, which ends the turns until the next `add`.
-    std::shared_ptr<Session> next();
+    std::shared_ptr<Login_Session> next();
 
 private:
     std::mutex m_mutex; ///< Guards what follows.
-    std::unordered_map<std::string, std::deque<std::weak_ptr<Session>>> m_waiting;
+    std::unordered_map<std::string, std::deque<std::weak_ptr<Login_Session>>> m_waiting;
     std::deque<std::string> m_order; ///< The addresses that have logins waiting, the next first.
     bool m_is_taking_turns = false;
 };

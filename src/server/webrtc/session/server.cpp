@@ -71,6 +71,14 @@ void Server::sweepIdleSessions() {
     }
 }
 
+bool Server::begin_lingering() {
+    std::size_t lingering = m_lingering;
+    do {
+        if (m_is_shut_down || lingering == most_lingering_sessions) return false;
+    } while (!m_lingering.compare_exchange_weak(lingering, lingering + 1));
+    return true;
+}
+
 std::shared_ptr<Full_Session> Server::findFullSession(const ZV_Endpoint_Both& peer) const {
     return std::dynamic_pointer_cast<Full_Session>(findSessionByEndpoint(peer));
 }
@@ -139,7 +147,7 @@ void Server::take_login_turns() {
         const auto self = weak.lock();
         if (!self) return;
         if (const auto session = self->m_login_turns.next()) {
-            session->resume_handshake();
+            session->take_turn();
             self->take_login_turns();
         }
     });

@@ -48,6 +48,9 @@ public:
     /// How long a browser that has logged in may take to become a client.
     static constexpr std::chrono::seconds clientinit_limit{60};
 
+    /// The sessions that may wait at once for their last messages to be delivered (`Session::finish`).
+    static constexpr std::size_t most_lingering_sessions = 256;
+
     /// Reads and writes the owner's properties, so the caller holds its lock. Throws std::runtime_error.
     /// @param login_places  How many logins may be under way at once.
     Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::shared_ptr<Protocol_Stacks> stacks,
@@ -99,6 +102,13 @@ public:
     const Strand& login_strand() const { return m_login_strand; }
     const Strand& command_strand() const { return m_command_strand; }
 
+    /// @name The sessions that finish
+    /// @{
+    /// Answers whether one more may linger, and if so counts it.
+    bool begin_lingering();
+    void end_lingering() { --m_lingering; }
+    /// @}
+
     bool is_shut_down() const { return m_is_shut_down; }
     std::uint64_t server_id() const { return m_server_id; }
     const ZV_Endpoint_Both& local_endpoint() const { return m_socket.local; }
@@ -125,6 +135,7 @@ private:
     VirtualServerBase& m_owner;
 
     std::atomic<bool> m_is_shut_down = false;
+    std::atomic<std::size_t> m_lingering = 0;
     Hello_Assembler m_hellos{m_credentials.cookies}; ///< Needs no lock: datagrams come one at a time.
     Login_Quota m_logins;
     Login_Turns m_login_turns;

@@ -32,6 +32,10 @@ bool is_media(Byte_View datagram) {
 Session::Session(std::shared_ptr<Server> server, Strand strand)
     : m_server(std::move(server)), m_strand(std::move(strand)), m_last_activity(m_server->clock().now()) {}
 
+Session::~Session() {
+    if (m_lingers) m_server->end_lingering();
+}
+
 bool Session::associate(std::unique_ptr<Dtls_Context> context, const Packet_Origin& route) {
     const std::lock_guard lock(m_mutex);
     if (m_is_closed || m_dtls) return false;
@@ -56,7 +60,7 @@ void Session::resume_handshake() {
 
 void Session::receive(Byte_View datagram) {
     if (m_is_closed || m_is_held_back || datagram.empty()) return;
-    if (is_media(datagram)) return receiveMedia(datagram);
+    if (is_media(datagram)) return m_is_finishing ? void() : receiveMedia(datagram);
     if (!is_dtls(datagram) || m_waiting_datagrams >= most_waiting_datagrams) return;
 
     ++m_waiting_datagrams;
@@ -68,6 +72,7 @@ void Session::receive(Byte_View datagram) {
 
 bool Session::close() {
     if (m_is_closed.exchange(true)) return true;
+    end();
     const std::lock_guard lock(m_mutex);
     if (!m_dtls) return false;
 
@@ -78,6 +83,26 @@ bool Session::close() {
     m_sctp.reset();
     m_dtls.reset();
     return false;
+}
+
+void Session::finish() {
+    if (m_is_closed || m_is_finishing.exchange(true)) return;
+    end();
+    m_lingers = m_server->begin_lingering();
+    if (!m_lingers) {
+        close();
+        return;
+    }
+    // The browser's last message has just come.
+    touch();
+    std::unique_lock lock(m_mutex);
+    if (m_dtls && m_sctp->sctpShutdown() && writeDtls() && !m_sctp->has_ended()) return;
+    lock.unlock();
+    close();
+}
+
+void Session::end() {
+    if (!m_has_ended.exchange(true)) on_end();
 }
 
 void Session::touch() {
@@ -109,9 +134,9 @@ void Session::handleDtls(Byte_View datagram) {
     const Progress progress = take_datagram(datagram);
     if (progress.has_connected) onConnected();
     for (const Sctp_Message& message : progress.messages) {
-        if (!m_is_closed) onSctpMessage(message);
+        if (!m_is_closed && !m_is_finishing) onSctpMessage(message);
     }
-    if (progress.has_failed) close();
+    if (progress.has_failed || progress.has_finished) close();
 }
 
 Session::Progress Session::take_datagram(Byte_View datagram) {
@@ -119,6 +144,7 @@ Session::Progress Session::take_datagram(Byte_View datagram) {
     if (!m_dtls) return {};
     Progress progress = m_dtls->is_connected() ? sctpInput(datagram) : shake_hands(datagram);
     progress.has_failed = progress.has_failed || !writeDtls();
+    progress.has_finished = m_is_finishing && m_sctp->has_ended();
     return progress;
 }
 
@@ -133,7 +159,7 @@ void Session::onSctpMessage(const Sctp_Message& message) {
 
 void Session::sctpSend(Payload_Protocol protocol, std::uint16_t stream, Byte_View message) {
     std::unique_lock lock(m_mutex);
-    if (!m_dtls || (m_sctp->send(protocol, stream, message) && writeDtls())) return;
+    if (!m_dtls || m_is_finishing || (m_sctp->send(protocol, stream, message) && writeDtls())) return;
     // To go on without this message would leave the browser with a false picture of the server.
     lock.unlock();
     close();
@@ -141,7 +167,7 @@ void Session::sctpSend(Payload_Protocol protocol, std::uint16_t stream, Byte_Vie
 
 void Session::send_timer_output() {
     std::unique_lock lock(m_mutex);
-    if (!m_dtls || writeDtls()) return;
+    if (!m_dtls || (writeDtls() && !(m_is_finishing && m_sctp->has_ended()))) return;
     lock.unlock();
     close();
 }
@@ -157,6 +183,8 @@ Session::Progress Session::shake_hands(Byte_View datagram) {
 Session::Progress Session::sctpInput(Byte_View datagram) {
     Progress progress;
     const int result = m_dtls->read(datagram, [&](Byte_View record) {
+        // Only the browser can make a record that passes, so it shows that the browser is still there.
+        if (m_is_finishing) touch();
         std::ranges::move(m_sctp->input(record), std::back_inserter(progress.messages));
     });
     progress.has_failed = result != MBEDTLS_ERR_SSL_WANT_READ;

@@ -33,7 +33,7 @@ using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(std::shared_ptr<Server> server, Strand strand);
-    virtual ~Session() = default;
+    virtual ~Session();
 
     /// Ties the session to a browser's endpoint, and enters it in the server's table. A failure leaves it untied.
     bool associate(std::unique_ptr<Dtls_Context> context, const Packet_Origin& route);
@@ -56,9 +56,16 @@ public:
     }
     void sendBinary(std::uint16_t stream, Byte_View bytes) { sctpSend(Payload_Protocol::binary, stream, bytes); }
 
-    /// Answers whether it was closed already. The caller must hold a reference of its own.
-    virtual bool close();
+    /// Ends the session at once, and answers whether it was closed already. The caller must hold a reference of its
+    /// own.
+    bool close();
     bool is_closed() const { return m_is_closed; }
+
+    /// Ends the session once SCTP has delivered what was sent and both sides have shut down; or at once, if too many
+    /// others linger so. Meanwhile it takes no message and sends nothing new. A browser that shows no sign of progress
+    /// for `Server::idle_limit` is swept away. Any thread may call it.
+    void finish();
+    bool is_finishing() const { return m_is_finishing; }
 
     void touch();
     Clock::time_point lastActivity() const { return m_last_activity; }
@@ -76,10 +83,14 @@ protected:
     std::unique_ptr<Strp_State> makeSrtpState() const;
 
 private:
+    /// What ends with the session's part in the server, when it begins to finish or closes: called once.
+    virtual void on_end() {}
+
     /// What a datagram has brought about.
     struct Progress {
         bool has_connected = false;
         bool has_failed = false;
+        bool has_finished = false; ///< A session that was finishing may close.
         std::vector<Sctp_Message> messages{};
     };
 
@@ -97,6 +108,7 @@ private:
     void onSctpMessage(const Sctp_Message& message);
     void sctpSend(Payload_Protocol protocol, std::uint16_t stream, Byte_View message);
     void send_timer_output();
+    void end();
 
     // These need the lock, and an associated session.
     Progress shake_hands(Byte_View datagram);
@@ -108,6 +120,9 @@ private:
     const Strand m_strand;
     std::atomic<Clock::time_point> m_last_activity;
     std::atomic<bool> m_is_closed = false;
+    std::atomic<bool> m_is_finishing = false;
+    std::atomic<bool> m_has_ended = false;
+    bool m_lingers = false; ///< Written once, by `finish`.
     std::atomic<bool> m_is_held_back = false;
     std::atomic<std::size_t> m_waiting_datagrams = 0;
 

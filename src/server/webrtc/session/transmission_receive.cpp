@@ -22,7 +22,7 @@ void send_command(Full_Session& session, const OutgoingResendingPacket& command)
         static Log_Throttle throttle(std::chrono::seconds(1)); // Any client can send a text that is not UTF-8.
         if (throttle.allow(Clock::steady())) logger.warning("packetSend - ", failure.what());
     }
-    if (command.isFinalPacket()) session.close();
+    if (command.isFinalPacket()) session.finish();
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void Transmission_Receive::relay_voice(const OutgoingVoicePacket& packet, std::s
 }
 
 void Transmission_Receive::onRemoveConnection_clid(std::uint16_t client) {
-    if (const auto session = findSessionByClient(client)) session->close();
+    if (const auto session = findSessionByClient(client)) session->finish();
 }
 
 Client_Addresses Transmission_Receive::get_client_src_dst_ip(std::uint64_t server_id, std::uint16_t client) {
