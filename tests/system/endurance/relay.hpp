@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_set>
 
 namespace com::zentravox::test {
 
@@ -24,6 +25,10 @@ public:
         std::atomic<unsigned> lost;
         std::atomic<unsigned> doubled;
         std::atomic<unsigned> overtaken;
+        /// Datagrams with the bytes of one that came before them the same way. A resend is such a copy, so on a
+        /// path that loses nothing each of these was sent again for nothing.
+        std::atomic<unsigned> repeated_to_server;
+        std::atomic<unsigned> repeated_to_client;
     };
 
     explicit Relay(unsigned server_port, Impairment impairment = {}, unsigned seed = 1);
@@ -85,6 +90,7 @@ private:
     unsigned m_client_port = 0;
     unsigned m_admitted = 0;
     unsigned m_latest_sent[2]{};
+    std::unordered_set<std::string> m_seen[2];
     std::multimap<Clock::time_point, Datagram> m_under_way;
 
     std::jthread m_thread;
