@@ -137,7 +137,7 @@ private:
     void receive_on(const std::shared_ptr<Connection>& connection, IncomingPacket packet);
     void warn_of_drop(Log_Throttle& throttle, const Log_Channel& channel, std::string_view reason);
     void on_acknowledgement(Connection& connection, Packet_Type command_type, const IncomingConfirmationPacket& ack);
-    void acknowledge(Connection& connection, const IncomingPacket& command);
+    void acknowledge(Connection& connection, Packet_Type command_type, std::uint16_t id);
     void deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type);
 
     // packet_handler_send.cpp

@@ -30,6 +30,10 @@ public:
     /// Per type: the most packets queued, and the most IDs from the oldest unacknowledged packet to the newest.
     static constexpr std::size_t queue_limit = 32768;
     static constexpr std::size_t ack_window_size = 128;
+    /// Beyond so many queued packets of both types, a server takes no more commands from the peer. What it has taken
+    /// already can still be answered: the rest of the queue holds the answers to every command that the peer can have
+    /// waiting.
+    static constexpr std::size_t hold_back_depth = queue_limit / 2;
 
     explicit Send_Window(std::size_t mtu) : m_CongestionWindow(mtu) {}
 
@@ -51,6 +55,8 @@ public:
     void note_resend(std::size_t mtu);
 
     bool ackWaiterTooLarge() const;
+    /// The packets of both types that have not left yet.
+    std::size_t queued() const { return m_streams[0].queue.size() + m_streams[1].queue.size(); }
     std::size_t waiter_count(Packet_Type type) const;
 
     /// Whether no packet up to this number is queued or waiting.

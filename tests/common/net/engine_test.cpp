@@ -253,6 +253,32 @@ TEST_F(Engine, HoldsAtMostABoundOfBytesBehindAHandOverAndTakesTheRestWhenResent)
     EXPECT_FALSE(client.connection->isDead());
 }
 
+// A full window is what a server that sends much has all the time. A client whose commands it dropped for that would
+// have to send them again; only a queue that the client does not work off is held against it.
+TEST_F(Engine, TakesAClientsCommandsWhileItsWindowIsFullButNotWhileItsQueueIsDeep) {
+    log_in();
+    // Acknowledged, they open the congestion window wide enough for a whole window of short commands.
+    for (int i = 0; i < 300; ++i) server.send("grow");
+    pump();
+    client.sink.commands.take();
+
+    server.send_many(Send_Window::ack_window_size + 10, "full");
+    EXPECT_EQ(server.sent.take().size(), Send_Window::ack_window_size);
+    client.send("while full");
+    carry_to_server();
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("while full"));
+
+    server.send_many(Send_Window::hold_back_depth, "deep");
+    client.send("while deep");
+    carry_to_server();
+    EXPECT_THAT(server.sink.commands.take(), IsEmpty());
+    pump();
+    EXPECT_THAT(server.sink.commands.take(), IsEmpty());
+    // Once the client has taken enough, its command comes again and is taken.
+    run_for(3s);
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("while deep"));
+}
+
 TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
     log_in();
     const std::string text = noise(IncomingResendingPacket::largest_joined(Role::server), 3);
