@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/net/ack_manager.hpp"
 #include "common/net/connection_table.hpp"

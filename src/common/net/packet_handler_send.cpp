@@ -141,7 +141,7 @@ void PacketHandler_Base::sendSendQueueWaiters(Connection& connection) {
 }
 
 void PacketHandler_Base::launch(Connection& connection, Command_Flight flight) {
-    m_ack_manager.schedule(connection, flight);
+    m_ack_manager.schedule(connection, flight.resend_time);
     send_counted(connection, flight.type, flight.datagram, flight.route);
 }
 
