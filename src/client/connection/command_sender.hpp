@@ -15,7 +15,8 @@ namespace com::zentravox::client {
 inline constexpr std::string_view internal_code_prefix = "__";
 inline constexpr char internal_tag_end = '_';
 
-/// Hands commands to the packet engine. Success means queued, not carried out.
+/// Hands commands to the packet engine. Success means queued, not carried out; a command that the queue cannot take
+/// whole is refused with `currently_not_possible`.
 class Command_Sender {
 public:
     explicit Command_Sender(Connection_State& state) : m_state(state) {}

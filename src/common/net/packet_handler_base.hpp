@@ -61,9 +61,16 @@ public:
     /// The traffic of all connections together, brought up to date once a second.
     const Connection& getPacketHandlerWideStatConnection() const { return m_statistics; }
 
-    /// Send to the connection that the packet names, and to a given one.
+    /// Send to the connection that the packet names, and to a given one. A command that does not fit into the
+    /// connection's queue ends it.
     void addOutPacket(OutgoingPacket&& packet);
     void addOutPacket_con(Connection& connection, OutgoingPacket&& packet);
+
+    /// Queues a command for the connection that it names, whole or not at all; the connection goes on either way.
+    /// @retval Error::not_connected           There is no such connection, or it has ended.
+    /// @retval Error::currently_not_possible  The queue has no room for all its packets now.
+    /// @retval Error::invalid_parameter_size  It takes more packets than the peer can receive at once.
+    Error queue_command(OutgoingResendingPacket&& command);
 
     /// Answers a peer that has no connection.
     void addOutINITPacket(OutgoingINITPacket packet, const Packet_Origin& route);
@@ -142,7 +149,9 @@ private:
     void deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type);
 
     // packet_handler_send.cpp
-    void send_command(Connection& connection, OutgoingResendingPacket command);
+    /// @param refusable  Whether whoever sends it is told of a full queue; if not, the queue's end is decided here.
+    Error send_command(Connection& connection, OutgoingResendingPacket command, bool refusable);
+    void on_full_queue(Connection& connection, std::size_t packets);
     void send_once(Connection& connection, OutgoingPacket& packet);
     void sendSendQueueWaiters(Connection& connection);
     void launch(Connection& connection, Command_Flight flight);
