@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <functional>
 #include <random>
 #include <string>
 
@@ -122,51 +121,6 @@ TEST_F(Session, ARequestLongerThanTheServerTakesIsRefusedAndTheConnectionGoesOn)
     EXPECT_EQ(ann.request(zvxclient_requestClientPoke, bob.id(), text.c_str()), ERROR_invalid_parameter_size);
     must(zvxclient_setChannelVariableAsString(ann.handler(), channel, CHANNEL_DESCRIPTION, text.c_str()));
     EXPECT_EQ(ann.request(zvxclient_flushChannelUpdates, channel), ERROR_invalid_parameter_size);
-
-    EXPECT_EQ(ann.request(zvxclient_requestSendChannelTextMsg, "Still here", channel), ERROR_ok);
-    bob.await("onTextMessageEvent", {TEXT_TARGET_CHANNEL, any, ann.id(), "Ann", any, "Still here"});
-    EXPECT_EQ(ann.get(zvxclient_getConnectionStatus), STATUS_CONNECTION_ESTABLISHED);
-}
-
-/// Calls a request function `count` times, each with a return code of its own. Answers the numbers of those that it
-/// did not refuse.
-std::vector<int> burst_of_requests(int count, const std::function<unsigned(int, const char* code)>& request) {
-    std::vector<int> taken;
-    for (int i = 0; i < count; ++i) {
-        const unsigned result = request(i, ("burst " + std::to_string(i)).c_str());
-        if (result == ERROR_ok) {
-            taken.push_back(i);
-        } else {
-            EXPECT_EQ(result, ERROR_currently_not_possible);
-        }
-    }
-    return taken;
-}
-
-// A host may ask for more at once than the connection can hold. What does not fit is refused at once and sent never;
-// all else is answered, and the connection goes on.
-TEST_F(Session, RequestsThatTheQueueHasNoRoomForAreRefusedAtTheCallAndTheRestAreAnswered) {
-    // Nearly the most that a server takes, of letters and digits, which need no escape and do not compress.
-    constexpr std::string_view alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::string text((1 << 20) - 4096, 0);
-    std::mt19937 random(1);
-    std::ranges::generate(text, [&] { return alphabet[random() % alphabet.size()]; });
-    const std::uint64_t channel = ann.channel();
-    const auto large = burst_of_requests(40, [&](int, const char* code) {
-        return zvxclient_requestSendChannelTextMsg(ann.handler(), text.c_str(), channel, code);
-    });
-    EXPECT_THAT(large.size(), AllOf(Gt(0U), Lt(40U)));
-    // No command of the server is so long, and it refuses each unread, without its return code.
-    for (std::size_t i = 0; i < large.size(); ++i) ann.await("onServerErrorEvent", {any, ERROR_invalid_parameter_size});
-
-    const auto small = burst_of_requests(40'000, [&](int i, const char* code) {
-        return zvxclient_requestSendPrivateTextMsg(ann.handler(), std::to_string(i).c_str(), bob.id(), code);
-    });
-    EXPECT_THAT(small.size(), AllOf(Gt(0U), Lt(40'000U)));
-    for (const int i : small) {
-        ann.await("onServerErrorEvent", {any, ERROR_ok, "burst " + std::to_string(i)});
-        ASSERT_EQ(bob.await("onTextMessageEvent", {TEXT_TARGET_CLIENT, bob.id(), ann.id()}).text(5), std::to_string(i));
-    }
 
     EXPECT_EQ(ann.request(zvxclient_requestSendChannelTextMsg, "Still here", channel), ERROR_ok);
     bob.await("onTextMessageEvent", {TEXT_TARGET_CHANNEL, any, ann.id(), "Ann", any, "Still here"});

@@ -110,6 +110,10 @@ protected:
     /// Takes every valid packet but those of the INIT exchange. A server queues them for its workers.
     virtual void schedule_packet(IncomingPacket packet) { inPacket_split(std::move(packet)); }
 
+    /// Whether the owner has so much of an accepted peer's work waiting that its commands are better left
+    /// unacknowledged, to come again, than taken and then found to be too many.
+    virtual bool holds_back_commands_of(const Connection&) { return false; }
+
     /// The peer has all commands up to the one marked final. It may be called more than once.
     virtual void on_final_packet_acknowledged(Connection&) {}
 

@@ -60,6 +60,7 @@ void PacketHandler_Base::receive_on(const std::shared_ptr<Connection>& connectio
                                       IncomingConfirmationPacket(std::move(packet)));
         case Packet_Type::COMMAND:
         case Packet_Type::COMMAND_LOW: {
+            if (connection->isAccepted() && holds_back_commands_of(*connection)) return;
             // Kept before it is acknowledged: once the acknowledgement is out the sender's window moves on, and what
             // it sends next, perhaps to another of our threads, must find this one here to be within reach.
             const std::uint16_t id = packet.getPacketID();

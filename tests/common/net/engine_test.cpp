@@ -289,6 +289,32 @@ TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
     EXPECT_TRUE(commands.front() == text);
 }
 
+// A host's burst of long requests: what the queue cannot take whole is refused at once, and nothing of it goes; the
+// rest arrives, and the connection goes on.
+TEST_F(Engine, RefusesACommandThatItsQueueCannotTakeWholeAndGoesOn) {
+    log_in();
+    std::vector<std::string> taken;
+    std::size_t refused = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        std::string text = noise((1 << 20) - 4096, i);
+        const Error result = client.engine.queue_command(client.command_packet(text));
+        if (result == Error::ok) {
+            taken.push_back(std::move(text));
+        } else {
+            EXPECT_EQ(result, Error::currently_not_possible);
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0U);
+    EXPECT_FALSE(client.connection->isDead());
+    run_for(1s);
+    const auto commands = server.sink.commands.take();
+    EXPECT_TRUE(commands == taken) << commands.size() << " of " << taken.size();
+    EXPECT_EQ(client.engine.queue_command(client.command_packet("still here")), Error::ok);
+    pump();
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("still here"));
+}
+
 TEST_F(Engine, DiscardsACommandTooLargeToTakeAndGoesOn) {
     log_in();
     client.send(noise(IncomingResendingPacket::largest_joined(Role::server) * 3 / 2, 5));

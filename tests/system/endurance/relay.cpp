@@ -108,7 +108,7 @@ void Relay::admit(const std::string& bytes, bool to_server) {
 }
 
 void Relay::send_due() {
-    while (!m_under_way.empty() && m_under_way.begin()->first <= Clock::now()) {
+    while (!m_held && !m_under_way.empty() && m_under_way.begin()->first <= Clock::now()) {
         const Datagram datagram = std::move(m_under_way.extract(m_under_way.begin()).mapped());
         unsigned& latest = m_latest_sent[datagram.to_server];
         if (datagram.number < latest) ++m_counts.overtaken;

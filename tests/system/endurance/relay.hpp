@@ -44,6 +44,9 @@ public:
 
     void lead_to(unsigned server_port) { m_server_port = server_port; }
 
+    /// While held, the relay keeps what it takes, and passes it on when let go.
+    void hold(bool held) { m_held = held; }
+
     const Counts& counts() const { return m_counts; }
 
 private:
@@ -83,6 +86,7 @@ private:
     const Socket m_backs[2];
     std::atomic<std::size_t> m_back = 0;
     std::atomic<unsigned> m_server_port;
+    std::atomic<bool> m_held = false;
     Counts m_counts;
 
     // The thread's own.
