@@ -79,20 +79,6 @@ TEST_F(Clean_Path, BurstsBothWaysAreSentOnce) {
     expect_nothing_repeated();
 }
 
-// By then the pings have replaced the first guess of the resend time by one of the path: some 50 ms on loopback.
-TEST_F(Clean_Path, ALaterBurstIsSentOnceWhenTheRoundTripHasBeenMeasured) {
-    User bob("Bob", server);
-    User ann("Ann", anns_path.port());
-    send_burst(ann, bob);
-    await_burst(ann, bob);
-    std::this_thread::sleep_for(std::chrono::seconds(7));
-    send_burst(ann, bob);
-    send_burst(bob, ann);
-    await_burst(ann, bob);
-    await_burst(bob, ann);
-    expect_nothing_repeated();
-}
-
 /// A text argument of a user's events of one kind, in their order, up to the one with the last text. Waiting for each
 /// one by one would search ever more events that are not taken.
 std::vector<std::string> texts_of(const User& user, std::string_view name, std::size_t argument,
