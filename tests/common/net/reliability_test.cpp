@@ -278,24 +278,26 @@ bool deliver_all(Crowd& crowd, std::size_t commands_each, std::chrono::milliseco
     return true;
 }
 
-/// What a crowd of clients gets while the network loses all that they send.
+/// What a crowd of clients was sent while the network lost what some of them sent, or all of its traffic.
 struct Copies {
-    /// For each client, the ticks on which copies came to it.
+    /// For each client, the ticks on which command packets went to it.
     std::vector<std::vector<long>> ticks;
 };
 
 /// @param loses  Whether what a client sends on a tick, counted from 0, is lost.
+/// @param all    Whether what the server sends is lost too.
 Copies lose_what_clients_send(Crowd& crowd, std::chrono::milliseconds time,
-                              const std::function<bool(std::uint16_t client, long tick)>& loses) {
+                              const std::function<bool(std::uint16_t client, long tick)>& loses, bool all = false) {
     Copies copies{std::vector<std::vector<long>>(crowd.size() + 1)};
     long tick = 0;
     crowd.loses_from_client = [&](std::uint16_t from, const Bytes&) { return loses(from, tick); };
-    crowd.sees_from_server = [&](std::uint16_t to, const Bytes& datagram) {
+    crowd.loses_from_server = [&](std::uint16_t to, const Bytes& datagram) {
         if (is_command(datagram, Role::server)) copies.ticks[to].push_back(tick);
+        return all;
     };
     for (; tick < time / std::chrono::milliseconds(PacketHandler_Base::tick_period); ++tick) crowd.tick();
     crowd.loses_from_client = nullptr;
-    crowd.sees_from_server = nullptr;
+    crowd.loses_from_server = nullptr;
     return copies;
 }
 
@@ -313,8 +315,10 @@ TEST(Crowded_Resending, EveryConnectionHasACopyOnTheTickThatItsPacketFallsDue) {
 
     for (std::uint16_t id = 1; id <= clients; ++id) crowd.send_to(id, noise(update_size, id));
     crowd.server.sent.take();
-    // No round trip has been measured yet, so the first resends are due after 500 ms: on the 50th tick.
-    const Copies copies = lose_what_clients_send(crowd, 3s, [](std::uint16_t, long) { return true; });
+    // No round trip has been measured yet, so the first resends are due after 500 ms: on the 50th tick. For 3 s the
+    // network loses everything, which the server cannot tell from losing the acknowledgements alone.
+    const Copies copies = lose_what_clients_send(
+        crowd, 3s, [](std::uint16_t, long) { return true; }, true);
     std::size_t without_copy = 0;
     std::size_t late = 0;
     std::size_t skipped = 0;

@@ -36,9 +36,9 @@ void Crowd::tick() {
         moved = false;
         for (auto& datagram : server.sent.take()) {
             const std::uint16_t to = m_by_address.at(datagram.to);
-            if (sees_from_server) sees_from_server(to, datagram.bytes);
-            peer(to).receive(std::move(datagram.bytes), server.address);
             moved = true;
+            if (loses_from_server && loses_from_server(to, datagram.bytes)) continue;
+            peer(to).receive(std::move(datagram.bytes), server.address);
         }
         for (std::uint16_t id = 1; id <= size(); ++id) {
             for (auto& datagram : peer(id).sent.take()) {

@@ -36,8 +36,8 @@ public:
 
     /// Says of each datagram that a client sends whether the network loses it.
     std::function<bool(std::uint16_t from, const Bytes& datagram)> loses_from_client;
-    /// Sees each datagram that the server sends, on the tick that it was sent.
-    std::function<void(std::uint16_t to, const Bytes& datagram)> sees_from_server;
+    /// Sees each datagram that the server sends, on the tick that it was sent, and says whether the network loses it.
+    std::function<bool(std::uint16_t to, const Bytes& datagram)> loses_from_server;
 
 private:
     std::vector<std::unique_ptr<Peer>> m_peers;
