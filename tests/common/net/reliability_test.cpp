@@ -305,7 +305,9 @@ Copies lose_what_clients_send(Crowd& crowd, std::chrono::milliseconds time,
 // connection still has a copy on the very tick that its first packet falls due, and then one every tick, as if it were
 // alone; nobody is given up.
 TEST(Crowded_Resending, EveryConnectionHasACopyOnTheTickThatItsPacketFallsDue) {
-    constexpr std::uint16_t clients = 1000;
+    // Enough for the runs of packets to lie together far beyond what a tick could pass over to serve them all;
+    // bench/resend has 1,000.
+    constexpr std::uint16_t clients = 200;
     constexpr std::size_t update_size = 60'000; // About 123 packets.
     const Log_Capture log;
     Crowd crowd(clients);
