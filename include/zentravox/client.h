@@ -40,7 +40,11 @@
  *  **Requests.** A function with a `returnCode` only queues a command, and needs STATUS_CONNECTED. The server's answer,
  *  good or bad, comes through onServerErrorEvent with that text. It may be null, and must not begin with "__". A
  *  command longer than a server takes (1 MiB, its texts and lists escaped, the return code included) is refused with
- *  ERROR_invalid_parameter_size and nothing is sent.
+ *  ERROR_invalid_parameter_size and nothing is sent. A command for which the connection's queue has no room now is
+ *  refused with ERROR_currently_not_possible, and nothing of it is sent either; the connection goes on, and the queue
+ *  makes room as the server acknowledges what it holds. It holds 32,768 packets of up to 500 bytes (1,108 over IPv6)
+ *  for each priority: a short command takes one, and 1 MiB of text that does not compress takes about 2,150.
+ *  ERROR_not_connected also comes when the connection has just ended.
  */
 #ifndef ZENTRAVOX_CLIENT_H
 #define ZENTRAVOX_CLIENT_H

@@ -1,6 +1,5 @@
 #include "client/connection/command_sender.hpp"
 
-#include <memory>
 #include <utility>
 
 #include "common/commands/parameter_strings.hpp"
@@ -35,8 +34,7 @@ Error Command_Sender::send(const ParameterBuilder& command, const char* return_c
     if (tag) text += concat(internal_code_prefix, *tag, internal_tag_end);
     ParameterStrings::append_escaped(text, host_code);
     if (!is_taken_by_server(text)) return Error::invalid_parameter_size;
-    m_state.m_pPacketHandler.packetSend(std::make_unique<Packet>(Role::client, text, m_state.m_clientID));
-    return Error::ok;
+    return m_state.m_pPacketHandler.queue_command(Packet(Role::client, text, m_state.m_clientID));
 }
 
 Error Command_Sender::sendCommandPacket(const ParameterBuilder& command, const char* return_code,
@@ -59,10 +57,9 @@ Error Command_Sender::send_marked(const ParameterBuilder& command, ConnectStatus
     if (m_state.m_connectStatus < least) return Error::not_connected;
     const std::string text = command.getResult();
     if (!is_taken_by_server(text)) return Error::invalid_parameter_size;
-    auto packet = std::make_unique<OutgoingCommandPacket>(Role::client, text, m_state.m_clientID);
-    (*packet.*mark)();
-    m_state.m_pPacketHandler.packetSend(std::move(packet));
-    return Error::ok;
+    OutgoingCommandPacket packet(Role::client, text, m_state.m_clientID);
+    (packet.*mark)();
+    return m_state.m_pPacketHandler.queue_command(std::move(packet));
 }
 
 Error Command_Sender::send_initial(const ParameterBuilder& command) {

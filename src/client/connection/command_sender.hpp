@@ -18,7 +18,8 @@ inline constexpr char internal_tag_end = '_';
 /// The tag of the library's questions about files that it has uploaded. The tags of other requests are never 0.
 inline constexpr std::uint16_t stored_size_tag = 0;
 
-/// Hands commands to the packet engine. Success means queued, not carried out.
+/// Hands commands to the packet engine. Success means queued, not carried out; a command that the queue cannot take
+/// whole is refused with `currently_not_possible`.
 class Command_Sender {
 public:
     explicit Command_Sender(Connection_State& state) : m_state(state) {}

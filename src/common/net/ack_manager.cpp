@@ -1,5 +1,7 @@
 #include "common/net/ack_manager.hpp"
 
+#include <iterator>
+
 namespace com::zentravox {
 
 namespace {
@@ -9,23 +11,30 @@ constexpr std::uint64_t furthest_due_time = 20'000;
 
 } // namespace
 
-void AckManager::schedule(Connection& connection, const Command_Flight& flight) {
+void AckManager::schedule(Connection& connection, std::uint64_t time) {
     const std::lock_guard lock(m_mutex);
-    m_schedule.emplace(flight.resend_time,
-                       Due_Packet{connection.weak_from_this(), flight.type, flight.number, flight.resend_time});
+    const auto [known, is_new] = m_by_link.try_emplace(connection.link_id());
+    if (!is_new) {
+        if (known->second->first <= time) return;
+        m_schedule.erase(known->second);
+    }
+    known->second = m_schedule.emplace(time, Turn{connection.weak_from_this(), connection.link_id()});
 }
 
-std::optional<AckManager::Due_Packet> AckManager::take_due(std::uint64_t now) {
+std::shared_ptr<Connection> AckManager::take_due(std::uint64_t now) {
     const std::lock_guard lock(m_mutex);
-    if (m_schedule.empty()) return std::nullopt;
-    const std::uint64_t due = m_schedule.begin()->first;
-    if (due > now && due <= now + furthest_due_time) return std::nullopt;
-    return std::move(m_schedule.extract(m_schedule.begin()).mapped());
-}
-
-void AckManager::put_back(std::span<const Due_Packet> entries) {
-    const std::lock_guard lock(m_mutex);
-    for (const Due_Packet& entry : entries) m_schedule.emplace(entry.due_time, entry);
+    while (!m_schedule.empty()) {
+        auto entry = m_schedule.begin();
+        if (entry->first > now) {
+            entry = std::prev(m_schedule.end());
+            if (entry->first <= now + furthest_due_time) return nullptr;
+        }
+        auto connection = entry->second.connection.lock();
+        m_by_link.erase(entry->second.link_id);
+        m_schedule.erase(entry);
+        if (connection) return connection;
+    }
+    return nullptr;
 }
 
 } // namespace com::zentravox

@@ -4,37 +4,35 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <span>
+#include <unordered_map>
 
 #include "common/net/connection.hpp"
 
 namespace com::zentravox {
 
-/// When the unacknowledged command packets of all connections are to be resent. Any thread may use it.
+/// When each connection is to have its turn at resending. Any thread may use it.
 ///
-/// The packets themselves stay with their connections. An acknowledgement therefore never comes here: its entry is
-/// found to be idle when it falls due.
+/// Each connection keeps its own unacknowledged packets in the order in which they fall due; here it has one entry, at
+/// the time of its soonest one. An acknowledgement therefore never comes here: a turn that finds nothing due is idle.
 class AckManager {
 public:
-    struct Due_Packet {
-        std::weak_ptr<Connection> connection;
-        Packet_Type type;
-        Packet_Number number;
-        std::uint64_t due_time = 0;
-    };
+    /// Makes sure that the connection has a turn no later than `time`.
+    void schedule(Connection& connection, std::uint64_t time);
 
-    void schedule(Connection& connection, const Command_Flight& flight);
-
-    /// Takes out the entry that has been due for longest.
-    std::optional<Due_Packet> take_due(std::uint64_t now);
-
-    /// Puts entries that were taken out back, each at its own due time.
-    void put_back(std::span<const Due_Packet> entries);
+    /// Takes out the connection whose turn has been due for longest. A time far ahead counts as due: the clock went
+    /// back. Connections that are gone are passed over.
+    std::shared_ptr<Connection> take_due(std::uint64_t now);
 
 private:
+    struct Turn {
+        std::weak_ptr<Connection> connection;
+        std::uint64_t link_id;
+    };
+    using Schedule = std::multimap<std::uint64_t, Turn>;
+
     std::mutex m_mutex;
-    std::multimap<std::uint64_t, Due_Packet> m_schedule;
+    Schedule m_schedule;
+    std::unordered_map<std::uint64_t, Schedule::iterator> m_by_link; ///< Each connection's entry, by its link ID.
 };
 
 } // namespace com::zentravox

@@ -254,8 +254,15 @@ public:
         bool too_many; ///< The tries ran out before the time did.
     };
 
-    /// What becomes of a packet whose resend time has come: nothing, if it has been acknowledged.
-    std::variant<std::monostate, Command_Flight, Give_Up> retry(Packet_Type type, Packet_Number number);
+    /// A connection's share of a resend tick.
+    struct Resend_Turn {
+        std::vector<Command_Flight> copies;    ///< To send at once.
+        std::optional<Give_Up> give_up;        ///< When a packet has run out of tries; then nothing is to be sent.
+        std::optional<std::uint64_t> next_due; ///< When a packet is due next. Nothing if none is waiting.
+    };
+
+    /// Copies of at most `most` packets whose resend time has come, soonest due first.
+    Resend_Turn resend_turn(std::uint64_t now, std::size_t most);
 
     bool isAckWaiter(Packet_Type type, std::uint16_t id);
 
@@ -288,6 +295,8 @@ private:
     Reception receivedPacket(const IncomingPacket& packet, Reception reception, std::size_t overhead);
     void gotFinalPacket(Packet_Number number);
     Command_Flight flight_of(const AckWaiter& waiter) const;
+    /// A transmission of the packet, after which it is due again.
+    Command_Flight launch(AckWaiter& waiter);
 
     const Role m_role;
     const Clock& m_clock;

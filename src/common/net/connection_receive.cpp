@@ -56,9 +56,11 @@ bool Connection::admits(const IncomingPacket& packet) {
 }
 
 bool Connection::must_hold_back(const IncomingPacket& command) {
-    // A client that is slow to acknowledge does not get to cause more answers. A client has no such rule: with both
-    // windows full, each side would drop the very packets that the other needs acknowledged.
-    if (m_send_window.ackWaiterTooLarge()) return true;
+    // A client that does not take our answers as fast as it asks does not get to cause more of them, before they would
+    // overflow its queue. A full window alone says nothing of the sort: it is full whenever we send much, and a client
+    // whose commands were dropped for it would have to send them again. A client has no such rule: with both queues
+    // deep, each side would drop the very packets that the other needs acknowledged.
+    if (m_send_window.queued() > Send_Window::hold_back_depth) return true;
     const Packet_Number last = sort_list(command.getType()).getLastCompletePacketID();
     return !isAccepted() && last.distance_to(command.getPacketID()) > pending_window;
 }

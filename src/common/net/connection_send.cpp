@@ -65,24 +65,37 @@ void Connection::gotFinalPacket(Packet_Number number) {
 
 std::optional<Command_Flight> Connection::getPacketFromSendQueue() {
     const Lock lock(m_mutex);
-    const AckWaiter* const waiter = m_send_window.launch_next(now());
+    AckWaiter* const waiter = m_send_window.launch_next(now());
     if (!waiter) return std::nullopt;
-    return flight_of(*waiter);
+    return launch(*waiter);
 }
 
-std::variant<std::monostate, Command_Flight, Connection::Give_Up> Connection::retry(Packet_Type type,
-                                                                                    Packet_Number number) {
+Connection::Resend_Turn Connection::resend_turn(std::uint64_t now, std::size_t most) {
+    Resend_Turn turn;
     std::string_view complaint;
     const Scope_Exit warn_when_unlocked([&] {
         if (!complaint.empty()) Log::logging(complaint, LogLevel_WARNING, "PktHandler");
     });
     const Lock lock(m_mutex);
-    AckWaiter* const waiter = m_send_window.find(type, number);
-    if (!waiter) return {};
-    const bool has_time = waiter->nextTry(now(), complaint);
-    if (!has_time || waiter->tries > most_tries) return Give_Up{waiter->tries, has_time};
-    m_send_window.note_resend(mtu());
-    return flight_of(*waiter);
+    while (turn.copies.size() < most) {
+        AckWaiter* const waiter = m_send_window.take_due(now);
+        if (!waiter) break;
+        const bool has_time = waiter->nextTry(now, complaint);
+        if (!has_time || waiter->tries > most_tries) {
+            turn.give_up = Give_Up{waiter->tries, has_time};
+            return turn;
+        }
+        m_send_window.note_resend(mtu());
+        turn.copies.push_back(launch(*waiter));
+    }
+    turn.next_due = m_send_window.next_due();
+    return turn;
+}
+
+Command_Flight Connection::launch(AckWaiter& waiter) {
+    Command_Flight flight = flight_of(waiter);
+    m_send_window.set_due(waiter, flight.resend_time);
+    return flight;
 }
 
 Command_Flight Connection::flight_of(const AckWaiter& waiter) const {

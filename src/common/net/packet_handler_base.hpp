@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/net/ack_manager.hpp"
 #include "common/net/connection_table.hpp"
@@ -60,9 +61,16 @@ public:
     /// The traffic of all connections together, brought up to date once a second.
     const Connection& getPacketHandlerWideStatConnection() const { return m_statistics; }
 
-    /// Send to the connection that the packet names, and to a given one.
+    /// Send to the connection that the packet names, and to a given one. A command that does not fit into the
+    /// connection's queue ends it.
     void addOutPacket(OutgoingPacket&& packet);
     void addOutPacket_con(Connection& connection, OutgoingPacket&& packet);
+
+    /// Queues a command for the connection that it names, whole or not at all; the connection goes on either way.
+    /// @retval Error::not_connected           There is no such connection, or it has ended.
+    /// @retval Error::currently_not_possible  The queue has no room for all its packets now.
+    /// @retval Error::invalid_parameter_size  It takes more packets than the peer can receive at once.
+    Error queue_command(OutgoingResendingPacket&& command);
 
     /// Answers a peer that has no connection.
     void addOutINITPacket(OutgoingINITPacket packet, const Packet_Origin& route);
@@ -102,6 +110,10 @@ protected:
     /// Takes every valid packet but those of the INIT exchange. A server queues them for its workers.
     virtual void schedule_packet(IncomingPacket packet) { inPacket_split(std::move(packet)); }
 
+    /// Whether the owner has so much of an accepted peer's work waiting that its commands are better left
+    /// unacknowledged, to come again, than taken and then found to be too many.
+    virtual bool holds_back_commands_of(const Connection&) { return false; }
+
     /// The peer has all commands up to the one marked final. It may be called more than once.
     virtual void on_final_packet_acknowledged(Connection&) {}
 
@@ -137,11 +149,13 @@ private:
     void receive_on(const std::shared_ptr<Connection>& connection, IncomingPacket packet);
     void warn_of_drop(Log_Throttle& throttle, const Log_Channel& channel, std::string_view reason);
     void on_acknowledgement(Connection& connection, Packet_Type command_type, const IncomingConfirmationPacket& ack);
-    void acknowledge(Connection& connection, const IncomingPacket& command);
+    void acknowledge(Connection& connection, Packet_Type command_type, std::uint16_t id);
     void deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type);
 
     // packet_handler_send.cpp
-    void send_command(Connection& connection, OutgoingResendingPacket command);
+    /// @param refusable  Whether whoever sends it is told of a full queue; if not, the queue's end is decided here.
+    Error send_command(Connection& connection, OutgoingResendingPacket command, bool refusable);
+    void on_full_queue(Connection& connection, std::size_t packets);
     void send_once(Connection& connection, OutgoingPacket& packet);
     void sendSendQueueWaiters(Connection& connection);
     void launch(Connection& connection, Command_Flight flight);

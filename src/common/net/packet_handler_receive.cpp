@@ -59,10 +59,16 @@ void PacketHandler_Base::receive_on(const std::shared_ptr<Connection>& connectio
             return on_acknowledgement(*connection, Packet_Type::COMMAND_LOW,
                                       IncomingConfirmationPacket(std::move(packet)));
         case Packet_Type::COMMAND:
-        case Packet_Type::COMMAND_LOW:
-            acknowledge(*connection, packet);
-            if (!connection->addPacketToSortList(IncomingResendingPacket(std::move(packet)), reception)) return;
-            return deliver_commands(connection, type);
+        case Packet_Type::COMMAND_LOW: {
+            if (connection->isAccepted() && holds_back_commands_of(*connection)) return;
+            // Kept before it is acknowledged: once the acknowledgement is out the sender's window moves on, and what
+            // it sends next, perhaps to another of our threads, must find this one here to be within reach.
+            const std::uint16_t id = packet.getPacketID();
+            const bool is_new = connection->addPacketToSortList(IncomingResendingPacket(std::move(packet)), reception);
+            acknowledge(*connection, type, id);
+            if (is_new) deliver_commands(connection, type);
+            return;
+        }
         case Packet_Type::INIT1: return;
     }
 }
@@ -78,13 +84,12 @@ void PacketHandler_Base::on_acknowledgement(Connection& connection, Packet_Type 
     if (connection.is_final_packet_acknowledged()) on_final_packet_acknowledged(connection);
 }
 
-void PacketHandler_Base::acknowledge(Connection& connection, const IncomingPacket& command) {
-    const Packet_Type type = command.getType() == Packet_Type::COMMAND ? Packet_Type::ACK : Packet_Type::ACK_LOW;
+void PacketHandler_Base::acknowledge(Connection& connection, Packet_Type command_type, std::uint16_t id) {
+    const Packet_Type type = command_type == Packet_Type::COMMAND ? Packet_Type::ACK : Packet_Type::ACK_LOW;
     const std::uint16_t client_id = connection.getClientID();
     // Only an accepted peer is sure to know the signature of packets in clear.
     const bool unencrypted = client_id != 0 && connection.isDummyEncryptionEnabled();
-    addOutPacket_con(connection,
-                     OutgoingConfirmationPacket(m_role, type, command.getPacketID(), client_id, unencrypted));
+    addOutPacket_con(connection, OutgoingConfirmationPacket(m_role, type, id, client_id, unencrypted));
 }
 
 void PacketHandler_Base::deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type) {

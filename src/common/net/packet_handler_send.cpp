@@ -82,10 +82,16 @@ void PacketHandler_Base::addOutPacket(OutgoingPacket&& packet) {
     if (connection) addOutPacket_con(*connection, std::move(packet));
 }
 
+Error PacketHandler_Base::queue_command(OutgoingResendingPacket&& command) {
+    const auto connection = getConnectionSoftly(command.getClientID(), command.getPeerAddr());
+    if (!connection || connection->isDead()) return Error::not_connected;
+    return send_command(*connection, std::move(command), true);
+}
+
 void PacketHandler_Base::addOutPacket_con(Connection& connection, OutgoingPacket&& packet) {
     if (connection.isDead()) return;
     if (auto* const command = dynamic_cast<OutgoingResendingPacket*>(&packet)) {
-        send_command(connection, std::move(*command));
+        send_command(connection, std::move(*command), false);
     } else if (packet.getType() == Packet_Type::INIT1) {
         send_counted(connection, Packet_Type::INIT1, packet.getPacketData(), connection.route());
     } else {
@@ -108,7 +114,21 @@ void PacketHandler_Base::send_once(Connection& connection, OutgoingPacket& packe
     transmit(type, packet.getPacketData(), stamp->route);
 }
 
-void PacketHandler_Base::send_command(Connection& connection, OutgoingResendingPacket command) {
+/// Nobody asked for this command who could be told. A client's own, its report of losses, comes again a minute later.
+/// A server's would leave the client's view of it wrong; but the client has let that many pile up, and its commands
+/// have been held back since its queue grew deep, so it is its own silence that ends it.
+void PacketHandler_Base::on_full_queue(Connection& connection, std::size_t packets) {
+    if (m_role == Role::client) return;
+    if (packets > 1) {
+        m_log.info("Declaring client ", connection.getClientID(),
+                   " dead because we could not assign a packet ID. count: ", packets);
+    } else {
+        m_log.info("Declaring client ", connection.getClientID(), " dead because send queue was full");
+    }
+    connection.set_dead();
+}
+
+Error PacketHandler_Base::send_command(Connection& connection, OutgoingResendingPacket command, bool refusable) {
     const bool is_ipv6 = connection.getRemoteEndpoint().is_v6();
     if (connection.isCompressionCapable()) command.compress(is_ipv6);
     std::vector<OutgoingResendingPacket> packets;
@@ -121,19 +141,16 @@ void PacketHandler_Base::send_command(Connection& connection, OutgoingResendingP
     const std::size_t count = packets.size();
     // Its receiver could not hold them all, and would have to discard the command. The connection itself is sound.
     if (count > Packet_Ids::window_ahead) {
-        return m_log.warning("Refused to send a command of ", count,
-                             " packets, more than the peer can receive at once.");
+        m_log.warning("Refused to send a command of ", count, " packets, more than the peer can receive at once.");
+        return Error::invalid_parameter_size;
     }
-    if (connection.addPacketToSendQueueIfRoom(std::move(packets))) return sendSendQueueWaiters(connection);
-    // Numbers never run out; what is missing is room in the queue, for the one packet or for the consecutive numbers
-    // of all the fragments.
-    if (count > 1) {
-        m_log.info("Declaring client ", connection.getClientID(),
-                   " dead because we could not assign a packet ID. count: ", count);
-    } else {
-        m_log.info("Declaring client ", connection.getClientID(), " dead because send queue was full");
+    // Numbers never run out; what may be missing is room in the queue for all the packets of the command.
+    if (!connection.addPacketToSendQueueIfRoom(std::move(packets))) {
+        if (!refusable) on_full_queue(connection, count);
+        return Error::currently_not_possible;
     }
-    connection.set_dead();
+    sendSendQueueWaiters(connection);
+    return Error::ok;
 }
 
 void PacketHandler_Base::sendSendQueueWaiters(Connection& connection) {
@@ -141,7 +158,7 @@ void PacketHandler_Base::sendSendQueueWaiters(Connection& connection) {
 }
 
 void PacketHandler_Base::launch(Connection& connection, Command_Flight flight) {
-    m_ack_manager.schedule(connection, flight);
+    m_ack_manager.schedule(connection, flight.resend_time);
     send_counted(connection, flight.type, flight.datagram, flight.route);
 }
 

@@ -1,4 +1,4 @@
-#include <unordered_set>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,10 +13,12 @@ constexpr std::uint64_t ticks_per_second = second / PacketHandler_Base::tick_per
 constexpr std::uint32_t seconds_between_loss_reports = 60;
 constexpr std::uint32_t fatal_ping_failures = 19;
 
-/// Bounds on a tick's work: the copies it sends, and the due packets of connections that have had their turn that it
-/// passes over. What is left stays due for the next tick.
+/// Bounds on a tick's work: the connections that have a turn, and the copies that they send. What is left stays due
+/// for the next tick, in the order in which it fell due.
+constexpr std::size_t most_turns_a_tick = 2048;
 constexpr std::size_t most_copies_a_tick = 1024;
-constexpr std::size_t most_passed_over = 1024;
+/// Each connection sends at most one copy a tick, as a client with its one connection always has.
+constexpr std::size_t copies_a_turn = 1;
 
 } // namespace
 
@@ -84,29 +86,28 @@ void PacketHandler_Base::send_loss_report() {
                                                         connection->getClientID()));
 }
 
-/// One copy a tick for each connection. A server's connections do not wait in one line: after a burst to hundreds of
-/// clients had been lost on its way, the last of them would have their copies only after they had been given up.
+/// Each connection has its own turn, and within it its own packets come in the order in which they fell due. So a
+/// connection with a packet due has a copy on the first tick, or, while more than `most_copies_a_tick` connections have
+/// packets due, in turn with them; however many of its own packets, or of others', are due. A server's connections do
+/// not wait in one line: after a burst to hundreds of clients had been lost on its way, the last of them would have
+/// their copies only after they had been given up, and peers that acknowledge nothing would delay everybody.
 void PacketHandler_Base::resend_due(std::uint64_t now) {
-    std::unordered_set<const Connection*> served;
-    std::vector<AckManager::Due_Packet> passed_over;
-    while (served.size() < most_copies_a_tick && passed_over.size() < most_passed_over) {
-        auto due = m_ack_manager.take_due(now);
-        if (!due) break;
-        const auto connection = due->connection.lock();
-        if (!connection) continue;
-        if (served.contains(connection.get())) {
-            passed_over.push_back(std::move(*due));
+    std::vector<std::pair<std::shared_ptr<Connection>, std::uint64_t>> served;
+    std::size_t copies = 0;
+    for (std::size_t turns = 0; turns < most_turns_a_tick && copies < most_copies_a_tick; ++turns) {
+        const auto connection = m_ack_manager.take_due(now);
+        if (!connection) break;
+        auto turn = connection->resend_turn(now, copies_a_turn);
+        if (turn.give_up) {
+            give_up(*connection, *turn.give_up);
             continue;
         }
-        auto outcome = connection->retry(due->type, due->number);
-        if (auto* const flight = std::get_if<Command_Flight>(&outcome)) {
-            served.insert(connection.get());
-            launch(*connection, std::move(*flight));
-        } else if (const auto* const reason = std::get_if<Connection::Give_Up>(&outcome)) {
-            give_up(*connection, *reason);
-        }
+        for (Command_Flight& copy : turn.copies) send_counted(*connection, copy.type, copy.datagram, copy.route);
+        copies += turn.copies.size();
+        // Behind those that are still waiting for their turn, even if more of its own are due already.
+        if (turn.next_due) served.emplace_back(connection, std::max(*turn.next_due, now));
     }
-    m_ack_manager.put_back(passed_over);
+    for (const auto& [connection, time] : served) m_ack_manager.schedule(*connection, time);
 }
 
 void PacketHandler_Base::give_up(Connection& connection, Connection::Give_Up reason) {

@@ -15,6 +15,9 @@ constexpr std::uint64_t marked_give_up_time = 5'000;
 constexpr std::uint64_t latest_plausible_try = 36'000;
 constexpr std::uint32_t tries_without_clock = 10;
 
+/// No resend interval is this long, so a packet due further ahead shows that the clock went back.
+constexpr std::uint64_t furthest_due_time = 20'000;
+
 } // namespace
 
 bool AckWaiter::nextTry(std::uint64_t now, std::string_view& complaint) {
@@ -43,7 +46,7 @@ bool Send_Window::may_launch(const Stream& stream) const {
     return m_BytesInFlight == 0 || m_BytesInFlight + stream.queue.front().getPacketSize() <= m_CongestionWindow;
 }
 
-const AckWaiter* Send_Window::launch_next(std::uint64_t now) {
+AckWaiter* Send_Window::launch_next(std::uint64_t now) {
     for (Stream& stream : m_streams) {
         if (!may_launch(stream)) continue;
         m_BytesInFlight += stream.queue.front().getPacketSize();
@@ -79,9 +82,34 @@ bool Send_Window::acknowledge(Packet_Type type, std::uint16_t id) {
     const std::size_t size = (*slot)->packet.getPacketSize();
     m_BytesInFlight -= std::min(m_BytesInFlight, size);
     grow(size);
+    if ((*slot)->due) m_schedule.erase(*(*slot)->due);
     slot->reset();
     while (!waiters.empty() && !waiters.front()) waiters.pop_front();
     return true;
+}
+
+void Send_Window::set_due(AckWaiter& waiter, std::uint64_t time) {
+    if (waiter.due) m_schedule.erase(*waiter.due);
+    waiter.due = m_schedule.emplace(time, Waiter_Key{waiter.packet.getType(), waiter.packet.number()});
+}
+
+AckWaiter* Send_Window::take_due(std::uint64_t now) {
+    if (m_schedule.empty()) return nullptr;
+    auto entry = m_schedule.begin();
+    if (entry->first > now) {
+        entry = std::prev(m_schedule.end());
+        if (entry->first <= now + furthest_due_time) return nullptr;
+    }
+    AckWaiter* const waiter = find(entry->second.type, entry->second.number);
+    m_schedule.erase(entry);
+    // Every waiter leaves the schedule with its slot, so that one is there.
+    waiter->due.reset();
+    return waiter;
+}
+
+std::optional<std::uint64_t> Send_Window::next_due() const {
+    if (m_schedule.empty()) return std::nullopt;
+    return m_schedule.begin()->first;
 }
 
 void Send_Window::grow(std::size_t acknowledged_bytes) {
@@ -115,13 +143,20 @@ bool Send_Window::is_through(Packet_Type type, Packet_Number number) const {
     return queue.empty() || queue.front().number() > number;
 }
 
+void Send_Window::forget_waiters(Stream& stream) {
+    for (const auto& waiter : stream.waiters) {
+        if (waiter && waiter->due) m_schedule.erase(*waiter->due);
+    }
+    stream.waiters.clear();
+}
+
 void Send_Window::removeAckWaiters() {
-    for (Stream& stream : m_streams) stream.waiters.clear();
+    for (Stream& stream : m_streams) forget_waiters(stream);
     m_BytesInFlight = 0;
 }
 
 void Send_Window::make_way_for_final() {
-    stream(Packet_Type::COMMAND_LOW).waiters.clear();
+    forget_waiters(stream(Packet_Type::COMMAND_LOW));
     m_BytesInFlight = 0;
 }
 

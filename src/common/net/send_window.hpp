@@ -5,12 +5,22 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 
 #include "common/packet/outgoing_command.hpp"
 
 namespace com::zentravox {
+
+/// Which of a connection's waiting packets is meant.
+struct Waiter_Key {
+    Packet_Type type;
+    Packet_Number number;
+};
+
+/// When a connection's waiting packets are to go again, soonest first. Equal times keep their order.
+using Resend_Schedule = std::multimap<std::uint64_t, Waiter_Key>;
 
 /// A sent command packet, kept as it went out until it is acknowledged.
 struct AckWaiter {
@@ -21,6 +31,7 @@ struct AckWaiter {
     OutgoingResendingPacket packet;
     std::uint64_t first_sent;
     std::uint32_t tries = 0;
+    std::optional<Resend_Schedule::iterator> due; ///< Its place in the schedule, once it has one.
 };
 
 /// The command packets of a connection between their numbering and their acknowledgement. Both command types queue
@@ -30,6 +41,10 @@ public:
     /// Per type: the most packets queued, and the most IDs from the oldest unacknowledged packet to the newest.
     static constexpr std::size_t queue_limit = 32768;
     static constexpr std::size_t ack_window_size = 128;
+    /// Beyond so many queued packets of both types, a server takes no more commands from the peer. What it has taken
+    /// already can still be answered: the rest of the queue holds the answers to every command that the peer can have
+    /// waiting.
+    static constexpr std::size_t hold_back_depth = queue_limit / 2;
 
     explicit Send_Window(std::size_t mtu) : m_CongestionWindow(mtu) {}
 
@@ -39,10 +54,20 @@ public:
     void enqueue(OutgoingResendingPacket packet);
 
     /// The next packet that may leave, which from now on waits for its acknowledgement. Null if there is none.
-    const AckWaiter* launch_next(std::uint64_t now);
+    AckWaiter* launch_next(std::uint64_t now);
 
     AckWaiter* find(Packet_Type type, Packet_Number number);
     bool isAckWaiter(Packet_Type type, std::uint16_t id) { return stream(type).find(id) != nullptr; }
+
+    /// When the packet is to go again.
+    void set_due(AckWaiter& waiter, std::uint64_t time);
+
+    /// The waiting packet that is due soonest, if its time has come. A time far ahead counts as come: the clock went
+    /// back.
+    AckWaiter* take_due(std::uint64_t now);
+
+    /// When the next packet is due, if any is waiting.
+    std::optional<std::uint64_t> next_due() const;
 
     /// False for a packet that nothing waits for.
     bool acknowledge(Packet_Type type, std::uint16_t id);
@@ -51,6 +76,8 @@ public:
     void note_resend(std::size_t mtu);
 
     bool ackWaiterTooLarge() const;
+    /// The packets of both types that have not left yet.
+    std::size_t queued() const { return m_streams[0].queue.size() + m_streams[1].queue.size(); }
     std::size_t waiter_count(Packet_Type type) const;
 
     /// Whether no packet up to this number is queued or waiting.
@@ -77,8 +104,10 @@ private:
     const Stream& stream(Packet_Type type) const { return m_streams[type == Packet_Type::COMMAND ? 0 : 1]; }
     bool may_launch(const Stream& stream) const;
     void grow(std::size_t acknowledged_bytes);
+    void forget_waiters(Stream& stream);
 
     std::array<Stream, 2> m_streams;
+    Resend_Schedule m_schedule;
     std::size_t m_CongestionWindow;
     std::size_t m_BytesInFlight = 0;
     std::size_t m_SlowStartThreshold = std::numeric_limits<std::size_t>::max();

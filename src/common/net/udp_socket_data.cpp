@@ -26,6 +26,10 @@ namespace {
 /// Enough to lose no voice during a burst of logins. The system may grant less.
 constexpr int server_receive_buffer_size = 4 * 1024 * 1024;
 
+/// A client reads while it handles what it has read, and a server may have both of its windows of commands under way
+/// at once: 256 datagrams, which the system's default buffer does not hold. The system may grant less.
+constexpr int client_receive_buffer_size = 1024 * 1024;
+
 constexpr std::size_t messages_per_call = 64;
 
 /// A send buffer that stays full for this long is as good as a broken link, and must not hang the caller.
@@ -73,11 +77,11 @@ UDPSocketData::UDPSocketData(boost::asio::io_context& context, Role role, const 
                              TransmissionReceiveBase& owner)
     : m_owner(&owner), m_socket(std::make_unique<Socket>(context, local.is_v4() ? udp::v4() : udp::v6())) {
     if (local.is_v6()) m_socket->set_option(boost::asio::ip::v6_only(true));
-    if (role == Role::server) {
-        enable_packet_info(*m_socket, local.is_v4());
-        boost::system::error_code ignored;
-        m_socket->set_option(udp::socket::receive_buffer_size(server_receive_buffer_size), ignored);
-    }
+    if (role == Role::server) enable_packet_info(*m_socket, local.is_v4());
+    boost::system::error_code ignored;
+    m_socket->set_option(udp::socket::receive_buffer_size(role == Role::server ? server_receive_buffer_size
+                                                                               : client_receive_buffer_size),
+                         ignored);
     m_socket->non_blocking(true);
     m_socket->bind(local.as<udp::endpoint>());
     const udp::endpoint bound = m_socket->local_endpoint();

@@ -77,6 +77,10 @@ private:
 
     void schedule_packet(IncomingPacket packet) override;
     void on_final_packet_acknowledged(Connection& connection) override { m_endpoints.remove_if_leaving(connection); }
+    bool holds_back_commands_of(const Connection& connection) override {
+        const Transport_Owner* const owner = m_owner;
+        return owner && owner->is_backed_up(connection.getClientID());
+    }
 
     // server_packet_handler_init.cpp
     void inINITPacket(const IncomingINITPacket& request) override;

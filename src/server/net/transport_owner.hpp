@@ -57,6 +57,9 @@ public:
     /// Queues a `clientinit`, whose outcome goes to `Login_Connection::finish`.
     virtual void post_client_init(std::shared_ptr<Login_Connection> connection, const ParameterParser& command) = 0;
 
+    /// Whether so much of a client's work waits that its further commands should wait for their turn on its side.
+    virtual bool is_backed_up(std::uint16_t /*client_id*/) const { return false; }
+
     /// These forward a decrypted, valid packet on the calling thread.
     virtual void routeVoicePacket(const IncomingVoicePacket& packet) = 0;
     virtual void routeWhisperPacket(const IncomingVoiceWhisperPacket& packet) = 0;

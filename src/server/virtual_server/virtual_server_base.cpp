@@ -282,6 +282,10 @@ void VirtualServerBase::processSenderReport(ClientID client) {
     server::processSenderReport(*m_context, client);
 }
 
+bool VirtualServerBase::is_backed_up(std::uint16_t client_id) const {
+    return m_strand->is_backed_up(client_id);
+}
+
 void VirtualServerBase::post(ClientID client, std::size_t text_size, Work work) {
     const auto while_online = [self = weak_from_this()](Work inner) {
         return [self, inner = std::move(inner)] {

@@ -129,6 +129,7 @@ public:
     void post_client_init(std::shared_ptr<net::Login_Connection> connection, const ParameterParser& command) override;
     void routeVoicePacket(const IncomingVoicePacket& packet) override;
     void routeWhisperPacket(const IncomingVoiceWhisperPacket& packet) override;
+    bool is_backed_up(std::uint16_t client_id) const override;
 
     /// Logs a web client in, on the calling thread. The transmission must have a logged-in session at the endpoint.
     net::Login_Result processClientInitLocked(const ZV_Endpoint_Both& endpoint, TransmissionReceiveBase& transmission,

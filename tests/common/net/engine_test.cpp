@@ -253,6 +253,32 @@ TEST_F(Engine, HoldsAtMostABoundOfBytesBehindAHandOverAndTakesTheRestWhenResent)
     EXPECT_FALSE(client.connection->isDead());
 }
 
+// A full window is what a server that sends much has all the time. A client whose commands it dropped for that would
+// have to send them again; only a queue that the client does not work off is held against it.
+TEST_F(Engine, TakesAClientsCommandsWhileItsWindowIsFullButNotWhileItsQueueIsDeep) {
+    log_in();
+    // Acknowledged, they open the congestion window wide enough for a whole window of short commands.
+    for (int i = 0; i < 300; ++i) server.send("grow");
+    pump();
+    client.sink.commands.take();
+
+    server.send_many(Send_Window::ack_window_size + 10, "full");
+    EXPECT_EQ(server.sent.take().size(), Send_Window::ack_window_size);
+    client.send("while full");
+    carry_to_server();
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("while full"));
+
+    server.send_many(Send_Window::hold_back_depth, "deep");
+    client.send("while deep");
+    carry_to_server();
+    EXPECT_THAT(server.sink.commands.take(), IsEmpty());
+    pump();
+    EXPECT_THAT(server.sink.commands.take(), IsEmpty());
+    // Once the client has taken enough, its command comes again and is taken.
+    run_for(3s);
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("while deep"));
+}
+
 TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
     log_in();
     const std::string text = noise(IncomingResendingPacket::largest_joined(Role::server), 3);
@@ -261,6 +287,32 @@ TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
     const auto commands = server.sink.commands.take();
     ASSERT_EQ(commands.size(), 1U);
     EXPECT_TRUE(commands.front() == text);
+}
+
+// A host's burst of long requests: what the queue cannot take whole is refused at once, and nothing of it goes; the
+// rest arrives, and the connection goes on.
+TEST_F(Engine, RefusesACommandThatItsQueueCannotTakeWholeAndGoesOn) {
+    log_in();
+    std::vector<std::string> taken;
+    std::size_t refused = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        std::string text = noise((1 << 20) - 4096, i);
+        const Error result = client.engine.queue_command(client.command_packet(text));
+        if (result == Error::ok) {
+            taken.push_back(std::move(text));
+        } else {
+            EXPECT_EQ(result, Error::currently_not_possible);
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0U);
+    EXPECT_FALSE(client.connection->isDead());
+    run_for(1s);
+    const auto commands = server.sink.commands.take();
+    EXPECT_TRUE(commands == taken) << commands.size() << " of " << taken.size();
+    EXPECT_EQ(client.engine.queue_command(client.command_packet("still here")), Error::ok);
+    pump();
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("still here"));
 }
 
 TEST_F(Engine, DiscardsACommandTooLargeToTakeAndGoesOn) {

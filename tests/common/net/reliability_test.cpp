@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "support/log_capture.hpp"
-#include "support/transport/engine_pair.hpp"
+#include "support/transport/crowd.hpp"
 
 namespace com::zentravox::test {
 namespace {
@@ -236,70 +236,6 @@ TEST_F(Resending, AFinalCommandIsThroughWithItsLastFragment) {
     EXPECT_TRUE(server.engine.isConnectionEmpty());
 }
 
-/// A server and many clients of it, all logged in, on a network that the test carries.
-class Crowd {
-public:
-    using Peer = Engine_Side<PacketHandler>;
-
-    explicit Crowd(std::uint16_t size) {
-        for (std::uint16_t id = 1; id <= size; ++id) {
-            auto& peer =
-                *m_peers.emplace_back(std::make_unique<Peer>(Role::client, endpoint("192.0.2.2", id), 1, clock));
-            peer.engine.createConnection(server.address, nullptr);
-            peer.connection = peer.engine.connection();
-            peer.connection->increaseNextPacketID(Packet_Type::COMMAND);
-            const auto link = server.engine.add_connection({.peer = peer.address});
-            agree_on_keys(*peer.connection);
-            agree_on_keys(*link);
-            peer.connection->set_command_encryption_ready({0, 0});
-            link->set_command_encryption_ready({1, 0});
-            peer.engine.acceptConnection(server.address, id, nullptr, true, true);
-            server.engine.acceptConnection(peer.address, id, link.get(), true, true);
-            m_by_address[peer.address] = &peer;
-        }
-    }
-
-    void send_to_all(std::string_view command) {
-        for (std::uint16_t id = 1; id <= m_peers.size(); ++id) {
-            server.engine.addOutPacket(OutgoingCommandPacket(Role::server, command, id));
-        }
-    }
-
-    /// One tick of every timer, and all datagrams carried.
-    void tick() {
-        clock.advance(std::chrono::milliseconds(PacketHandler_Base::tick_period));
-        const std::uint64_t now = steady_milliseconds(clock);
-        server.engine.onTimerEvent(now);
-        for (const auto& peer : m_peers) peer->engine.onTimerEvent(now);
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (auto& datagram : server.sent.take()) {
-                m_by_address.at(datagram.to)->receive(std::move(datagram.bytes), server.address);
-                moved = true;
-            }
-            for (const auto& peer : m_peers) {
-                for (auto& datagram : peer->sent.take()) {
-                    server.receive(std::move(datagram.bytes), peer->address);
-                    moved = true;
-                }
-            }
-        }
-    }
-
-    std::size_t commands_delivered() const {
-        std::size_t count = 0;
-        for (const auto& peer : m_peers) count += peer->sink.commands.take().size();
-        return count;
-    }
-
-    Manual_Clock clock;
-    Engine_Side<Plain_Server> server{Role::server, endpoint("192.0.2.1", 9987), clock};
-
-private:
-    std::vector<std::unique_ptr<Peer>> m_peers;
-    std::unordered_map<ZV_Endpoint_Both, Peer*> m_by_address;
-};
-
 // After a burst to every client has been lost on the way, each connection has its copies resent on its own pace,
 // not behind those of all the others, which would take longer than a client may wait.
 TEST(Crowded_Resending, EachOfManyClientsHasItsOwnTurn) {
@@ -320,6 +256,109 @@ TEST(Crowded_Resending, EachOfManyClientsHasItsOwnTurn) {
     EXPECT_LT(crowd.clock.now() - start, 2s);
     EXPECT_THAT(crowd.server.sink.notices.take(), IsEmpty());
     EXPECT_FALSE(log.contains("because of resend timeout"));
+}
+
+/// As incompressible as a channel's description.
+std::string noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text(size, 0);
+    for (char& letter : text) letter = static_cast<char>('!' + random() % 90);
+    return text;
+}
+
+/// Ticks until every client has had what was sent to it. False if that takes longer than `most`.
+bool deliver_all(Crowd& crowd, std::size_t commands_each, std::chrono::milliseconds most) {
+    std::size_t delivered = 0;
+    const auto start = crowd.clock.now();
+    while (delivered < crowd.size() * commands_each) {
+        if (crowd.clock.now() - start > most) return false;
+        crowd.tick();
+        delivered += crowd.commands_delivered();
+    }
+    return true;
+}
+
+/// What a crowd of clients was sent while the network lost what some of them sent, or all of its traffic.
+struct Copies {
+    /// For each client, the ticks on which command packets went to it.
+    std::vector<std::vector<long>> ticks;
+};
+
+/// @param loses  Whether what a client sends on a tick, counted from 0, is lost.
+/// @param all    Whether what the server sends is lost too.
+Copies lose_what_clients_send(Crowd& crowd, std::chrono::milliseconds time,
+                              const std::function<bool(std::uint16_t client, long tick)>& loses, bool all = false) {
+    Copies copies{std::vector<std::vector<long>>(crowd.size() + 1)};
+    long tick = 0;
+    crowd.loses_from_client = [&](std::uint16_t from, const Bytes&) { return loses(from, tick); };
+    crowd.loses_from_server = [&](std::uint16_t to, const Bytes& datagram) {
+        if (is_command(datagram, Role::server)) copies.ticks[to].push_back(tick);
+        return all;
+    };
+    for (; tick < time / std::chrono::milliseconds(PacketHandler_Base::tick_period); ++tick) crowd.tick();
+    crowd.loses_from_client = nullptr;
+    crowd.loses_from_server = nullptr;
+    return copies;
+}
+
+// An update to one client after another lies in each connection's share of the resends as one long run. Each
+// connection still has a copy on the very tick that its first packet falls due, and then one every tick, as if it were
+// alone; nobody is given up.
+TEST(Crowded_Resending, EveryConnectionHasACopyOnTheTickThatItsPacketFallsDue) {
+    // Enough for the runs of packets to lie together far beyond what a tick could pass over to serve them all;
+    // bench/resend has 1,000.
+    constexpr std::uint16_t clients = 200;
+    constexpr std::size_t update_size = 60'000; // About 123 packets.
+    const Log_Capture log;
+    Crowd crowd(clients);
+    // Acknowledged, the first update opens each congestion window wide enough for all packets of the second at once.
+    crowd.send_to_all(noise(update_size, 1));
+    ASSERT_TRUE(deliver_all(crowd, 1, 10s));
+
+    for (std::uint16_t id = 1; id <= clients; ++id) crowd.send_to(id, noise(update_size, id));
+    crowd.server.sent.take();
+    // No round trip has been measured yet, so the first resends are due after 500 ms: on the 50th tick. For 3 s the
+    // network loses everything, which the server cannot tell from losing the acknowledgements alone.
+    const Copies copies = lose_what_clients_send(
+        crowd, 3s, [](std::uint16_t, long) { return true; }, true);
+    std::size_t without_copy = 0;
+    std::size_t late = 0;
+    std::size_t skipped = 0;
+    for (std::uint16_t id = 1; id <= clients; ++id) {
+        const auto& ticks = copies.ticks[id];
+        if (ticks.empty()) ++without_copy;
+        if (ticks.empty() || ticks.front() != 49) ++late;
+        // From then on one copy a tick, for the connection has always more due than it can send.
+        if (ticks.size() != 300 - 49) ++skipped;
+    }
+    EXPECT_EQ(without_copy, 0U);
+    EXPECT_EQ(late, 0U);
+    EXPECT_EQ(skipped, 0U);
+
+    EXPECT_TRUE(deliver_all(crowd, 1, 6s));
+    EXPECT_THAT(crowd.server.sink.notices.take(), IsEmpty());
+    EXPECT_FALSE(log.contains("because of resend timeout"));
+}
+
+// Peers that have stopped acknowledging have their own packets resent, and nobody else's.
+TEST(Crowded_Resending, PeersThatAcknowledgeNothingDelayNoOtherConnectionsResend) {
+    constexpr std::uint16_t silent = 120;
+    constexpr std::uint16_t honest = silent + 1;
+    Crowd crowd(honest);
+    // Long enough for pings to measure the round trip, after which a resend is due 50 ms after its packet.
+    for (int i = 0; i < 700; ++i) crowd.tick();
+    crowd.send_to_all(noise(60'000, 1));
+    ASSERT_TRUE(deliver_all(crowd, 1, 10s));
+
+    for (std::uint16_t id = 1; id <= silent; ++id) crowd.send_to(id, noise(60'000, id));
+    lose_what_clients_send(crowd, 2s, [](std::uint16_t id, long) { return id != honest; });
+    // The honest client's acknowledgement is lost.
+    crowd.send_to(honest, "notifyclientmoved clid=1");
+    const Copies copies =
+        lose_what_clients_send(crowd, 200ms, [](std::uint16_t id, long tick) { return id != honest || tick == 0; });
+    ASSERT_EQ(copies.ticks[honest].size(), 2U) << "sent, and sent again";
+    EXPECT_LE(copies.ticks[honest][1] * PacketHandler_Base::tick_period, 60U);
+    for (std::uint16_t id = 1; id <= silent; ++id) EXPECT_FALSE(copies.ticks[id].empty()) << id;
 }
 
 } // namespace

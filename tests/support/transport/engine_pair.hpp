@@ -116,6 +116,9 @@ struct Engine_Side {
     }
 
     void send(std::string_view command) { engine.addOutPacket_con(*connection, command_packet(command)); }
+    void send_many(std::size_t count, std::string_view command) {
+        for (std::size_t i = 0; i < count; ++i) send(command);
+    }
     OutgoingCommandPacket command_packet(std::string_view text) const {
         return {role, text, connection->getClientID()};
     }

@@ -30,6 +30,9 @@ struct Loopback_Address {
 } // namespace
 
 Relay::Socket::Socket() : m_descriptor(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+    // What the relay drops must be what it means to lose, not what piles up while its thread waits for a core.
+    constexpr int buffer_size = 4 << 20;
+    setsockopt(m_descriptor, SOL_SOCKET, SO_RCVBUF, &buffer_size, sizeof buffer_size);
     Loopback_Address any_port;
     if (bind(m_descriptor, any_port.generic(), any_port.size) != 0) {
         throw std::system_error(errno, std::generic_category(), "no port for the relay");
@@ -85,6 +88,8 @@ void Relay::wait_for_work() const {
 }
 
 void Relay::admit(const std::string& bytes, bool to_server) {
+    if (!m_seen[to_server].insert(bytes).second)
+        ++(to_server ? m_counts.repeated_to_server : m_counts.repeated_to_client);
     const auto happens = [this](double chance) { return std::bernoulli_distribution(chance)(m_dice); };
     const auto dispatch = [&, number = ++m_admitted] {
         const auto jitter = m_impairment.jitter * std::uniform_real_distribution<>()(m_dice);
@@ -103,7 +108,7 @@ void Relay::admit(const std::string& bytes, bool to_server) {
 }
 
 void Relay::send_due() {
-    while (!m_under_way.empty() && m_under_way.begin()->first <= Clock::now()) {
+    while (!m_held && !m_under_way.empty() && m_under_way.begin()->first <= Clock::now()) {
         const Datagram datagram = std::move(m_under_way.extract(m_under_way.begin()).mapped());
         unsigned& latest = m_latest_sent[datagram.to_server];
         if (datagram.number < latest) ++m_counts.overtaken;

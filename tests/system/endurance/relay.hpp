@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_set>
 
 namespace com::zentravox::test {
 
@@ -24,6 +25,10 @@ public:
         std::atomic<unsigned> lost;
         std::atomic<unsigned> doubled;
         std::atomic<unsigned> overtaken;
+        /// Datagrams with the bytes of one that came before them the same way. A resend is such a copy, so on a
+        /// path that loses nothing each of these was sent again for nothing.
+        std::atomic<unsigned> repeated_to_server;
+        std::atomic<unsigned> repeated_to_client;
     };
 
     explicit Relay(unsigned server_port, Impairment impairment = {}, unsigned seed = 1);
@@ -38,6 +43,9 @@ public:
     void change_outer_port() { m_back = 1; }
 
     void lead_to(unsigned server_port) { m_server_port = server_port; }
+
+    /// While held, the relay keeps what it takes, and passes it on when let go.
+    void hold(bool held) { m_held = held; }
 
     const Counts& counts() const { return m_counts; }
 
@@ -78,6 +86,7 @@ private:
     const Socket m_backs[2];
     std::atomic<std::size_t> m_back = 0;
     std::atomic<unsigned> m_server_port;
+    std::atomic<bool> m_held = false;
     Counts m_counts;
 
     // The thread's own.
@@ -85,6 +94,7 @@ private:
     unsigned m_client_port = 0;
     unsigned m_admitted = 0;
     unsigned m_latest_sent[2]{};
+    std::unordered_set<std::string> m_seen[2];
     std::multimap<Clock::time_point, Datagram> m_under_way;
 
     std::jthread m_thread;

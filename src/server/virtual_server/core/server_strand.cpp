@@ -30,6 +30,12 @@ public:
         });
     }
 
+    bool is_backed_up(ClientID client) const {
+        const std::lock_guard lock(m_mutex);
+        const auto backlog = m_backlogs.find(client);
+        return backlog != m_backlogs.end() && backlog->second.cost > backlog_limit / 2;
+    }
+
 private:
     struct Backlog {
         std::size_t cost = 0;
@@ -52,7 +58,7 @@ private:
 
     boost::asio::strand<boost::asio::io_context::executor_type> m_strand;
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::unordered_map<ClientID, Backlog> m_backlogs;
 };
 
@@ -60,6 +66,10 @@ Server_Strand::Server_Strand(boost::asio::io_context& io) : m_queue(std::make_sh
 
 void Server_Strand::post(ClientID client, std::size_t text_size, Work work, Work on_overflow) {
     m_queue->post(client, text_size + work_overhead, std::move(work), std::move(on_overflow));
+}
+
+bool Server_Strand::is_backed_up(ClientID client) const {
+    return m_queue->is_backed_up(client);
 }
 
 } // namespace com::zentravox::server

@@ -32,6 +32,9 @@ public:
     /// the first that is dropped, `on_overflow` is queued.
     void post(ClientID client, std::size_t text_size, Work work, Work on_overflow);
 
+    /// Whether the client's backlog has reached half its limit: the rest is for what it has sent already.
+    bool is_backed_up(ClientID client) const;
+
 private:
     class Queue;
     const std::shared_ptr<Queue> m_queue;

@@ -1,0 +1,145 @@
+// What a path that loses nothing must carry: every datagram once, also after it has stalled.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include <gtest/gtest.h>
+
+#include "system/endurance/relay.hpp"
+#include "system/rig/large_tree.hpp"
+#include "system/rig/running_system.hpp"
+
+namespace com::zentravox::test {
+namespace {
+
+using testing::AllOf;
+using testing::Gt;
+using testing::Lt;
+
+constexpr int burst = 1000;
+
+std::string text(int number) {
+    return "text " + std::to_string(number);
+}
+
+struct Clean_Path : testing::Test, Running_System {
+    void send_burst(const User& from, const User& to) {
+        for (int i = 0; i < burst; ++i)
+            must(zvxclient_requestSendPrivateTextMsg(from.handler(), text(i).c_str(), to.id(), nullptr));
+    }
+
+    void await_burst(const User& from, const User& to) {
+        for (int i = 0; i < burst; ++i) {
+            ASSERT_EQ(to.await("onTextMessageEvent", {TEXT_TARGET_CLIENT, to.id(), from.id()}).text(5), text(i));
+        }
+    }
+
+    void expect_nothing_repeated() const {
+        EXPECT_EQ(anns_path.counts().repeated_to_server, 0U);
+        EXPECT_EQ(anns_path.counts().repeated_to_client, 0U);
+    }
+
+    Relay anns_path{server.port()};
+};
+
+TEST_F(Clean_Path, ABurstOfTextsFromAFreshConnectionIsSentOnce) {
+    User bob("Bob", server);
+    User ann("Ann", anns_path.port());
+    send_burst(ann, bob);
+    await_burst(ann, bob);
+    expect_nothing_repeated();
+}
+
+TEST_F(Clean_Path, ABurstOfTextsIsSentOnceWhileTheServerStreamsTheChannelList) {
+    create_top_level_channels(server, 5000);
+    User bob("Bob", server);
+    User ann("Ann");
+    ann.start_connecting(anns_path.port());
+    ann.await("onConnectStatusChangeEvent", {STATUS_CONNECTED});
+    send_burst(ann, bob);
+    await_burst(ann, bob);
+    ann.await("onConnectStatusChangeEvent", {STATUS_CONNECTION_ESTABLISHED});
+    expect_nothing_repeated();
+}
+
+TEST_F(Clean_Path, BurstsBothWaysAreSentOnce) {
+    User bob("Bob", server);
+    User ann("Ann", anns_path.port());
+    send_burst(ann, bob);
+    send_burst(bob, ann);
+    await_burst(ann, bob);
+    await_burst(bob, ann);
+    expect_nothing_repeated();
+}
+
+/// A text argument of a user's events of one kind, in their order, up to the one with the last text. Waiting for each
+/// one by one would search ever more events that are not taken.
+std::vector<std::string> texts_of(const User& user, std::string_view name, std::size_t argument,
+                                  const std::string& last) {
+    std::vector<std::string> texts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (texts.empty() || texts.back() != last) {
+        if (std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const Event& event : user.events().take_all()) {
+            if (event.name != name || event.arguments.size() <= argument) continue;
+            if (std::holds_alternative<std::string>(event.arguments[argument].held))
+                texts.push_back(event.text(argument));
+        }
+    }
+    return texts;
+}
+
+/// Calls a request function `count` times, each with a return code of its own. Answers the numbers of those that it
+/// did not refuse.
+std::vector<int> burst_of_requests(int count, const std::function<unsigned(int, const char* code)>& request) {
+    std::vector<int> taken;
+    for (int i = 0; i < count; ++i) {
+        const unsigned result = request(i, ("burst " + std::to_string(i)).c_str());
+        if (result == ERROR_ok) {
+            taken.push_back(i);
+        } else {
+            EXPECT_EQ(result, ERROR_currently_not_possible);
+        }
+    }
+    return taken;
+}
+
+// A host may ask for more at once than the connection can hold, here while the path stalls. What does not fit is
+// refused at once and sent never; all else is answered, and the connection goes on.
+TEST_F(Clean_Path, RequestsThatTheQueueHasNoRoomForAreRefusedAtTheCallAndTheRestAreAnswered) {
+    User bob("Bob", server);
+    User ann("Ann", anns_path.port());
+    anns_path.hold(true);
+    const auto small = burst_of_requests(40'000, [&](int i, const char* code) {
+        return zvxclient_requestSendPrivateTextMsg(ann.handler(), std::to_string(i).c_str(), bob.id(), code);
+    });
+    EXPECT_THAT(small.size(), AllOf(Gt(0U), Lt(40'000U)));
+    anns_path.hold(false);
+    ASSERT_FALSE(small.empty());
+    const std::vector<std::string> answered =
+        texts_of(ann, "onServerErrorEvent", 2, "burst " + std::to_string(small.back()));
+    const std::vector<std::string> heard = texts_of(bob, "onTextMessageEvent", 5, std::to_string(small.back()));
+    std::vector<std::string> codes;
+    std::vector<std::string> numbers;
+    for (const int i : small) {
+        codes.push_back("burst " + std::to_string(i));
+        numbers.push_back(std::to_string(i));
+    }
+    EXPECT_TRUE(answered == codes) << answered.size() << " answered of " << codes.size();
+    EXPECT_TRUE(heard == numbers) << heard.size() << " heard of " << numbers.size();
+
+    EXPECT_EQ(ann.request(zvxclient_requestSendChannelTextMsg, "Still here", ann.channel()), ERROR_ok);
+    bob.await("onTextMessageEvent", {TEXT_TARGET_CHANNEL, any, ann.id(), "Ann", any, "Still here"});
+    EXPECT_EQ(ann.get(zvxclient_getConnectionStatus), STATUS_CONNECTION_ESTABLISHED);
+}
+
+} // namespace
+} // namespace com::zentravox::test
