@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -185,6 +186,39 @@ TEST_F(Chromium, ACrowdBehindOneAddressLogsInOverALinkThatLosesATenthOfItsDatagr
         for (const Json& outcome : outcomes)
             EXPECT_TRUE(outcome.is_number()) << "round " << round << ", milliseconds or failures: " << outcomes;
     }
+}
+
+// Were the port to close first, a page would learn of the stop only once its connectivity checks went unanswered.
+TEST_F(Chromium, EveryBrowserOfAStoppingServerIsToldWhyAndSeesItsConnectionCloseBeforeThePortDoes) {
+    constexpr int crowd = 30;
+    constexpr std::uint8_t alert = 21;
+    constexpr double soon_ms = 5000;
+    std::optional<Server> server(std::in_place, crowd + 2);
+    std::mutex mutex;
+    std::set<std::uint16_t> alerted;
+    std::atomic<bool> is_stopping = false;
+    const Delaying_Relay router(
+        server->address(), server->port(), std::chrono::milliseconds(5),
+        [&](Delaying_Relay::Way way, std::uint16_t port, std::span<const std::uint8_t> datagram) {
+            if (way == Delaying_Relay::Way::to_client && is_stopping && datagram[0] == alert) {
+                const std::lock_guard lock(mutex);
+                alerted.insert(port);
+            }
+            return false;
+        });
+    ASSERT_EQ(browser.evaluate("Visitor.gather(", crowd, ", '", server->address(), "', ", router.port(), ")").size(),
+              crowd);
+
+    const double stopped = browser.evaluate("performance.now()");
+    is_stopping = true;
+    server.reset();
+    const Json endings = browser.evaluate("Visitor.endings(", stopped, ")");
+    for (const Json& ending : endings) {
+        EXPECT_TRUE(ending["told"]) << endings;
+        EXPECT_LT(ending["ended"].get<double>(), soon_ms) << endings;
+    }
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(alerted.size(), crowd);
 }
 
 TEST_F(Chromium, ShowsTheExamplePage) {

@@ -40,6 +40,35 @@ export class Visitor extends Client {
         );
     }
 
+    /** Has so many visitors join at once, with no microphone, and keeps them. Resolves with their client IDs. */
+    static async gather(count, address, port) {
+        Visitor.present = await Promise.all(
+            Array.from({ length: count }, async (_, number) => {
+                const visitor = new Visitor();
+                await visitor.join(address, port, { client_nickname: `Guest${number}` }, null);
+                return visitor;
+            }),
+        );
+        return Visitor.present.map((visitor) => visitor.clientId);
+    }
+
+    /**
+     * For each visitor that `gather` keeps, once its connection has ended: whether the server told it that it left, and
+     * the milliseconds from `since` (a time of `performance.now()`) to the end.
+     */
+    static endings(since) {
+        return Promise.all(
+            Visitor.present.map(async (visitor) => {
+                await visitor.closed;
+                const ended = performance.now() - since;
+                const told = visitor.takeAll("clientMoved").some(
+                    (move) => move.visibility == 2 && move.clients.some((client) => client.id == visitor.clientId),
+                );
+                return { told, ended };
+            }),
+        );
+    }
+
     #tone(hertz) {
         const microphone = this.#sound.createMediaStreamDestination();
         const oscillator = new OscillatorNode(this.#sound, { frequency: hertz });

@@ -146,6 +146,7 @@ std::error_code UDPSocketData::receive(Byte_Span& buffer, Packet_Origin& origin)
 void UDPSocketData::close() {
     // The flag turns new users away, who could otherwise keep the locks from us for ever.
     if (m_closed.exchange(true)) return;
+    on_closing();
     {
         // Destroyed and not just closed, because this record may outlive the I/O context.
         const std::lock_guard lock(m_socket_mutex);

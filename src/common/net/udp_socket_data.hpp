@@ -37,6 +37,9 @@ protected:
     /// Sees each datagram before the incoming hook, and answers true to keep it from the hook and the owner.
     virtual bool intercept(Byte_View /*datagram*/, const Packet_Origin& /*origin*/) { return false; }
 
+    /// Called once, as the socket begins to close: what is sent now still leaves, and datagrams may still come.
+    virtual void on_closing() {}
+
     /// Called once the socket is closed, and no datagram is being handed over any more.
     virtual void on_closed() {}
 

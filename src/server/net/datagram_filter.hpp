@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -27,9 +28,14 @@ public:
     /// handler. The bytes are lent for the call. `origin` names the sender and the local address that it reached.
     virtual bool handlePacket(Byte_View datagram, const Packet_Origin& origin) = 0;
 
-    /// Called once, without the server lock, when the socket has closed and the last `handlePacket` has returned.
-    /// It must wait for its own calls into the virtual server and the sink, which may both be gone afterwards.
+    /// Called once, without the server lock, as the socket closes, while what it sends still leaves. It must wait for
+    /// its own calls into the virtual server and the sink, which may both be gone afterwards. `handlePacket` may still
+    /// be called until the socket has closed.
     virtual void shutdown() = 0;
+
+    /// The connections that have said their last words and wait for them to arrive. A virtual server that stops gives
+    /// them a while before it closes the socket. Any thread may ask.
+    virtual std::size_t connections_ending() const { return 0; }
 };
 
 /// What a filter is made with.

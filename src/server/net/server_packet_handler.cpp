@@ -50,7 +50,13 @@ void Server_Packet_Handler::set_managers(KeyManager& identity, zentravox3::certi
 
 Error Server_Packet_Handler::start(Transport_Owner& owner) {
     m_owner = &owner;
-    if (auto error = m_udp_server.registerPort(*this, m_command_sink, m_addresses, m_port, owner)) return error;
+    UDPServer::Web_Servers web_servers;
+    if (auto error = m_udp_server.registerPort(*this, m_command_sink, m_addresses, m_port, owner, &web_servers))
+        return error;
+    {
+        const std::lock_guard lock(m_web_mutex);
+        m_web_servers = std::move(web_servers);
+    }
     if (&m_clock == &Clock::steady()) insertTimerEvent();
     return Error::ok;
 }
@@ -59,6 +65,15 @@ void Server_Packet_Handler::stop() {
     m_udp_server.removeOwnerPorts(this);
     removeTimerEvent();
     m_queues.stop();
+}
+
+std::size_t Server_Packet_Handler::accepted_connection_count() const {
+    std::size_t count = getConnectedClientCount();
+    const std::lock_guard lock(m_web_mutex);
+    for (const auto& web_server : m_web_servers) {
+        if (const auto alive = web_server.lock()) count += alive->connections_ending();
+    }
+    return count;
 }
 
 std::vector<ZV_Endpoint_Both> Server_Packet_Handler::get_binding_endpoints() const {

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/net/packet_handler_base.hpp"
 #include "log/log_throttle.hpp"
+#include "server/net/datagram_filter.hpp"
 #include "server/net/endpoint_table.hpp"
 #include "server/net/key_agreement.hpp"
 #include "server/net/packet_queue.hpp"
@@ -49,7 +51,8 @@ public:
     std::vector<std::string> get_binding_ips() const override;
     std::vector<std::thread::id> get_thread_id_list() const;
 
-    std::size_t accepted_connection_count() const override { return getConnectedClientCount(); }
+    /// With the web connections that wait for their last words to arrive.
+    std::size_t accepted_connection_count() const override;
     Traffic_Totals traffic_totals() const override;
     Connection_Info connection_info(std::uint16_t client_id, int mask) const override;
     Error store_connection_info(std::uint16_t client_id, const ParameterParser& report) override;
@@ -102,6 +105,9 @@ private:
     const std::vector<std::string> m_addresses;
     const std::uint16_t m_port;
     std::atomic<Transport_Owner*> m_owner = nullptr;
+
+    mutable std::mutex m_web_mutex; ///< Guards what follows.
+    std::vector<std::weak_ptr<Datagram_Filter>> m_web_servers;
 
     Key_Agreement m_key_agreement;
     Endpoint_Table m_endpoints;

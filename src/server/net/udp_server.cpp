@@ -33,12 +33,20 @@ private:
         return m_filter && m_filter->handlePacket(datagram, origin);
     }
 
+    /// So that the filter's last words leave before the socket closes.
+    void on_closing() override {
+        if (m_filter) m_filter->shutdown();
+        m_has_shut_down_filter = true;
+    }
+
     /// Packets keep this record alive for longer than its virtual server, so the filter cannot wait for the destructor.
     void on_closed() override {
-        if (const auto filter = std::exchange(m_filter, nullptr)) filter->shutdown();
+        const auto filter = std::exchange(m_filter, nullptr);
+        if (filter && !m_has_shut_down_filter) filter->shutdown();
     }
 
     std::shared_ptr<Datagram_Filter> m_filter;
+    bool m_has_shut_down_filter = false; ///< Belongs to the thread that closes the socket.
 };
 
 UDPServer::UDPServer(std::size_t thread_count, Datagram_Hook incoming, Datagram_Hook outgoing,
@@ -46,7 +54,8 @@ UDPServer::UDPServer(std::size_t thread_count, Datagram_Hook incoming, Datagram_
     : UDPSocket(Role::server, thread_count, incoming, outgoing), m_web_clients(std::move(web_clients)) {}
 
 Error UDPServer::registerPort(TransmissionReceiveBase& receiver, SCBody& sink,
-                              const std::vector<std::string>& addresses, std::uint16_t port, Transport_Owner& owner) {
+                              const std::vector<std::string>& addresses, std::uint16_t port, Transport_Owner& owner,
+                              Web_Servers* web_servers) {
     Sockets opened;
     for (const auto& address : addresses.empty() ? default_bind_addresses() : addresses) {
         if (auto error = bind(receiver, address, port, opened)) return error;
@@ -56,7 +65,10 @@ Error UDPServer::registerPort(TransmissionReceiveBase& receiver, SCBody& sink,
         return Error::unable_to_bind_network_port;
     }
     if (m_web_clients && owner.isWebRtcEnabled()) {
-        for (const auto& socket : opened) serve_web_clients(socket, sink, owner);
+        for (const auto& socket : opened) {
+            if (auto filter = serve_web_clients(socket, sink, owner); filter && web_servers)
+                web_servers->push_back(std::move(filter));
+        }
     }
     add_sockets(std::vector<std::shared_ptr<UDPSocketData>>(opened.begin(), opened.end()));
     return Error::ok;
@@ -81,16 +93,19 @@ Error UDPServer::bind(TransmissionReceiveBase& receiver, const std::string& addr
     }
 }
 
-void UDPServer::serve_web_clients(const std::shared_ptr<UDPServerSocketData>& socket, SCBody& sink,
-                                  Transport_Owner& owner) {
+std::shared_ptr<Datagram_Filter> UDPServer::serve_web_clients(const std::shared_ptr<UDPServerSocketData>& socket,
+                                                              SCBody& sink, Transport_Owner& owner) {
     auto send = [weak_socket = std::weak_ptr(socket)](Byte_Span bytes, const Packet_Origin& route) {
         const Routed_Datagram datagram{bytes.first(std::min(bytes.size(), largest_web_datagram)), route};
         if (const auto alive = weak_socket.lock()) alive->send({&datagram, 1});
     };
     try {
-        socket->set_filter(m_web_clients({io_context(), owner, sink, socket->local_endpoint(), std::move(send)}));
+        auto filter = m_web_clients({io_context(), owner, sink, socket->local_endpoint(), std::move(send)});
+        socket->set_filter(filter);
+        return filter;
     } catch (const std::exception& failure) {
         logger.error("failed to initialize webrtc socket: ", failure.what());
+        return nullptr;
     }
 }
 

@@ -57,7 +57,9 @@ public:
            const Clock& clock = Clock::steady(), std::size_t login_places = Login_Quota::most_places);
 
     bool handlePacket(Byte_View datagram, const Packet_Origin& origin) override;
+    /// Before the socket closes, so that every browser gets its close.
     void shutdown() override;
+    std::size_t connections_ending() const override { return m_lingering; }
     void sweepIdleSessions();
 
     void send(const Packet_Origin& route, Packet datagram) const { m_socket.send(datagram, route); }
@@ -104,7 +106,7 @@ public:
 
     /// @name The sessions that finish
     /// @{
-    /// Answers whether one more may linger, and if so counts it.
+    /// Answers whether one more may linger, and if so counts it. It is counted until it has closed.
     bool begin_lingering();
     void end_lingering() { --m_lingering; }
     /// @}

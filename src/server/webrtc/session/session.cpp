@@ -33,7 +33,7 @@ Session::Session(std::shared_ptr<Server> server, Strand strand)
     : m_server(std::move(server)), m_strand(std::move(strand)), m_last_activity(m_server->clock().now()) {}
 
 Session::~Session() {
-    if (m_lingers) m_server->end_lingering();
+    stop_lingering();
 }
 
 bool Session::associate(std::unique_ptr<Dtls_Context> context, const Packet_Origin& route) {
@@ -71,34 +71,46 @@ void Session::receive(Byte_View datagram) {
 }
 
 bool Session::close() {
-    if (m_is_closed.exchange(true)) return true;
+    if (m_is_closed.exchange(true)) {
+        stop_lingering();
+        return true;
+    }
     end();
-    const std::lock_guard lock(m_mutex);
-    if (!m_dtls) return false;
-
-    m_server->removeSessionByEndpoint(m_route.peer, *this);
-    m_sctp->sctpShutdown();
-    writeDtls();
-    m_dtls->notify_close();
-    m_sctp.reset();
-    m_dtls.reset();
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_dtls) {
+            m_server->removeSessionByEndpoint(m_route.peer, *this);
+            m_sctp->sctpShutdown();
+            writeDtls();
+            m_dtls->notify_close();
+            m_sctp.reset();
+            m_dtls.reset();
+        }
+    }
+    // Only now, since a server that stops waits for this before it closes the socket.
+    stop_lingering();
     return false;
 }
 
 void Session::finish() {
     if (m_is_closed || m_is_finishing.exchange(true)) return;
     end();
-    m_lingers = m_server->begin_lingering();
-    if (!m_lingers) {
+    if (!m_server->begin_lingering()) {
         close();
         return;
     }
+    // Should another thread close it meanwhile, the close below stops the count.
+    m_lingers = true;
     // The browser's last message has just come.
     touch();
     std::unique_lock lock(m_mutex);
     if (m_dtls && m_sctp->sctpShutdown() && writeDtls() && !m_sctp->has_ended()) return;
     lock.unlock();
     close();
+}
+
+void Session::stop_lingering() {
+    if (m_lingers.exchange(false)) m_server->end_lingering();
 }
 
 void Session::end() {

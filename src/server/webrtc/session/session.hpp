@@ -109,6 +109,7 @@ private:
     void sctpSend(Payload_Protocol protocol, std::uint16_t stream, Byte_View message);
     void send_timer_output();
     void end();
+    void stop_lingering();
 
     // These need the lock, and an associated session.
     Progress shake_hands(Byte_View datagram);
@@ -122,7 +123,7 @@ private:
     std::atomic<bool> m_is_closed = false;
     std::atomic<bool> m_is_finishing = false;
     std::atomic<bool> m_has_ended = false;
-    bool m_lingers = false; ///< Written once, by `finish`.
+    std::atomic<bool> m_lingers = false; ///< Whether the server counts it among those that linger.
     std::atomic<bool> m_is_held_back = false;
     std::atomic<std::size_t> m_waiting_datagrams = 0;
 
