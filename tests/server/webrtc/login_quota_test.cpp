@@ -28,11 +28,10 @@ struct Login_Places : testing::Test {
         return true;
     }
 
-    /// Takes a place whose handshake is complete.
-    bool take_settled(const std::string& address, std::uint16_t port = 1) {
-        if (!take(address, port)) return false;
-        held.back().settle();
-        return true;
+    /// Takes a place whose login cannot end yet, so that it does not give way.
+    bool hold(const std::string& address, std::uint16_t port = 1) {
+        held.push_back(quota.take(*ZV_Endpoint_Both::parse(address, port)));
+        return !!held.back();
     }
 
     std::size_t ways_given(const std::string& address) { return given_way[address].size(); }
@@ -94,7 +93,7 @@ TEST_F(Login_Places, OfAFullServerWhoseAddressesHoldOneEachGiveWayToNewcomersLon
     };
     for (std::size_t host = 0; host < Login_Quota::most_places; ++host) ASSERT_TRUE(take(host));
     places[0].renew();
-    places[2].settle();
+    places[2].renew();
     for (std::size_t host = 1000; host < 1004; ++host) EXPECT_TRUE(take(host));
     EXPECT_THAT(given_way, ElementsAre(1, 3, 4, 5));
     EXPECT_EQ(server_quota.size(), Login_Quota::most_places);
@@ -107,27 +106,23 @@ TEST_F(Login_Places, OfAFullServerWhoseAddressesHoldOneEachGiveWayToNewcomersLon
     EXPECT_EQ(given_way.size(), 4 + server_quota.lead() + 2);
 }
 
-TEST_F(Login_Places, ThatHaveSettledOrCannotYetEndNeverGiveWay) {
-    for (std::uint16_t port = 1; port <= 7; ++port) take_settled("192.0.2.1", port);
-    held.push_back(quota.take(*ZV_Endpoint_Both::parse("192.0.2.1", 8)));
+// A stranger who finishes handshakes and then says nothing holds its places no better than one who stops sooner.
+TEST_F(Login_Places, GiveWayWhateverStepTheirLoginHasReachedLongestWaitingSinceItFirst) {
+    for (std::uint16_t port = 1; port <= 8; ++port) take("192.0.2.1", port);
+    for (std::size_t place = 8; place-- > 0;) held[place].renew();
+    for (std::uint16_t port = 1; port <= 3; ++port) EXPECT_TRUE(take("192.0.2.2", port));
+    EXPECT_THAT(given_way["192.0.2.1"], ElementsAre(8, 7, 6));
+}
+
+TEST_F(Login_Places, GiveWayOnlyOnceTheirLoginCanEnd) {
+    for (std::uint16_t port = 1; port <= 8; ++port) hold("192.0.2.1", port);
     EXPECT_FALSE(take("192.0.2.2"));
     held.back().on_give_way([this] { given_way["192.0.2.1"].push_back(8); });
     EXPECT_TRUE(take("192.0.2.2"));
     EXPECT_THAT(given_way["192.0.2.1"], ElementsAre(8));
     EXPECT_FALSE(take("192.0.2.2", 2));
-    EXPECT_FALSE(take("192.0.2.1", 9));
     EXPECT_THAT(refusals(), ElementsAre("refusing web logins, since 8 are under way",
-                                        "refusing web logins from 192.0.2.2, which has 1 under way",
-                                        "refusing web logins from 192.0.2.1, which has 7 under way"));
-}
-
-TEST_F(Login_Places, GiveWayOnlyOnceTheirLoginCanEnd) {
-    for (std::uint16_t port = 1; port <= 8; ++port)
-        held.push_back(quota.take(*ZV_Endpoint_Both::parse("192.0.2.1", port)));
-    EXPECT_FALSE(take("192.0.2.2"));
-    held.back().on_give_way([this] { given_way["192.0.2.1"].push_back(8); });
-    EXPECT_TRUE(take("192.0.2.2"));
-    EXPECT_THAT(given_way["192.0.2.1"], ElementsAre(8));
+                                        "refusing web logins from 192.0.2.2, which has 1 under way"));
 }
 
 TEST_F(Login_Places, CountAnIpv6AddressByItsNetwork) {
@@ -154,8 +149,8 @@ TEST_F(Login_Places, AreFewForTheServerWhateverTheAddresses) {
 }
 
 TEST_F(Login_Places, RefusalsAreLoggedOnceForEachAddressInAPause) {
-    for (std::uint16_t port = 1; port <= 4; ++port) take_settled("192.0.2.1", port);
-    for (std::uint16_t port = 1; port <= 4; ++port) take_settled("192.0.2.2", port);
+    for (std::uint16_t port = 1; port <= 4; ++port) hold("192.0.2.1", port);
+    for (std::uint16_t port = 1; port <= 4; ++port) hold("192.0.2.2", port);
     for (int round = 0; round < 100; ++round) {
         take("192.0.2.1", 100);
         take("192.0.2.2", 100);
@@ -167,7 +162,7 @@ TEST_F(Login_Places, RefusalsAreLoggedOnceForEachAddressInAPause) {
     EXPECT_EQ(refusals().back(), "refusing web logins from 192.0.2.1, which has 4 under way");
 
     held.clear();
-    for (std::size_t host = 0; quota.size() < 8; ++host) take_settled(concat("10.0.0.", host));
+    for (std::size_t host = 0; quota.size() < 8; ++host) hold(concat("10.0.0.", host));
     for (int round = 0; round < 100; ++round) take("198.51.100.1");
     EXPECT_THAT(refusals(), SizeIs(4));
     EXPECT_EQ(refusals().back(), "refusing web logins, since 8 are under way");

@@ -66,6 +66,73 @@ def openssl(port, address="127.0.0.1", *options):
     return subprocess.Popen([*command, *options], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 
 
+class SilentFlood:
+    """OpenSSL clients from ports of one address, each of which shakes hands and then says nothing, as many as are
+    asked for: one that the server ends is replaced."""
+
+    HANDSHAKE_DONE = b"SRTP Extension negotiated"
+
+    def __init__(self, port, address, count):
+        self.command = f"openssl s_client -dtls1_2 -connect 127.0.0.1:{port} -bind {address}:0 -use_srtp SRTP_AES128_CM_SHA1_80"
+        self.count = count
+        self.selector = selectors.DefaultSelector()
+        self.finished = set()  # the clients that have shaken hands
+        self.lock = threading.Lock()
+        self.stop, self.stopper = socket.socketpair()
+        self.selector.register(self.stop, selectors.EVENT_READ)
+        self.thread = threading.Thread(target=self.run)
+
+    def __enter__(self):
+        for _ in range(self.count):
+            self.start_one()
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stopper.send(b"x")
+        self.thread.join()
+        for key in list(self.selector.get_map().values()):
+            if key.fileobj is not self.stop:
+                self.end(key.data)
+        self.selector.close()
+        self.stop.close()
+        self.stopper.close()
+
+    def start_one(self):
+        client = subprocess.Popen(self.command.split(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        os.set_blocking(client.stdout.fileno(), False)
+        client.output = b""
+        self.selector.register(client.stdout, selectors.EVENT_READ, client)
+
+    def end(self, client):
+        self.selector.unregister(client.stdout)
+        client.kill()
+        client.communicate()
+        with self.lock:
+            self.finished.discard(client)
+
+    def run(self):
+        while True:
+            for key, _ in self.selector.select():
+                if key.fileobj is self.stop:
+                    return
+                client = key.data
+                block = client.stdout.read()
+                if block:
+                    client.output += block
+                    if self.HANDSHAKE_DONE in client.output:
+                        with self.lock:
+                            self.finished.add(client)
+                elif block is not None:
+                    self.end(client)
+                    self.start_one()
+
+    def shaken_hands(self):
+        """How many of the clients have finished their handshakes."""
+        with self.lock:
+            return len(self.finished)
+
+
 def has_shaken_hands(client, timeout):
     """Whether an OpenSSL client has finished its handshake and ended."""
     try:
@@ -354,6 +421,17 @@ class OutsideClients(unittest.TestCase):
         self.assertEqual(len(answers(flood, SERVER_HELLO, deadline=time.monotonic() + 30)), len(flood))
         with Chromium() as browser:
             outcomes = browser.evaluate(f"Visitor.crowd(10, '127.0.0.1', {port})")
+        # Milliseconds, or why a login failed.
+        self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_browsers_log_in_while_one_address_fills_every_place_with_finished_handshakes(self):
+        port = self.start_server("0.0.0.0", slots=32)
+        with Chromium() as browser, SilentFlood(port, "127.0.0.9", 256 + 16) as flood:
+            deadline = time.monotonic() + 60
+            while flood.shaken_hands() < 256 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            outcomes = browser.evaluate(f"Visitor.crowd(3, '127.0.0.1', {port})")
         # Milliseconds, or why a login failed.
         self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
 

@@ -309,6 +309,19 @@ TEST_F(Web_Login_Places, ComeBackAfterEachEndingAndARefusedAddressIsLoggedOnceIn
     EXPECT_EQ(refusals(), 2);
 }
 
+// Were a finished handshake a claim to its place, one address could keep everybody out with handshakes alone.
+TEST_F(Web_Login_Places, ThatHaveShakenHandsGiveWayToNewcomersLongestWaitingFirst) {
+    std::list<Memory_Browser> strangers;
+    while (strangers.size() < places) greet(strangers.emplace_back(*this, "203.0.113.1"));
+    Memory_Browser newcomer(*this, "198.51.100.1");
+    const Browser_Login login = greet(newcomer);
+    newcomer.send(login.message());
+    EXPECT_THAT(newcomer.await(), StartsWith("serverlogin"));
+    EXPECT_FALSE(web_server->findSessionByEndpoint(strangers.front().origin.peer));
+    for (auto stranger = std::next(strangers.begin()); stranger != strangers.end(); ++stranger)
+        EXPECT_TRUE(web_server->findSessionByEndpoint(stranger->origin.peer));
+}
+
 TEST_F(Web_Login_Places, ThatAreHalfOpenGiveWayToNewcomersLongestWaitingFirst) {
     // A crowd behind one address, and as many addresses that hold one place each.
     for (const bool is_one_address : {true, false}) {

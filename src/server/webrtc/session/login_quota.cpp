@@ -36,13 +36,6 @@ void Login_Quota::Place::renew() {
     }
 }
 
-void Login_Quota::Place::settle() {
-    if (Login_Quota* const quota = m_quota) {
-        const std::lock_guard lock(quota->m_mutex);
-        quota->settle(m_ticket);
-    }
-}
-
 Login_Quota::Place Login_Quota::take(const ZV_Endpoint_Both& peer) {
     std::string address = address_key(peer);
     Give_Way crowded_out;
@@ -91,36 +84,22 @@ void Login_Quota::give_back(std::uint64_t ticket) {
 
 void Login_Quota::set_give_way(std::uint64_t ticket, Give_Way give_way) {
     const auto holder = m_holders.find(ticket);
-    if (holder == m_holders.end() || holder->second.give_way) return;
+    if (holder == m_holders.end() || holder->second.give_way || !give_way) return;
     holder->second.give_way = std::move(give_way);
-    holder->second.is_half_open = true;
     Holding& holding = m_holdings.at(holder->second.address);
     unrank(holder->second.address, holding);
-    holding.half_open.emplace(holder->second.since, ticket);
+    holding.waiting.emplace(holder->second.since, ticket);
     rank(holder->second.address, holding);
 }
 
 void Login_Quota::renew(std::uint64_t ticket) {
-    move_on(ticket, true);
-}
-
-void Login_Quota::settle(std::uint64_t ticket) {
-    move_on(ticket, false);
-}
-
-void Login_Quota::move_on(std::uint64_t ticket, bool is_still_half_open) {
     const auto holder = m_holders.find(ticket);
-    if (holder == m_holders.end() || !holder->second.is_half_open) return;
+    if (holder == m_holders.end() || !holder->second.give_way) return;
     Holding& holding = m_holdings.at(holder->second.address);
     unrank(holder->second.address, holding);
-    holding.half_open.erase(holder->second.since);
+    holding.waiting.erase(holder->second.since);
     holder->second.since = ++m_last_move;
-    if (is_still_half_open) {
-        holding.half_open.emplace(holder->second.since, ticket);
-    } else {
-        holder->second.is_half_open = false;
-        holder->second.give_way = {};
-    }
+    holding.waiting.emplace(holder->second.since, ticket);
     rank(holder->second.address, holding);
 }
 
@@ -129,7 +108,7 @@ Login_Quota::Give_Way Login_Quota::crowd_out(const std::string& address, std::si
     auto largest = m_ranks.begin();
     if (largest != m_ranks.end() && largest->address == address) ++largest;
     if (largest == m_ranks.end() || largest->places + m_lead < held) return {};
-    const auto holder = m_holders.find(m_holdings.at(largest->address).half_open.begin()->second);
+    const auto holder = m_holders.find(m_holdings.at(largest->address).waiting.begin()->second);
     Give_Way give_way = std::move(holder->second.give_way);
     remove(holder);
     return give_way;
@@ -138,7 +117,9 @@ Login_Quota::Give_Way Login_Quota::crowd_out(const std::string& address, std::si
 void Login_Quota::remove(std::unordered_map<std::uint64_t, Holder>::iterator holder) {
     const auto holding = m_holdings.find(holder->second.address);
     unrank(holding->first, holding->second);
-    if (holder->second.is_half_open) holding->second.half_open.erase(holder->second.since);
+    if (const auto waiting = holding->second.waiting.find(holder->second.since);
+        waiting != holding->second.waiting.end() && waiting->second == holder->first)
+        holding->second.waiting.erase(waiting);
     if (--holding->second.places == 0) {
         m_holdings.erase(holding);
     } else {
@@ -149,11 +130,11 @@ void Login_Quota::remove(std::unordered_map<std::uint64_t, Holder>::iterator hol
 }
 
 void Login_Quota::unrank(const std::string& address, const Holding& holding) {
-    if (!holding.half_open.empty()) m_ranks.erase({holding.places, holding.half_open.begin()->first, address});
+    if (!holding.waiting.empty()) m_ranks.erase({holding.places, holding.waiting.begin()->first, address});
 }
 
 void Login_Quota::rank(const std::string& address, const Holding& holding) {
-    if (!holding.half_open.empty()) m_ranks.insert({holding.places, holding.half_open.begin()->first, address});
+    if (!holding.waiting.empty()) m_ranks.insert({holding.places, holding.waiting.begin()->first, address});
 }
 
 bool Login_Quota::is_news(const std::string& address, Clock::time_point now) {

@@ -20,13 +20,13 @@ namespace com::zentravox::server::webrtc {
 /// The places for login sessions on one server, counted by peer address (`address_key`). Any thread may use it.
 ///
 /// While places are free, anybody takes one, so that the browsers behind one router log in together. Once all are
-/// taken, a newcomer takes the place of the half-open login that has waited longest for its browser among the other
+/// taken, a newcomer takes the place of the login that has waited longest for its browser among the other
 /// addresses that hold the most, as long as they hold at least as many as the newcomer's, less the `lead` that the
 /// newcomer's may come to hold beyond them; that login gives way. So strangers who fill the server, from one address
 /// or from as many as there are places, keep nobody out, while the browsers of an office log in together, and what an
-/// address holds beyond others that contend with it stays bounded. A login is half-open until its handshake is
-/// complete: one that its browser has carried so far gives way no more. A newcomer that is refused is left unanswered,
-/// and its browser repeats its hello.
+/// address holds beyond others that contend with it stays bounded. Each step of a login puts it last in the order, but
+/// none, not even a complete handshake, is a claim to its place: only logging in is, when the place is given back. A
+/// newcomer that is refused is left unanswered, and its browser repeats its hello.
 class Login_Quota {
 public:
     static constexpr std::size_t most_places = 256;
@@ -56,11 +56,8 @@ public:
         /// Until this is set, the place does not give way.
         void on_give_way(Give_Way give_way);
 
-        /// The server has answered the browser, so the login waits for it from now on.
+        /// The login has moved on, and waits for its browser from now on.
         void renew();
-
-        /// The handshake is complete: the place no longer gives way.
-        void settle();
 
     private:
         friend Login_Quota;
@@ -87,13 +84,13 @@ private:
     struct Holder {
         std::string address;
         std::uint64_t since = 0; ///< When the login last moved on, as a number that only grows.
-        Give_Way give_way;
-        bool is_half_open = false; ///< Whether it may give way.
+        Give_Way give_way;       ///< Until it is set, the place does not give way.
     };
     /// What one address holds.
     struct Holding {
         std::size_t places = 0;
-        std::map<std::uint64_t, std::uint64_t> half_open; ///< Tickets by `Holder::since`, the longest waiting first.
+        std::map<std::uint64_t, std::uint64_t> waiting; ///< Those that may give way, by `Holder::since`, the longest
+                                                        ///< waiting first.
     };
     /// An address that holds a place which may give way. The first gives way first.
     struct Rank {
@@ -110,10 +107,8 @@ private:
     // These need the lock.
     void give_back(std::uint64_t ticket);
     void set_give_way(std::uint64_t ticket, Give_Way give_way);
+    /// Puts a place last in the order in which places give way.
     void renew(std::uint64_t ticket);
-    void settle(std::uint64_t ticket);
-    /// Puts a half-open place last in the order in which places give way, or takes it out once it has settled.
-    void move_on(std::uint64_t ticket, bool is_still_half_open);
     /// Frees the place that gives way to an address holding so many, if there is one, and answers what ends its login.
     Give_Way crowd_out(const std::string& address, std::size_t held);
     void remove(std::unordered_map<std::uint64_t, Holder>::iterator holder);
@@ -131,7 +126,7 @@ private:
     mutable std::mutex m_mutex;                          ///< Guards what follows.
     std::unordered_map<std::uint64_t, Holder> m_holders; ///< By ticket.
     std::unordered_map<std::string, Holding> m_holdings; ///< Only the addresses that hold a place.
-    std::set<Rank> m_ranks;                              ///< Only the addresses that hold a half-open place.
+    std::set<Rank> m_ranks;                              ///< Only the addresses that hold a place that may give way.
     std::size_t m_places = 0;
     std::uint64_t m_last_ticket = 0;
     std::uint64_t m_last_move = 0;

@@ -23,7 +23,7 @@ void Login_Session::take_turn() {
 }
 
 void Login_Session::onConnected() {
-    m_place.settle();
+    m_place.renew();
 }
 
 void Login_Session::on_end() {
