@@ -268,6 +268,8 @@ public:
 
     /// False for a packet that nothing waits for.
     bool releaseAckWaiter(Packet_Type type, std::uint16_t id);
+    /// Whether a command packet with this ID has never been taken: neither delivered nor waiting here.
+    bool is_new_command(Packet_Type type, std::uint16_t id) const;
     void removeAckWaiters();
     /// @}
 
@@ -285,6 +287,7 @@ private:
     // These need the lock.
     Packet_Ids& ids(Packet_Type type) { return m_ids[index_of(type)]; }
     Sort_List& sort_list(Packet_Type type) { return m_sort_lists[type == Packet_Type::COMMAND ? 0 : 1]; }
+    const Sort_List& sort_list(Packet_Type type) const { return m_sort_lists[type == Packet_Type::COMMAND ? 0 : 1]; }
     std::size_t mtu() const { return get_packet_mtu(m_route.peer.is_v6()); }
     bool isValidPacketID(std::uint16_t id, Packet_Type type);
     bool admits(const IncomingPacket& packet);
@@ -322,6 +325,8 @@ private:
     Round_Trip m_round_trip;
     std::array<Sort_List, 2> m_sort_lists;
     Send_Window m_send_window;
+    /// New command packets that a server takes from its peer while it holds back the peer's commands.
+    std::size_t m_hold_back_credit = 0;
     Peer_Report m_peer_report;
     std::variant<std::monostate, Ed25519_Handshake, X25519_Handshake> m_handshake;
     std::vector<IncomingPacket> m_packet_cache;

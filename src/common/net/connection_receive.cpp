@@ -35,6 +35,8 @@ Connection::Reception Connection::receive(IncomingPacket& packet, std::size_t ov
         return Reception::short_whisper;
     }
     if (!packet.validateUnencryptedPacket()) return Reception::refused;
+    // Only here, with the peer proven, since holding back spends what the peer has earned.
+    if (m_role == Role::server && isResendingPacketType(type) && must_hold_back(packet)) return Reception::refused;
     return receivedPacket(packet, reception, overhead);
 }
 
@@ -50,19 +52,31 @@ bool Connection::admits(const IncomingPacket& packet) {
         if (packet.isUnencrypted()) return false;
         // Only a peer that ignores its window sends further ahead. Dropped unacknowledged, a packet comes again later.
         if (!sort_list(type).is_within_reach(packet.getPacketID(), Send_Window::ack_window_size)) return false;
-        if (m_role == Role::server && must_hold_back(packet)) return false;
+        if (m_role == Role::server && !isAccepted() &&
+            sort_list(type).getLastCompletePacketID().distance_to(packet.getPacketID()) > pending_window) {
+            return false;
+        }
     }
     return type == Packet_Type::COMMAND || type == Packet_Type::ACK || (m_keys.isCryptoInitComplete() && isAccepted());
 }
 
 bool Connection::must_hold_back(const IncomingPacket& command) {
-    // A client that does not take our answers as fast as it asks does not get to cause more of them, before they would
-    // overflow its queue. A full window alone says nothing of the sort: it is full whenever we send much, and a client
-    // whose commands were dropped for it would have to send them again. A client has no such rule: with both queues
-    // deep, each side would drop the very packets that the other needs acknowledged.
-    if (m_send_window.queued() > Send_Window::hold_back_depth) return true;
-    const Packet_Number last = sort_list(command.getType()).getLastCompletePacketID();
-    return !isAccepted() && last.distance_to(command.getPacketID()) > pending_window;
+    // A client that does not take our answers does not get to cause more of them, before they would overflow its
+    // queue. One that takes them, however slowly, pays for each new command packet with a packet that it acknowledged
+    // while the queue was deep, and so is never made to give a command up. A full window alone says nothing of the
+    // sort: it is full whenever we send much. A client has no such rule: with both queues deep, each side would drop
+    // the very packets that the other needs acknowledged.
+    if (m_send_window.queued() <= Send_Window::hold_back_depth) return false;
+    // Its first copy was taken, and the peer waits only for the acknowledgement, which costs nothing.
+    if (sort_list(command.getType()).has_had(command.getPacketID())) return false;
+    if (m_hold_back_credit == 0) return true;
+    --m_hold_back_credit;
+    return false;
+}
+
+bool Connection::is_new_command(Packet_Type type, std::uint16_t id) const {
+    const Lock lock(m_mutex);
+    return !sort_list(type).has_had(id);
 }
 
 Connection::Reception Connection::check_signature(const IncomingPacket& packet) const {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 
 #include "base/scope_exit.hpp"
@@ -113,7 +114,11 @@ bool Connection::isAckWaiter(Packet_Type type, std::uint16_t id) {
 
 bool Connection::releaseAckWaiter(Packet_Type type, std::uint16_t id) {
     const Lock lock(m_mutex);
-    return m_send_window.acknowledge(type, id);
+    if (!m_send_window.acknowledge(type, id)) return false;
+    if (m_role == Role::server && m_send_window.queued() > Send_Window::hold_back_depth) {
+        m_hold_back_credit = std::min(m_hold_back_credit + 1, Send_Window::most_hold_back_credit);
+    }
+    return true;
 }
 
 void Connection::removeAckWaiters() {

@@ -60,10 +60,12 @@ void PacketHandler_Base::receive_on(const std::shared_ptr<Connection>& connectio
                                       IncomingConfirmationPacket(std::move(packet)));
         case Packet_Type::COMMAND:
         case Packet_Type::COMMAND_LOW: {
-            if (connection->isAccepted() && holds_back_commands_of(*connection)) return;
+            const std::uint16_t id = packet.getPacketID();
+            // A copy of one already taken is acknowledged again, whatever the load: the peer waits for nothing else.
+            if (connection->isAccepted() && holds_back_commands_of(*connection) && connection->is_new_command(type, id))
+                return;
             // Kept before it is acknowledged: once the acknowledgement is out the sender's window moves on, and what
             // it sends next, perhaps to another of our threads, must find this one here to be within reach.
-            const std::uint16_t id = packet.getPacketID();
             const bool is_new = connection->addPacketToSortList(IncomingResendingPacket(std::move(packet)), reception);
             acknowledge(*connection, type, id);
             if (is_new) deliver_commands(connection, type);

@@ -33,6 +33,11 @@ public:
 
     /// False for a packet that it has, or has had.
     bool add(IncomingResendingPacket packet);
+    /// Whether a packet with this ID is here, or has been delivered.
+    bool has_had(std::uint16_t id) const {
+        const Packet_Number number = m_LastCompletePacketID.nearest(id);
+        return number <= m_LastCompletePacketID || m_SortedPacketList.contains(number);
+    }
 
     /// Whether a packet with this ID may wait here: at most `window` IDs past the first one that is missing, as far as
     /// a sender gets that never has more than `window` packets unacknowledged. While a command is being handed over,

@@ -279,6 +279,48 @@ TEST_F(Engine, TakesAClientsCommandsWhileItsWindowIsFullButNotWhileItsQueueIsDee
     EXPECT_THAT(server.sink.commands.take(), ElementsAre("while deep"));
 }
 
+// A client that reads, however slowly, pays for each new command with a packet that it has acknowledged meanwhile,
+// and so never has to give one up. One that reads nothing gets nothing more taken.
+TEST_F(Engine, TakesANewCommandWhileItsQueueIsDeepForEachPacketThatTheClientHasAcknowledgedMeanwhile) {
+    log_in();
+    server.send_many(Send_Window::hold_back_depth + 1000, "deep");
+    auto down = server.sent.take();
+    client.send("first");
+    client.send("second");
+    const auto commands = client.sent.take();
+    const auto offer = [&] {
+        for (const auto& datagram : commands) server.receive(datagram.bytes, client.address);
+        return server.sink.commands.take();
+    };
+    EXPECT_THAT(offer(), IsEmpty());
+
+    for (const char* expected : {"first", "second"}) {
+        client.receive(down.front().bytes, server.address);
+        down.erase(down.begin());
+        carry_to_server();
+        EXPECT_THAT(offer(), ElementsAre(expected));
+        EXPECT_THAT(offer(), IsEmpty());
+    }
+}
+
+// The client waits only for the acknowledgement of a command that was taken, which costs nothing, however deep the
+// queue.
+TEST_F(Engine, AcknowledgesACopyOfACommandThatItHasTakenWhileItsQueueIsDeep) {
+    log_in();
+    client.send("taken");
+    const auto command = client.sent.take().at(0).bytes;
+    server.receive(command, client.address);
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("taken"));
+    server.send_many(Send_Window::hold_back_depth + 1000, "deep");
+    server.sent.take();
+
+    server.receive(command, client.address);
+    const auto answers = server.sent.take();
+    ASSERT_THAT(answers, SizeIs(1));
+    EXPECT_EQ(IncomingPacket(Role::client, answers.front().bytes).getType(), Packet_Type::ACK);
+    EXPECT_THAT(server.sink.commands.take(), IsEmpty());
+}
+
 TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
     log_in();
     const std::string text = noise(IncomingResendingPacket::largest_joined(Role::server), 3);
