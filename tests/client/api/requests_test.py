@@ -323,6 +323,35 @@ class Requests(unittest.TestCase):
         self.assertEqual(heard, [("info", "/file", 3)] * 3)
         self.assertEqual(self.host.getTransferStatus(transfer), C.FILETRANSFER_ACTIVE)
 
+    def test_an_upload_sent_away_while_sending_completes_when_its_server_takes_the_rest_and_closes(self):
+        heard = self.log_in_hearing_files()
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        content = os.urandom(3_000_000)
+        with open(os.path.join(folder, "big"), "wb") as file:
+            file.write(content)
+        transfer = ctypes.c_uint16()
+        self.assertEqual(self.call("sendFile", 1, "secret", "big", 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
+        self.server.expect("ftinitupload", clientftfid=transfer.value)
+        listener = self.enterContext(socket.create_server(("127.0.0.1", 0)))
+        self.server.send("notifystartupload", clientftfid=transfer.value, serverftfid=5, ftkey="k" * 32,
+                         port=listener.getsockname()[1], ip="127.0.0.1", seekpos=0, proto=1)
+        self.server.run_until(lambda: select.select([listener], [], [], 0)[0])
+        connection = self.enterContext(listener.accept()[0])
+        connection.settimeout(10)
+        received = b""
+        while len(received) < 100_000:
+            received += connection.recv(65536)
+
+        other = self.reconnect_elsewhere()
+        while chunk := connection.recv(65536):
+            received += chunk
+        self.assertEqual(received, b"k" * 32 + content)
+        with self.assertRaises(TimeoutError):  # It has acknowledged every byte, and stores them.
+            other.run_until(lambda: heard, patience=0.5)
+        connection.close()
+        other.run_until(lambda: heard)
+        self.assertEqual(heard, [("status", transfer.value, C.ERROR_file_transfer_complete)])
+
     def test_a_transfer_asked_for_on_one_connection_is_never_requested_on_the_next(self):
         # The host is preloaded with a shim that holds the opening of these files until their gate goes.
         endings = {}

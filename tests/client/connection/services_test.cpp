@@ -96,9 +96,9 @@ struct Library_Files {
     const std::string key = std::string(32, 'k');
     const Tcp_Peer listener = Tcp_Peer::listening();
     Temp_Folder folder;
-    Manual_Clock still; ///< Nothing times out.
+    Manual_Clock hands; ///< Nothing times out unless the test moves them.
     Mailbox<Error> endings;
-    clientlib::FileManager files{[this](std::uint16_t, Error status, auto...) { endings.post(status); }, still};
+    clientlib::FileManager files{[this](std::uint16_t, Error status, auto...) { endings.post(status); }, hands};
 };
 
 struct Uploads : Library_Files, Connection_Fixture {
@@ -120,7 +120,7 @@ struct Uploads : Library_Files, Connection_Fixture {
     }
 };
 
-TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedWhenTheConnectionEnds) {
+TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedAMinuteAfterTheConnectionEnds) {
     // Lost, kicked, and given up over a command that cannot be read.
     const std::function<void()> enders[] = {
         [this] { lose_connection(); },
@@ -133,19 +133,21 @@ TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedWhenTheCon
         EXPECT_EQ(peer.receive(4), "abc"); // And the end of it.
         end();
         EXPECT_EQ(handler->getConnectStatus(), STATUS_DISCONNECTED);
+        hands.advance(61s);
         EXPECT_EQ(endings.next(), Error::file_transfer_interrupted);
     }
 }
 
-TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsGoesOnAndIsInterruptedOnceTheServerHasItAll) {
+TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsGoesOnAndCompletesWhenTheServerClosesHavingItAll) {
     listener.set_receive_buffer(2048);
     const std::string content = file_content(100000);
     establish();
-    const Tcp_Peer peer = start(content);
+    Tcp_Peer peer = start(content);
     ASSERT_TRUE(eventually([&] { return !peer.is_quiet(); }));
-    lose_connection();
+    tell("notifyclientleftview cfid=1 ctid=0 reasonmsg=m clid=7 reasonid=5" + by_bob);
     EXPECT_EQ(peer.receive(content.size() + 1), content);
-    EXPECT_EQ(endings.next(), Error::file_transfer_interrupted);
+    peer.close();
+    EXPECT_EQ(endings.next(), Error::file_transfer_complete);
 }
 
 /// A question goes out behind a request that the server refuses. What file information comes between the two replies
