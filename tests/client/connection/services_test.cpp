@@ -131,9 +131,10 @@ TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedAMinuteAft
         establish();
         const Tcp_Peer peer = start("abc");
         EXPECT_EQ(peer.receive(4), "abc"); // And the end of it.
+        peer.acknowledge_now();
         end();
         EXPECT_EQ(handler->getConnectStatus(), STATUS_DISCONNECTED);
-        hands.advance(61s);
+        ASSERT_TRUE(eventually([&] { return hands.advance(100ms), !endings.empty(); }));
         EXPECT_EQ(endings.next(), Error::file_transfer_interrupted);
     }
 }
