@@ -222,12 +222,12 @@ class Requests(unittest.TestCase):
                         heard.append(("reply", code, return_code and return_code.decode())))
         return heard
 
-    def upload_taken_whole(self):
-        """An upload of "abc" into channel 1 with the password "secret", whose server takes every byte and keeps
-        its connection open."""
+    def start_upload(self, content):
+        """An upload of a file with this content into channel 1 with the password "secret": its ID, and the
+        connection on which the server has read the key."""
         folder = self.enterContext(tempfile.TemporaryDirectory())
         with open(os.path.join(folder, "file"), "wb") as file:
-            file.write(b"abc")
+            file.write(content)
         transfer = ctypes.c_uint16()
         self.assertEqual(self.call("sendFile", 1, "secret", "file", 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
         self.server.expect("ftinitupload", clientftfid=transfer.value)
@@ -237,11 +237,24 @@ class Requests(unittest.TestCase):
         self.server.run_until(lambda: select.select([listener], [], [], 0)[0])
         connection = self.enterContext(listener.accept()[0])
         connection.settimeout(10)
+        key = b""
+        while len(key) < 32:
+            key += connection.recv(32 - len(key))
+        self.assertEqual(key, b"k" * 32)
+        return transfer.value, connection
+
+    @staticmethod
+    def take_the_rest(connection):
         received = b""
-        while chunk := connection.recv(100):
+        while chunk := connection.recv(65536):
             received += chunk
-        self.assertEqual(received, b"k" * 32 + b"abc")
-        return transfer.value
+        return received
+
+    def upload_taken_whole(self):
+        """An upload of "abc", whose server takes every byte and keeps its connection open."""
+        transfer, connection = self.start_upload(b"abc")
+        self.assertEqual(self.take_the_rest(connection), b"abc")
+        return transfer
 
     def library_question(self, before=lambda: None):
         """The library's next question about the upload's file, once the server has answered what came before the
@@ -325,32 +338,16 @@ class Requests(unittest.TestCase):
 
     def test_an_upload_sent_away_while_sending_completes_when_its_server_takes_the_rest_and_closes(self):
         heard = self.log_in_hearing_files()
-        folder = self.enterContext(tempfile.TemporaryDirectory())
         content = os.urandom(3_000_000)
-        with open(os.path.join(folder, "big"), "wb") as file:
-            file.write(content)
-        transfer = ctypes.c_uint16()
-        self.assertEqual(self.call("sendFile", 1, "secret", "big", 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
-        self.server.expect("ftinitupload", clientftfid=transfer.value)
-        listener = self.enterContext(socket.create_server(("127.0.0.1", 0)))
-        self.server.send("notifystartupload", clientftfid=transfer.value, serverftfid=5, ftkey="k" * 32,
-                         port=listener.getsockname()[1], ip="127.0.0.1", seekpos=0, proto=1)
-        self.server.run_until(lambda: select.select([listener], [], [], 0)[0])
-        connection = self.enterContext(listener.accept()[0])
-        connection.settimeout(10)
-        received = b""
-        while len(received) < 100_000:
-            received += connection.recv(65536)
-
+        transfer, connection = self.start_upload(content)
+        received = connection.recv(100_000)
         other = self.reconnect_elsewhere()
-        while chunk := connection.recv(65536):
-            received += chunk
-        self.assertEqual(received, b"k" * 32 + content)
+        self.assertEqual(received + self.take_the_rest(connection), content)
         with self.assertRaises(TimeoutError):  # It has acknowledged every byte, and stores them.
             other.run_until(lambda: heard, patience=0.5)
         connection.close()
         other.run_until(lambda: heard)
-        self.assertEqual(heard, [("status", transfer.value, C.ERROR_file_transfer_complete)])
+        self.assertEqual(heard, [("status", transfer, C.ERROR_file_transfer_complete)])
 
     def test_a_transfer_asked_for_on_one_connection_is_never_requested_on_the_next(self):
         # The host is preloaded with a shim that holds the opening of these files until their gate goes.
