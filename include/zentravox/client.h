@@ -850,12 +850,14 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
  *  after the last byte has left; an old server, which does not say so, is taken to have it when it has been silent for
  *  half a second after that byte. A server that ends the connection before it has received every byte fails the
  *  upload with ERROR_lost_file_transfer_connection. While a server that has received every byte has yet to confirm
- *  them, it is asked every few seconds what it has stored of the file, through its file information (answered to the
- *  library, and neither to onFileInfoEvent nor to onServerErrorEvent). Its word that it has the whole file completes
- *  the upload; once it has shown for a minute no sign of still reading, neither taking more nor storing more, the
- *  upload fails with ERROR_lost_file_transfer_connection. If the handler's connection ends, the upload goes on, and
- *  ends with ERROR_file_transfer_interrupted once the server has received every byte, unless the server confirms them
- *  first.
+ *  them, it is asked every few seconds what it has stored of the file, through its file information. Each question
+ *  goes right behind a request about channel 0, which no server has, so that its answer is told from every other;
+ *  both are answered to the library, and neither to onFileInfoEvent nor to onServerErrorEvent. Its word that it has
+ *  the whole file completes the upload; once it has shown for a minute no sign of still reading, neither taking more
+ *  nor storing more, the upload fails with ERROR_lost_file_transfer_connection. If the handler's connection ends, the
+ *  upload goes on, and the server's close after every byte still completes it; nothing else can then show that the
+ *  server reads or fails, so without that close it ends with ERROR_file_transfer_interrupted a minute after the
+ *  server took its last byte.
  *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
  *                          name of the local file.
  *  @param overwrite        Whether it replaces a file that is there.
@@ -894,7 +896,8 @@ ZVXCLIENT_API unsigned int zvxclient_requestFileList(uint64_t handlerID, uint64_
                                                      const char* channelPassword, const char* path,
                                                      const char* returnCode);
 
-/** Asks for the size and the date of a file, which come through onFileInfoEvent before the reply to the request. */
+/** Asks for the size and the date of a file, which come through onFileInfoEvent before the reply to the request. A
+ *  server sends no reply to a request that succeeds without a return code, null or empty. */
 ZVXCLIENT_API unsigned int zvxclient_requestFileInfo(uint64_t handlerID, uint64_t channelID,
                                                      const char* channelPassword, const char* file,
                                                      const char* returnCode);

@@ -15,8 +15,14 @@ namespace com::zentravox::client {
 inline constexpr std::string_view internal_code_prefix = "__";
 inline constexpr char internal_tag_end = '_';
 
-/// The tag of the library's questions about files that it has uploaded. The tags of other requests are never 0.
+/// The tags of the library's questions about files that it has uploaded, and of the request that opens each of them.
+/// The tags of other requests are never these.
 inline constexpr std::uint16_t stored_size_tag = 0;
+inline constexpr std::uint16_t question_opening_tag = 0xffff;
+
+constexpr bool is_file_question_tag(std::uint16_t tag) {
+    return tag == stored_size_tag || tag == question_opening_tag;
+}
 
 /// Hands commands to the packet engine. Success means queued, not carried out; a command that the queue cannot take
 /// whole is refused with `currently_not_possible`.

@@ -68,7 +68,7 @@ std::string Own_Client::changes() {
 std::optional<std::uint16_t> Own_Client::next_tag() {
     const std::uint16_t last = m_selfUpdateTag;
     while (++m_selfUpdateTag != last) {
-        if (m_selfUpdateTag != stored_size_tag && !m_pendingSelfUpdates.contains(m_selfUpdateTag))
+        if (!is_file_question_tag(m_selfUpdateTag) && !m_pendingSelfUpdates.contains(m_selfUpdateTag))
             return m_selfUpdateTag;
     }
     return std::nullopt;

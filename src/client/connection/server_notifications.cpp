@@ -52,7 +52,6 @@ Error Server_Notifications::processError(const ParameterParser& command) {
         if (reply.stored_size) m_transfers.take_stored_size(*reply.stored_size);
         return Error::ok;
     }
-    m_transfers.release_held_info(); // It answers the command that this replies to.
     if (is_own_request && reply.code == ERROR_ok && !reply.return_code) return Error::ok;
     if (auto error = report(reply, command)) return error;
     if (m_state.m_connectStatus == STATUS_CONNECTING) m_connector.statusDisconnected(std::move(lock));
@@ -66,9 +65,13 @@ Error Server_Notifications::settle_own_request(Reply& reply) {
     const auto tag = strings::Number::parse<std::uint16_t>(std::string_view(code).substr(0, end));
     if (end == std::string::npos || !tag) return Error::invalid_parameter;
     if (end + 1 < code.size()) reply.return_code = code.substr(end + 1);
-    if (*tag != stored_size_tag) return m_own.settle_update(*tag, reply.code == ERROR_ok);
+    if (!is_file_question_tag(*tag)) return m_own.settle_update(*tag, reply.code == ERROR_ok);
     // The host asked nothing.
-    reply.stored_size = m_transfers.settle_stored_size_question();
+    if (*tag == question_opening_tag) {
+        m_transfers.settle_opening();
+    } else {
+        reply.stored_size = m_transfers.settle_stored_size_question();
+    }
     reply.is_for_the_library = true;
     return Error::ok;
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "client/connection/notification_reading.hpp"
 #include "client/filetransfer/commands.hpp"
@@ -115,62 +116,73 @@ Error Transfer_Notifications::processFileListFinished(const ParameterParser& com
 }
 
 Error Transfer_Notifications::processFileInfo(const ParameterParser& command) {
-    const MultiParameterParser sets(command);
-    // The library asks about one file at a time.
-    const bool may_answer_question = sets.getParameterParserCount() == 1;
-    for (const ParameterParser& set : sets) {
-        File_Info info;
+    std::vector<File_Info> entries;
+    for (const ParameterParser& set : MultiParameterParser(command)) {
+        File_Info& info = entries.emplace_back();
         if (auto error = read_parameters(set, "cid", info.channel, "name", info.name, "size", info.size, "datetime",
                                          info.datetime)) {
             return error;
         }
-        hold_or_report(std::move(info), may_answer_question);
     }
-    return Error::ok;
-}
-
-void Transfer_Notifications::hold_or_report(File_Info info, bool may_answer_question) {
+    if (entries.empty()) return Error::ok;
     const auto lock = m_state.lock();
-    forget_earlier_connections();
-    // A question has one answer, which comes last before the reply: one held before this is not it.
-    release_held_info();
-    if (!may_answer_question || m_asked.empty()) return report(info);
-    info.connection = m_state.m_attempt;
-    m_held = std::move(info);
+    if (open_question()) {
+        m_answer_entries += entries.size();
+        m_answer = std::move(entries.back());
+        return Error::ok;
+    }
+    for (const File_Info& info : entries) report(info);
+    return Error::ok;
 }
 
 void Transfer_Notifications::report(const File_Info& info) const {
     m_state.events.post(&ClientUIFunctions::onFileInfoEvent, info.channel, info.name, info.size, info.datetime);
 }
 
-void Transfer_Notifications::release_held_info() {
-    const auto lock = m_state.lock();
-    forget_earlier_connections();
-    if (m_held) report(*std::exchange(m_held, std::nullopt));
-}
-
 Error Transfer_Notifications::ask_stored_size(const Size_Question& question) {
     ParameterBuilder command = clientlib::create_servermessage_ftgetfileinfo();
     clientlib::append_servermessage_ftgetfileinfo(command, question.channel_id, question.password_hash,
                                                   question.file_name);
+    // No server has a channel 0, so none looks for the file.
+    ParameterBuilder opening = clientlib::create_servermessage_ftgetfileinfo();
+    clientlib::append_servermessage_ftgetfileinfo(opening, 0, "", "");
+
     const auto lock = m_state.lock();
     forget_earlier_connections();
     // A server that never replies could otherwise have them pile up.
     if (m_asked.size() >= most_unanswered_questions) return Error::currently_not_possible;
-    if (auto error = m_sender.send_on_connection(question.connection, command, nullptr, stored_size_tag)) return error;
-    m_asked.push_back({question.connection, question.transfer_id, question.channel_id});
+    if (auto error = m_sender.send_on_connection(question.connection, opening, nullptr, question_opening_tag))
+        return error;
+    Asked& asked = m_asked.emplace_back(question.connection, question.transfer_id, question.channel_id);
+    if (auto error = m_sender.send_on_connection(question.connection, command, nullptr, stored_size_tag))
+        return error; // The opening's reply will find nothing behind it.
+    asked.has_gone = true;
     return Error::ok;
+}
+
+void Transfer_Notifications::settle_opening() {
+    const auto lock = m_state.lock();
+    forget_earlier_connections();
+    if (m_asked.empty() || m_asked.front().is_open) return; // Not a reply that the server owes.
+    if (!m_asked.front().has_gone) {
+        m_asked.pop_front();
+        return;
+    }
+    m_asked.front().is_open = true;
+    m_answer.reset();
+    m_answer_entries = 0;
 }
 
 auto Transfer_Notifications::settle_stored_size_question() -> std::optional<Stored_Size> {
     const auto lock = m_state.lock();
     forget_earlier_connections();
-    const std::optional<File_Info> answer = std::exchange(m_held, std::nullopt);
     if (m_asked.empty()) return std::nullopt;
     const Asked asked = m_asked.front();
     m_asked.pop_front();
-    // A refusal has no answer, and leaves the upload to its time-out.
-    if (!answer || answer->channel != asked.channel_id) return std::nullopt;
+    const std::optional<File_Info> answer = std::exchange(m_answer, std::nullopt);
+    const bool is_one_entry = std::exchange(m_answer_entries, 0) == 1;
+    // A refusal has no answer, and leaves the upload to its time-out; so does a reply out of turn.
+    if (!asked.is_open || !answer || !is_one_entry || answer->channel != asked.channel_id) return std::nullopt;
     return Stored_Size{asked.transfer_id, answer->size};
 }
 
@@ -179,10 +191,19 @@ void Transfer_Notifications::take_stored_size(const Stored_Size& stored) {
         files->take_stored_size(m_state.m_serverConnectionHandlerID, stored.transfer_id, stored.size);
 }
 
-/// What an ended connection asked has no answer to come, and an answer that it held has no reply.
+/// The question whose answer is coming, if any.
+auto Transfer_Notifications::open_question() -> Asked* {
+    forget_earlier_connections();
+    return !m_asked.empty() && m_asked.front().is_open ? &m_asked.front() : nullptr;
+}
+
+/// What an ended connection asked has no answer to come.
 void Transfer_Notifications::forget_earlier_connections() {
+    if (!m_asked.empty() && m_asked.front().connection != m_state.m_attempt) {
+        m_answer.reset();
+        m_answer_entries = 0;
+    }
     std::erase_if(m_asked, [&](const Asked& asked) { return asked.connection != m_state.m_attempt; });
-    if (m_held && m_held->connection != m_state.m_attempt) m_held.reset();
 }
 
 } // namespace com::zentravox::client

@@ -34,29 +34,32 @@ public:
         std::uint64_t size = 0;
     };
 
-    /// @name The server's reply to a command, which ends the answer to it
-    /// A command's file information comes before its reply, and only the reply says whose command it was.
+    /// @name The server's replies to the library's questions
+    /// A server answers a connection's commands in order, each with its file information before its reply, but it
+    /// sends no reply to a host's request that succeeds without a return code. So each question goes out right behind
+    /// an opening that the server is sure to refuse: the file information between the two replies is the question's,
+    /// and any other is the host's.
     /// @{
-    /// For the library's question, answered or refused: what file information came for it is not the host's.
+    void settle_opening();
+    /// What file information came for the question, if it may be the answer.
     std::optional<Stored_Size> settle_stored_size_question();
     /// Passes it on, without the handler's lock.
     void take_stored_size(const Stored_Size& stored);
-    /// For any other command: what file information came for it is the host's.
-    void release_held_info();
     /// @}
 
 private:
     struct Direction;
 
-    /// A question that the server has yet to reply to, in the order asked. The server answers in that order.
+    /// A question that the server has yet to reply to, in the order asked.
     struct Asked {
         std::uint64_t connection;
         std::uint16_t transfer_id;
         ChannelID channel_id;
+        bool has_gone = false; ///< The question went out behind its opening.
+        bool is_open = false;  ///< The opening has been refused, so the question is being answered.
     };
 
     struct File_Info {
-        std::uint64_t connection = 0;
         ChannelID channel = 0;
         std::string name;
         std::uint64_t size = 0;
@@ -64,17 +67,17 @@ private:
     };
 
     Error start_transfer(const ParameterParser& command, const Direction& direction);
-    void hold_or_report(File_Info info, bool may_answer_question);
     void report(const File_Info& info) const;
+    Asked* open_question();
     void forget_earlier_connections();
 
     Connection_State& m_state;
     Command_Sender& m_sender;
-    /// Guarded by the handler's lock, like the next.
+    /// Guarded by the handler's lock, like the next two.
     std::deque<Asked> m_asked;
-    /// The last file information since the last reply, if it may answer the oldest question. It is held back from the
-    /// host until the reply shows whose it is; the server's host may have named the file otherwise than it was asked.
-    std::optional<File_Info> m_held;
+    /// What came between the opening's reply and the question's. One file is asked about, so one entry answers.
+    std::optional<File_Info> m_answer;
+    std::size_t m_answer_entries = 0;
 };
 
 } // namespace com::zentravox::client

@@ -46,8 +46,8 @@ public:
     virtual void remove_server(std::uint64_t handler_id) = 0;
 
     /// The handler's connection to its server has ended, so that the server can no longer report on a transfer. An
-    /// upload that only waits for the server's close is interrupted; the others go on. Whatever server the handler
-    /// connects to next can neither start nor end them.
+    /// upload whose server does not close in time is interrupted, rather than lost; the others go on. Whatever server
+    /// the handler connects to next can neither start nor end them.
     virtual void connection_ended(std::uint64_t handler_id) = 0;
 
     /// These give `file_transfer_canceled`, with `halted` set, if the host has halted the transfer meanwhile.

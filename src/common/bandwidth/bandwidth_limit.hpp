@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -20,6 +21,10 @@ inline constexpr std::uint64_t ticks_per_second = 16;
 /// A request is never cut down to less than this; it is refused instead.
 inline constexpr std::uint64_t smallest_portion = 360;
 inline constexpr std::uint64_t smallest_limit = ticks_per_second * smallest_portion;
+
+/// However many transfers wait for tokens, each gets some within this many ticks: when more of them wait, a request
+/// may take no more than its share of what the limit hands out in that time, and the smallest portion shrinks to it.
+inline constexpr std::uint64_t ticks_per_round = 2 * ticks_per_second;
 
 /// The retries of transfers that got no tokens. The root's owner swaps them out and runs them after each tick.
 using Starve_Queue = std::vector<std::function<void()>>;
@@ -50,7 +55,7 @@ public:
     virtual void use_tokens(Tokens& request) = 0;
 
 protected:
-    void reset_children();
+    void reset_children(std::size_t waiting);
 
 private:
     friend class Bandwidth_Limit_child;
@@ -67,8 +72,11 @@ public:
 
     void set_parent(Bandwidth_Limit_parent* parent);
 
-    /// Begins a new tick.
-    virtual void reset_tokens() { m_used = {}; }
+    /// Begins a new tick, for which `waiting` transfers wait for tokens.
+    virtual void reset_tokens(std::size_t waiting) {
+        m_used = {};
+        m_waiting = waiting;
+    }
 
 protected:
     void draw_tokens(Tokens& request);
@@ -76,6 +84,7 @@ protected:
 private:
     Bandwidth_Limit_parent* m_parent = nullptr;
     Tokens m_used;
+    std::size_t m_waiting = 0;
 };
 
 /// Saves unspent tokens up to its burst limit. It has none before its first tick.
@@ -87,7 +96,8 @@ public:
     void set_burst_limit(const Tokens& burst);
 
     /// To be called `ticks_per_second` times a second.
-    void time_tick();
+    /// @param waiting  How many transfers wait for tokens, each of which is to have some soon.
+    void time_tick(std::size_t waiting = 0);
     void use_tokens(Tokens& request) override;
 
 private:
@@ -96,18 +106,22 @@ private:
 
     Tokens m_burst{unlimited, unlimited};
     Tokens m_tokens;
+    std::size_t m_waiting = 0;
 };
 
 class Bandwidth_Limit_Node final : public Bandwidth_Limit_parent, public Bandwidth_Limit_child {
 public:
     void use_tokens(Tokens& request) override { draw_tokens(request); }
-    void reset_tokens() override;
+    void reset_tokens(std::size_t waiting) override;
 };
 
 class Bandwidth_Limit_Leaf final : public Bandwidth_Limit_child {
 public:
     /// Turns the request into what may be moved now.
     void try_commit_tokens(Tokens& request) { draw_tokens(request); }
+
+    /// Its one transfer shares it with nobody.
+    void reset_tokens(std::size_t) override { Bandwidth_Limit_child::reset_tokens(0); }
 };
 
 } // namespace com::zentravox::bandwidth

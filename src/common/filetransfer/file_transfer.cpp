@@ -153,9 +153,7 @@ void File_Transfer::set_remote_size(std::uint64_t size) {
 }
 
 void File_Transfer::end_wait_for_close(Error status) {
-    if (!completes_only_on_close() || m_end_of_wait) return;
-    m_end_of_wait = status;
-    if (state() == ACTIVE && !m_soft_canceled && has_delivered_everything()) set_finished(status);
+    if (completes_only_on_close() && !m_end_of_wait) m_end_of_wait = status;
 }
 
 bool File_Transfer::is_due_a_size_question(Clock::time_point now, const Transfer_Timeouts& timeouts) {
@@ -213,15 +211,15 @@ void File_Transfer::check_active_timeout(std::chrono::milliseconds quiet, const 
     if (m_soft_canceled) {
         if (close_is_overdue)
             set_finished(Error::file_transfer_canceled, serves_legacy_peer && m_delete_on_soft_cancel);
-    } else if (m_end_of_wait && has_delivered_everything()) {
-        set_finished(*m_end_of_wait);
     } else if (m_end_pending && m_send_queue_size == 0) {
         // A current server that has been sent it all may still be reading it, as slowly as one that has no room for
         // more, and only its answers about the stored file show that. Or its close may have been lost on the way.
+        // Its close still completes the upload after the handler's connection has ended, but then nothing can show
+        // that it is reading, or that it failed.
         if (!completes_only_on_close()) {
             if (close_is_overdue) set_finished(Error::file_transfer_complete);
         } else if (quiet > timeouts.held_back_timeout) {
-            set_finished(Error::lost_file_transfer_connection);
+            set_finished(m_end_of_wait.value_or(Error::lost_file_transfer_connection));
         }
     } else if (quiet > (m_held_back ? timeouts.held_back_timeout : timeouts.idle_timeout)) {
         set_finished(Error::lost_file_transfer_connection);

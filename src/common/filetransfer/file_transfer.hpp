@@ -107,9 +107,9 @@ public:
     /// What the receiver says it has, for an active sender.
     void set_remote_size(std::uint64_t size);
 
-    /// For when nothing could tell the client any more that the server failed: an upload to a current server ends with
-    /// `status` once the server has acknowledged every byte and only its close is awaited, now or when it gets there.
-    /// Every other transfer goes on.
+    /// For when nothing could tell the client any more that the server failed, or that it is still reading: an upload
+    /// to a current server that waits for the server's close ends with `status`, in place of a lost connection, if
+    /// the close does not come in time. The server's close after every byte still completes it.
     void end_wait_for_close(Error status);
 
     void check_timeout(Clock::time_point now, const Transfer_Timeouts& timeouts);

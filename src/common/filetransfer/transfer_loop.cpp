@@ -46,7 +46,7 @@ void Transfer_Loop::on_timer_expired() {
     m_timer->expires_after(tick_period);
     m_timer->async_wait([this](const boost::system::error_code&) { on_timer_expired(); });
 
-    bandwidth_limit_root.time_tick();
+    bandwidth_limit_root.time_tick(starve_queue.size());
     m_on_tick(clock.now());
     for (const auto& retry : std::exchange(starve_queue, {})) retry();
 }

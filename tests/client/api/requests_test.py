@@ -222,12 +222,12 @@ class Requests(unittest.TestCase):
                         heard.append(("reply", code, return_code and return_code.decode())))
         return heard
 
-    def upload_taken_whole(self):
-        """An upload of "abc" into channel 1 with the password "secret", whose server takes every byte and keeps
-        its connection open."""
+    def start_upload(self, content):
+        """An upload of a file with this content into channel 1 with the password "secret": its ID, and the
+        connection on which the server has read the key."""
         folder = self.enterContext(tempfile.TemporaryDirectory())
         with open(os.path.join(folder, "file"), "wb") as file:
-            file.write(b"abc")
+            file.write(content)
         transfer = ctypes.c_uint16()
         self.assertEqual(self.call("sendFile", 1, "secret", "file", 0, 0, folder, ctypes.byref(transfer), None), C.ERROR_ok)
         self.server.expect("ftinitupload", clientftfid=transfer.value)
@@ -237,18 +237,40 @@ class Requests(unittest.TestCase):
         self.server.run_until(lambda: select.select([listener], [], [], 0)[0])
         connection = self.enterContext(listener.accept()[0])
         connection.settimeout(10)
+        key = b""
+        while len(key) < 32:
+            key += connection.recv(32 - len(key))
+        self.assertEqual(key, b"k" * 32)
+        return transfer.value, connection
+
+    @staticmethod
+    def take_the_rest(connection):
         received = b""
-        while chunk := connection.recv(100):
+        while chunk := connection.recv(65536):
             received += chunk
-        self.assertEqual(received, b"k" * 32 + b"abc")
-        return transfer.value
+        return received
+
+    def upload_taken_whole(self):
+        """An upload of "abc", whose server takes every byte and keeps its connection open."""
+        transfer, connection = self.start_upload(b"abc")
+        self.assertEqual(self.take_the_rest(connection), b"abc")
+        return transfer
+
+    def library_question(self, before=lambda: None):
+        """The library's next question about the upload's file, once the server has answered what came before the
+        request that opens it, and refused that."""
+        opening = self.server.expect("ftgetfileinfo", cid=0)
+        question = self.server.expect("ftgetfileinfo", name="/file")
+        before()
+        self.server.send("error", id=C.ERROR_invalid_channel_id, msg="no", return_code=opening["return_code"])
+        return question
 
     def test_an_upload_whose_server_took_every_byte_asks_what_it_has_stored_and_the_host_hears_nothing_of_that(self):
         heard = self.log_in_hearing_files()
         transfer = self.upload_taken_whole()
 
         # The server has taken every byte and, as far as the client can tell, is still reading them.
-        question = self.server.expect("ftgetfileinfo")
+        question = self.library_question()
         self.assertEqual((question["cid"], question["cpw"], question["name"]), ("1", commands.unescape(SECRET), "/file"))
         self.assertEqual(self.call("requestFileInfo", 1, "", "/other", "mine"), C.ERROR_ok)
         self.server.expect("ftgetfileinfo", name="/other")
@@ -259,9 +281,9 @@ class Requests(unittest.TestCase):
         self.server.run_until(lambda: len(heard) == 2)
         self.assertEqual(heard, [("info", "/other", 7), ("reply", C.ERROR_ok, "mine")])
 
-        again = self.server.expect("ftgetfileinfo", name="/file")
+        again = self.library_question()
         self.server.send("error", id=C.ERROR_insufficient_client_permissions, msg="no", return_code=again["return_code"])
-        again = self.server.expect("ftgetfileinfo", name="/file")
+        again = self.library_question()
         self.server.send("notifyfileinfo", cid=1, name="/file", size=3, datetime=9)
         self.server.send("error", id=0, msg="ok", return_code=again["return_code"])
         self.server.run_until(lambda: len(heard) == 3)
@@ -271,19 +293,61 @@ class Requests(unittest.TestCase):
         heard = self.log_in_hearing_files()
         transfer = self.upload_taken_whole()
         self.assertEqual(self.call("requestFileInfo", 1, "", "/file", "mine"), C.ERROR_ok)
+        mine = self.server.expect("ftgetfileinfo", name="/file", return_code="mine")
 
         # The server answers in the order asked, once the upload has asked too. Its host keeps files where it likes,
         # and names them so.
-        questions = [self.server.expect("ftgetfileinfo", name="/file") for _ in range(2)]
-        for question in questions:
-            mine = question["return_code"] == "mine"
-            self.server.send("notifyfileinfo", cid=1, name="/file" if mine else "/store/4f2a", size=2 if mine else 3,
-                             datetime=9)
-            self.server.send("error", id=0, msg="ok", return_code=question["return_code"])
+        def answer_the_host():
+            self.server.send("notifyfileinfo", cid=1, name="/file", size=2, datetime=9)
+            self.server.send("error", id=0, msg="ok", return_code=mine["return_code"])
+
+        question = self.library_question(answer_the_host)
+        self.server.send("notifyfileinfo", cid=1, name="/store/4f2a", size=3, datetime=9)
+        self.server.send("error", id=0, msg="ok", return_code=question["return_code"])
         self.server.run_until(lambda: len(heard) == 3)
         self.assertEqual([event for event in heard if event[0] != "status"],
                          [("info", "/file", 2), ("reply", C.ERROR_ok, "mine")])
         self.assertIn(("status", transfer, C.ERROR_file_transfer_complete), heard)
+
+    def test_every_answer_reaches_the_host_and_a_refused_question_completes_no_upload(self):
+        heard = self.log_in_hearing_files()
+        transfer = self.upload_taken_whole()
+        # A server replies to a request that succeeds only if it has a return code, and this one's host stores
+        # uploads under other names. Its answers to the host tell the whole size of the upload, but not of its file.
+        for return_code in (None, ""):
+            self.assertEqual(self.call("requestFileInfo", 1, "", "/file", return_code), C.ERROR_ok)
+        is_question = lambda text: text.startswith("ftgetfileinfo cid=1") and "return_code=__" in text
+        self.server.run_until(lambda: any(map(is_question, self.server.commands)))
+        self.assertEqual(self.call("requestFileInfo", 1, "", "/file", None), C.ERROR_ok)
+        of_host = lambda: [text for text in self.server.commands if text.startswith("ftget") and "=__" not in text]
+        self.server.run_until(lambda: len(of_host()) == 3)
+
+        # Busy, it answers them all in one go, in the order asked.
+        for text in [text for text in self.server.commands if text.startswith("ftgetfileinfo")]:
+            request = commands.parse(text).sets[0]
+            if request.get("return_code", "").startswith("__"):
+                refusal = C.ERROR_invalid_channel_id if request["cid"] == "0" else C.ERROR_file_not_found
+                self.server.send("error", id=refusal, msg="no", return_code=request["return_code"])
+            else:
+                self.server.send("notifyfileinfo", cid=1, name="/file", size=3, datetime=9)
+        self.server.run_until(lambda: len(heard) == 3)
+        with self.assertRaises(TimeoutError):  # Nothing else comes.
+            self.server.run_until(lambda: len(heard) > 3, patience=1)
+        self.assertEqual(heard, [("info", "/file", 3)] * 3)
+        self.assertEqual(self.host.getTransferStatus(transfer), C.FILETRANSFER_ACTIVE)
+
+    def test_an_upload_sent_away_while_sending_completes_when_its_server_takes_the_rest_and_closes(self):
+        heard = self.log_in_hearing_files()
+        content = os.urandom(3_000_000)
+        transfer, connection = self.start_upload(content)
+        received = connection.recv(100_000)
+        other = self.reconnect_elsewhere()
+        self.assertEqual(received + self.take_the_rest(connection), content)
+        with self.assertRaises(TimeoutError):  # It has acknowledged every byte, and stores them.
+            other.run_until(lambda: heard, patience=0.5)
+        connection.close()
+        other.run_until(lambda: heard)
+        self.assertEqual(heard, [("status", transfer, C.ERROR_file_transfer_complete)])
 
     def test_a_transfer_asked_for_on_one_connection_is_never_requested_on_the_next(self):
         # The host is preloaded with a shim that holds the opening of these files until their gate goes.

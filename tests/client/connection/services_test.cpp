@@ -96,9 +96,9 @@ struct Library_Files {
     const std::string key = std::string(32, 'k');
     const Tcp_Peer listener = Tcp_Peer::listening();
     Temp_Folder folder;
-    Manual_Clock still; ///< Nothing times out.
+    Manual_Clock hands; ///< Nothing times out unless the test moves them.
     Mailbox<Error> endings;
-    clientlib::FileManager files{[this](std::uint16_t, Error status, auto...) { endings.post(status); }, still};
+    clientlib::FileManager files{[this](std::uint16_t, Error status, auto...) { endings.post(status); }, hands};
 };
 
 struct Uploads : Library_Files, Connection_Fixture {
@@ -120,7 +120,7 @@ struct Uploads : Library_Files, Connection_Fixture {
     }
 };
 
-TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedWhenTheConnectionEnds) {
+TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedAMinuteAfterTheConnectionEnds) {
     // Lost, kicked, and given up over a command that cannot be read.
     const std::function<void()> enders[] = {
         [this] { lose_connection(); },
@@ -131,24 +131,29 @@ TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedWhenTheCon
         establish();
         const Tcp_Peer peer = start("abc");
         EXPECT_EQ(peer.receive(4), "abc"); // And the end of it.
+        peer.acknowledge_now();
         end();
         EXPECT_EQ(handler->getConnectStatus(), STATUS_DISCONNECTED);
+        ASSERT_TRUE(eventually([&] { return hands.advance(100ms), !endings.empty(); }));
         EXPECT_EQ(endings.next(), Error::file_transfer_interrupted);
     }
 }
 
-TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsGoesOnAndIsInterruptedOnceTheServerHasItAll) {
+TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsGoesOnAndCompletesWhenTheServerClosesHavingItAll) {
     listener.set_receive_buffer(2048);
     const std::string content = file_content(100000);
     establish();
-    const Tcp_Peer peer = start(content);
+    Tcp_Peer peer = start(content);
     ASSERT_TRUE(eventually([&] { return !peer.is_quiet(); }));
-    lose_connection();
+    tell("notifyclientleftview cfid=1 ctid=0 reasonmsg=m clid=7 reasonid=5" + by_bob);
     EXPECT_EQ(peer.receive(content.size() + 1), content);
-    EXPECT_EQ(endings.next(), Error::file_transfer_interrupted);
+    peer.close();
+    EXPECT_EQ(endings.next(), Error::file_transfer_complete);
 }
 
-/// Whose a file's information is, only the reply that follows it says.
+/// A question goes out behind a request that the server refuses. What file information comes between the two replies
+/// answers the question, and every other reaches the host at once: a host's request that succeeds without a return
+/// code hears no reply.
 TEST_F(Services, TheAnswerToAnUploadsQuestionGoesToTheFileManagerAndEveryOtherToTheHost) {
     establish();
     calls.take();
@@ -156,35 +161,47 @@ TEST_F(Services, TheAnswerToAnUploadsQuestionGoesToTheFileManagerAndEveryOtherTo
         EXPECT_EQ(handler->ask_stored_size({transfer, handler->connection_attempt(), channel, "hash", "/f"}),
                   Error::ok);
         EXPECT_THAT(commands(),
-                    ElementsAre(concat("ftgetfileinfo cid=", channel, R"( cpw=hash name=\/f)", " return_code=__0_")));
+                    ElementsAre("ftgetfileinfo cid=0 cpw name return_code=__65535_",
+                                concat("ftgetfileinfo cid=", channel, R"( cpw=hash name=\/f)", " return_code=__0_")));
     };
-    const std::string answer = " return_code=__0_";
+    const std::string opened = "error id=768 msg=no return_code=__65535_";
+    const std::string answered = "error id=0 msg=ok return_code=__0_";
+    const std::string refused = "error id=2051 msg=no return_code=__0_";
+    const std::string whole = R"(notifyfileinfo cid=1 name=\/f size=7 datetime=8)";
+
     ask(4, 1);
     EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/f size=1 datetime=2|cid=1 name=\/g size=3 datetime=4)"),
                 ElementsAre("FileInfo 1 '/f' 1 2", "FileInfo 1 '/g' 3 4"));
-    EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/f size=5 datetime=6)"), IsEmpty());
-    EXPECT_THAT(tell("error id=0 msg=ok return_code=mine"),
-                ElementsAre("FileInfo 1 '/f' 5 6", "ServerError 'ok' 0 'mine' null"));
+    EXPECT_THAT(tell(whole), ElementsAre("FileInfo 1 '/f' 7 8"));
+    EXPECT_THAT(tell("error id=0 msg=ok return_code=mine"), ElementsAre("ServerError 'ok' 0 'mine' null"));
+    EXPECT_THAT(tell(opened), IsEmpty());
     // Its server's host has put the file elsewhere.
-    tell(R"(notifyfileinfo cid=1 name=\/store\/9 size=7 datetime=8)");
-    EXPECT_THAT(tell("error id=0 msg=ok" + answer), IsEmpty());
+    EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/store\/9 size=7 datetime=8)"), IsEmpty());
+    EXPECT_THAT(tell(answered), IsEmpty());
     EXPECT_THAT(calls.take(), ElementsAre("stored 4 7"));
 
-    // An answer about another channel's file, and a refusal. With no question left, the host asked.
-    ask(4, 1);
-    ask(5, 2);
-    tell(R"(notifyfileinfo cid=2 name=\/f size=9 datetime=8)");
-    EXPECT_THAT(tell("error id=0 msg=ok" + answer), IsEmpty());
-    EXPECT_THAT(tell("error id=2568 msg=no" + answer), IsEmpty());
+    // Refused, answered about another channel's file, answered twice, and replied to out of turn.
+    for (const ChannelID channel : {1, 2, 1, 1}) ask(4, channel);
+    EXPECT_THAT(tell(whole), ElementsAre("FileInfo 1 '/f' 7 8"));
+    for (const std::string& reply : {opened, refused, opened}) EXPECT_THAT(tell(reply), IsEmpty());
+    EXPECT_THAT(tell(whole), IsEmpty());
+    EXPECT_THAT(tell(answered), IsEmpty());
+    EXPECT_THAT(tell(opened), IsEmpty());
+    EXPECT_THAT(tell(whole + "|" + whole.substr(std::string("notifyfileinfo ").size())), IsEmpty());
+    EXPECT_THAT(tell(answered), IsEmpty());
+    EXPECT_THAT(tell(answered), IsEmpty());
+    EXPECT_THAT(tell(whole), ElementsAre("FileInfo 1 '/f' 7 8"));
+    EXPECT_THAT(tell(opened), IsEmpty());
+    EXPECT_THAT(tell(whole), ElementsAre("FileInfo 1 '/f' 7 8"));
     EXPECT_THAT(calls.take(), IsEmpty());
-    EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/f size=4 datetime=8)"), ElementsAre("FileInfo 1 '/f' 4 8"));
 
     // What was asked on an ended connection has no answer on the next.
     ask(4, 1);
+    tell(opened);
     lose_connection();
     establish();
-    EXPECT_THAT(tell(R"(notifyfileinfo cid=1 name=\/f size=3 datetime=8)"), ElementsAre("FileInfo 1 '/f' 3 8"));
-    EXPECT_THAT(tell("error id=0 msg=ok" + answer), IsEmpty());
+    EXPECT_THAT(tell(whole), ElementsAre("FileInfo 1 '/f' 7 8"));
+    EXPECT_THAT(tell(answered), IsEmpty());
     EXPECT_THAT(calls.take(), ElementsAre(concat("ended ", handler_id)));
 }
 

@@ -186,7 +186,12 @@ TEST_F(Client_Transfers, AnUploadWaitsForTheServerToCloseAndEndsWithWhatEndsTheW
          Error::file_input_output_error},
         {[this](Tcp_Peer&) { manager.halt_transfer(id, false, nullptr), clock.advance(1s); },
          Error::file_transfer_canceled},
-        {[this](Tcp_Peer&) { manager.connection_ended(other_handler), manager.connection_ended(handler); },
+        {[this](Tcp_Peer&) {
+             manager.connection_ended(other_handler), manager.connection_ended(handler);
+             let_pass(0s);
+             EXPECT_TRUE(statuses.empty());
+             clock.advance(60s);
+         },
          Error::file_transfer_interrupted},
         {[this](Tcp_Peer&) { manager.remove_server(handler); }, Error::file_transfer_interrupted},
     };
@@ -258,7 +263,8 @@ TEST_F(Client_Transfers, OnlyItsServersWordThatItHasStoredTheWholeFileCompletesA
     manager.connection_ended(handler);
     manager.take_stored_size(handler, id, 3);
     let_pass(5s);
-    EXPECT_EQ(ending(), Error::file_transfer_interrupted);
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(ending_in_time(5s), Error::file_transfer_interrupted);
     EXPECT_TRUE(questions.empty());
 }
 
@@ -271,15 +277,28 @@ TEST_F(Client_Transfers, AServerThatShutsItsSideBeforeItHasEveryByteNeverComplet
     EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
 }
 
-TEST_F(Client_Transfers, AnUploadWhoseConnectionEndedWhileItWasSendingIsInterruptedOnceTheServerHasItAll) {
+/// Nothing but the server's close can then show that it has stored the file, and it closes when it has.
+TEST_F(Client_Transfers, AnUploadWhoseConnectionEndedCompletesWhenItsServerClosesHavingItAllAndIsInterruptedIfNot) {
     const std::string content = test::file_content(100000);
-    const Tcp_Peer peer = serve_upload_slowly(content);
-    ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
-    manager.connection_ended(handler);
-    let_pass(0s);
-    EXPECT_TRUE(statuses.empty());
-    EXPECT_EQ(peer.receive(content.size() + 1), content);
-    EXPECT_EQ(ending(), Error::file_transfer_interrupted);
+    for (const bool closes : {true, false}) {
+        Tcp_Peer peer = serve_upload_slowly(content);
+        ASSERT_TRUE(test::eventually([&] { return !peer.is_quiet(); }));
+        manager.connection_ended(handler);
+        let_pass(0s);
+        EXPECT_TRUE(statuses.empty());
+        EXPECT_EQ(peer.receive(content.size() + 1), content);
+        peer.acknowledge_now();
+        let_pass(0s);
+        let_pass(59s);
+        EXPECT_TRUE(statuses.empty());
+        if (closes) {
+            peer.close();
+            EXPECT_EQ(ending(), Error::file_transfer_complete);
+        } else {
+            clock.advance(2s);
+            EXPECT_EQ(ending(), Error::file_transfer_interrupted);
+        }
+    }
 }
 
 TEST_F(Client_Transfers, AnUploadToAnOldServerCompletesAfterTheCloseWait) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "common/bandwidth/bandwidth_calculator.hpp"
 #include "support/manual_clock.hpp"
@@ -88,6 +91,57 @@ TEST_F(Limiter, ARequestIsNeverCutToACrumb) {
     EXPECT_EQ(upload(700), 700u);
     EXPECT_EQ(upload(400), 0u);
     EXPECT_EQ(upload(200), 200u);
+}
+
+/// Transfers that wait ask again after each tick, in the order in which they were refused, and a granted one asks
+/// again after the rest. Each wants a whole chunk.
+struct Waiting_Transfers {
+    Waiting_Transfers(std::size_t count, Bandwidth_Limit_parent& parent) : leaves(count) {
+        for (std::size_t index = 0; index < count; ++index) {
+            leaves[index].set_parent(&parent);
+            queue.push_back(index);
+        }
+    }
+
+    /// How many ticks pass until every one has had tokens, and how many were handed out in them.
+    std::pair<std::size_t, std::uint64_t> round(Bandwidth_Limit_Root& root) {
+        std::vector<bool> served(leaves.size());
+        std::uint64_t handed_out = 0;
+        for (std::size_t tick = 1; tick <= 10 * leaves.size(); ++tick) {
+            root.time_tick(queue.size());
+            std::vector<std::size_t> refused, granted;
+            for (const std::size_t index : queue) {
+                const std::uint64_t tokens = ask(leaves[index], {0, 16384}).down;
+                handed_out += tokens;
+                (tokens == 0 ? refused : granted).push_back(index);
+                if (tokens != 0) served[index] = true;
+            }
+            queue = std::move(refused);
+            queue.insert(queue.end(), granted.begin(), granted.end());
+            if (std::ranges::count(served, true) == std::ssize(served)) return {tick, handed_out};
+        }
+        return {0, handed_out};
+    }
+
+    std::vector<Bandwidth_Limit_Leaf> leaves;
+    std::vector<std::size_t> queue;
+};
+
+TEST(Limits, TheTokensOfTheSmallestLimitGoRoundEveryWaitingTransferWithinTwoSeconds) {
+    for (const bool root_binds : {false, true}) {
+        for (const std::size_t count : {1, 32, 33, 500, 600, 2048, 4096}) {
+            Tree tree;
+            Bandwidth_Limit_common& binding = root_binds ? static_cast<Bandwidth_Limit_common&>(tree.root) : tree.node;
+            binding.set_limit({smallest_limit, smallest_limit});
+            tree.root.time_tick();
+            tree.drain(); // What the root saved up before.
+            Waiting_Transfers waiting(count, tree.node);
+            const auto [ticks, handed_out] = waiting.round(tree.root);
+            EXPECT_GE(ticks, 1u) << count;
+            EXPECT_LE(ticks, 2 * ticks_per_second) << count;
+            EXPECT_LE(handed_out, ticks * smallest_portion) << count;
+        }
+    }
 }
 
 TEST_F(Limiter, OnlyTheRootSavesUpAndOnlyToItsBurst) {
