@@ -26,9 +26,12 @@ PASSWORD = SETTINGS["loginPassword"].encode()
 COOKIE = bytes.fromhex("2112a442")
 USERNAME, INTEGRITY, ERROR_CODE, MAPPED_ADDRESS, FINGERPRINT = 0x6, 0x8, 0x9, 0x20, 0x8028
 
-# In a network of its own, the loopback device has the addresses of two IPv6 networks.
+# In a network of its own, the loopback device has the addresses of two IPv6 networks, and every address of a site (a
+# /56) and of a /48.
 OWN_NETWORK = "ZVX_OWN_NETWORK"
 CROWDED_NETWORK, OTHER_NETWORK = "2001:db8:1::", "2001:db8:2::"
+SITE, WIDE_NETWORK = "2001:db8:3::/56", "2001:db8:4::/48"
+IPV6_FREEBIND = 75
 
 HELLO_TABLE_SIZE = 64  # The hellos in pieces that the server keeps.
 SERVER_HELLO, HELLO_VERIFY_REQUEST = 2, 3
@@ -147,13 +150,15 @@ def has_shaken_hands(client, timeout):
 class DelayingRelay:
     """Carries datagrams to a server and back, each way after a delay, as a router of a distant network would.
 
-    The server sees every client at 127.0.0.1, each at a port of its own."""
+    The server sees every client at the router's address, each at a port of its own."""
 
-    def __init__(self, port, delay):
-        self.server = ("127.0.0.1", port)
+    def __init__(self, port, delay, address="127.0.0.1"):
+        self.family = socket.AF_INET6 if ":" in address else socket.AF_INET
+        self.address = address
+        self.server = ("::1" if ":" in address else "127.0.0.1", port)
         self.delay = delay
-        self.front = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.front.bind(("127.0.0.1", 0))
+        self.front = socket.socket(self.family, socket.SOCK_DGRAM)
+        self.front.bind((self.server[0], 0))
         self.port = self.front.getsockname()[1]
         self.backs = {}  # client address -> socket
         self.clients = {}  # socket -> client address
@@ -184,8 +189,8 @@ class DelayingRelay:
                 datagram, sender = key.fileobj.recvfrom(65536)
                 if key.fileobj is self.front:
                     if sender not in self.backs:
-                        back = self.backs[sender] = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-                        back.bind(("127.0.0.1", 0))
+                        back = self.backs[sender] = socket.socket(self.family, socket.SOCK_DGRAM)
+                        back.bind((self.address, 0))
                         self.clients[back] = sender
                         selector.register(back, selectors.EVENT_READ)
                     way = (self.backs[sender], self.server)
@@ -238,6 +243,21 @@ def answers(peers, kind, deadline):
     return received
 
 
+def closes(peers, deadline):
+    """The peers that receive an alert before the deadline: the server has ended their logins."""
+    alert = 21
+    closed = set()
+    with selectors.DefaultSelector() as selector:
+        for peer in peers:
+            selector.register(peer, selectors.EVENT_READ)
+        while len(closed) < len(peers) and (left := deadline - time.monotonic()) > 0:
+            for key, _ in selector.select(left):
+                if key.fileobj.recv(4096)[0] == alert:
+                    closed.add(key.fileobj)
+                    selector.unregister(key.fileobj)
+    return closed
+
+
 def cookie_hellos_in_pieces(peers, hello):
     """The hello of each peer in two pieces, with the cookie that the server gives the peer for the whole hello."""
     for peer in peers:
@@ -248,7 +268,7 @@ def cookie_hellos_in_pieces(peers, hello):
 
 def take_places(flood):
     """Each peer sends a hello, and then the hello with its cookie, which takes a login place, and repeats the latter as
-    a browser does that has no answer yet."""
+    a browser does that has no answer yet. Answers the hellos with their cookies."""
     hello = client_hello()
     verify_requests = []
     # In batches, which no receive buffer drops.
@@ -256,9 +276,93 @@ def take_places(flood):
         for peer in flood[start : start + 50]:
             peer.send(hello)
         verify_requests += [peer.recv(2000) for peer in flood[start : start + 50]]
+    hellos = [with_cookie(hello, verify_request) for verify_request in verify_requests]
     for repeat in range(2):
-        for peer, verify_request in zip(flood, verify_requests):
-            peer.send(with_cookie(hello, verify_request))
+        for peer, with_its_cookie in zip(flood, hellos):
+            peer.send(with_its_cookie)
+    return hellos
+
+
+class HelloFlood:
+    """Peers that each take a login place with a hello and its cookie, as a browser does, and then say nothing more than
+    that hello again. A HelloVerifyRequest they answer with its cookie.
+
+    With `addresses`, a peer at each keeps its place: it repeats its hello ten times a second, sooner than a browser
+    that has no answer yet does. With `rate`, new peers come from random /64s of `network` at so many a second, and each is silent
+    once it has sent its hello with a cookie."""
+
+    def __init__(self, port, addresses=(), rate=0, network=WIDE_NETWORK):
+        self.server = ("::1", port)
+        self.hello = client_hello()
+        self.addresses, self.rate, self.network = list(addresses), rate, network
+        self.selector = selectors.DefaultSelector()
+        self.peers = []  # the newest last
+        self.answered = set()
+        self.started = 0
+        self.stop, self.stopper = socket.socketpair()
+        self.selector.register(self.stop, selectors.EVENT_READ)
+        self.thread = threading.Thread(target=self.run)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stopper.send(b"x")
+        self.thread.join()
+        for peer in self.peers:
+            peer.close()
+        self.selector.close()
+        self.stop.close()
+        self.stopper.close()
+
+    def add(self, address):
+        peer = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
+        peer.setsockopt(socket.IPPROTO_IPV6, IPV6_FREEBIND, 1)
+        peer.bind((address, 0))
+        peer.connect(self.server)
+        peer.setblocking(False)
+        peer.send(self.hello)
+        # What it repeats, and since when it is here.
+        self.selector.register(peer, selectors.EVENT_READ, [self.hello, time.monotonic()])
+        self.peers.append(peer)
+        self.started += 1
+
+    def random_address(self):
+        prefix = int.from_bytes(socket.inet_pton(socket.AF_INET6, self.network.partition("/")[0]), "big")
+        host = int.from_bytes(os.urandom(10), "big") & ((1 << 80) - 1)
+        return socket.inet_ntop(socket.AF_INET6, (prefix | host).to_bytes(16, "big"))
+
+    def receive(self, peer, repeated):
+        try:
+            datagram = peer.recv(4096)
+        except OSError:
+            return
+        if len(datagram) > 13 and datagram[0] == 22 and datagram[13] == HELLO_VERIFY_REQUEST:
+            repeated[0] = with_cookie(self.hello, datagram)
+            peer.send(repeated[0])
+        elif len(datagram) > 13 and datagram[0] == 22 and datagram[13] == SERVER_HELLO:
+            self.answered.add(peer.getsockname()[0])
+
+    def run(self):
+        for address in self.addresses:
+            self.add(address)
+        begun = next_repeat = time.monotonic()
+        while True:
+            for key, _ in self.selector.select(0.01):
+                if key.fileobj is self.stop:
+                    return
+                self.receive(key.fileobj, key.data)
+            now = time.monotonic()
+            while self.rate and self.started < (now - begun) * self.rate:
+                self.add(self.random_address())
+            while self.rate and self.peers and now - self.selector.get_key(self.peers[0]).data[1] > 2:
+                self.selector.unregister(self.peers[0])
+                self.peers.pop(0).close()
+            if self.addresses and now >= next_repeat:
+                next_repeat = now + 0.1
+                for peer in self.peers:
+                    peer.send(self.selector.get_key(peer).data[0])
 
 
 class Chromium:
@@ -275,8 +379,10 @@ class Chromium:
         self.driver.stdin.close()
         self.driver.wait(timeout=60)
 
-    def evaluate(self, expression):
-        self.driver.stdin.write(f"(async () => ({expression}))()\n")
+    def evaluate(self, expression, limit_ms=60000):
+        """Fails once the expression has taken longer than the limit."""
+        timer = f"new Promise((_, fail) => setTimeout(fail, {limit_ms}, new Error('timed out')))"
+        self.driver.stdin.write(f"Promise.race([(async () => ({expression}))(), {timer}])\n")
         self.driver.stdin.flush()
         outcome = json.loads(self.driver.stdout.readline())
         if "error" in outcome:
@@ -318,10 +424,15 @@ class OutsideClients(unittest.TestCase):
         return peer
 
     def start_server(self, address, slots=8):
-        """Its port, which the log tells among those of all servers."""
+        """Its port, which the log tells among those of all servers. Several addresses share a port that is free."""
         ports = lambda: {port for _, text in self.host.log if text.startswith("listening on") for port in re.findall(r":(\d+)", text)}
         known = ports()
-        self.addCleanup(self.host.stopVirtualServer, self.host.createVirtualServer(0, address, "Test server", None, slots))
+        free = 0
+        if "," in address:
+            with socket.socket(socket.AF_INET6, socket.SOCK_DGRAM) as probe:
+                probe.bind(("::", 0))
+                free = probe.getsockname()[1]
+        self.addCleanup(self.host.stopVirtualServer, self.host.createVirtualServer(free, address, "Test server", None, slots))
         (port,) = ports() - known
         return int(port)
 
@@ -435,6 +546,75 @@ class OutsideClients(unittest.TestCase):
         # Milliseconds, or why a login failed.
         self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
 
+    def test_a_browser_whose_place_was_taken_or_never_found_is_not_asked_for_another_cookie(self):
+        """A browser repeats its hello, with its cookie, which has expired by then. A second HelloVerifyRequest would
+        end its login: it must get an answer that it can use, or silence until it can."""
+        port = self.start_server("0.0.0.0")
+        others = [self.connect_from(f"127.0.{number // 250 + 20}.{number % 250 + 1}", port) for number in range(256)]
+        take_places(others)
+        self.assertEqual(len(answers(others, SERVER_HELLO, deadline=time.monotonic() + 30)), len(others))
+        hello = client_hello()
+        browser = self.connect_from("127.0.0.2", port)
+        browser.send(hello)
+        with_its_cookie = with_cookie(hello, browser.recv(2000))
+        browser.send(with_its_cookie)
+        self.assertIn(browser, answers([browser], SERVER_HELLO, deadline=time.monotonic() + 5))
+
+        # Each newcomer takes the place of the login that has waited longest: the browser's goes last.
+        newcomers = [self.connect_from(f"127.0.{number // 250 + 30}.{number % 250 + 1}", port) for number in range(256)]
+        take_places(newcomers)
+        self.assertEqual(len(answers(newcomers, SERVER_HELLO, deadline=time.monotonic() + 30)), len(newcomers))
+        time.sleep(2.5)
+        browser.send(with_its_cookie)
+        self.assertIn(browser, answers([browser], SERVER_HELLO, deadline=time.monotonic() + 5))
+
+        # One address that has every place: its other hellos are refused, and stay so.
+        port = self.start_server("0.0.0.0")
+        flood = [self.connect(port=port) for _ in range(300)]
+        hellos = take_places(flood)
+        time.sleep(2.5)
+        for peer, repeated in zip(flood, hellos):
+            peer.send(repeated)
+        self.assertEqual(len(answers(flood, HELLO_VERIFY_REQUEST, deadline=time.monotonic() + 2)), 0)
+
+    def assert_an_office_keeps_its_places(self, port):
+        """Ten logins behind one address take places, are answered, and none is ended while they wait for their browsers
+        (which say nothing more here) for 3 seconds."""
+        office = []
+        for _ in range(10):
+            peer = self.enterContext(socket.socket(socket.AF_INET6, socket.SOCK_DGRAM))
+            peer.bind((f"{OTHER_NETWORK}1", 0))
+            peer.settimeout(60)
+            peer.connect(("::1", port))
+            office.append(peer)
+        hello = client_hello()
+        for peer in office:
+            peer.send(hello)
+        verify_requests = answers(office, HELLO_VERIFY_REQUEST, deadline=time.monotonic() + 5)
+        for peer in office:
+            peer.send(with_cookie(hello, verify_requests[peer]))
+        self.assertEqual(len(answers(office, SERVER_HELLO, deadline=time.monotonic() + 10)), len(office))
+        self.assertEqual(len(closes(office, deadline=time.monotonic() + 3)), 0)
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_an_office_behind_one_address_keeps_its_places_while_the_64s_of_a_site_hold_every_other(self):
+        port = self.start_server("::", slots=32)
+        site = [f"2001:db8:3:{number:x}::1" for number in range(256)]
+        with HelloFlood(port, addresses=site) as flood:
+            deadline = time.monotonic() + 30
+            while len(flood.answered) < len(site) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assert_an_office_keeps_its_places(port)
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_an_office_behind_one_address_keeps_its_places_while_newcomers_churn(self):
+        for rate, network in ((100, WIDE_NETWORK), (500, WIDE_NETWORK), (500, SITE)):
+            with self.subTest(rate=rate, network=network):
+                port = self.start_server("::", slots=32)
+                with HelloFlood(port, rate=rate, network=network):
+                    time.sleep(3)
+                    self.assert_an_office_keeps_its_places(port)
+
     def test_hellos_in_pieces_of_a_crowd_behind_one_address_are_all_answered(self):
         port = self.start_server("0.0.0.0")
         crowd = [self.connect(port=port) for _ in range(8)]
@@ -533,6 +713,7 @@ def in_a_network_of_its_own():
     setup = [["ip", "link", "set", "lo", "up"]]
     setup += [["ip", "-6", "addr", "add", f"{CROWDED_NETWORK}{number:x}/128", "dev", "lo", "nodad"] for number in range(1, 65)]
     setup += [["ip", "-6", "addr", "add", f"{OTHER_NETWORK}1/128", "dev", "lo", "nodad"]]
+    setup += [["ip", "-6", "route", "add", "local", network, "dev", "lo", "table", "local"] for network in (SITE, WIDE_NETWORK)]
     script = " && ".join(" ".join(command) for command in setup) + ' && exec "$@"'
     os.execvpe("unshare", ["unshare", "-n", "sh", "-c", script, "-", sys.executable, "-B", *sys.argv], {**os.environ, OWN_NETWORK: "1"})
 
