@@ -11,6 +11,7 @@
 #include <common_audio/resampler/push_sinc_resampler.h>
 
 #include "audio/dsp/block_format.hpp"
+#include "audio/dsp/peak_fit.hpp"
 
 namespace com::zentravox::audio {
 namespace {
@@ -303,16 +304,10 @@ float Voice_Detector::periodicity() {
     std::array<float, first_lag + searched> correlations{};
     correlate(m_residual, compared, first_lag, std::span(correlations).subspan(first_lag));
     const auto top = [&](std::size_t from, std::size_t to) {
-        const auto peak = std::max_element(correlations.begin() + from, correlations.begin() + to + 1);
-        // A period is rarely a whole number of samples: the parabola through the peak and its neighbours tops it.
-        const float before = peak[-1], at = peak[0], after = peak[1];
-        const float curvature = before - 2 * at + after;
-        const float height = curvature >= 0 ? at : at - (before - after) * (before - after) / (8 * curvature);
-        const auto lag = static_cast<std::size_t>(peak - correlations.begin());
-        const float period = static_cast<float>(lag) + (curvature < 0 ? (before - after) / (2 * curvature) : 0.0F);
-        const Tonal_Floor::Novelty novelty = m_floor.novelty(period);
+        const Fitted_Peak peak = fit_peak(correlations, from, to);
+        const Tonal_Floor::Novelty novelty = m_floor.novelty(peak.period);
         const float bonus = m_floor.has_settled() ? novelty_bonus(novelty.lasting) : 0.0F;
-        return Peak{height + bonus, lag, novelty.recent};
+        return Peak{peak.height + bonus, peak.lag, novelty.recent};
     };
     const Peak best = top(shortest_period, longest_period);
     if (m_voiced_period != 0) {
