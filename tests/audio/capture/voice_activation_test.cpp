@@ -102,6 +102,7 @@ TEST_P(Steady_Tonal_Sound, OpensItAtMostOnceAtItsOnsetAndNeverOnceItHasSoundedAS
             const Openings& openings = runs.emplace_back(openings_in(GetParam(), seed, after_words));
             EXPECT_LE(openings.at_onset, 1);
             EXPECT_EQ(openings.later, 0) << "it opened after its onset";
+            EXPECT_EQ(openings.share_talking_later, 0) << "it talked once the sound had sounded a second";
             EXPECT_TRUE(openings.silent_at_end);
         }
     }
