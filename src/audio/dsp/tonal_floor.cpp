@@ -18,15 +18,20 @@ float share_per_block(double seconds) {
 /// A steady partial is learnt within about a second, and what has fallen silent is forgotten within a tenth of one, or
 /// within half a second by the lasting floor.
 const float rise = share_per_block(1.0);
+/// A machine's partials hold still, where a voice's waver: a band whose power has changed by less than a tenth since
+/// the window before this one is learnt within 0.3 s. Windows that overlap would find the power of noise steady too.
+const float steady_rise = share_per_block(0.3);
+constexpr float still = 1.1F;
 const float recent_fall = share_per_block(0.1);
 const float lasting_fall = share_per_block(0.5);
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
-           float fall) {
+           const std::array<float, Tonal_Floor::bands>& previous, float fall) {
     // What fell silent long ago is taken for nothing, before it becomes too small for the processor to be quick with.
     constexpr float nothing = 1e-20F;
     for (std::size_t k = 0; k < floor.size(); ++k) {
-        floor[k] += (power[k] > floor[k] ? rise : fall) * (power[k] - floor[k]);
+        const bool steady = power[k] <= still * previous[k] && previous[k] <= still * power[k];
+        floor[k] += (power[k] > floor[k] ? (steady ? steady_rise : rise) : fall) * (power[k] - floor[k]);
         if (floor[k] < nothing) floor[k] = 0;
     }
 }
@@ -75,8 +80,11 @@ void Tonal_Floor::hear(std::span<const float> newest) {
     for (std::size_t k = 1; k + 1 < bands; ++k) {
         m_power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
     }
-    learn(m_recent, m_power, recent_fall);
-    learn(m_lasting, m_power, lasting_fall);
+    auto& previous = m_previous[m_blocks_heard_all % m_previous.size()];
+    learn(m_recent, m_power, previous, recent_fall);
+    learn(m_lasting, m_power, previous, lasting_fall);
+    previous = m_power;
+    ++m_blocks_heard_all;
     m_blocks_heard = std::min(m_blocks_heard + 1, settled_blocks);
 }
 

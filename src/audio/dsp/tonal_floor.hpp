@@ -7,7 +7,8 @@
 namespace com::zentravox::audio {
 
 /// What has sounded steadily, band by band: the partials of a hum, a buzz, a dial tone or a whine, learnt within about
-/// a second. A voice's partials glide with its pitch and come and go with its syllables, so they stand out above it.
+/// a second, or a third of one where they hold perfectly still. A voice's partials glide with its pitch and come and go
+/// with its syllables, so they stand out above it.
 class Tonal_Floor {
 public:
     /// The sound is heard at 4 kHz, in 64 ms windows: bands of 15.6 Hz, narrow enough to part a 60 Hz hum's partials.
@@ -35,6 +36,9 @@ private:
     std::array<float, window> m_sound{}; ///< Newest last.
     std::array<float, bands> m_power{};
     std::array<float, bands> m_recent{};
+    /// The power of the last blocks, one window's worth, oldest next to be replaced.
+    std::array<std::array<float, bands>, window / 40 + 1> m_previous{};
+    std::size_t m_blocks_heard_all = 0;
     std::array<float, bands> m_lasting{};
     std::size_t m_blocks_heard = 0;
 };

@@ -11,6 +11,7 @@
 #include <common_audio/resampler/push_sinc_resampler.h>
 
 #include "audio/dsp/block_format.hpp"
+#include "audio/dsp/peak_fit.hpp"
 
 namespace com::zentravox::audio {
 namespace {
@@ -20,6 +21,7 @@ constexpr std::size_t shortest_period = Voice_Detector::analysis_rate / 400;
 
 /// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
 constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
+constexpr double digital_noise_power = quietest_power / 100;
 
 /// Correlations of the whitened sound over 30 ms. Noise stays below 0.3 at nearly every period; a voice's pulses reach
 /// 0.5 to 0.95, less in noise. Midway, at 0.42, a block is as likely voice as not.
@@ -55,6 +57,20 @@ constexpr std::size_t voice_kept_blocks = 20;
 constexpr float novelty_bonus_from = 0.7F;
 constexpr float novelty_bonus_full = 0.9F;
 constexpr float most_novelty_bonus = 0.2F;
+
+/// A sound that starts after quiet, such as a clap, a key or a fan, is new at every period, so the bonus goes only
+/// where a voice is likely:
+/// - where noise may mask one: the last 30 ms are within 20 dB of the quietest 10 ms of the last second (25 dB and more
+///   above it, a voice stands clear of the background and needs no bonus);
+/// - where the sound has the shape of a voice: the whitening takes 8 dB or more from it, as it does from a vowel's
+///   formants, where noise, claps and keys lose at most a few (5 dB and less gets nothing);
+/// - once a voice has been heard, for as long as the talk it began is held, so that a deep or creaky voice that
+///   repeats less well is not cut.
+constexpr double masked_above_decades = 2.0;
+constexpr double unmasked_above_decades = 2.5;
+constexpr double flat_gain_db = 5;
+constexpr double shaped_gain_db = 8;
+constexpr std::size_t hang_over_blocks = 64;
 
 float novelty_bonus(float novelty) {
     return most_novelty_bonus *
@@ -189,6 +205,7 @@ float Voice_Detector::analyze(std::span<const float> block) {
     m_resampler->Resample(block.data(), block.size(), newest.data(), analysis_frames);
     remove_offset(newest);
     m_floor.hear(newest);
+    hear_level(newest);
     whiten();
     const float strength = periodicity();
     const float probability =
@@ -253,6 +270,8 @@ void Voice_Detector::whiten() {
         error *= 1 - reflection * reflection;
     }
 
+    m_shaped =
+        error > 0 && autocorrelation[0] > 0 ? static_cast<float>(10 * std::log10(autocorrelation[0] / error)) : 0;
     // All that the periods are compared over goes through the same predictor, so that a change of the envelope
     // between blocks leaves no seam.
     std::array<Doubles, order + 1> taps;
@@ -264,6 +283,22 @@ void Voice_Detector::whiten() {
         for (std::size_t k = 0; k <= order; ++k) sum += taps[k] * load<Doubles>(&sound[order + i - k]);
         for (std::size_t lane = 0; lane < lanes; ++lane) m_residual[i + lane] = static_cast<float>(sum[lane]);
     }
+}
+
+void Voice_Detector::hear_level(std::span<const float> newest) {
+    std::shift_left(m_block_powers.begin(), m_block_powers.end(), 1);
+    m_block_powers.back() = static_cast<float>(std::inner_product(newest.begin(), newest.end(), newest.begin(), 0.0) /
+                                               static_cast<double>(newest.size()));
+}
+
+float Voice_Detector::novelty_bonus_share(double power) const {
+    if (m_blocks_since_voice <= hang_over_blocks) return 1;
+    const double background = std::max<double>(*std::ranges::min_element(m_block_powers), digital_noise_power);
+    const auto ramp = [](double value, double none, double full) {
+        return static_cast<float>(std::clamp((value - none) / (full - none), 0.0, 1.0));
+    };
+    const float masked = ramp(std::log10(power / background), unmasked_above_decades, masked_above_decades);
+    return std::max(masked, ramp(m_shaped, flat_gain_db, shaped_gain_db));
 }
 
 bool Voice_Detector::dies_away() const {
@@ -302,17 +337,11 @@ float Voice_Detector::periodicity() {
     static_assert(first_lag + searched - 1 <= residual_length - compared, "the lags reach before the residual");
     std::array<float, first_lag + searched> correlations{};
     correlate(m_residual, compared, first_lag, std::span(correlations).subspan(first_lag));
+    const float bonus_share = m_floor.has_settled() ? novelty_bonus_share(power) : 0.0F;
     const auto top = [&](std::size_t from, std::size_t to) {
-        const auto peak = std::max_element(correlations.begin() + from, correlations.begin() + to + 1);
-        // A period is rarely a whole number of samples: the parabola through the peak and its neighbours tops it.
-        const float before = peak[-1], at = peak[0], after = peak[1];
-        const float curvature = before - 2 * at + after;
-        const float height = curvature >= 0 ? at : at - (before - after) * (before - after) / (8 * curvature);
-        const auto lag = static_cast<std::size_t>(peak - correlations.begin());
-        const float period = static_cast<float>(lag) + (curvature < 0 ? (before - after) / (2 * curvature) : 0.0F);
-        const Tonal_Floor::Novelty novelty = m_floor.novelty(period);
-        const float bonus = m_floor.has_settled() ? novelty_bonus(novelty.lasting) : 0.0F;
-        return Peak{height + bonus, lag, novelty.recent};
+        const Fitted_Peak peak = fit_peak(correlations, from, to);
+        const Tonal_Floor::Novelty novelty = m_floor.novelty(peak.period);
+        return Peak{peak.height + bonus_share * novelty_bonus(novelty.lasting), peak.lag, novelty.recent};
     };
     const Peak best = top(shortest_period, longest_period);
     if (m_voiced_period != 0) {

@@ -23,8 +23,10 @@ namespace com::zentravox::audio {
 /// sine, which the pulses of a voice are not. Of what is learnt, only the period of the block before counts, as a
 /// voice's pitch glides while noise's chance peaks jump, and what has sounded steadily for about a second: a hum, a
 /// buzz or a dial tone repeats as well as a voice does, but never changes, so a voice begins only where its partials
-/// stand out above what is steady. A microphone's offset and sounds that die away within milliseconds, such as keys
-/// being typed, are no voice either.
+/// stand out above what is steady. Where a voice begins in noise, its periods repeat less well, and their partials
+/// being new lets them count a little more; the quietest moment of the last second tells whether there is such noise,
+/// so that a sound new all over, which starts after quiet, never counts more. A microphone's offset and sounds that
+/// die away within milliseconds, such as keys being typed, are no voice either.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -44,6 +46,10 @@ private:
     void whiten();
     void remove_offset(std::span<float> sound);
     bool dies_away() const;
+    void hear_level(std::span<const float> newest);
+    /// How much of the novelty bonus a period of this block gets, 0 to 1. The block's power tells how far it stands
+    /// above the background.
+    float novelty_bonus_share(double power) const;
     /// The probability, or 0 for a periodic sound that does not stand out above what has sounded steadily.
     float unless_steady(float probability);
 
@@ -63,6 +69,8 @@ private:
     float m_offset_input = 0;
     float m_offset_output = 0;
     Tonal_Floor m_floor;
+    float m_shaped = 0; ///< In decibels, how much the whitening took from the last 30 ms: the depth of their shape.
+    std::array<float, 100> m_block_powers{}; ///< Of the last second, newest last.
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
 };

@@ -1,0 +1,165 @@
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "audio/capture/room_sounds.hpp"
+#include "audio/capture/talk_changes.hpp"
+
+namespace com::zentravox::audio {
+namespace {
+
+using namespace talk_changes;
+
+/// A quiet room as a microphone hears it: its own hiss, white, at -70 dBFS.
+Samples quiet_room(std::size_t frames, unsigned seed) {
+    return test::at_level(test::white_noise(frames, 1000, seed), -70);
+}
+
+using Sound = std::vector<double>;
+
+/// Sound on the 16-bit scale, saturated.
+Samples to_samples(const Sound& sound) {
+    Samples samples(sound.size());
+    std::ranges::transform(sound, samples.begin(), [](double sample) {
+        return static_cast<std::int16_t>(std::clamp(std::round(sample), -32768.0, 32767.0));
+    });
+    return samples;
+}
+
+double amplitude_of(double dbfs) {
+    return 32768 * std::pow(10, dbfs / 20);
+}
+
+/// A hand clap: a few milliseconds of broadband noise, loudest at this peak level, and, in a room, its diffuse tail
+/// dying away over half a second.
+void add_clap(Sound& sound, std::size_t at, double peak_dbfs, bool room, std::mt19937& random) {
+    std::normal_distribution<double> noise(0, 1);
+    const double peak = amplitude_of(peak_dbfs) / 3;
+    const std::size_t length = room ? second / 2 : second / 20;
+    for (std::size_t i = 0; i < length && at + i < sound.size(); ++i) {
+        const double t = static_cast<double>(i) / second;
+        const double direct = std::exp(-t / 0.006);
+        const double tail = room ? 0.25 * (1 - std::exp(-t / 0.004)) * std::exp(-t / 0.07) : 0;
+        sound[at + i] += peak * (direct + tail) * noise(random);
+    }
+}
+
+/// A knuckle on a door: a click and the wood's hollow boom, dying within some 20 ms.
+void add_knock(Sound& sound, std::size_t at, double peak_dbfs, std::mt19937& random) {
+    std::normal_distribution<double> noise(0, 1);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    const double peak = amplitude_of(peak_dbfs), boom = 120 + 100 * uniform(random), wood = 600 + 400 * uniform(random);
+    for (std::size_t i = 0; i < second / 10 && at + i < sound.size(); ++i) {
+        const double t = static_cast<double>(i) / second;
+        sound[at + i] += peak * (0.3 * noise(random) * std::exp(-t / 0.001) +
+                                 0.7 * std::sin(2 * std::numbers::pi * boom * t) * std::exp(-t / 0.012) +
+                                 0.3 * std::sin(2 * std::numbers::pi * wood * t) * std::exp(-t / 0.005));
+    }
+}
+
+/// Claps at this rate, a little uneven, as one person claps along.
+Samples claps(std::size_t frames, double per_second, bool room, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(0.9, 1.1);
+    Sound sound(frames);
+    for (double at = 0; at < static_cast<double>(frames); at += second / per_second * jitter(random)) {
+        add_clap(sound, static_cast<std::size_t>(at), -6, room, random);
+    }
+    return to_samples(sound);
+}
+
+/// Three knocks, then a pause, again and again.
+Samples knocking(std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    Sound sound(frames);
+    for (std::size_t at = 0; at < frames; at += 3 * second / 2) {
+        for (std::size_t knock = 0; knock < 3; ++knock) add_knock(sound, at + knock * second / 5, -10, random);
+    }
+    return to_samples(sound);
+}
+
+/// Pink noise whose level swells and ebbs three times a second, as a fan that wobbles.
+Samples swelling_pink_noise(std::size_t frames, double dbfs, unsigned seed) {
+    Samples sound = test::pink_noise(frames, dbfs, seed);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double swell = 0.55 + 0.45 * std::sin(2 * std::numbers::pi * 3 * static_cast<double>(i) / second);
+        sound[i] = static_cast<std::int16_t>(std::lround(sound[i] * swell));
+    }
+    return sound;
+}
+
+struct Starting_Sound {
+    const char* name;
+    std::function<Samples(std::size_t frames, unsigned seed)> make;
+    /// At most once at its onset, for claps and keys, which must never hold it open; else never.
+    long most_openings;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
+    return stream << sound.name;
+}
+
+struct Sound_After_Quiet : testing::TestWithParam<Starting_Sound> {};
+
+constexpr std::size_t sound_seconds = 6;
+/// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
+constexpr int one_opening_blocks = 80;
+
+TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
+    const Starting_Sound& starting = GetParam();
+    long most_talking = 0, openings = 0;
+    for (const unsigned seed : {1u, 2u}) {
+        for (const double quiet_seconds : {1.0, 3.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << starting.name << " after " << quiet_seconds << " s, seed " << seed);
+            Samples sound = quiet_room(static_cast<std::size_t>(quiet_seconds * second), seed);
+            const int from = blocks_of(sound);
+            append(sound, mixed(starting.make(sound_seconds * second, seed), quiet_room(sound_seconds * second, seed)));
+            const int to = blocks_of(sound);
+
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            const long opened = changes_between(rig.connection, TALK_STATUS_TALKING, 0, to);
+            const int talking = blocks_talking(rig.connection, from, to);
+            openings += opened;
+            most_talking = std::max<long>(most_talking, talking);
+            EXPECT_LE(opened, starting.most_openings);
+            EXPECT_LE(talking, starting.most_openings * one_opening_blocks) << "held open";
+        }
+    }
+    RecordProperty("Openings", std::to_string(openings));
+    RecordProperty("MostBlocksTalking", std::to_string(most_talking));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Sound_After_Quiet,
+    testing::Values(
+        Starting_Sound{
+            "WhiteNoiseAtMinus30dBFS",
+            [](auto frames, unsigned seed) { return test::at_level(test::white_noise(frames, 1000, seed), -30); }, 0},
+        Starting_Sound{
+            "WhiteNoiseAtMinus45dBFS",
+            [](auto frames, unsigned seed) { return test::at_level(test::white_noise(frames, 1000, seed), -45); }, 0},
+        Starting_Sound{"PinkNoiseAtMinus30dBFS",
+                       [](auto frames, unsigned seed) { return test::pink_noise(frames, -30, seed); }, 0},
+        Starting_Sound{"PinkNoiseSwellingThreeTimesASecond",
+                       [](auto frames, unsigned seed) { return swelling_pink_noise(frames, -30, seed); }, 0},
+        Starting_Sound{"ClapsInARoomThreeASecond",
+                       [](auto frames, unsigned seed) { return claps(frames, 3, true, seed); }, 1},
+        Starting_Sound{"ClapsInARoomOneASecond",
+                       [](auto frames, unsigned seed) { return claps(frames, 1, true, seed); }, 1},
+        Starting_Sound{"DryClapsThreeASecond", [](auto frames, unsigned seed) { return claps(frames, 3, false, seed); },
+                       1},
+        Starting_Sound{"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed); }, 1},
+        Starting_Sound{"TypingOnAMechanicalKeyboard",
+                       [](auto frames, unsigned seed) { return room_sounds::typing(frames, -15, seed); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace com::zentravox::audio
