@@ -44,7 +44,8 @@
  *  refused with ERROR_currently_not_possible, and nothing of it is sent either; the connection goes on, and the queue
  *  makes room as the server acknowledges what it holds. It holds 32,768 packets of up to 500 bytes (1,108 over IPv6)
  *  for each priority: a short command takes one, and 1 MiB of text that does not compress takes about 2,150.
- *  ERROR_not_connected also comes when the connection has just ended.
+ *  ERROR_not_connected also comes when the connection has just ended, and once zvxclient_stopConnection() has
+ *  been called for it.
  */
 #ifndef ZENTRAVOX_CLIENT_H
 #define ZENTRAVOX_CLIENT_H
@@ -235,8 +236,15 @@ ZVXCLIENT_API unsigned int zvxclient_startConnectionEx(uint64_t handlerID, const
                                                        const char* hwid);
 
 /** Leaves the server, or gives up connecting. The handler can connect again after STATUS_DISCONNECTED.
+ *
+ *  A stop is never refused for a full queue. What was asked for before it goes to the server before the goodbye;
+ *  requests made after it return ERROR_not_connected. The connection ends when the server answers the goodbye, with
+ *  STATUS_DISCONNECTED and error 0. It ends by itself 5 s after the server last acknowledged anything, with error 0
+ *  if the goodbye and all before it were acknowledged, and with ERROR_canceled if they were not. A connection whose
+ *  goodbye cannot be queued at all ends at once, with error 0.
  *  @param quitMessage  Shown to the other clients; may be empty.
- *  @retval ERROR_not_connected */
+ *  @retval ERROR_not_connected          It is not connected, or has been stopped already.
+ *  @retval ERROR_invalid_parameter_size The message makes the goodbye longer than a server takes; nothing changes. */
 ZVXCLIENT_API unsigned int zvxclient_stopConnection(uint64_t handlerID, const char* quitMessage);
 
 /** Gives the ConnectStatus. */

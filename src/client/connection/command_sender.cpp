@@ -21,7 +21,8 @@ template <class Packet>
 Error Command_Sender::send(const ParameterBuilder& command, const char* return_code, std::optional<std::uint16_t> tag,
                            std::optional<std::uint64_t> attempt) {
     const auto lock = m_state.lock();
-    if (!m_state.is_logged_in() || (attempt && *attempt != m_state.m_attempt)) return Error::not_connected;
+    if (!m_state.is_logged_in() || m_state.m_leaving || (attempt && *attempt != m_state.m_attempt))
+        return Error::not_connected;
     const std::string_view host_code = return_code ? return_code : "";
     if (host_code.starts_with(internal_code_prefix)) {
         m_state.log.error("Invalid return code \"", host_code, "\", return codes may not begin with the sequence \"",
@@ -54,7 +55,7 @@ Error Command_Sender::sendCommandLowPacket(const ParameterBuilder& command, cons
 Error Command_Sender::send_marked(const ParameterBuilder& command, ConnectStatus least,
                                   void (OutgoingCommandPacket::*mark)()) {
     const auto lock = m_state.lock();
-    if (m_state.m_connectStatus < least) return Error::not_connected;
+    if (m_state.m_connectStatus < least || m_state.m_leaving) return Error::not_connected;
     const std::string text = command.getResult();
     if (!is_taken_by_server(text)) return Error::invalid_parameter_size;
     OutgoingCommandPacket packet(Role::client, text, m_state.m_clientID);

@@ -70,6 +70,8 @@ struct Connection_State {
 
     /// Counts the connections, so that what comes late from one cannot end the next.
     std::uint64_t m_attempt = 0;
+    /// The host has stopped the connection, and its goodbye is queued: it takes no more requests.
+    bool m_leaving = false;
     ZV_Endpoint_Both m_serverEndpoint;
     int m_serverProtocolVersion = unknown_protocol_version;
     std::uint64_t m_serverBuildNumber = 0;

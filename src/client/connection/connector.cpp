@@ -25,6 +25,7 @@ void Connector::close_sockets() {
     {
         const auto lock = m_state.lock();
         m_state.m_connectStatus = STATUS_DISCONNECTED;
+        m_state.m_leaving = false;
         m_state.m_pPacketHandler.removeConnection(server_connection_key);
         forget_server();
     }
@@ -92,14 +93,25 @@ Error Connector::stopConnection(const std::string& quit_message) {
         statusDisconnected(std::move(lock));
         return Error::ok;
     }
+    if (m_state.m_connectStatus == STATUS_DISCONNECTED || m_state.m_leaving) return Error::not_connected;
     ParameterBuilder command("clientdisconnect");
     if (!quit_message.empty()) command.add("reasonid", REASON_CLIENT_DISCONNECTED).add("reasonmsg", quit_message);
-    return m_sender.send_final(command);
+    const Error error = m_sender.send_final(command);
+    // A stop is never refused: a connection whose goodbye cannot go ends here. A message too long to send is the
+    // host's to shorten.
+    if (error == Error::invalid_parameter_size) return error;
+    if (error) {
+        statusDisconnected(std::move(lock));
+        return Error::ok;
+    }
+    m_state.m_leaving = true;
+    return Error::ok;
 }
 
 void Connector::statusDisconnectedConnectionGone(Handler_Lock lock, Error reason) {
     if (m_state.m_connectStatus == STATUS_DISCONNECTED) return;
     m_state.m_pPacketHandler.removeConnection(server_connection_key);
+    m_state.m_leaving = false;
     forget_server();
     m_state.enter(STATUS_DISCONNECTED, reason);
     lock.unlock();

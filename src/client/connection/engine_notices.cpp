@@ -7,8 +7,12 @@ constexpr std::uint32_t ticks_between_updates = 10;
 
 } // namespace
 
-Error Engine_Notices::processDummyConnectionLost(const ParameterParser&) {
-    m_connector.statusDisconnectedConnectionGone(m_state.lock(), Error::connection_lost);
+Error Engine_Notices::processDummyConnectionLost(const ParameterParser& command) {
+    auto lock = m_state.lock();
+    // The end of the host's own stop is no lost connection. It says whether all that was asked for before went out.
+    Error reason = Error::connection_lost;
+    if (m_state.m_leaving) reason = command.existsParam("goodbye_acknowledged") ? Error::ok : Error::canceled;
+    m_connector.statusDisconnectedConnectionGone(std::move(lock), reason);
     return Error::ok;
 }
 

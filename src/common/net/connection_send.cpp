@@ -44,7 +44,9 @@ bool Connection::addPacketToSendQueueIfRoom(std::vector<OutgoingResendingPacket>
     const Packet_Type type = packets.front().getType();
     const Lock lock(m_mutex);
     if (isDead()) return true;
-    if (!m_send_window.has_room(type, packets.size())) return false;
+    // A connection's last command may overfill the queue, once: a full queue must never keep it from ending.
+    const bool is_goodbye = packets.back().isFinalPacket() && !m_GotFinalPacket;
+    if (!is_goodbye && !m_send_window.has_room(type, packets.size())) return false;
     // A command without a key takes no number: the peer would wait for that one for ever.
     const Packet_Number last = ids(type).peek_next() + (std::ssize(packets) - 1);
     if (!m_keys.getKeyAndNonce(m_role, type, last)) return true;
@@ -115,6 +117,8 @@ bool Connection::isAckWaiter(Packet_Type type, std::uint16_t id) {
 bool Connection::releaseAckWaiter(Packet_Type type, std::uint16_t id) {
     const Lock lock(m_mutex);
     if (!m_send_window.acknowledge(type, id)) return false;
+    // A connection that is ending is given its time from the peer's last sign of progress.
+    if (m_GotFinalPacket && !isDead()) m_FinalPacketTime = now();
     if (m_role == Role::server && m_send_window.queued() > Send_Window::hold_back_depth) {
         m_hold_back_credit = std::min(m_hold_back_credit + 1, Send_Window::most_hold_back_credit);
     }

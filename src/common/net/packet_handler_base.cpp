@@ -120,7 +120,10 @@ void PacketHandler_Base::report_connect_failed(const Connection& connection, Err
 }
 
 void PacketHandler_Base::report_connection_lost(const Connection& connection) {
-    report(connection, ParameterBuilder("dummy_connectionlost").add("immediate", true).getResult());
+    ParameterBuilder notice("dummy_connectionlost");
+    notice.add("immediate", true);
+    if (connection.is_final_packet_acknowledged()) notice.add("goodbye_acknowledged", true);
+    report(connection, notice.getResult());
 }
 
 void PacketHandler_Base::handleConnectionStaleness(const Connection& connection) {

@@ -80,8 +80,9 @@ void PacketHandler_Base::update_statistics(std::uint64_t now) {
 
 void PacketHandler_Base::send_loss_report() {
     const auto connection = getAcceptedConnectionSoftly(server_connection_key);
-    // A server takes any other command than the login's for a reason to end a pending connection.
-    if (!connection || !connection->isAccepted()) return;
+    // A server takes any other command than the login's for a reason to end a pending connection, and nothing goes
+    // after a goodbye.
+    if (!connection || !connection->isAccepted() || connection->has_final_packet()) return;
     addOutPacket_con(*connection, OutgoingCommandPacket(m_role, render_loss_report(connection->own_packet_loss()),
                                                         connection->getClientID()));
 }

@@ -171,13 +171,36 @@ TEST_F(Connecting, WhatAnEndedConnectionWasStillHandingOverDoesNotReachTheNext) 
     EXPECT_THAT(tell(welcome), ElementsAre("ConnectStatusChange 2 0", "ServerProtocolVersion 8"));
 }
 
-TEST_F(Connecting, AGoodbyeThatIsNotAnsweredEndsByItself) {
+// The end of the host's own stop says whether the goodbye, and so all that was asked for before it, went out.
+TEST_F(Connecting, AGoodbyeThatIsNotAnsweredEndsByItselfAsAStop) {
     establish();
     EXPECT_EQ(handler->stopConnection(""), Error::ok);
     EXPECT_THAT(commands(), ElementsAre("clientdisconnect"));
     EXPECT_THAT(events(), IsEmpty());
-    run_for(7s);
-    EXPECT_THAT(events(), ElementsAre(ended(Error::connection_lost)));
+    run_for(4s);
+    EXPECT_THAT(events(), IsEmpty());
+    run_for(3s);
+    EXPECT_THAT(events(), ElementsAre(ended()));
+}
+
+TEST_F(Connecting, AGoodbyeThatIsLostEndsByItselfAsAStopThatSentNotAll) {
+    establish();
+    EXPECT_EQ(handler->stopConnection(""), Error::ok);
+    run_for(7s, false);
+    EXPECT_THAT(events(), ElementsAre(ended(Error::canceled)));
+    EXPECT_THAT(commands(), IsEmpty());
+}
+
+TEST_F(Connecting, NothingIsAskedForAfterAStop) {
+    establish();
+    EXPECT_EQ(handler->stopConnection("Bye"), Error::ok);
+    handler->setClientSelfVariableAsInt(CLIENT_AWAY, 1);
+    EXPECT_EQ(handler->updateSelfClient(nullptr), Error::not_connected);
+    EXPECT_EQ(handler->stopConnection("Bye"), Error::not_connected);
+    EXPECT_THAT(commands(), ElementsAre("clientdisconnect reasonid=8 reasonmsg=Bye"));
+    EXPECT_THAT(tell("notifyclientleftview cfid=1 ctid=0 reasonid=8 reasonmsg=Bye clid=7"),
+                ElementsAre("ClientMove 7 1 0 2 'Bye'", ended()));
+    EXPECT_EQ(handler->stopConnection("Bye"), Error::not_connected);
 }
 
 TEST_F(Connecting, TheEndForgetsTheServerAndKeepsWhatTheHostSet) {

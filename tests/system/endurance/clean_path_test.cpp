@@ -141,5 +141,48 @@ TEST_F(Clean_Path, RequestsThatTheQueueHasNoRoomForAreRefusedAtTheCallAndTheRest
     EXPECT_EQ(ann.get(zvxclient_getConnectionStatus), STATUS_CONNECTION_ESTABLISHED);
 }
 
+// What the host asked for before it left goes out before its goodbye, and nothing that it asks for afterwards. Far
+// away, the burst takes longer than a goodbye may wait for its own acknowledgement.
+TEST_F(Clean_Path, AStopRightAfterABurstSendsTheBurstFirstAndEndsAsAStop) {
+    constexpr int texts = 5000;
+    Relay far_path(server.port(), {.delay = std::chrono::milliseconds(100)});
+    User bob("Bob", server);
+    User ann("Ann", far_path.port());
+    const std::uint16_t anns_id = ann.id();
+    for (int i = 0; i < texts; ++i)
+        ASSERT_EQ(zvxclient_requestSendPrivateTextMsg(ann.handler(), text(i).c_str(), bob.id(), nullptr), ERROR_ok);
+    ASSERT_EQ(zvxclient_stopConnection(ann.handler(), "Bye"), ERROR_ok);
+    EXPECT_EQ(zvxclient_requestSendPrivateTextMsg(ann.handler(), "too late", bob.id(), nullptr), ERROR_not_connected);
+    EXPECT_EQ(zvxclient_stopConnection(ann.handler(), "Bye again"), ERROR_not_connected);
+
+    EXPECT_EQ(ann.await("onConnectStatusChangeEvent", {STATUS_DISCONNECTED}).number(1), ERROR_ok);
+    // Texts_of passes over other events, so this comes first, though it was sent last.
+    bob.await("onClientMoveEvent", {anns_id, any, 0, any, "Bye"});
+    const std::vector<std::string> heard = texts_of(bob, "onTextMessageEvent", 5, text(texts - 1));
+    ASSERT_EQ(heard.size(), std::size_t{texts});
+    for (int i = 0; i < texts; ++i) ASSERT_EQ(heard[static_cast<std::size_t>(i)], text(i));
+
+    bob.catch_up();
+    EXPECT_FALSE(bob.events().has("onTextMessageEvent"));
+}
+
+// However full its queue, a connection ends when the host stops it. The goodbye cannot go while the path is held, so
+// the end says that what was asked for was not all sent.
+TEST_F(Clean_Path, AStopWithAFullQueueEndsTheConnection) {
+    User bob("Bob", server);
+    User ann("Ann", anns_path.port());
+    anns_path.hold(true);
+    unsigned result = ERROR_ok;
+    for (int i = 0; result == ERROR_ok; ++i)
+        result = zvxclient_requestSendPrivateTextMsg(ann.handler(), std::to_string(i).c_str(), bob.id(), nullptr);
+    ASSERT_EQ(result, ERROR_currently_not_possible);
+
+    EXPECT_EQ(zvxclient_stopConnection(ann.handler(), "Bye"), ERROR_ok);
+    EXPECT_EQ(ann.await("onConnectStatusChangeEvent", {STATUS_DISCONNECTED}).number(1), ERROR_canceled);
+    anns_path.hold(false);
+    ann.connect(anns_path.port());
+    EXPECT_EQ(ann.request(zvxclient_requestSendPrivateTextMsg, "Back", bob.id()), ERROR_ok);
+}
+
 } // namespace
 } // namespace com::zentravox::test
