@@ -126,7 +126,7 @@ Error Transfer_Notifications::processFileInfo(const ParameterParser& command) {
     }
     if (entries.empty()) return Error::ok;
     const auto lock = m_state.lock();
-    if (open_question()) {
+    if (is_answering_question()) {
         m_answer_entries += entries.size();
         m_answer = std::move(entries.back());
         return Error::ok;
@@ -191,10 +191,10 @@ void Transfer_Notifications::take_stored_size(const Stored_Size& stored) {
         files->take_stored_size(m_state.m_serverConnectionHandlerID, stored.transfer_id, stored.size);
 }
 
-/// The question whose answer is coming, if any.
-auto Transfer_Notifications::open_question() -> Asked* {
+/// Whether what comes now is the answer to the oldest question.
+bool Transfer_Notifications::is_answering_question() {
     forget_earlier_connections();
-    return !m_asked.empty() && m_asked.front().is_open ? &m_asked.front() : nullptr;
+    return !m_asked.empty() && m_asked.front().is_open;
 }
 
 /// What an ended connection asked has no answer to come.

@@ -40,6 +40,7 @@ public:
     /// an opening that the server is sure to refuse: the file information between the two replies is the question's,
     /// and any other is the host's.
     /// @{
+    /// The server has refused the opening of the oldest question, whose answer comes next.
     void settle_opening();
     /// What file information came for the question, if it may be the answer.
     std::optional<Stored_Size> settle_stored_size_question();
@@ -68,7 +69,7 @@ private:
 
     Error start_transfer(const ParameterParser& command, const Direction& direction);
     void report(const File_Info& info) const;
-    Asked* open_question();
+    bool is_answering_question();
     void forget_earlier_connections();
 
     Connection_State& m_state;
