@@ -122,7 +122,8 @@ void PacketHandler_Base::report_connect_failed(const Connection& connection, Err
 void PacketHandler_Base::report_connection_lost(const Connection& connection) {
     ParameterBuilder notice("dummy_connectionlost");
     notice.add("immediate", true);
-    if (connection.is_final_packet_acknowledged()) notice.add("goodbye_acknowledged", true);
+    // A client tells its host whether the end of its own stop left anything unsent.
+    if (m_role == Role::client && connection.is_final_packet_acknowledged()) notice.add("goodbye_acknowledged", true);
     report(connection, notice.getResult());
 }
 
