@@ -33,7 +33,8 @@ typedef struct ClientUIFunctions {
      *  its handler is destroyed first.
      *  @param newStatus  A ConnectStatus.
      *  @param error      Why it ended. ERROR_ok after a stop or a kick, and after a refused login, whose reason has
-     *                    come through onServerErrorEvent. */
+     *                    come through onServerErrorEvent. ERROR_canceled after a stop whose goodbye, or something
+     *                    asked for before it, the server did not acknowledge (see zvxclient_stopConnection()). */
     void (*onConnectStatusChangeEvent)(uint64_t handlerID, int newStatus, unsigned int error);
 
     /** Follows STATUS_CONNECTED. */

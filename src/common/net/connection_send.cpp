@@ -117,8 +117,10 @@ bool Connection::isAckWaiter(Packet_Type type, std::uint16_t id) {
 bool Connection::releaseAckWaiter(Packet_Type type, std::uint16_t id) {
     const Lock lock(m_mutex);
     if (!m_send_window.acknowledge(type, id)) return false;
-    // A connection that is ending is given its time from the peer's last sign of progress.
-    if (m_GotFinalPacket && !isDead()) m_FinalPacketTime = now();
+    // A client that is leaving is given its time from the server's last sign of progress, so that what it asked for
+    // before its goodbye can still go. A server does not wait on a peer that it said goodbye to: that peer could keep
+    // its connection, and all that is queued for it, by acknowledging a packet now and then.
+    if (m_role == Role::client && m_GotFinalPacket && !isDead()) m_FinalPacketTime = now();
     if (m_role == Role::server && m_send_window.queued() > Send_Window::hold_back_depth) {
         m_hold_back_credit = std::min(m_hold_back_credit + 1, Send_Window::most_hold_back_credit);
     }

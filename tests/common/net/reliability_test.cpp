@@ -236,6 +236,33 @@ TEST_F(Resending, AFinalCommandIsThroughWithItsLastFragment) {
     EXPECT_TRUE(server.engine.isConnectionEmpty());
 }
 
+// A server gives a peer that it said goodbye to five seconds from then, however the peer paces its acknowledgements:
+// one that acknowledges a packet now and then must not keep its connection, and all that is queued for it, for hours.
+TEST_F(Resending, APeerThatWasToldGoodbyeCannotKeepItsConnectionByAcknowledgingSlowly) {
+    log_in();
+    server.send_many(300, "deep");
+    auto farewell = server.command_packet("notifyclientleftview");
+    farewell.makeFinalPacket();
+    server.engine.addOutPacket(std::move(farewell));
+    const auto start = clock.now();
+    std::size_t acknowledged = 0;
+    while (!server.engine.isConnectionEmpty() && clock.now() - start < 12s) {
+        // One command packet a second reaches the client, and its acknowledgement the server.
+        const auto sent = server.sent.take();
+        const auto command = std::ranges::find_if(sent, [](const Sent_Datagram& datagram) {
+            return IncomingPacket(Role::client, datagram.bytes).getType() == Packet_Type::COMMAND;
+        });
+        if (command != sent.end()) {
+            client.receive(command->bytes, server.address);
+            acknowledged += carry_to_server();
+        }
+        run_for(1s, false);
+    }
+    EXPECT_GE(acknowledged, 4U);
+    EXPECT_TRUE(server.engine.isConnectionEmpty());
+    EXPECT_LE(clock.now() - start, 7s);
+}
+
 // After a burst to every client has been lost on the way, each connection has its copies resent on its own pace,
 // not behind those of all the others, which would take longer than a client may wait.
 TEST(Crowded_Resending, EachOfManyClientsHasItsOwnTurn) {
