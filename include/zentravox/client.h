@@ -861,11 +861,12 @@ ZVXCLIENT_API unsigned int zvxclient_getServerConnectionVariableAsFloat(uint64_t
  *  them, it is asked every few seconds what it has stored of the file, through its file information. Each question
  *  goes right behind a request about channel 0, which no server has, so that its answer is told from every other;
  *  both are answered to the library, and neither to onFileInfoEvent nor to onServerErrorEvent. Its word that it has
- *  the whole file completes the upload; once it has shown for a minute no sign of still reading, neither taking more
- *  nor storing more, the upload fails with ERROR_lost_file_transfer_connection. If the handler's connection ends, the
- *  upload goes on, and the server's close after every byte still completes it; nothing else can then show that the
- *  server reads or fails, so without that close it ends with ERROR_file_transfer_interrupted a minute after the
- *  server took its last byte.
+ *  the whole file, after it has said that it had less, completes the upload (a file that is whole from the first
+ *  answer may be another of that name, where the server keeps the upload under a name of its own); once it has shown
+ * for a minute no sign of still reading, neither taking more nor storing more, the upload fails with
+ * ERROR_lost_file_transfer_connection. If the handler's connection ends, the upload goes on, and the server's close
+ * after every byte still completes it; nothing else can then show that the server reads or fails, so without that close
+ * it ends with ERROR_file_transfer_interrupted a minute after the server took its last byte.
  *  @param file             Its path in the channel; a missing first "/" is added. The last part of it is also the
  *                          name of the local file.
  *  @param overwrite        Whether it replaces a file that is there.

@@ -168,7 +168,10 @@ bool File_Transfer::is_due_a_size_question(Clock::time_point now, const Transfer
 
 void File_Transfer::take_stored_size(std::uint64_t size) {
     if (!completes_only_on_close() || state() != ACTIVE || m_soft_canceled || !m_end_pending) return;
-    if (size == m_mutable.file_size && has_delivered_everything()) {
+    // A file that is whole from the first answer may be another of that name, where the server's host keeps the upload
+    // elsewhere: only one that the server has been seen to fill shows the upload stored.
+    const bool was_seen_filling = m_stored_size && *m_stored_size < m_mutable.file_size;
+    if (size == m_mutable.file_size && was_seen_filling && has_delivered_everything()) {
         m_mutable.remote_size = size;
         return set_finished(Error::file_transfer_complete);
     }

@@ -302,6 +302,9 @@ class Requests(unittest.TestCase):
             self.server.send("error", id=0, msg="ok", return_code=mine["return_code"])
 
         question = self.library_question(answer_the_host)
+        self.server.send("notifyfileinfo", cid=1, name="/store/4f2a", size=2, datetime=9)
+        self.server.send("error", id=0, msg="ok", return_code=question["return_code"])
+        question = self.library_question()
         self.server.send("notifyfileinfo", cid=1, name="/store/4f2a", size=3, datetime=9)
         self.server.send("error", id=0, msg="ok", return_code=question["return_code"])
         self.server.run_until(lambda: len(heard) == 3)

@@ -235,6 +235,20 @@ TEST_F(Client_Transfers, AnUploadWaitsWhileItsServerStoresMoreOfItAndIsLostAMinu
     EXPECT_EQ(ending(), Error::lost_file_transfer_connection);
 }
 
+/// Where the server's host keeps uploads under names of its own, the file asked about may be another of that name.
+TEST_F(Client_Transfers, AFileWholeFromTheFirstAnswerCompletesAnUploadOnlyOnceTheServerHasSaidItHadLess) {
+    ask_about_stored_files();
+    const std::string content = test::file_content(60000);
+    const Tcp_Peer peer = serve_whole_upload(content);
+    answer_next_question(content.size());
+    answer_next_question(content.size());
+    let_pass(0s);
+    EXPECT_TRUE(statuses.empty());
+    answer_next_question(30000);
+    answer_next_question(content.size());
+    EXPECT_THAT(statuses.next(), Optional(FieldsAre(id, Error::file_transfer_complete, content.size(), handler)));
+}
+
 TEST_F(Client_Transfers, OnlyItsServersWordThatItHasStoredTheWholeFileCompletesAnUploadWithoutItsClose) {
     ask_about_stored_files();
     const std::string content = test::file_content(100000);

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -79,6 +80,30 @@ TEST_F(Uploads_To_A_Renaming_Server, CompleteOnlyWhenStoredWhileEveryAnswerToThe
         EXPECT_EQ(stored_at_end[id], size) << name;
         EXPECT_TRUE(read_file(remote / name) == content) << name;
     }
+}
+
+/// An older file of the same size has the name that the client asks about, while the upload goes elsewhere: that the
+/// file is whole from the first answer does not show that the upload is.
+TEST_F(Uploads_To_A_Renaming_Server, CompleteOnlyWhenStoredWhileAnOlderFileOfTheirSizeHasTheirName) {
+    const std::string content = file_content(size);
+    write_file(remote / "file0", std::string(content.rbegin(), content.rend()));
+    write_file(local / "file0", content);
+    const std::uint16_t id = begin(zvxclient_sendFile, bob, "file0");
+
+    std::optional<std::uint64_t> ending;
+    std::uintmax_t stored_at_end = 0;
+    EXPECT_TRUE(eventually([&] {
+        for (const Event& event : bob.events().take_all()) {
+            if (event.name != "onFileTransferStatusEvent" || event.number(0) != id) continue;
+            ending = event.number(1);
+            std::error_code missing;
+            stored_at_end = fs::file_size(remote / "storedfile0", missing);
+        }
+        return ending.has_value();
+    }));
+    EXPECT_EQ(ending, ERROR_file_transfer_complete);
+    EXPECT_EQ(stored_at_end, size);
+    EXPECT_TRUE(read_file(remote / "storedfile0") == content);
 }
 
 } // namespace
