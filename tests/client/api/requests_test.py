@@ -345,6 +345,7 @@ class Requests(unittest.TestCase):
         transfer, connection = self.start_upload(content)
         received = connection.recv(100_000)
         other = self.reconnect_elsewhere()
+        self.assertLess(self.host.getTransferFileSizeDone(transfer), len(content))  # So it was still sending.
         self.assertEqual(received + self.take_the_rest(connection), content)
         with self.assertRaises(TimeoutError):  # It has acknowledged every byte, and stores them.
             other.run_until(lambda: heard, patience=0.5)

@@ -107,7 +107,6 @@ struct Uploads : Library_Files, Connection_Fixture {
     /// Has the server take an upload of this content from its start.
     Tcp_Peer start(const std::string& content) {
         write_file(folder / "file", content);
-        std::uint16_t id = 0;
         Mailbox<bool> opened;
         EXPECT_FALSE(files.create_upload({folder / "", "file", "/"}, handler_id, id,
                                          [&](const auto&, const auto&) { opened.post(true); }));
@@ -118,6 +117,13 @@ struct Uploads : Library_Files, Connection_Fixture {
         EXPECT_EQ(peer.receive(key.size()), key);
         return peer;
     }
+
+    std::uint64_t sent_so_far() const {
+        Error error;
+        return files.get_mutable_file_info(id, error).transferred;
+    }
+
+    std::uint16_t id = 0; ///< The upload that `start` began last.
 };
 
 TEST_F(Uploads, AnUploadThatTheServerHoldsButDoesNotCloseIsInterruptedAMinuteAfterTheConnectionEnds) {
@@ -146,6 +152,8 @@ TEST_F(Uploads, AnUploadThatIsStillSendingWhenTheConnectionEndsGoesOnAndComplete
     Tcp_Peer peer = start(content);
     ASSERT_TRUE(eventually([&] { return !peer.is_quiet(); }));
     tell("notifyclientleftview cfid=1 ctid=0 reasonmsg=m clid=7 reasonid=5" + by_bob);
+    // The server has read none of it, and its small window and the short send queue hold back the rest.
+    EXPECT_LT(sent_so_far(), content.size());
     EXPECT_EQ(peer.receive(content.size() + 1), content);
     peer.close();
     EXPECT_EQ(endings.next(), Error::file_transfer_complete);
