@@ -4,8 +4,10 @@
 //     bench_filetransfer_crowd <clients> <uploads of each> <bytes of each> [seconds to watch]
 //
 // Each upload should end "file transfer complete", however long the crowd takes. Watched for less than that, the
-// table shows how many are still going, and how many the server has stored something of.
+// table shows how many are still going, and how many the server has stored something of. While it runs, it prints each
+// end as it comes, and every half minute how much of the files the server holds.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,7 +42,11 @@ Stopwatch::time_point start;
 
 void on_status(std::uint16_t transfer, unsigned status, const char*, std::uint64_t, std::uint64_t handler) {
     const std::lock_guard lock(endings_mutex);
-    endings[{handler, transfer}] = {status, std::chrono::duration<double>(Stopwatch::now() - start).count()};
+    const double seconds = std::chrono::duration<double>(Stopwatch::now() - start).count();
+    endings[{handler, transfer}] = {status, seconds};
+    std::printf("%.1f s: handler %ju, transfer %u ended 0x%04x\n", seconds, static_cast<std::uintmax_t>(handler),
+                static_cast<unsigned>(transfer), status);
+    std::fflush(stdout);
 }
 
 std::size_t ended() {
@@ -88,9 +94,25 @@ int main(int argc, char** argv) {
                                     local.c_str(), &id, nullptr));
         }
     }
+    // Every half minute, a line of progress: how many have ended, and how much of the files the server holds.
+    auto next_report = Stopwatch::now() + 30s;
     while (ended() < static_cast<std::size_t>(count) &&
            std::chrono::duration<double>(Stopwatch::now() - start).count() < watch) {
         std::this_thread::sleep_for(200ms);
+        if (Stopwatch::now() < next_report) continue;
+        next_report += 30s;
+        std::uintmax_t held = 0, least = UINTMAX_MAX, most = 0;
+        for (const std::string& name : names) {
+            std::error_code missing;
+            const std::uintmax_t stored = fs::file_size(remote / name, missing);
+            const std::uintmax_t bytes = missing ? 0 : stored;
+            held += bytes;
+            least = std::min(least, bytes);
+            most = std::max(most, bytes);
+        }
+        std::printf("%.0f s: %zu ended; the server holds %ju bytes, %ju to %ju of each\n",
+                    std::chrono::duration<double>(Stopwatch::now() - start).count(), ended(), held, least, most);
+        std::fflush(stdout);
     }
     const double watched = std::chrono::duration<double>(Stopwatch::now() - start).count();
 

@@ -33,7 +33,7 @@ constexpr std::array rows{
     Row{file_exceeds_file_system_maximum_size,
         "file_exceeds_file_system_maximum_size",
         Error::file_exceeds_file_systems_maximum_file_size,
-        {EOVERFLOW}},
+        {EOVERFLOW, EFBIG}},
     Row{file_canceled, "file_canceled", Error::file_transfer_canceled, {ECANCELED}},
 };
 

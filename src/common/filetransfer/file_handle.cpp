@@ -97,8 +97,18 @@ Byte_Count File_Handle::read(Byte_Span buffer, std::uint64_t position) const {
 }
 
 Byte_Count File_Handle::write(Byte_View bytes, std::uint64_t position) const {
-    return count_of(
-        uninterrupted([&] { return pwrite(m_descriptor, bytes.data(), bytes.size(), static_cast<off_t>(position)); }));
+    // A disk that fills up takes what it has room for, and only the write of the rest says why it stopped.
+    Byte_Count written;
+    while (written.bytes < bytes.size()) {
+        const Byte_View rest = bytes.subspan(static_cast<std::size_t>(written.bytes));
+        const Byte_Count step = count_of(uninterrupted([&] {
+            return pwrite(m_descriptor, rest.data(), rest.size(), static_cast<off_t>(position + written.bytes));
+        }));
+        written.error = step.error;
+        written.bytes += step.bytes;
+        if (step.error || step.bytes == 0) break;
+    }
+    return written;
 }
 
 std::error_code File_Handle::truncate() const {

@@ -42,8 +42,9 @@ public:
 
     Byte_Count size() const;
 
-    /// Either may move fewer bytes than asked; a read at the end of the file moves none.
+    /// May move fewer bytes than asked; a read at the end of the file moves none.
     Byte_Count read(Byte_Span buffer, std::uint64_t position) const;
+    /// Moves every byte, or gives the system's reason for stopping with what it moved until then.
     Byte_Count write(Byte_View bytes, std::uint64_t position) const;
 
     std::error_code truncate() const;

@@ -21,6 +21,7 @@ TEST(File_Errors, FileFailuresHavePublicCodes) {
         {from_system(EBUSY), 0x080a},
         {from_system(ENOSPC), 0x080c},
         {from_system(EOVERFLOW), 0x080d},
+        {from_system(EFBIG), 0x080d},
         {from_system(ECANCELED), 0x0812},
         {from_system(EIO), 0x0804},
         {from_system(0), 0x0804},

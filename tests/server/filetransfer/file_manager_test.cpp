@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "manager_fixture.hpp"
 #include "support/file_content.hpp"
@@ -61,7 +62,8 @@ TEST_F(Server_Transfers, TheUploaderLearnsThatTheLastWriteFailed) {
     setrlimit(RLIMIT_FSIZE, &usual);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(end, End::reset);
-    EXPECT_EQ(ending().status, Error::file_input_output_error);
+    EXPECT_EQ(ending().status, Error::file_exceeds_file_systems_maximum_file_size);
+    EXPECT_EQ(std::filesystem::file_size(folder / "a"), 1000u);
 }
 
 TEST_F(Server_Transfers, ATransferThatDoesNotFitItsFileIsNeverAnnounced) {

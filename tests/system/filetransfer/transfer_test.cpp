@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -44,6 +47,27 @@ bool are_equal(const fs::path& first, const fs::path& second, std::streamoff fro
     }
     return fs::file_size(first) == fs::file_size(second);
 }
+
+/// Stops every file of this process at a size, as a full disk would: a write across it is cut short, and the next
+/// one refused.
+class File_Size_Limit {
+public:
+    explicit File_Size_Limit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit{bytes, m_before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    File_Size_Limit(const File_Size_Limit&) = delete;
+    File_Size_Limit& operator=(const File_Size_Limit&) = delete;
+    ~File_Size_Limit() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int);
+};
 
 class Transfers : public testing::Test, public File_Serving_System {
 protected:
@@ -141,6 +165,13 @@ TEST_F(Transfers, ADownloadThatIsCutOffKeepsItsPartAndTouchesNoOtherFile) {
     EXPECT_EQ(ending(download("/file", resume)), ERROR_file_transfer_complete);
     EXPECT_TRUE(are_equal(stored, mine));
     EXPECT_EQ(read_file(local / "other"), "untouched");
+}
+
+TEST_F(Transfers, ADownloadThatOutgrowsWhatTheSystemAllowsEndsWithItsReason) {
+    write_file(stored, file_content(300'000));
+    const File_Size_Limit limit(100'000);
+    EXPECT_EQ(ending(download("/file")), ERROR_file_exceeds_file_systems_maximum_file_size);
+    EXPECT_EQ(fs::file_size(mine), 100'000u);
 }
 
 TEST_F(Transfers, OutliveADisconnect) {
