@@ -103,7 +103,8 @@ bool Connection::has_final_packet() const {
 
 bool Connection::is_final_packet_acknowledged() const {
     const Lock lock(m_mutex);
-    return m_GotFinalPacket && !isDead() && m_send_window.is_through(Packet_Type::COMMAND, *m_GotFinalPacket);
+    return m_GotFinalPacket && !isDead() && m_send_window.is_through(Packet_Type::COMMAND, *m_GotFinalPacket) &&
+           (m_role == Role::server || m_send_window.is_idle(Packet_Type::COMMAND_LOW));
 }
 
 bool Connection::longTimeSinceShutDown() const {

@@ -112,7 +112,8 @@ public:
     void set_dead();
     bool isDead() const { return m_IsDead; }
 
-    /// Whether a command marked final has been queued; and whether it and all before it have been acknowledged.
+    /// Whether a command marked final has been queued; and whether it and all before it, on a client the low-priority
+    /// commands too, have been acknowledged.
     bool has_final_packet() const;
     bool is_final_packet_acknowledged() const;
 

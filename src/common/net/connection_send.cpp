@@ -63,7 +63,13 @@ bool Connection::addPacketToSendQueueIfRoom(std::vector<OutgoingResendingPacket>
 void Connection::gotFinalPacket(Packet_Number number) {
     m_GotFinalPacket = number;
     m_FinalPacketTime = now();
-    m_send_window.make_way_for_final();
+    // A client's host was told that its pokes and chat notices were taken, and learns from the end of its stop whether
+    // all of it went out; a server's last word is a kick or a refusal, after which its notices mean nothing.
+    if (m_role == Role::client) {
+        m_send_window.put_final_behind_low();
+    } else {
+        m_send_window.make_way_for_final();
+    }
 }
 
 std::optional<Command_Flight> Connection::getPacketFromSendQueue() {

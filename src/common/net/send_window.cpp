@@ -42,6 +42,9 @@ void Send_Window::enqueue(OutgoingResendingPacket packet) {
 
 bool Send_Window::may_launch(const Stream& stream) const {
     if (stream.queue.empty() || stream.waiters.size() >= ack_window_size) return false;
+    if (m_final_waits_for_low && stream.queue.front().isFinalPacket() && !is_idle(Packet_Type::COMMAND_LOW)) {
+        return false;
+    }
     // A packet that was cut for a larger MTU than the peer's present one must not wait for ever.
     return m_BytesInFlight == 0 || m_BytesInFlight + stream.queue.front().getPacketSize() <= m_CongestionWindow;
 }

@@ -90,6 +90,13 @@ public:
     /// Lets a connection's last command leave at once, at the cost of the low-priority ones under way.
     void make_way_for_final();
 
+    /// Has a connection's last command wait until every low-priority packet queued before it has been acknowledged,
+    /// so that what was asked for before a goodbye arrives before it. Nothing low may be queued after the goodbye.
+    void put_final_behind_low() { m_final_waits_for_low = true; }
+
+    /// Whether no packet of the type is queued or waiting.
+    bool is_idle(Packet_Type type) const { return stream(type).queue.empty() && stream(type).waiters.empty(); }
+
     void clear();
 
 private:
@@ -113,6 +120,7 @@ private:
     std::size_t m_CongestionWindow;
     std::size_t m_BytesInFlight = 0;
     std::size_t m_SlowStartThreshold = std::numeric_limits<std::size_t>::max();
+    bool m_final_waits_for_low = false;
 };
 
 } // namespace com::zentravox

@@ -4,6 +4,7 @@
 #include "client/connection/login_handshake.hpp"
 #include "common/commands/parameter_parser.hpp"
 #include "common/encryption/crypt.hpp"
+#include "common/packet/incoming_packet.hpp"
 #include "connection_fixture.hpp"
 
 namespace com::zentravox::test {
@@ -187,6 +188,33 @@ TEST_F(Connecting, AGoodbyeThatIsLostEndsByItselfAsAStopThatSentNotAll) {
     establish();
     EXPECT_EQ(handler->stopConnection(""), Error::ok);
     run_for(7s, false);
+    EXPECT_THAT(events(), ElementsAre(ended(Error::canceled)));
+    EXPECT_THAT(commands(), IsEmpty());
+}
+
+// Pokes and chat notices have a queue of their own, which the goodbye must not leave behind.
+TEST_F(Connecting, ALowPriorityRequestThatIsLostOnItsWayAtAStopGoesAgainBeforeTheGoodbye) {
+    establish();
+    const ParameterBuilder poke = ParameterBuilder("clientpoke").add("clid", 8).add("msg", "hi");
+    ASSERT_EQ(handler->sendCommandLowPacket(poke, nullptr), Error::ok);
+    discard_output();
+    EXPECT_EQ(handler->stopConnection("Bye"), Error::ok);
+    EXPECT_THAT(commands(), IsEmpty());
+    run_for(1s);
+    EXPECT_THAT(commands(), ElementsAre("clientpoke clid=8 msg=hi", "clientdisconnect reasonid=8 reasonmsg=Bye"));
+    EXPECT_THAT(tell("notifyclientleftview cfid=1 ctid=0 reasonid=8 reasonmsg=Bye clid=7"),
+                ElementsAre("ClientMove 7 1 0 2 'Bye'", ended()));
+}
+
+TEST_F(Connecting, AStopWhoseLowPriorityRequestNeverArrivesEndsAsAStopThatSentNotAll) {
+    establish();
+    ASSERT_EQ(handler->sendCommandLowPacket(ParameterBuilder("clientchatcomposing").add("clid", 8), nullptr),
+              Error::ok);
+    discard_output();
+    EXPECT_EQ(handler->stopConnection(""), Error::ok);
+    run_for_losing(7s, [](const Bytes& datagram) {
+        return IncomingPacket(Role::server, datagram).getType() == Packet_Type::COMMAND_LOW;
+    });
     EXPECT_THAT(events(), ElementsAre(ended(Error::canceled)));
     EXPECT_THAT(commands(), IsEmpty());
 }

@@ -107,11 +107,17 @@ void Connection_Rig::pump() {
 }
 
 void Connection_Rig::run_for(std::chrono::milliseconds time, bool connected) {
+    run_for_losing(time, [connected](const Bytes&) { return !connected; });
+}
+
+void Connection_Rig::run_for_losing(std::chrono::milliseconds time, const std::function<bool(const Bytes&)>& loses) {
     constexpr std::chrono::milliseconds period{PacketHandler::tick_period};
     for (; time >= period; time -= period) {
         clock.advance(period);
         handler->getPacketHandler().onTimerEvent(steady_milliseconds(clock));
-        if (!connected) sent_by_client.take();
+        for (Bytes& datagram : sent_by_client.take()) {
+            if (!loses(datagram)) sent_by_client.add(std::move(datagram));
+        }
         pump();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,8 @@ public:
     /// Carries datagrams until none is left.
     void pump();
     void run_for(std::chrono::milliseconds time, bool connected = true);
+    /// As `run_for`, but loses each datagram that the handler's timer sends, resends included, for which `loses` holds.
+    void run_for_losing(std::chrono::milliseconds time, const std::function<bool(const Bytes& datagram)>& loses);
 
     /// Adds a custom device of this name: mono in both directions, at 48 kHz.
     void add_device(std::string_view name);

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -76,6 +77,30 @@ TEST_F(Lossy_Paths, ATonesPitchComesThrough) {
         bob.headset().say_tone(pitch + 100);
         EXPECT_TRUE(bob.headset().hears_tone(pitch));
         EXPECT_TRUE(ann.headset().hears_tone(pitch + 100));
+    }
+}
+
+// Whisper lists for others travel with a priority of their own, as pokes and chat notices do, which a stop must neither
+// leave behind nor overtake.
+TEST_F(Lossy_Paths, LowPriorityRequestsRightBeforeAStopAreAllAnsweredBeforeItEnds) {
+    constexpr int requests = 50;
+    const auto code = [](int request) { return "list " + std::to_string(request); };
+    const std::uint16_t listeners[] = {ann.id(), 0};
+    for (int request = 0; request < requests; ++request) {
+        ASSERT_EQ(
+            zvxclient_requestClientSetWhisperList(ann.handler(), bob.id(), nullptr, listeners, code(request).c_str()),
+            ERROR_ok);
+    }
+    ASSERT_EQ(zvxclient_stopConnection(ann.handler(), "Bye"), ERROR_ok);
+    EXPECT_EQ(ann.await("onConnectStatusChangeEvent", {STATUS_DISCONNECTED}).number(1), ERROR_ok);
+
+    std::vector<std::string> answered;
+    for (const Event& event : ann.events().take_all()) {
+        if (event.name == "onServerErrorEvent") answered.push_back(event.text(2));
+    }
+    ASSERT_EQ(answered.size(), std::size_t{requests});
+    for (int request = 0; request < requests; ++request) {
+        EXPECT_EQ(answered[static_cast<std::size_t>(request)], code(request));
     }
 }
 
