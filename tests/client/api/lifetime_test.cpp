@@ -30,18 +30,26 @@ TEST(ClientLifetime, HandlerIdsAreNeverUsedTwiceInOneRun) {
     for (int run = 0; run < 2; ++run) {
         const Client_Library library;
         EXPECT_THAT(from_client(zvxclient_getServerConnectionHandlerList), IsEmpty());
-        const auto port = static_cast<int>(free_udp_port());
-        EXPECT_EQ(spawn(port), 1);
+        // Another process may take the free port before the handler binds it; each try spends an id.
+        int port = 0;
+        std::uint64_t first = 0;
+        std::uint64_t tries = 0;
+        for (constexpr std::uint64_t most_tries = 20; first == 0 && tries < most_tries;) {
+            port = static_cast<int>(free_udp_port());
+            ++tries;
+            if (zvxclient_spawnNewServerConnectionHandler(port, &first) != ERROR_ok) first = 0;
+        }
+        ASSERT_EQ(first, tries);
         std::uint64_t untouched = 99;
         EXPECT_EQ(zvxclient_spawnNewServerConnectionHandler(port, &untouched), ERROR_unable_to_bind_network_port);
         EXPECT_EQ(zvxclient_spawnNewServerConnectionHandler(65536, &untouched), ERROR_invalid_parameter);
         EXPECT_EQ(untouched, 99);
-        EXPECT_EQ(spawn(), 3);
+        EXPECT_EQ(spawn(), first + 2);
 
-        EXPECT_EQ(zvxclient_destroyServerConnectionHandler(1), ERROR_ok);
-        EXPECT_EQ(zvxclient_destroyServerConnectionHandler(1), ERROR_invalid_server_connection_handler_id);
-        EXPECT_EQ(spawn(), 4);
-        EXPECT_THAT(from_client(zvxclient_getServerConnectionHandlerList), ElementsAre(3, 4));
+        EXPECT_EQ(zvxclient_destroyServerConnectionHandler(first), ERROR_ok);
+        EXPECT_EQ(zvxclient_destroyServerConnectionHandler(first), ERROR_invalid_server_connection_handler_id);
+        EXPECT_EQ(spawn(), first + 3);
+        EXPECT_THAT(from_client(zvxclient_getServerConnectionHandlerList), ElementsAre(first + 2, first + 3));
     }
 }
 
