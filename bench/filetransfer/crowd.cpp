@@ -49,6 +49,14 @@ void on_status(std::uint16_t transfer, unsigned status, const char*, std::uint64
     std::fflush(stdout);
 }
 
+/// How the server's side of each upload ended.
+std::map<unsigned, int> server_endings;
+
+void on_server_status(const ServerLibFileTransferEvent* event) {
+    const std::lock_guard lock(endings_mutex);
+    ++server_endings[event->status];
+}
+
 std::size_t ended() {
     const std::lock_guard lock(endings_mutex);
     return endings.size();
@@ -70,7 +78,7 @@ int main(int argc, char** argv) {
     const test::Temp_Folder folder;
     const fs::path local = folder / "local";
     fs::create_directory(local);
-    const test::Server_Library server_library;
+    const test::Server_Library server_library({.onFileTransferEvent = on_server_status});
     const char* loopback[] = {"127.0.0.1", nullptr};
     must(zvxserver_enableFileManager((folder / "files").c_str(), loopback, 0, UINT64_MAX, UINT64_MAX));
     const test::Client_Library client_library({.onFileTransferStatusEvent = on_status});
@@ -115,6 +123,15 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     const double watched = std::chrono::duration<double>(Stopwatch::now() - start).count();
+    // The server's word of an end comes a moment after the client's.
+    const auto server_ended = [] {
+        const std::lock_guard lock(endings_mutex);
+        int number = 0;
+        for (const auto& [status, count] : server_endings) number += count;
+        return static_cast<std::size_t>(number);
+    };
+    for (const auto late = Stopwatch::now() + 5s; server_ended() < ended() && Stopwatch::now() < late;)
+        std::this_thread::sleep_for(100ms);
 
     std::map<unsigned, std::pair<int, double>> by_status; // Count and the time of the first.
     double last = 0;
@@ -138,6 +155,10 @@ int main(int argc, char** argv) {
                 watched);
     for (const auto& [status, row] : by_status) {
         std::printf("  ended 0x%04x: %d, the first at %.1f s\n", status, row.first, row.second);
+    }
+    {
+        const std::lock_guard lock(endings_mutex);
+        for (const auto& [status, number] : server_endings) std::printf("  at the server 0x%04x: %d\n", status, number);
     }
     std::printf("  still going: %zu\n  the last end at %.1f s\n  stored something of: %d\n  stored whole: %d\n",
                 static_cast<std::size_t>(count) - ended(), last, started, intact);
