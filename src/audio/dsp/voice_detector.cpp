@@ -40,6 +40,20 @@ constexpr float first_voiced_correlation = 0.44F;
 
 constexpr float single_sine_correlation = 0.6F;
 
+/// A machine's motor turns at one speed, so its pitch holds still to within a percent from block to block, where a
+/// voice's wanders, even on a held vowel; and a motor's partials ring above a rush of air, which the whitening takes
+/// little from, where a voice's formants lose about 8 dB and more. A sound whose pitch, or a whole multiple of it, has
+/// come back in 10 of the last 50 blocks, and which has been as flat as noise for the last 50 ms, is taken for a
+/// machine: only partials that are nearly all new count then. A voice over the machine has a pitch of its own.
+constexpr float same_pitch_share = 0.01F;
+constexpr std::size_t machine_pitch_blocks = 10;
+constexpr float flat_as_noise_db = 5;
+constexpr float shape_smoothing = 0.2F;
+constexpr float machine_novelty = 0.8F;
+
+/// A period that repeats as well, or nearly, at a whole fraction of itself is a multiple of the sound's own.
+constexpr float fundamental_share = 0.8F;
+
 /// A block counts as voice from a probability of one half on, as the default likelihood has it.
 constexpr float as_likely_as_not = 0.5F;
 
@@ -93,7 +107,28 @@ struct Peak {
     float height;
     std::size_t lag;
     float novelty;
+    float fundamental; ///< In samples, the shortest period of which the peak's is a whole multiple.
 };
+
+/// The shortest whole fraction of the period that repeats at least `fundamental_share` as well as the period itself.
+template <std::size_t N>
+float fundamental_of(const std::array<float, N>& correlations, const Fitted_Peak& peak) {
+    float fundamental = peak.period;
+    for (std::size_t parts = 2; peak.period >= static_cast<float>(parts * shortest_period); ++parts) {
+        const float part = peak.period / static_cast<float>(parts);
+        const auto near = static_cast<std::size_t>(std::lround(part));
+        const float there = std::max({correlations[near - 1], correlations[near], correlations[near + 1]});
+        if (there >= fundamental_share * peak.height) fundamental = part;
+    }
+    return fundamental;
+}
+
+/// Whether two periods are the same, or one a whole multiple of the other, to within `same_pitch_share`.
+bool same_pitch(float one, float other) {
+    if (one <= 0 || other <= 0) return false;
+    const float ratio = std::max(one, other) / std::min(one, other);
+    return std::abs(ratio / std::round(ratio) - 1) <= same_pitch_share;
+}
 
 /// The envelope is smoothed over 60 Hz, and taken to lie 40 dB above the noise at most, so that a narrow peak does not
 /// make the whitening filter ring.
@@ -223,9 +258,20 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
     }
 }
 
+bool Voice_Detector::sounds_like_a_machine() {
+    std::shift_left(m_voiced_pitches.begin(), m_voiced_pitches.end(), 1);
+    m_voiced_pitches.back() = m_voiced_period != 0 ? m_pitch : 0;
+    m_flatness += shape_smoothing * (m_shaped - m_flatness);
+    if (m_flatness >= flat_as_noise_db) return false;
+    const auto same = std::ranges::count_if(m_voiced_pitches, [&](float other) { return same_pitch(m_pitch, other); });
+    return static_cast<std::size_t>(same) >= machine_pitch_blocks;
+}
+
 float Voice_Detector::unless_steady(float probability) {
-    const bool speaking = m_blocks_since_voice <= voice_kept_blocks;
-    if (m_novelty < (speaking ? held_voice_novelty : new_voice_novelty)) probability = 0;
+    const bool machine = sounds_like_a_machine();
+    const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine;
+    const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
+    if (m_novelty < needed) probability = 0;
     m_blocks_since_voice = probability >= as_likely_as_not ? 0 : m_blocks_since_voice + 1;
     return probability;
 }
@@ -315,11 +361,13 @@ float Voice_Detector::periodicity() {
     if (power < quietest_power) {
         m_voiced_period = 0;
         m_novelty = 0;
+        m_pitch = 0;
         return 0;
     }
     if (dies_away()) {
         m_voiced_period = 0;
         m_novelty = 0;
+        m_pitch = 0;
         return 0;
     }
     std::array<float, whole_groups_of_lags(shortest_period / 2)> short_lags{};
@@ -328,6 +376,7 @@ float Voice_Detector::periodicity() {
         if (std::abs(short_lags[lag - 1]) >= single_sine_correlation) {
             m_voiced_period = 0;
             m_novelty = 0;
+            m_pitch = 0;
             return 0;
         }
     }
@@ -341,7 +390,8 @@ float Voice_Detector::periodicity() {
     const auto top = [&](std::size_t from, std::size_t to) {
         const Fitted_Peak peak = fit_peak(correlations, from, to);
         const Tonal_Floor::Novelty novelty = m_floor.novelty(peak.period);
-        return Peak{peak.height + bonus_share * novelty_bonus(novelty.lasting), peak.lag, novelty.recent};
+        return Peak{peak.height + bonus_share * novelty_bonus(novelty.lasting), peak.lag, novelty.recent,
+                    fundamental_of(correlations, peak)};
     };
     const Peak best = top(shortest_period, longest_period);
     if (m_voiced_period != 0) {
@@ -352,11 +402,13 @@ float Voice_Detector::periodicity() {
             const float continued = near.height + continued_bonus;
             m_voiced_period = continued >= voiced_correlation ? near.lag : 0;
             m_novelty = near.novelty;
+            m_pitch = near.fundamental;
             return continued;
         }
     }
     m_voiced_period = best.height >= first_voiced_correlation ? best.lag : 0;
     m_novelty = best.novelty;
+    m_pitch = best.fundamental;
     return best.height;
 }
 

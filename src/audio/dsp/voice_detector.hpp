@@ -25,8 +25,9 @@ namespace com::zentravox::audio {
 /// buzz or a dial tone repeats as well as a voice does, but never changes, so a voice begins only where its partials
 /// stand out above what is steady. Where a voice begins in noise, its periods repeat less well, and their partials
 /// being new lets them count a little more; the quietest moment of the last second tells whether there is such noise,
-/// so that a sound new all over, which starts after quiet, never counts more. A microphone's offset and sounds that
-/// die away within milliseconds, such as keys being typed, are no voice either.
+/// so that a sound new all over, which starts after quiet, never counts more. A machine in noise, such as a vacuum
+/// cleaner, holds its pitch stiller than any voice, and counts as one only where its partials are nearly all new. A
+/// microphone's offset and sounds that die away within milliseconds, such as keys being typed, are no voice either.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -52,6 +53,8 @@ private:
     float novelty_bonus_share(double power) const;
     /// The probability, or 0 for a periodic sound that does not stand out above what has sounded steadily.
     float unless_steady(float probability);
+    /// Learns the block's pitch and shape, and tells whether the sound holds its pitch as still as a machine in noise.
+    bool sounds_like_a_machine();
 
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
@@ -72,6 +75,10 @@ private:
     float m_shaped = 0; ///< In decibels, how much the whitening took from the last 30 ms: the depth of their shape.
     std::array<float, 100> m_block_powers{}; ///< Of the last second, newest last.
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
+    float m_pitch = 0;   ///< In samples, the fundamental of the period last found, or 0 where none was sought.
+    /// Of the last half second, newest last: the fundamentals of the voiced blocks, or 0.
+    std::array<float, 50> m_voiced_pitches{};
+    float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
 };
 

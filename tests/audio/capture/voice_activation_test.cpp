@@ -1,6 +1,8 @@
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <ostream>
 #include <random>
 #include <string>
@@ -118,6 +120,40 @@ Samples with_offset(Samples sound, int offset) {
     return sound;
 }
 
+/// A vacuum cleaner: the rush of its air as pink noise at the level, its motor spinning up from 50 to 250 Hz, eight
+/// harmonics of one strength that together lie 6 dB below the noise, and the whine of its fan 12 dB below.
+Samples vacuum_cleaner(std::size_t frames, double dbfs, unsigned seed, double spin_up_seconds) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
+    constexpr int harmonics = 8;
+    std::array<double, harmonics> phases{};
+    for (double& phase : phases) phase = phase_of(random);
+    const double motor_amplitude = 32768 * std::pow(10, (dbfs - 6) / 20) * std::sqrt(2.0 / harmonics);
+    const double whine_amplitude = 32768 * std::pow(10, (dbfs - 12) / 20) * std::sqrt(2.0);
+    double whine_phase = phase_of(random);
+    std::vector<double> sound(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / second;
+        const double hertz = 250 * std::min(1.0, 0.2 + 0.8 * t / spin_up_seconds);
+        for (int h = 0; h < harmonics; ++h) {
+            phases[h] += 2 * std::numbers::pi * hertz * (h + 1) / second;
+            sound[i] += motor_amplitude * std::sin(phases[h]);
+        }
+        whine_phase += 2 * std::numbers::pi * 3150 / second;
+        sound[i] += whine_amplitude * std::sin(whine_phase);
+    }
+    const Samples air = test::pink_noise(frames, dbfs, seed);
+    Samples samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples[i] = static_cast<std::int16_t>(std::clamp(std::round(sound[i] + air[i]), -32768.0, 32767.0));
+    }
+    return samples;
+}
+
+Samples vacuum_cleaner_at_speed_in_a_fifth_of_a_second(std::size_t frames, double dbfs, unsigned seed) {
+    return vacuum_cleaner(frames, dbfs, seed, 0.2);
+}
+
 const Steady_Sound dc_offset{"DcOffsetOf1000", -75,
                              [](std::size_t frames, double, unsigned) { return Samples(frames, 1000); }};
 
@@ -145,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                          return mixed(buzz(120, 6, frames, dbfs - 10, seed),
                                       test::at_level(test::white_noise(frames, 1000, seed), dbfs));
                      }},
-        dc_offset),
+        Steady_Sound{"VacuumCleaner", -25, vacuum_cleaner_at_speed_in_a_fifth_of_a_second},
+        Steady_Sound{"VacuumCleanerClose", -15, vacuum_cleaner_at_speed_in_a_fifth_of_a_second},
+        Steady_Sound{"VacuumCleanerInTheNextRoom", -40, vacuum_cleaner_at_speed_in_a_fifth_of_a_second}, dc_offset),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Voice_Activation, AnOffsetOpensNoModeAndTakesNothingFromAVoice) {
@@ -331,6 +369,48 @@ TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     RecordProperty("LatestOpening", latest_opening);
     RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
     EXPECT_EQ(cuts, 0) << "cut while the voice goes on";
+}
+
+TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
+    constexpr int most_blocks = 25;
+    const char* const texts[]{"Open every window, and let the evening air come in.",
+                              "Fifty six thousand people came to see the match."};
+    constexpr double machine_dbfs = -25;
+    int latest_opening = 0;
+    double fewest_sent = 1;
+    unsigned seed = 0;
+    for (const char* voice : {"en", "en+f3", "en+m1"}) {
+        for (const char* text : texts) {
+            for (const double db_above : {5.0, 10.0}) {
+                SCOPED_TRACE(testing::Message() << voice << " '" << text << "' " << db_above << " dB above it");
+                const Samples said = test::at_level(spoken(text, voice), machine_dbfs + db_above);
+                const Samples machine = vacuum_cleaner(3 * second + said.size(), machine_dbfs, ++seed, 0.5);
+                Samples sound = quiet_room(second, seed);
+                const int machine_from = blocks_of(sound);
+                append(sound, Samples(machine.begin(), machine.begin() + 3 * second));
+                const int words_from = blocks_of(sound);
+                append(sound, mixed(said, Sample_View(machine).subspan(3 * second)));
+                const int words_to = blocks_of(sound);
+
+                Capture_Rig rig{{"vad", "true"}};
+                rig.capture(sound);
+                EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, machine_from, words_from), 1);
+                ASSERT_EQ(status_after(rig.connection, words_from), TALK_STATUS_SILENT) << "the machine held it open";
+                const auto opened = blocks_to_open(rig.connection, words_from);
+                latest_opening = std::max(latest_opening, opened.value_or(1000));
+                ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+                EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to), 0);
+                const std::vector<int> voiced = voiced_blocks(said);
+                const auto sent = std::ranges::count_if(voiced, [&](int block) {
+                    return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
+                });
+                fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
+                EXPECT_GE(sent, 0.9 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
+            }
+        }
+    }
+    RecordProperty("LatestOpening", latest_opening);
+    RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
 }
 
 } // namespace
