@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <ostream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/wait.hpp"
+#include "system/endurance/bulk_transfer.hpp"
 #include "system/endurance/relay.hpp"
 #include "system/rig/running_system.hpp"
 
@@ -24,14 +24,6 @@ using namespace std::chrono_literals;
 /// Twice so much is enough that the server queues more than 16,384 packets for the client, which such a link takes
 /// over a minute to carry. Printable and random, so that compression leaves most of it.
 constexpr std::size_t data_size = 6'000'000;
-
-std::string incompressible_text(std::size_t size, unsigned seed) {
-    std::mt19937 dice(seed);
-    std::uniform_int_distribution<int> letter('!', '~');
-    std::string text(size, ' ');
-    for (char& character : text) character = static_cast<char>(letter(dice));
-    return text;
-}
 
 std::string code_of(int text) {
     return "text " + std::to_string(text);
@@ -92,6 +84,21 @@ TEST_P(Slow_Lossy_Path, KeepsAUserWhoReadsSlowlyAndTakesEachOfItsTextsInTime) {
     must(zvxclient_getClientVariableAsString(ann.handler(), ann.id(), CLIENT_META_DATA, &data));
     EXPECT_NE(data, last) << "the data came too soon";
     zvxclient_freeMemory(data);
+}
+
+// What the server sends a user at 5% loss arrives whole, however much it is, and the user is answered meanwhile.
+TEST(Lossy_Bulk, ArrivesWholeWhileTheUserIsAnswered) {
+    Running_System system;
+    Relay path{system.server.port(), {.lost = 0.05}, 5};
+    const User ann{"Ann", path.port()};
+    const Bulk_Outcome outcome = transfer_bulk(system.server, ann, {.part_size = 2'000'000, .between_texts = 500ms});
+    EXPECT_TRUE(outcome.arrived) << "not after " << outcome.took.count() << " s";
+    EXPECT_TRUE(outcome.stayed_connected);
+    ASSERT_EQ(outcome.taken.size(), static_cast<std::size_t>(outcome.texts));
+    for (int text = 0; text < outcome.texts; ++text) {
+        EXPECT_EQ(outcome.taken[static_cast<std::size_t>(text)], Bulk_Outcome::text(text));
+    }
+    EXPECT_LT(outcome.longest_wait, 10s) << outcome.longest_wait.count() << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(, Slow_Lossy_Path,
