@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                          return mixed(buzz(120, 6, frames, dbfs - 10, seed),
                                       test::at_level(test::white_noise(frames, 1000, seed), dbfs));
                      }},
+        Steady_Sound{"Buzz55HzOf8Harmonics", -45,
+                     [](auto frames, double dbfs, unsigned seed) { return buzz(55, 8, frames, dbfs, seed); }},
         Steady_Sound{"VacuumCleaner", -25, vacuum_cleaner_at_speed_in_a_fifth_of_a_second},
         Steady_Sound{"VacuumCleanerClose", -15, vacuum_cleaner_at_speed_in_a_fifth_of_a_second},
         Steady_Sound{"VacuumCleanerInTheNextRoom", -40, vacuum_cleaner_at_speed_in_a_fifth_of_a_second}, dc_offset),
@@ -332,37 +334,49 @@ std::vector<int> voiced_blocks(const Samples& sound) {
 
 TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     constexpr int most_blocks = 25;
+    // The deepest of these voices falls below 60 Hz, as on the "I" that begins one of the sentences.
     const char* const texts[]{"Open every window, and let the evening air come in.",
                               "Fifty six thousand people came to see the match.",
-                              "Well, I have been thinking about the old house by the river."};
+                              "Well, I have been thinking about the old house by the river.",
+                              "Peter Piper picked a peck of pickled peppers. How many pickled peppers did he pick?",
+                              "We were away a year ago, when all of a sudden the weather turned warm.",
+                              "I think we should meet at nine, or maybe ten, if the train is late again.",
+                              "Round the rugged rock the ragged rascal ran, and nobody could catch him.",
+                              "My mother made marmalade on Monday morning while I was mowing the meadow."};
+    const double levels[]{-30, -20, -15};
+    const auto room = [](std::size_t frames, unsigned seed, bool white) {
+        return white ? test::at_level(test::white_noise(frames, 1000, seed), -70) : quiet_room(frames, seed);
+    };
     long cuts = 0;
     int latest_opening = 0;
     double fewest_sent = 1;
+    unsigned run = 0;
     for (const char* voice : {"en+m1", "en+croak"}) {
         for (const char* text : texts) {
-            for (const double dbfs : {-30.0, -15.0}) {
-                SCOPED_TRACE(testing::Message() << voice << " at pitch 0, '" << text << "' at " << dbfs << " dBFS");
-                const Samples said = test::at_level(spoken(text, voice, 0), dbfs);
-                Samples sound = quiet_room(second, 3);
-                const int words_from = blocks_of(sound);
-                append(sound, mixed(said, quiet_room(said.size(), 4)));
-                const int words_to = blocks_of(sound);
-                append(sound, quiet_room(second, 5));
+            const double dbfs = levels[run % std::size(levels)];
+            const bool white = ++run % 2 == 0;
+            SCOPED_TRACE(testing::Message() << voice << " at pitch 0, '" << text << "' at " << dbfs << " dBFS in "
+                                            << (white ? "white" : "pink") << " room noise");
+            const Samples said = test::at_level(spoken(text, voice, 0), dbfs);
+            Samples sound = room(second, run, white);
+            const int words_from = blocks_of(sound);
+            append(sound, mixed(said, room(said.size(), run + 100, white)));
+            const int words_to = blocks_of(sound);
+            append(sound, room(second, run + 200, white));
 
-                Capture_Rig rig{{"vad", "true"}};
-                rig.capture(sound);
-                const auto opened = blocks_to_open(rig.connection, words_from);
-                latest_opening = std::max(latest_opening, opened.value_or(1000));
-                EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
-                if (!opened) continue;
-                cuts += changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to);
-                const std::vector<int> voiced = voiced_blocks(said);
-                const auto sent = std::ranges::count_if(voiced, [&](int block) {
-                    return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
-                });
-                fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
-                EXPECT_GE(sent, 0.95 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
-            }
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            const auto opened = blocks_to_open(rig.connection, words_from);
+            latest_opening = std::max(latest_opening, opened.value_or(1000));
+            EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+            if (!opened) continue;
+            cuts += changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to);
+            const std::vector<int> voiced = voiced_blocks(said);
+            const auto sent = std::ranges::count_if(voiced, [&](int block) {
+                return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
+            });
+            fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
+            EXPECT_GE(sent, 0.95 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
         }
     }
     RecordProperty("Cuts", std::to_string(cuts));
