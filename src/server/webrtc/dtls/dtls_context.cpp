@@ -20,10 +20,23 @@ thread_local Dtls_Context* shaking_hands = nullptr;
 
 } // namespace
 
-Dtls_Cookies::Dtls_Cookies(Random& random) {
+Dtls_Cookies::Dtls_Cookies(Random& random, const Clock& clock) : m_clock(clock) {
     constexpr unsigned long lifetime_seconds = 1;
-    check_tls(mbedtls_ssl_cookie_setup(get(), draw_random, &random), setup_failure);
-    mbedtls_ssl_cookie_set_timeout(get(), lifetime_seconds);
+    check_tls(mbedtls_ssl_cookie_setup(m_context.get(), draw_random, &random), setup_failure);
+    mbedtls_ssl_cookie_set_timeout(m_context.get(), lifetime_seconds);
+}
+
+int Dtls_Cookies::write_cookie(void* cookies, unsigned char** end, unsigned char* limit, const unsigned char* identity,
+                               std::size_t identity_size) {
+    return mbedtls_ssl_cookie_write(static_cast<Dtls_Cookies*>(cookies)->m_context.get(), end, limit, identity,
+                                    identity_size);
+}
+
+int Dtls_Cookies::check_cookie(void* cookies, const unsigned char* cookie, std::size_t cookie_size,
+                               const unsigned char* identity, std::size_t identity_size) {
+    const bool is_valid =
+        static_cast<Dtls_Cookies*>(cookies)->is_valid({cookie, cookie_size}, {identity, identity_size});
+    return is_valid ? 0 : -1;
 }
 
 Bytes client_transport_id(const ZV_Endpoint_Both& peer) {
@@ -37,15 +50,35 @@ Bytes Dtls_Cookies::write(const ZV_Endpoint_Both& peer) {
     const Bytes identity = client_transport_id(peer);
     Bytes cookie(largest_cookie);
     unsigned char* end = cookie.data();
-    check_tls(mbedtls_ssl_cookie_write(get(), &end, cookie.data() + cookie.size(), identity.data(), identity.size()),
+    check_tls(mbedtls_ssl_cookie_write(m_context.get(), &end, cookie.data() + cookie.size(), identity.data(),
+                                       identity.size()),
               "failed to write a cookie");
     cookie.resize(static_cast<std::size_t>(end - cookie.data()));
     return cookie;
 }
 
-bool Dtls_Cookies::is_valid(Byte_View cookie, const ZV_Endpoint_Both& peer) {
-    const Bytes identity = client_transport_id(peer);
-    return mbedtls_ssl_cookie_check(get(), cookie.data(), cookie.size(), identity.data(), identity.size()) == 0;
+bool Dtls_Cookies::is_valid(Byte_View cookie, Byte_View identity) {
+    if (cookie.empty()) return false;
+    const bool is_fresh =
+        mbedtls_ssl_cookie_check(m_context.get(), cookie.data(), cookie.size(), identity.data(), identity.size()) == 0;
+    std::string key(text_of(identity));
+    key += text_of(cookie);
+    const Clock::time_point now = m_clock.now();
+
+    const std::lock_guard lock(m_mutex);
+    while (!m_forgetting.empty() && m_forgetting.front().first <= now) {
+        m_remembered.erase(m_forgetting.front().second);
+        m_forgetting.pop_front();
+    }
+    if (!is_fresh) return m_remembered.contains(key);
+    if (m_remembered.try_emplace(key, now + remembered_for).second) {
+        if (m_forgetting.size() == most_remembered) {
+            m_remembered.erase(m_forgetting.front().second);
+            m_forgetting.pop_front();
+        }
+        m_forgetting.emplace_back(now + remembered_for, std::move(key));
+    }
+    return true;
 }
 
 Dtls_Configuration::Dtls_Configuration(Certificate& certificate, Dtls_Cookies& cookies, Random& random) {
@@ -57,7 +90,7 @@ Dtls_Configuration::Dtls_Configuration(Certificate& certificate, Dtls_Cookies& c
     check_tls(mbedtls_ssl_conf_own_cert(config, certificate.chain(), certificate.key()), setup_failure);
     mbedtls_ssl_conf_authmode(config, MBEDTLS_SSL_VERIFY_NONE);
     mbedtls_ssl_conf_rng(config, draw_random, &random);
-    mbedtls_ssl_conf_dtls_cookies(config, mbedtls_ssl_cookie_write, mbedtls_ssl_cookie_check, cookies.get());
+    mbedtls_ssl_conf_dtls_cookies(config, Dtls_Cookies::write_cookie, Dtls_Cookies::check_cookie, &cookies);
     mbedtls_ssl_conf_export_keys_ext_cb(config, Dtls_Context::record_keys, nullptr);
 }
 

@@ -4,10 +4,10 @@
 
 namespace com::zentravox::server::webrtc {
 
-bool Login_Turns::add(const std::string& address, std::weak_ptr<Login_Session> session) {
+bool Login_Turns::add(const std::string& network, std::weak_ptr<Login_Session> session) {
     const std::lock_guard lock(m_mutex);
-    auto& waiting = m_waiting[address];
-    if (waiting.empty()) m_order.push_back(address);
+    auto& waiting = m_waiting[network];
+    if (waiting.empty()) m_order.push_back(network);
     waiting.push_back(std::move(session));
     return !std::exchange(m_is_taking_turns, true);
 }

@@ -136,9 +136,9 @@ bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) 
     // before the costly part of the handshake.
     Login_Quota::Place place = m_logins.take(origin.peer);
     if (!place) return true;
-    const std::string address = place.address();
+    const std::string network = place.network();
     const auto session = Login_Session::open(shared_from_this(), std::move(place));
-    if (session->associate(std::move(context), origin) && m_login_turns.add(address, session)) take_login_turns();
+    if (session->associate(std::move(context), origin) && m_login_turns.add(network, session)) take_login_turns();
     return true;
 }
 
