@@ -1,16 +1,19 @@
 """Logins that crowds of strangers contend with for the places of a server, from outside, as OpenSSL, Chromium and
 datagrams of our own make them."""
 
+import ipaddress
 import os
 import selectors
 import socket
 import subprocess
+import sys
 import threading
 import time
 import unittest
 
 from outside_clients_test import (
     HELLO_VERIFY_REQUEST,
+    DelayingRelay,
     OTHER_NETWORK,
     OWN_NETWORK,
     SERVER_HELLO,
@@ -24,6 +27,10 @@ from outside_clients_test import (
     take_places,
     with_cookie,
 )
+
+
+# Each of its addresses is a network of its own, as an IPv4 address is.
+MANY_NETWORKS = "127.64.0.0/10"
 
 
 class SilentFlood:
@@ -98,11 +105,12 @@ class HelloFlood:
     that hello again. A HelloVerifyRequest they answer with its cookie.
 
     With `addresses`, a peer at each keeps its place: it repeats its hello ten times a second, sooner than a browser
-    that has no answer yet does. With `rate`, new peers come from random /64s of `network` at so many a second, and each is silent
-    once it has sent its hello with a cookie."""
+    that has no answer yet does. With `rate`, new peers come from random addresses of `network` (IPv6 or IPv4) at so
+    many a second, and each is silent once it has sent its hello with a cookie."""
 
     def __init__(self, port, addresses=(), rate=0, network=WIDE_NETWORK):
-        self.server = ("::1", port)
+        self.family = socket.AF_INET if ipaddress.ip_network(network).version == 4 else socket.AF_INET6
+        self.server = ("127.0.0.1" if self.family == socket.AF_INET else "::1", port)
         self.hello = client_hello()
         self.addresses, self.rate, self.network = list(addresses), rate, network
         self.selector = selectors.DefaultSelector()
@@ -127,8 +135,9 @@ class HelloFlood:
         self.stopper.close()
 
     def add(self, address):
-        peer = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
-        peer.setsockopt(socket.IPPROTO_IPV6, IPV6_FREEBIND, 1)
+        peer = socket.socket(self.family, socket.SOCK_DGRAM)
+        if self.family == socket.AF_INET6:
+            peer.setsockopt(socket.IPPROTO_IPV6, IPV6_FREEBIND, 1)
         peer.bind((address, 0))
         peer.connect(self.server)
         peer.setblocking(False)
@@ -139,9 +148,8 @@ class HelloFlood:
         self.started += 1
 
     def random_address(self):
-        prefix = int.from_bytes(socket.inet_pton(socket.AF_INET6, self.network.partition("/")[0]), "big")
-        host = int.from_bytes(os.urandom(10), "big") & ((1 << 80) - 1)
-        return socket.inet_ntop(socket.AF_INET6, (prefix | host).to_bytes(16, "big"))
+        network = ipaddress.ip_network(self.network)
+        return str(network[int.from_bytes(os.urandom(16), "big") % network.num_addresses])
 
     def receive(self, peer, repeated):
         try:
@@ -233,6 +241,19 @@ class CrowdedLogins(ServerPort):
         for peer, repeated in zip(flood, hellos):
             peer.send(repeated)
         self.assertEqual(len(answers(flood, HELLO_VERIFY_REQUEST, deadline=time.monotonic() + 2)), 0)
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_browsers_behind_one_far_address_log_in_while_newcomers_from_many_networks_churn(self):
+        rates = [int(rate) for rate in os.environ.get("ZVX_CHURN_RATES", "100").split(",")]
+        for rate in rates:
+            with self.subTest(rate=rate):
+                port = self.start_server("0.0.0.0", slots=32)
+                with Chromium() as browser, DelayingRelay(port, 0.1) as office, HelloFlood(port, rate=rate, network=MANY_NETWORKS):
+                    time.sleep(3)
+                    outcomes = browser.evaluate(f"Visitor.crowd(10, '127.0.0.1', {office.port})")
+                print(f"{rate} newcomers a second: {outcomes}", file=sys.stderr)
+                # Milliseconds, or why a login failed.
+                self.assertTrue(all(isinstance(outcome, float | int) for outcome in outcomes), outcomes)
 
     def assert_an_office_keeps_its_places(self, port):
         """Ten logins behind one address take places, are answered, and none is ended while they wait for their browsers

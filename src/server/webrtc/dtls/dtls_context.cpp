@@ -15,6 +15,20 @@ constexpr auto setup_failure = "failed to initialize dtls";
 constexpr std::array<mbedtls_ssl_srtp_profile, 3> srtp_profiles{
     MBEDTLS_TLS_SRTP_AES128_CM_HMAC_SHA1_80, MBEDTLS_TLS_SRTP_AES128_CM_HMAC_SHA1_32, MBEDTLS_TLS_SRTP_UNSET};
 
+/// The random of a ClientHello at the start of the datagram: a record of epoch 0 that holds its first fragment.
+std::optional<Byte_View> hello_random(Byte_View datagram) {
+    constexpr std::uint8_t handshake = 22, client_hello = 1;
+    constexpr std::size_t epoch_at = 3, message_type_at = 13, fragment_offset_at = 19;
+    constexpr std::size_t random_at = 13 + 12 + 2; // after the record and message headers and the version
+    constexpr std::size_t random_size = 32;
+    if (datagram.size() < random_at + random_size || datagram[0] != handshake || datagram[epoch_at] != 0 ||
+        datagram[epoch_at + 1] != 0 || datagram[message_type_at] != client_hello)
+        return std::nullopt;
+    const Byte_View fragment_offset = datagram.subspan(fragment_offset_at, 3);
+    if (std::ranges::any_of(fragment_offset, [](std::uint8_t byte) { return byte != 0; })) return std::nullopt;
+    return datagram.subspan(random_at, random_size);
+}
+
 /// The hook that exports keys belongs to a configuration, and learns in no other way whose handshake it runs in.
 thread_local Dtls_Context* shaking_hands = nullptr;
 
@@ -109,6 +123,7 @@ Dtls_Context::~Dtls_Context() {
 }
 
 int Dtls_Context::handshake(Byte_View datagram) {
+    note_hello(datagram);
     m_input = datagram;
     shaking_hands = this;
     int result = mbedtls_ssl_handshake(m_ssl.get());
@@ -120,6 +135,7 @@ int Dtls_Context::handshake(Byte_View datagram) {
 }
 
 int Dtls_Context::verify_hello(Byte_View datagram) {
+    note_hello(datagram);
     m_input = datagram;
     int result = 0;
     while (result == 0 && m_ssl->state != MBEDTLS_SSL_SERVER_CERTIFICATE)
@@ -134,6 +150,7 @@ int Dtls_Context::restart() {
 }
 
 int Dtls_Context::read(Byte_View datagram, const std::function<void(Byte_View)>& deliver) {
+    if (is_repeated_hello(datagram)) return MBEDTLS_ERR_SSL_WANT_READ;
     m_input = datagram;
     const Scope_Exit forget([this] { m_input = {}; });
     std::array<std::uint8_t, largest_datagram> record;
@@ -191,6 +208,16 @@ int Dtls_Context::record_keys(void*, const unsigned char* master_secret, const u
     std::copy_n(server_random, random_size, std::copy_n(client_random, random_size, keys.randoms.begin()));
     keys.prf = prf;
     return 0;
+}
+
+void Dtls_Context::note_hello(Byte_View datagram) {
+    if (const auto random = hello_random(datagram); random && !is_connected())
+        std::ranges::copy(*random, m_hello_random.emplace().begin());
+}
+
+bool Dtls_Context::is_repeated_hello(Byte_View datagram) const {
+    const auto random = hello_random(datagram);
+    return random && m_hello_random && std::ranges::equal(*random, *m_hello_random);
 }
 
 int Dtls_Context::identify_peer() {

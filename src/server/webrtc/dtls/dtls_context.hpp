@@ -94,6 +94,8 @@ public:
     ~Dtls_Context();
 
     bool is_connected() const { return m_ssl.get()->state == MBEDTLS_SSL_HANDSHAKE_OVER; }
+    /// Where the handshake has got to: it changes only as the handshake moves on.
+    int step() const { return m_ssl.get()->state; }
 
     /// Goes on with the handshake as far as the datagram, which may be empty, allows.
     int handshake(Byte_View datagram);
@@ -104,7 +106,9 @@ public:
     /// Makes ready for the next hello after a HelloVerifyRequest.
     int restart();
 
-    /// Delivers the application records of a datagram, and answers what has ended the reading.
+    /// Delivers the application records of a datagram, and answers what has ended the reading. A copy of the hello
+    /// that began the handshake, which a network may deliver late, is dropped: mbedtls would take it, cookie and all,
+    /// for a client that connects anew from the same port, and end this connection.
     int read(Byte_View datagram, const std::function<void(Byte_View record)>& deliver);
     int write(Byte_View record);
     void notify_close();
@@ -128,11 +132,16 @@ private:
                            mbedtls_tls_prf_types prf);
 
     int identify_peer();
+    /// Keeps the random of a hello that the handshake takes.
+    void note_hello(Byte_View datagram);
+    /// Whether the datagram brings again the hello that began the handshake.
+    bool is_repeated_hello(Byte_View datagram) const;
 
     const ZV_Endpoint_Both m_peer;
     const Send m_send;
     Byte_View m_input;
     Exported_Keys m_keys{};
+    std::optional<std::array<std::uint8_t, 32>> m_hello_random;
     mbedtls_timing_delay_context m_timer{};
     Mbedtls_Object<mbedtls_ssl_context, mbedtls_ssl_init, mbedtls_ssl_free> m_ssl;
 };
