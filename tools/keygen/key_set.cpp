@@ -100,8 +100,10 @@ std::string sign_version(const std::filesystem::path& folder, std::string_view p
 }
 
 std::string web_settings(const std::filesystem::path& folder, std::string_view platform, std::string_view version) {
+    const voxnative_crypto::Cryptlib cryptlib;
+    voxnative_crypto::Random random{cryptlib};
     const Login_Certificate certificate(read_hex_file(folder / web_certificate_file),
-                                        read_hex_file(folder / web_private_file));
+                                        read_hex_file(folder / web_private_file), random);
     const nlohmann::ordered_json settings{
         {"loginFingerprint", certificate.fingerprint()},
         {"loginPassword", read_line_file(folder / web_password_file)},

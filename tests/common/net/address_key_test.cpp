@@ -1,5 +1,8 @@
 #include "common/net/address_key.hpp"
 
+#include <array>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace com::zentravox::test {
@@ -21,6 +24,21 @@ TEST(Address_Keys, AreAnIpv4AddressOrTheNetworkOfAnIpv6Address) {
              Case{"::ffff:192.0.2.7", "192.0.2.7"},
          }) {
         EXPECT_EQ(address_key(*ZV_Endpoint_Both::parse(address, 9987)), key) << address;
+    }
+}
+
+TEST(Address_Networks, AreTheSitesOfAnIpv6AddressWidestFirstAndAnIpv4AddressAtEachStep) {
+    struct Case {
+        const char* address;
+        std::array<std::string, 3> networks;
+    };
+    for (const auto& [address, networks] : {
+             Case{"192.0.2.7", {"192.0.2.7", "192.0.2.7", "192.0.2.7"}},
+             Case{"::ffff:192.0.2.7", {"192.0.2.7", "192.0.2.7", "192.0.2.7"}},
+             Case{"2001:db8:1:ff12::1", {"2001:db8:1::/48", "2001:db8:1:ff00::/56", "2001:db8:1:ff12::/64"}},
+             Case{"fe80::1%2", {"fe80::/48%2", "fe80::/56%2", "fe80::/64%2"}},
+         }) {
+        EXPECT_EQ(address_networks(*ZV_Endpoint_Both::parse(address, 9987)), networks) << address;
     }
 }
 

@@ -1,9 +1,14 @@
 #include "server/webrtc/dtls/certificate.hpp"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "common/properties/property_tables.hpp"
 #include "crypto_backend/base64.hpp"
+#include "server/keys/server_keys.hpp"
 #include "server/webrtc/session/credentials.hpp"
 #include "support/hex.hpp"
 #include "support/process.hpp"
@@ -41,8 +46,39 @@ TEST(Web_Credentials, MakeACertificateOnceAndRefuseADamagedOne) {
     EXPECT_THAT([&] { Credentials{properties}; }, fails_with("failed to private key: "));
     properties.setVariableAsString(VIRTUALSERVER_WEBRTC_CERTIFICATE, text_of(first.main_certificate.der()));
     EXPECT_THAT([&] { Credentials{properties}; }, fails_with("failed to parse certificate: "));
-    EXPECT_THAT([&] { Login_Certificate(first.main_certificate.der(), bytes_of("key")); },
+    Random random{first.cryptlib};
+    EXPECT_THAT([&] { Login_Certificate(first.main_certificate.der(), bytes_of("key"), random); },
                 fails_with("failed access login certificate: "));
+}
+
+// Handshakes on several strands sign with it at once, each with a copy of the key.
+TEST(Web_Credentials, TheLoginKeySignsOnSeveralThreadsAtOnce) {
+    constexpr std::size_t signers = 3;
+    const Cryptlib cryptlib;
+    Random random{cryptlib};
+    Login_Certificate certificate(server::keys::web_login_certificate(), server::keys::web_login_key(), random,
+                                  signers);
+    std::array<std::uint8_t, 32> digest{};
+    std::vector<std::thread> threads;
+    std::atomic<int> verified = 0;
+    for (std::size_t thread = 0; thread < 2 * signers; ++thread) {
+        threads.emplace_back([&, thread] {
+            auto mine = digest;
+            mine[0] = static_cast<std::uint8_t>(thread);
+            for (int signature = 0; signature < 2; ++signature) {
+                std::array<std::uint8_t, MBEDTLS_PK_SIGNATURE_MAX_SIZE> signed_bytes{};
+                std::size_t size = 0;
+                if (mbedtls_pk_sign(certificate.key(), MBEDTLS_MD_SHA256, mine.data(), mine.size(), signed_bytes.data(),
+                                    &size, draw_random, &random) != 0)
+                    continue;
+                if (mbedtls_pk_verify(&certificate.chain()->pk, MBEDTLS_MD_SHA256, mine.data(), mine.size(),
+                                      signed_bytes.data(), size) == 0)
+                    ++verified;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(verified, 4 * signers);
 }
 
 TEST(Web_Credentials, NameTheFaultOfAnIdentity) {

@@ -1,5 +1,7 @@
 #include "server/webrtc/session/login_quota.hpp"
 
+#include <algorithm>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,6 +106,67 @@ TEST_F(Login_Places, OfAFullServerWhoseAddressesHoldOneEachGiveWayToNewcomersLon
     for (std::size_t count = 0; count < 1 + server_quota.lead() + 1; ++count) EXPECT_TRUE(take(office));
     EXPECT_FALSE(take(office));
     EXPECT_EQ(given_way.size(), 4 + server_quota.lead() + 2);
+}
+
+struct Full_Login_Places : Login_Places {
+    /// Whether the address has got a place of the server's quota. Its login gives way by counting in `given_way`.
+    bool take_of_server(const std::string& address, std::uint16_t port = 1) {
+        Login_Quota::Place place = server_quota.take(*ZV_Endpoint_Both::parse(address, port));
+        if (!place) return false;
+        place.on_give_way([this, address, port] { given_way[address].push_back(port); });
+        places.push_back(std::move(place));
+        return true;
+    }
+
+    /// One /64 of 2001:db8:1::/56 for each number.
+    static std::string in_site(std::size_t number) { return concat("2001:db8:1:", number, "::1"); }
+
+    Login_Quota server_quota{clock};
+    std::list<Login_Quota::Place> places;
+};
+
+// The /64s of one site hold every place and keep coming back, one for each place that they lose: they take each
+// other's places, whatever the office's logins wait for.
+TEST_F(Full_Login_Places, OfASiteCrowdedWithNewcomersGiveWayToEachOtherAndNotToAnOfficeBehindOneAddress) {
+    constexpr std::size_t office = 10;
+    for (std::size_t number = 0; number < Login_Quota::most_places; ++number)
+        ASSERT_TRUE(take_of_server(in_site(number)));
+    for (std::uint16_t port = 1; port <= office; ++port) ASSERT_TRUE(take_of_server("192.0.2.1", port));
+    EXPECT_THAT(given_way, SizeIs(office));
+    for (std::size_t number = 0; number < office; ++number) EXPECT_THAT(given_way[in_site(number)], SizeIs(1));
+
+    // Each that has given way comes back, and makes another give way in turn.
+    std::map<std::size_t, std::uint16_t> returns;
+    for (std::size_t turn = 0; turn < 3 * Login_Quota::most_places; ++turn) {
+        const std::size_t number = turn % Login_Quota::most_places;
+        if (given_way[in_site(number)].size() > returns[number]) {
+            EXPECT_TRUE(take_of_server(in_site(number), static_cast<std::uint16_t>(2 + returns[number]++)));
+        }
+    }
+    EXPECT_GT(returns.size(), office);
+    EXPECT_THAT(given_way["192.0.2.1"], IsEmpty());
+    EXPECT_EQ(server_quota.size(), Login_Quota::most_places);
+}
+
+// Strangers from as many addresses as there are places, who come back whenever they lose theirs, and an office whose
+// browsers move on: the strangers' places, which have waited longer, give way first.
+TEST_F(Full_Login_Places, GiveWayToNewcomersLongestWaitingFirstSoThatAnOfficeThatMovesOnIsNotThrownOut) {
+    constexpr std::size_t office = 10;
+    const auto stranger = [](std::size_t number) { return concat("10.0.", number / 256, ".", number % 256); };
+    for (std::size_t number = 0; number < Login_Quota::most_places; ++number)
+        ASSERT_TRUE(take_of_server(stranger(number)));
+    for (std::uint16_t port = 1; port <= office; ++port) {
+        ASSERT_TRUE(take_of_server("192.0.2.1", port));
+        places.back().renew();
+    }
+    for (std::size_t number = 0; number < office; ++number) {
+        ASSERT_THAT(given_way[stranger(number)], SizeIs(1));
+        EXPECT_TRUE(take_of_server(stranger(number), 2));
+        places.back().renew();
+    }
+    EXPECT_THAT(given_way["192.0.2.1"], IsEmpty());
+    for (std::size_t number = office; number < 2 * office; ++number)
+        EXPECT_THAT(given_way[stranger(number)], SizeIs(1));
 }
 
 // A stranger who finishes handshakes and then says nothing holds its places no better than one who stops sooner.

@@ -151,6 +151,7 @@ Memory_Browser::Memory_Browser(Web_Rig& rig, const std::string& address) : origi
     const auto write = [](void* self, const unsigned char* bytes, std::size_t size) {
         auto& browser = *static_cast<Memory_Browser*>(self);
         const Byte_View datagram{bytes, size};
+        if (is_client_hello(datagram)) browser.hellos.push_back(to_bytes(datagram));
         if (browser.hello_piece == 0 || !is_client_hello(datagram)) {
             browser.send_datagram(datagram);
         } else {

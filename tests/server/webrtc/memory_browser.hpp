@@ -71,6 +71,7 @@ public:
     std::vector<std::uint16_t> acknowledged_channels;
     std::vector<webrtc::Packet> media; ///< RTP in the clear, RTCP as it came.
     webrtc::Packet last_sent;
+    std::vector<webrtc::Packet> hellos; ///< Each ClientHello that it has sent, whole.
     std::size_t largest_received = 0;
     bool is_closed = false;
 

@@ -26,9 +26,12 @@ PASSWORD = SETTINGS["loginPassword"].encode()
 COOKIE = bytes.fromhex("2112a442")
 USERNAME, INTEGRITY, ERROR_CODE, MAPPED_ADDRESS, FINGERPRINT = 0x6, 0x8, 0x9, 0x20, 0x8028
 
-# In a network of its own, the loopback device has the addresses of two IPv6 networks.
+# In a network of its own, the loopback device has the addresses of two IPv6 networks, and every address of a site (a
+# /56) and of a /48.
 OWN_NETWORK = "ZVX_OWN_NETWORK"
 CROWDED_NETWORK, OTHER_NETWORK = "2001:db8:1::", "2001:db8:2::"
+SITE, WIDE_NETWORK = "2001:db8:3::/56", "2001:db8:4::/48"
+IPV6_FREEBIND = 75
 
 HELLO_TABLE_SIZE = 64  # The hellos in pieces that the server keeps.
 SERVER_HELLO, HELLO_VERIFY_REQUEST = 2, 3
@@ -66,73 +69,6 @@ def openssl(port, address="127.0.0.1", *options):
     return subprocess.Popen([*command, *options], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 
 
-class SilentFlood:
-    """OpenSSL clients from ports of one address, each of which shakes hands and then says nothing, as many as are
-    asked for: one that the server ends is replaced."""
-
-    HANDSHAKE_DONE = b"SRTP Extension negotiated"
-
-    def __init__(self, port, address, count):
-        self.command = f"openssl s_client -dtls1_2 -connect 127.0.0.1:{port} -bind {address}:0 -use_srtp SRTP_AES128_CM_SHA1_80"
-        self.count = count
-        self.selector = selectors.DefaultSelector()
-        self.finished = set()  # the clients that have shaken hands
-        self.lock = threading.Lock()
-        self.stop, self.stopper = socket.socketpair()
-        self.selector.register(self.stop, selectors.EVENT_READ)
-        self.thread = threading.Thread(target=self.run)
-
-    def __enter__(self):
-        for _ in range(self.count):
-            self.start_one()
-        self.thread.start()
-        return self
-
-    def __exit__(self, *_):
-        self.stopper.send(b"x")
-        self.thread.join()
-        for key in list(self.selector.get_map().values()):
-            if key.fileobj is not self.stop:
-                self.end(key.data)
-        self.selector.close()
-        self.stop.close()
-        self.stopper.close()
-
-    def start_one(self):
-        client = subprocess.Popen(self.command.split(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        os.set_blocking(client.stdout.fileno(), False)
-        client.output = b""
-        self.selector.register(client.stdout, selectors.EVENT_READ, client)
-
-    def end(self, client):
-        self.selector.unregister(client.stdout)
-        client.kill()
-        client.communicate()
-        with self.lock:
-            self.finished.discard(client)
-
-    def run(self):
-        while True:
-            for key, _ in self.selector.select():
-                if key.fileobj is self.stop:
-                    return
-                client = key.data
-                block = client.stdout.read()
-                if block:
-                    client.output += block
-                    if self.HANDSHAKE_DONE in client.output:
-                        with self.lock:
-                            self.finished.add(client)
-                elif block is not None:
-                    self.end(client)
-                    self.start_one()
-
-    def shaken_hands(self):
-        """How many of the clients have finished their handshakes."""
-        with self.lock:
-            return len(self.finished)
-
-
 def has_shaken_hands(client, timeout):
     """Whether an OpenSSL client has finished its handshake and ended."""
     try:
@@ -147,13 +83,15 @@ def has_shaken_hands(client, timeout):
 class DelayingRelay:
     """Carries datagrams to a server and back, each way after a delay, as a router of a distant network would.
 
-    The server sees every client at 127.0.0.1, each at a port of its own."""
+    The server sees every client at the router's address, each at a port of its own."""
 
-    def __init__(self, port, delay):
-        self.server = ("127.0.0.1", port)
+    def __init__(self, port, delay, address="127.0.0.1"):
+        self.family = socket.AF_INET6 if ":" in address else socket.AF_INET
+        self.address = address
+        self.server = ("::1" if ":" in address else "127.0.0.1", port)
         self.delay = delay
-        self.front = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.front.bind(("127.0.0.1", 0))
+        self.front = socket.socket(self.family, socket.SOCK_DGRAM)
+        self.front.bind((self.server[0], 0))
         self.port = self.front.getsockname()[1]
         self.backs = {}  # client address -> socket
         self.clients = {}  # socket -> client address
@@ -184,8 +122,8 @@ class DelayingRelay:
                 datagram, sender = key.fileobj.recvfrom(65536)
                 if key.fileobj is self.front:
                     if sender not in self.backs:
-                        back = self.backs[sender] = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-                        back.bind(("127.0.0.1", 0))
+                        back = self.backs[sender] = socket.socket(self.family, socket.SOCK_DGRAM)
+                        back.bind((self.address, 0))
                         self.clients[back] = sender
                         selector.register(back, selectors.EVENT_READ)
                     way = (self.backs[sender], self.server)
@@ -248,7 +186,7 @@ def cookie_hellos_in_pieces(peers, hello):
 
 def take_places(flood):
     """Each peer sends a hello, and then the hello with its cookie, which takes a login place, and repeats the latter as
-    a browser does that has no answer yet."""
+    a browser does that has no answer yet. Answers the hellos with their cookies."""
     hello = client_hello()
     verify_requests = []
     # In batches, which no receive buffer drops.
@@ -256,9 +194,11 @@ def take_places(flood):
         for peer in flood[start : start + 50]:
             peer.send(hello)
         verify_requests += [peer.recv(2000) for peer in flood[start : start + 50]]
+    hellos = [with_cookie(hello, verify_request) for verify_request in verify_requests]
     for repeat in range(2):
-        for peer, verify_request in zip(flood, verify_requests):
-            peer.send(with_cookie(hello, verify_request))
+        for peer, with_its_cookie in zip(flood, hellos):
+            peer.send(with_its_cookie)
+    return hellos
 
 
 class Chromium:
@@ -275,8 +215,10 @@ class Chromium:
         self.driver.stdin.close()
         self.driver.wait(timeout=60)
 
-    def evaluate(self, expression):
-        self.driver.stdin.write(f"(async () => ({expression}))()\n")
+    def evaluate(self, expression, limit_ms=60000):
+        """Fails once the expression has taken longer than the limit."""
+        timer = f"new Promise((_, fail) => setTimeout(fail, {limit_ms}, new Error('timed out')))"
+        self.driver.stdin.write(f"Promise.race([(async () => ({expression}))(), {timer}])\n")
         self.driver.stdin.flush()
         outcome = json.loads(self.driver.stdout.readline())
         if "error" in outcome:
@@ -295,7 +237,9 @@ def in_pieces(hello, size):
     return piece(0, body[:size]), piece(size, body[size:])
 
 
-class OutsideClients(unittest.TestCase):
+class ServerPort(unittest.TestCase):
+    """A host with a server on all addresses, which a test may add others to."""
+
     @classmethod
     def setUpClass(cls):
         cls.host = cls.enterClassContext(Host())
@@ -318,10 +262,15 @@ class OutsideClients(unittest.TestCase):
         return peer
 
     def start_server(self, address, slots=8):
-        """Its port, which the log tells among those of all servers."""
+        """Its port, which the log tells among those of all servers. Several addresses share a port that is free."""
         ports = lambda: {port for _, text in self.host.log if text.startswith("listening on") for port in re.findall(r":(\d+)", text)}
         known = ports()
-        self.addCleanup(self.host.stopVirtualServer, self.host.createVirtualServer(0, address, "Test server", None, slots))
+        free = 0
+        if "," in address:
+            with socket.socket(socket.AF_INET6, socket.SOCK_DGRAM) as probe:
+                probe.bind(("::", 0))
+                free = probe.getsockname()[1]
+        self.addCleanup(self.host.stopVirtualServer, self.host.createVirtualServer(free, address, "Test server", None, slots))
         (port,) = ports() - known
         return int(port)
 
@@ -330,6 +279,8 @@ class OutsideClients(unittest.TestCase):
         peer.send(stun(transaction, attributes))
         self.assertEqual(peer.recv(2000), success(transaction, peer))
 
+
+class OutsideClients(ServerPort):
     def test_a_check_is_answered_from_the_address_that_it_reached(self):
         peer = self.connect("127.0.0.2")
         self.assert_accepted(peer, [LOGIN, PRIORITY, SIGNED])
@@ -421,17 +372,6 @@ class OutsideClients(unittest.TestCase):
         self.assertEqual(len(answers(flood, SERVER_HELLO, deadline=time.monotonic() + 30)), len(flood))
         with Chromium() as browser:
             outcomes = browser.evaluate(f"Visitor.crowd(10, '127.0.0.1', {port})")
-        # Milliseconds, or why a login failed.
-        self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
-
-    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
-    def test_browsers_log_in_while_one_address_fills_every_place_with_finished_handshakes(self):
-        port = self.start_server("0.0.0.0", slots=32)
-        with Chromium() as browser, SilentFlood(port, "127.0.0.9", 256 + 16) as flood:
-            deadline = time.monotonic() + 60
-            while flood.shaken_hands() < 256 and time.monotonic() < deadline:
-                time.sleep(0.05)
-            outcomes = browser.evaluate(f"Visitor.crowd(3, '127.0.0.1', {port})")
         # Milliseconds, or why a login failed.
         self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
 
@@ -533,6 +473,7 @@ def in_a_network_of_its_own():
     setup = [["ip", "link", "set", "lo", "up"]]
     setup += [["ip", "-6", "addr", "add", f"{CROWDED_NETWORK}{number:x}/128", "dev", "lo", "nodad"] for number in range(1, 65)]
     setup += [["ip", "-6", "addr", "add", f"{OTHER_NETWORK}1/128", "dev", "lo", "nodad"]]
+    setup += [["ip", "-6", "route", "add", "local", network, "dev", "lo", "table", "local"] for network in (SITE, WIDE_NETWORK)]
     script = " && ".join(" ".join(command) for command in setup) + ' && exec "$@"'
     os.execvpe("unshare", ["unshare", "-n", "sh", "-c", script, "-", sys.executable, "-B", *sys.argv], {**os.environ, OWN_NETWORK: "1"})
 

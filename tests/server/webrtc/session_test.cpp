@@ -11,6 +11,7 @@
 #include "server/webrtc/media/rtp.hpp"
 #include "server/webrtc/memory_browser.hpp"
 #include "server/webrtc/session/full_session.hpp"
+#include "server/webrtc/session/login_session.hpp"
 #include "support/hex.hpp"
 #include "support/log_capture.hpp"
 #include "support/wait.hpp"
@@ -223,6 +224,43 @@ TEST_F(Web_Login, NothingWaitsForEver) {
         pass(5s);
     }
     lingering.await_close();
+}
+
+// A network may deliver a copy of a hello late, after the handshake that the hello began.
+TEST_F(Web_Login, AHelloThatComesAgainAfterItsHandshakeEndsNeitherConnection) {
+    Memory_Browser browser(*this);
+    const Browser_Login login = greet(browser);
+    ASSERT_THAT(browser.hellos, SizeIs(2)); // without the cookie, and with it
+    browser.send_datagram(browser.hellos.back());
+    browser.send(login.message());
+    const ParameterParser credentials = login.credentials_of(browser.await("serverlogin"));
+
+    Memory_Browser session(*this);
+    session.check(credentials);
+    session.connect();
+    session.send_datagram(session.hellos.back());
+    session.send(clientinit());
+    EXPECT_THAT(session.await(), HasSubstr(R"("type":"initServer")"));
+}
+
+TEST_F(Web_Login, LastsWhileItsBrowserMovesOnButNoLongerThanItsLimit) {
+    Memory_Browser moving(*this), silent(*this);
+    greet(moving);
+    greet(silent);
+    const auto is_open = [&](const Memory_Browser& browser) {
+        return !!web_server->findSessionByEndpoint(browser.origin.peer);
+    };
+    // Each is a record that only the browser can make, though no login message.
+    for (const auto until : {8s, 16s, 24s}) {
+        pass(8s);
+        moving.send("login");
+        moving.exchange();
+        settle();
+        EXPECT_TRUE(is_open(moving)) << until.count();
+        EXPECT_EQ(is_open(silent), until < webrtc::Server::idle_limit) << until.count();
+    }
+    pass(webrtc::Login_Session::longest_login - 24s);
+    EXPECT_FALSE(is_open(moving));
 }
 
 TEST_F(Web_Login, RefusalsReachTheBrowser) {

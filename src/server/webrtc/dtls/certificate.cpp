@@ -101,10 +101,15 @@ Main_Certificate::Main_Certificate(const Certificate_Texts& texts) {
     check_tls(mbedtls_pk_parse_key(key(), private_key.data(), private_key.size(), nullptr, 0), "failed to private key");
 }
 
-Login_Certificate::Login_Certificate(Byte_View certificate_der, Byte_View key_der) {
-    constexpr auto failure = "failed access login certificate";
-    check_tls(mbedtls_x509_crt_parse_der(chain(), certificate_der.data(), certificate_der.size()), failure);
-    check_tls(mbedtls_pk_parse_key(key(), key_der.data(), key_der.size(), nullptr, 0), failure);
+namespace {
+constexpr auto login_certificate_failure = "failed access login certificate";
+}
+
+Login_Certificate::Login_Certificate(Byte_View certificate_der, Byte_View key_der, Random& random, std::size_t signers)
+    : m_shared_key(key_der, signers, random, login_certificate_failure) {
+    check_tls(mbedtls_x509_crt_parse_der(chain(), certificate_der.data(), certificate_der.size()),
+              login_certificate_failure);
+    m_shared_key.lend_to(key());
 }
 
 Certificate_Texts makeSelfSignedCertificate(Random& random, const std::string& subject, unsigned key_bits) {

@@ -6,11 +6,10 @@
 #include <string>
 
 #include "base/bytes.hpp"
+#include "server/webrtc/dtls/shared_key.hpp"
 #include "server/webrtc/dtls/tls_library.hpp"
 
 namespace com::zentravox::server::webrtc {
-
-using Private_Key = Mbedtls_Object<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free>;
 
 /// An X.509 certificate and its private key. Every failure throws std::runtime_error.
 class Certificate {
@@ -45,10 +44,15 @@ public:
     explicit Main_Certificate(const Certificate_Texts& texts);
 };
 
-/// The one that all servers of a deployment show at login, and whose fingerprint their pages know.
+/// The one that all servers of a deployment show at login, and whose fingerprint their pages know. Each handshake
+/// signs with its key, and so several may sign at once.
 class Login_Certificate final : public Certificate {
 public:
-    Login_Certificate(Byte_View certificate_der, Byte_View key_der);
+    /// @param signers  How many handshakes may sign at the same time. The random generator must outlive it.
+    Login_Certificate(Byte_View certificate_der, Byte_View key_der, Random& random, std::size_t signers = 1);
+
+private:
+    Shared_Rsa_Key m_shared_key;
 };
 
 /// A new RSA key, and a certificate for it that is valid from yesterday for fifty years.

@@ -15,15 +15,42 @@ constexpr auto setup_failure = "failed to initialize dtls";
 constexpr std::array<mbedtls_ssl_srtp_profile, 3> srtp_profiles{
     MBEDTLS_TLS_SRTP_AES128_CM_HMAC_SHA1_80, MBEDTLS_TLS_SRTP_AES128_CM_HMAC_SHA1_32, MBEDTLS_TLS_SRTP_UNSET};
 
+/// The random of a ClientHello at the start of the datagram: a record of epoch 0 that holds its first fragment.
+std::optional<Byte_View> hello_random(Byte_View datagram) {
+    constexpr std::uint8_t handshake = 22, client_hello = 1;
+    constexpr std::size_t epoch_at = 3, message_type_at = 13, fragment_offset_at = 19;
+    constexpr std::size_t random_at = 13 + 12 + 2; // after the record and message headers and the version
+    constexpr std::size_t random_size = 32;
+    if (datagram.size() < random_at + random_size || datagram[0] != handshake || datagram[epoch_at] != 0 ||
+        datagram[epoch_at + 1] != 0 || datagram[message_type_at] != client_hello)
+        return std::nullopt;
+    const Byte_View fragment_offset = datagram.subspan(fragment_offset_at, 3);
+    if (std::ranges::any_of(fragment_offset, [](std::uint8_t byte) { return byte != 0; })) return std::nullopt;
+    return datagram.subspan(random_at, random_size);
+}
+
 /// The hook that exports keys belongs to a configuration, and learns in no other way whose handshake it runs in.
 thread_local Dtls_Context* shaking_hands = nullptr;
 
 } // namespace
 
-Dtls_Cookies::Dtls_Cookies(Random& random) {
+Dtls_Cookies::Dtls_Cookies(Random& random, const Clock& clock) : m_clock(clock) {
     constexpr unsigned long lifetime_seconds = 1;
-    check_tls(mbedtls_ssl_cookie_setup(get(), draw_random, &random), setup_failure);
-    mbedtls_ssl_cookie_set_timeout(get(), lifetime_seconds);
+    check_tls(mbedtls_ssl_cookie_setup(m_context.get(), draw_random, &random), setup_failure);
+    mbedtls_ssl_cookie_set_timeout(m_context.get(), lifetime_seconds);
+}
+
+int Dtls_Cookies::write_cookie(void* cookies, unsigned char** end, unsigned char* limit, const unsigned char* identity,
+                               std::size_t identity_size) {
+    return mbedtls_ssl_cookie_write(static_cast<Dtls_Cookies*>(cookies)->m_context.get(), end, limit, identity,
+                                    identity_size);
+}
+
+int Dtls_Cookies::check_cookie(void* cookies, const unsigned char* cookie, std::size_t cookie_size,
+                               const unsigned char* identity, std::size_t identity_size) {
+    const bool is_valid =
+        static_cast<Dtls_Cookies*>(cookies)->is_valid({cookie, cookie_size}, {identity, identity_size});
+    return is_valid ? 0 : -1;
 }
 
 Bytes client_transport_id(const ZV_Endpoint_Both& peer) {
@@ -37,15 +64,35 @@ Bytes Dtls_Cookies::write(const ZV_Endpoint_Both& peer) {
     const Bytes identity = client_transport_id(peer);
     Bytes cookie(largest_cookie);
     unsigned char* end = cookie.data();
-    check_tls(mbedtls_ssl_cookie_write(get(), &end, cookie.data() + cookie.size(), identity.data(), identity.size()),
+    check_tls(mbedtls_ssl_cookie_write(m_context.get(), &end, cookie.data() + cookie.size(), identity.data(),
+                                       identity.size()),
               "failed to write a cookie");
     cookie.resize(static_cast<std::size_t>(end - cookie.data()));
     return cookie;
 }
 
-bool Dtls_Cookies::is_valid(Byte_View cookie, const ZV_Endpoint_Both& peer) {
-    const Bytes identity = client_transport_id(peer);
-    return mbedtls_ssl_cookie_check(get(), cookie.data(), cookie.size(), identity.data(), identity.size()) == 0;
+bool Dtls_Cookies::is_valid(Byte_View cookie, Byte_View identity) {
+    if (cookie.empty()) return false;
+    const bool is_fresh =
+        mbedtls_ssl_cookie_check(m_context.get(), cookie.data(), cookie.size(), identity.data(), identity.size()) == 0;
+    std::string key(text_of(identity));
+    key += text_of(cookie);
+    const Clock::time_point now = m_clock.now();
+
+    const std::lock_guard lock(m_mutex);
+    while (!m_forgetting.empty() && m_forgetting.front().first <= now) {
+        m_remembered.erase(m_forgetting.front().second);
+        m_forgetting.pop_front();
+    }
+    if (!is_fresh) return m_remembered.contains(key);
+    if (m_remembered.try_emplace(key, now + remembered_for).second) {
+        if (m_forgetting.size() == most_remembered) {
+            m_remembered.erase(m_forgetting.front().second);
+            m_forgetting.pop_front();
+        }
+        m_forgetting.emplace_back(now + remembered_for, std::move(key));
+    }
+    return true;
 }
 
 Dtls_Configuration::Dtls_Configuration(Certificate& certificate, Dtls_Cookies& cookies, Random& random) {
@@ -57,7 +104,7 @@ Dtls_Configuration::Dtls_Configuration(Certificate& certificate, Dtls_Cookies& c
     check_tls(mbedtls_ssl_conf_own_cert(config, certificate.chain(), certificate.key()), setup_failure);
     mbedtls_ssl_conf_authmode(config, MBEDTLS_SSL_VERIFY_NONE);
     mbedtls_ssl_conf_rng(config, draw_random, &random);
-    mbedtls_ssl_conf_dtls_cookies(config, mbedtls_ssl_cookie_write, mbedtls_ssl_cookie_check, cookies.get());
+    mbedtls_ssl_conf_dtls_cookies(config, Dtls_Cookies::write_cookie, Dtls_Cookies::check_cookie, &cookies);
     mbedtls_ssl_conf_export_keys_ext_cb(config, Dtls_Context::record_keys, nullptr);
 }
 
@@ -76,6 +123,7 @@ Dtls_Context::~Dtls_Context() {
 }
 
 int Dtls_Context::handshake(Byte_View datagram) {
+    note_hello(datagram);
     m_input = datagram;
     shaking_hands = this;
     int result = mbedtls_ssl_handshake(m_ssl.get());
@@ -87,6 +135,7 @@ int Dtls_Context::handshake(Byte_View datagram) {
 }
 
 int Dtls_Context::verify_hello(Byte_View datagram) {
+    note_hello(datagram);
     m_input = datagram;
     int result = 0;
     while (result == 0 && m_ssl->state != MBEDTLS_SSL_SERVER_CERTIFICATE)
@@ -101,6 +150,7 @@ int Dtls_Context::restart() {
 }
 
 int Dtls_Context::read(Byte_View datagram, const std::function<void(Byte_View)>& deliver) {
+    if (is_repeated_hello(datagram)) return MBEDTLS_ERR_SSL_WANT_READ;
     m_input = datagram;
     const Scope_Exit forget([this] { m_input = {}; });
     std::array<std::uint8_t, largest_datagram> record;
@@ -158,6 +208,16 @@ int Dtls_Context::record_keys(void*, const unsigned char* master_secret, const u
     std::copy_n(server_random, random_size, std::copy_n(client_random, random_size, keys.randoms.begin()));
     keys.prf = prf;
     return 0;
+}
+
+void Dtls_Context::note_hello(Byte_View datagram) {
+    if (const auto random = hello_random(datagram); random && !is_connected())
+        std::ranges::copy(*random, m_hello_random.emplace().begin());
+}
+
+bool Dtls_Context::is_repeated_hello(Byte_View datagram) const {
+    const auto random = hello_random(datagram);
+    return random && m_hello_random && std::ranges::equal(*random, *m_hello_random);
 }
 
 int Dtls_Context::identify_peer() {

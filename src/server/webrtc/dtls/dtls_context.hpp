@@ -5,9 +5,17 @@
 #include <mbedtls/timing.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "base/clock.hpp"
 
 #include "common/packet/endpoint.hpp"
 #include "server/webrtc/dtls/certificate.hpp"
@@ -21,20 +29,43 @@ Bytes client_transport_id(const ZV_Endpoint_Both& peer);
 
 /// The key behind HelloVerify cookies, with which a peer shows that it receives at the address it claims. Any thread
 /// may use it.
+///
+/// A cookie lives a second. But a peer that has shown one in time may show it again for as long as a login may take:
+/// a browser whose hello found no place, or whose place was taken, repeats that hello with its old cookie, and does
+/// not answer a second HelloVerifyRequest. Such a hello is then answered when there is a place for it, and otherwise
+/// left unanswered.
 class Dtls_Cookies {
 public:
-    explicit Dtls_Cookies(Random& random);
+    static constexpr std::chrono::seconds remembered_for{10};
+    /// Beyond these, the oldest are forgotten first.
+    static constexpr std::size_t most_remembered = 4096;
 
-    mbedtls_ssl_cookie_ctx* get() { return m_context.get(); }
+    explicit Dtls_Cookies(Random& random, const Clock& clock = Clock::steady());
+
+    /// For `mbedtls_ssl_conf_dtls_cookies`, with this object as their context.
+    static int write_cookie(void* cookies, unsigned char** end, unsigned char* limit, const unsigned char* identity,
+                            std::size_t identity_size);
+    static int check_cookie(void* cookies, const unsigned char* cookie, std::size_t cookie_size,
+                            const unsigned char* identity, std::size_t identity_size);
 
     /// The cookie that mbedtls would send to the peer now. Throws std::runtime_error.
     Bytes write(const ZV_Endpoint_Both& peer);
 
-    /// Whether mbedtls would take the cookie from the peer now.
-    bool is_valid(Byte_View cookie, const ZV_Endpoint_Both& peer);
+    /// Whether mbedtls would take the cookie from the peer now, or took it from the same peer lately.
+    bool is_valid(Byte_View cookie, const ZV_Endpoint_Both& peer) {
+        return is_valid(cookie, client_transport_id(peer));
+    }
 
 private:
+    bool is_valid(Byte_View cookie, Byte_View identity);
+
+    const Clock& m_clock;
     Mbedtls_Object<mbedtls_ssl_cookie_ctx, mbedtls_ssl_cookie_init, mbedtls_ssl_cookie_free> m_context;
+
+    std::mutex m_mutex; ///< Guards what follows.
+    /// Until when each identity and cookie that were taken are taken again, by the two together.
+    std::unordered_map<std::string, Clock::time_point> m_remembered;
+    std::deque<std::pair<Clock::time_point, std::string>> m_forgetting; ///< The same, the first to be forgotten first.
 };
 
 /// What the connections that show one certificate share. Its arguments must outlive it.
@@ -63,6 +94,8 @@ public:
     ~Dtls_Context();
 
     bool is_connected() const { return m_ssl.get()->state == MBEDTLS_SSL_HANDSHAKE_OVER; }
+    /// Where the handshake has got to: it changes only as the handshake moves on.
+    int step() const { return m_ssl.get()->state; }
 
     /// Goes on with the handshake as far as the datagram, which may be empty, allows.
     int handshake(Byte_View datagram);
@@ -73,7 +106,9 @@ public:
     /// Makes ready for the next hello after a HelloVerifyRequest.
     int restart();
 
-    /// Delivers the application records of a datagram, and answers what has ended the reading.
+    /// Delivers the application records of a datagram, and answers what has ended the reading. A copy of the hello
+    /// that began the handshake, which a network may deliver late, is dropped: mbedtls would take it, cookie and all,
+    /// for a client that connects anew from the same port, and end this connection.
     int read(Byte_View datagram, const std::function<void(Byte_View record)>& deliver);
     int write(Byte_View record);
     void notify_close();
@@ -97,11 +132,16 @@ private:
                            mbedtls_tls_prf_types prf);
 
     int identify_peer();
+    /// Keeps the random of a hello that the handshake takes.
+    void note_hello(Byte_View datagram);
+    /// Whether the datagram brings again the hello that began the handshake.
+    bool is_repeated_hello(Byte_View datagram) const;
 
     const ZV_Endpoint_Both m_peer;
     const Send m_send;
     Byte_View m_input;
     Exported_Keys m_keys{};
+    std::optional<std::array<std::uint8_t, 32>> m_hello_random;
     mbedtls_timing_delay_context m_timer{};
     Mbedtls_Object<mbedtls_ssl_context, mbedtls_ssl_init, mbedtls_ssl_free> m_ssl;
 };

@@ -96,10 +96,10 @@ p256::Key_Pair parse_server_identity(const Cryptlib& cryptlib, std::string_view 
     return identity;
 }
 
-Credentials::Credentials(Variables& properties)
+Credentials::Credentials(Variables& properties, std::size_t login_signers)
     : cryptlib(seed_generator()),
       main_certificate(stored_certificate(properties, random)),
-      login_certificate(keys::web_login_certificate(), keys::web_login_key()),
+      login_certificate(keys::web_login_certificate(), keys::web_login_key(), random, login_signers),
       identity(parse_server_identity(cryptlib, properties.getVariableAsString(VIRTUALSERVER_KEYPAIR))) {}
 
 } // namespace com::zentravox::server::webrtc

@@ -18,7 +18,8 @@ p256::Key_Pair parse_server_identity(const Cryptlib& cryptlib, std::string_view 
 /// All by which a virtual server proves itself to browsers. Any thread may use it.
 struct Credentials {
     /// Gives the properties a certificate if they have none. Throws std::runtime_error.
-    explicit Credentials(Variables& properties);
+    /// @param login_signers  How many login handshakes may sign at once.
+    explicit Credentials(Variables& properties, std::size_t login_signers = 1);
 
     const Cryptlib cryptlib;
     Random random{cryptlib};

@@ -1,5 +1,6 @@
 #include "server/webrtc/session/login_quota.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "common/net/address_key.hpp"
@@ -13,7 +14,10 @@ constexpr Log_Channel logger{};
 } // namespace
 
 Login_Quota::Place::Place(Place&& other) noexcept
-    : m_quota(other.m_quota.exchange(nullptr)), m_address(std::move(other.m_address)), m_ticket(other.m_ticket) {}
+    : m_quota(other.m_quota.exchange(nullptr)),
+      m_address(std::move(other.m_address)),
+      m_network(std::move(other.m_network)),
+      m_ticket(other.m_ticket) {}
 
 void Login_Quota::Place::reset() {
     if (Login_Quota* const quota = m_quota.exchange(nullptr)) {
@@ -37,36 +41,45 @@ void Login_Quota::Place::renew() {
 }
 
 Login_Quota::Place Login_Quota::take(const ZV_Endpoint_Both& peer) {
-    std::string address = address_key(peer);
+    Networks keys = address_networks(peer);
     Give_Way crowded_out;
     std::uint64_t ticket = 0;
     std::size_t held = 0;
     bool is_logged = false;
     {
         const std::lock_guard lock(m_mutex);
-        if (const auto holding = m_holdings.find(address); holding != m_holdings.end()) held = holding->second.places;
-        if (m_places == m_capacity) crowded_out = crowd_out(address, held);
+        std::array<Network*, widths> networks{};
+        std::array<std::size_t, widths> counts{};
+        for (std::size_t width = 0; width < widths; ++width) {
+            const auto found = m_networks[width].find(keys[width]);
+            if (found == m_networks[width].end()) continue;
+            networks[width] = &*found;
+            counts[width] = found->second;
+        }
+        held = counts.back();
+        if (m_places == m_capacity) crowded_out = crowd_out(networks, counts);
         if (m_places < m_capacity) {
             ticket = ++m_last_ticket;
-            Holding& holding = m_holdings[address];
-            unrank(address, holding);
-            ++holding.places;
-            rank(address, holding);
-            m_holders.emplace(ticket, Holder{.address = address, .since = ++m_last_move});
+            Holder& holder = m_holders.emplace(ticket, Holder{.since = ++m_last_move}).first->second;
+            for (std::size_t width = 0; width < widths; ++width) {
+                Network& network = *m_networks[width].try_emplace(keys[width], 0).first;
+                ++network.second;
+                holder.networks[width] = &network;
+            }
             ++m_places;
         } else {
-            is_logged = held > 0 ? is_news(address, m_clock.now()) : m_full_warning.allow(m_clock);
+            is_logged = held > 0 ? is_news(keys.back(), m_clock.now()) : m_full_warning.allow(m_clock);
         }
     }
     if (ticket != 0) {
-        Place place(*this, std::move(address), ticket);
+        Place place(*this, std::move(keys.back()), std::move(keys.front()), ticket);
         // Without the lock, since the login that gives way gives its place back.
         if (crowded_out) crowded_out();
         return place;
     }
     // Logged without the lock, since a sink may call the host.
     if (is_logged && held > 0) {
-        logger.warning("refusing web logins from ", address, ", which has ", held, " under way");
+        logger.warning("refusing web logins from ", keys.back(), ", which has ", held, " under way");
     } else if (is_logged) {
         logger.warning("refusing web logins, since ", m_capacity, " are under way");
     }
@@ -86,55 +99,49 @@ void Login_Quota::set_give_way(std::uint64_t ticket, Give_Way give_way) {
     const auto holder = m_holders.find(ticket);
     if (holder == m_holders.end() || holder->second.give_way || !give_way) return;
     holder->second.give_way = std::move(give_way);
-    Holding& holding = m_holdings.at(holder->second.address);
-    unrank(holder->second.address, holding);
-    holding.waiting.emplace(holder->second.since, ticket);
-    rank(holder->second.address, holding);
+    m_waiting.emplace(holder->second.since, ticket);
 }
 
 void Login_Quota::renew(std::uint64_t ticket) {
     const auto holder = m_holders.find(ticket);
     if (holder == m_holders.end() || !holder->second.give_way) return;
-    Holding& holding = m_holdings.at(holder->second.address);
-    unrank(holder->second.address, holding);
-    holding.waiting.erase(holder->second.since);
+    m_waiting.erase(holder->second.since);
     holder->second.since = ++m_last_move;
-    holding.waiting.emplace(holder->second.since, ticket);
-    rank(holder->second.address, holding);
+    m_waiting.emplace(holder->second.since, ticket);
 }
 
-Login_Quota::Give_Way Login_Quota::crowd_out(const std::string& address, std::size_t held) {
-    // The newcomer's own logins would only make way for each other, so the largest holder besides it gives way.
-    auto largest = m_ranks.begin();
-    if (largest != m_ranks.end() && largest->address == address) ++largest;
-    if (largest == m_ranks.end() || largest->places + m_lead < held) return {};
-    const auto holder = m_holders.find(m_holdings.at(largest->address).waiting.begin()->second);
+Login_Quota::Give_Way Login_Quota::crowd_out(const std::array<Network*, widths>& networks,
+                                             const std::array<std::size_t, widths>& held) {
+    // A scan of at most all places, the longest waiting first: the first that may give way in the widest network is
+    // the one, and otherwise the first in the widest network below it where any may.
+    std::optional<std::uint64_t> chosen;
+    std::size_t chosen_width = widths;
+    for (const auto& [since, ticket] : m_waiting) {
+        const Holder& holder = m_holders.at(ticket);
+        std::size_t width = 0;
+        while (width < chosen_width && holder.networks[width] == networks[width]) ++width;
+        if (width >= chosen_width || holder.networks[width]->second + m_lead < held[width]) continue;
+        chosen = ticket;
+        chosen_width = width;
+        if (width == 0) break;
+    }
+    if (!chosen) return {};
+    const auto holder = m_holders.find(*chosen);
     Give_Way give_way = std::move(holder->second.give_way);
     remove(holder);
     return give_way;
 }
 
 void Login_Quota::remove(std::unordered_map<std::uint64_t, Holder>::iterator holder) {
-    const auto holding = m_holdings.find(holder->second.address);
-    unrank(holding->first, holding->second);
-    if (const auto waiting = holding->second.waiting.find(holder->second.since);
-        waiting != holding->second.waiting.end() && waiting->second == holder->first)
-        holding->second.waiting.erase(waiting);
-    if (--holding->second.places == 0) {
-        m_holdings.erase(holding);
-    } else {
-        rank(holding->first, holding->second);
+    if (const auto waiting = m_waiting.find(holder->second.since);
+        waiting != m_waiting.end() && waiting->second == holder->first)
+        m_waiting.erase(waiting);
+    for (std::size_t width = 0; width < widths; ++width) {
+        Network* const network = holder->second.networks[width];
+        if (--network->second == 0) m_networks[width].erase(m_networks[width].find(network->first));
     }
     m_holders.erase(holder);
     --m_places;
-}
-
-void Login_Quota::unrank(const std::string& address, const Holding& holding) {
-    if (!holding.waiting.empty()) m_ranks.erase({holding.places, holding.waiting.begin()->first, address});
-}
-
-void Login_Quota::rank(const std::string& address, const Holding& holding) {
-    if (!holding.waiting.empty()) m_ranks.insert({holding.places, holding.waiting.begin()->first, address});
 }
 
 bool Login_Quota::is_news(const std::string& address, Clock::time_point now) {

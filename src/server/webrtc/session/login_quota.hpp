@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -17,16 +17,19 @@
 
 namespace com::zentravox::server::webrtc {
 
-/// The places for login sessions on one server, counted by peer address (`address_key`). Any thread may use it.
+/// The places for login sessions on one server, counted by peer address (`address_key`) and by the wider networks
+/// that an IPv6 address belongs to (`address_networks`). Any thread may use it.
 ///
 /// While places are free, anybody takes one, so that the browsers behind one router log in together. Once all are
-/// taken, a newcomer takes the place of the login that has waited longest for its browser among the other
-/// addresses that hold the most, as long as they hold at least as many as the newcomer's, less the `lead` that the
-/// newcomer's may come to hold beyond them; that login gives way. So strangers who fill the server, from one address
-/// or from as many as there are places, keep nobody out, while the browsers of an office log in together, and what an
-/// address holds beyond others that contend with it stays bounded. Each step of a login puts it last in the order, but
-/// none, not even a complete handshake, is a claim to its place: only logging in is, when the place is given back. A
-/// newcomer that is refused is left unanswered, and its browser repeats its hello.
+/// taken, a newcomer takes the place of a login that has not logged in yet, in the widest network where another holds
+/// at least as many as the newcomer's own, less the `lead` that the newcomer's may come to hold beyond it: among the
+/// other networks of that width that share all wider ones with the newcomer, the login that has waited longest for its
+/// browser gives way. The newcomer's own address never makes way for it. So strangers who fill the server, from one
+/// address, from as many as there are places, or from the /64s of one site, keep nobody out: the newcomers of a site
+/// crowded with them take each other's places, not those of an office behind one address. What an address or a
+/// network holds beyond others that contend with it stays bounded. Each step of a login puts it last in the order,
+/// but none, not even a complete handshake, is a claim to its place: only logging in is, when the place is given
+/// back. A newcomer that is refused is left unanswered, and its browser repeats its hello.
 class Login_Quota {
 public:
     static constexpr std::size_t most_places = 256;
@@ -52,6 +55,8 @@ public:
         void reset();
         explicit operator bool() const { return m_quota.load() != nullptr; }
         const std::string& address() const { return m_address; }
+        /// The widest network of the address (`address_networks`), by which logins take their turns.
+        const std::string& network() const { return m_network; }
 
         /// Until this is set, the place does not give way.
         void on_give_way(Give_Way give_way);
@@ -61,11 +66,12 @@ public:
 
     private:
         friend Login_Quota;
-        Place(Login_Quota& quota, std::string address, std::uint64_t ticket)
-            : m_quota(&quota), m_address(std::move(address)), m_ticket(ticket) {}
+        Place(Login_Quota& quota, std::string address, std::string network, std::uint64_t ticket)
+            : m_quota(&quota), m_address(std::move(address)), m_network(std::move(network)), m_ticket(ticket) {}
 
         std::atomic<Login_Quota*> m_quota = nullptr;
         std::string m_address;
+        std::string m_network;
         std::uint64_t m_ticket = 0;
     };
 
@@ -81,27 +87,16 @@ public:
     std::size_t size() const;
 
 private:
-    struct Holder {
-        std::string address;
-        std::uint64_t since = 0; ///< When the login last moved on, as a number that only grows.
-        Give_Way give_way;       ///< Until it is set, the place does not give way.
-    };
-    /// What one address holds.
-    struct Holding {
-        std::size_t places = 0;
-        std::map<std::uint64_t, std::uint64_t> waiting; ///< Those that may give way, by `Holder::since`, the longest
-                                                        ///< waiting first.
-    };
-    /// An address that holds a place which may give way. The first gives way first.
-    struct Rank {
-        std::size_t places;
-        std::uint64_t longest_waiting;
-        std::string address;
+    static constexpr std::size_t widths = 3; ///< Of the networks of an address, the widest first.
+    using Networks = std::array<std::string, widths>;
+    /// The places held in each network of a width.
+    using Network_Counts = std::unordered_map<std::string, std::size_t>;
+    using Network = Network_Counts::value_type;
 
-        bool operator<(const Rank& other) const {
-            if (places != other.places) return places > other.places;
-            return longest_waiting < other.longest_waiting;
-        }
+    struct Holder {
+        std::array<Network*, widths> networks; ///< Stay where they are while they hold a place.
+        std::uint64_t since = 0;               ///< When the login last moved on, as a number that only grows.
+        Give_Way give_way;                     ///< Until it is set, the place does not give way.
     };
 
     // These need the lock.
@@ -109,11 +104,10 @@ private:
     void set_give_way(std::uint64_t ticket, Give_Way give_way);
     /// Puts a place last in the order in which places give way.
     void renew(std::uint64_t ticket);
-    /// Frees the place that gives way to an address holding so many, if there is one, and answers what ends its login.
-    Give_Way crowd_out(const std::string& address, std::size_t held);
+    /// Frees the place that gives way to a newcomer of these networks, which hold so many, if there is one, and
+    /// answers what ends its login.
+    Give_Way crowd_out(const std::array<Network*, widths>& networks, const std::array<std::size_t, widths>& held);
     void remove(std::unordered_map<std::uint64_t, Holder>::iterator holder);
-    void unrank(const std::string& address, const Holding& holding);
-    void rank(const std::string& address, const Holding& holding);
     /// Whether the refusal of an address is to be logged.
     bool is_news(const std::string& address, Clock::time_point now);
 
@@ -125,8 +119,8 @@ private:
 
     mutable std::mutex m_mutex;                          ///< Guards what follows.
     std::unordered_map<std::uint64_t, Holder> m_holders; ///< By ticket.
-    std::unordered_map<std::string, Holding> m_holdings; ///< Only the addresses that hold a place.
-    std::set<Rank> m_ranks;                              ///< Only the addresses that hold a place that may give way.
+    std::array<Network_Counts, widths> m_networks;       ///< Only the networks that hold a place.
+    std::map<std::uint64_t, std::uint64_t> m_waiting;    ///< The tickets that may give way, by `Holder::since`.
     std::size_t m_places = 0;
     std::uint64_t m_last_ticket = 0;
     std::uint64_t m_last_move = 0;

@@ -5,25 +5,45 @@
 
 namespace com::zentravox::server::webrtc {
 
-Login_Session::Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place)
-    : Session(server, server->login_strand()), m_place(std::move(place)) {}
+Login_Session::Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place, const Strand& strand,
+                             Login_Turns& turns)
+    : Session(server, strand), m_place(std::move(place)), m_opened(server->clock().now()), m_turns(turns) {}
 
-std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>& server, Login_Quota::Place place) {
-    const auto session = std::make_shared<Login_Session>(server, std::move(place));
-    session->m_place.on_give_way([weak = session->weak_from_this()] {
-        if (const auto crowded = weak.lock()) crowded->close();
+std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>& server, Login_Quota::Place place,
+                                                   const Strand& strand, Login_Turns& turns) {
+    const auto session = std::make_shared<Login_Session>(server, std::move(place), strand, turns);
+    // One passed over before its turn has cost nothing yet, and its browser will repeat its hello.
+    session->m_place.on_give_way([weak = std::weak_ptr(session)] {
+        const auto crowded = weak.lock();
+        if (!crowded) return;
+        if (!crowded->m_has_had_turn)
+            crowded->server().passed_over().add(crowded->route().peer, crowded->server().clock().now());
+        crowded->close();
     });
     session->hold_back();
     return session;
 }
 
 void Login_Session::take_turn() {
+    if (m_has_had_turn.exchange(true)) return;
     m_place.renew();
     resume_handshake();
 }
 
 void Login_Session::onConnected() {
     m_place.renew();
+}
+
+// A lossy link may take a login well past the idle limit, while each step still comes. Those that move on keep their
+// places, and silent ones give way first.
+void Login_Session::on_progress() {
+    m_place.renew();
+    if (is_finishing() || server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
+}
+
+void Login_Session::hurry() {
+    m_place.renew();
+    if (!m_is_hurried.exchange(true)) m_turns.hurry(std::static_pointer_cast<Login_Session>(shared_from_this()));
 }
 
 void Login_Session::on_end() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include "server/webrtc/session/login_exchange.hpp"
 #include "server/webrtc/session/login_quota.hpp"
+#include "server/webrtc/session/login_turns.hpp"
 #include "server/webrtc/session/session.hpp"
 
 namespace com::zentravox::server::webrtc {
@@ -13,17 +16,32 @@ namespace com::zentravox::server::webrtc {
 /// delivered, if it has one.
 class Login_Session final : public Session {
 public:
+    /// How long a login may last, however its browser moves on. One whose browser shows no progress for
+    /// `Server::idle_limit` ends sooner.
+    static constexpr std::chrono::seconds longest_login{30};
+
     /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
-    static std::shared_ptr<Login_Session> open(const std::shared_ptr<Server>& server, Login_Quota::Place place);
+    /// It waits for its turn among those of its lane.
+    static std::shared_ptr<Login_Session> open(const std::shared_ptr<Server>& server, Login_Quota::Place place,
+                                               const Strand& strand, Login_Turns& turns);
 
-    Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place);
+    Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place, const Strand& strand,
+                  Login_Turns& turns);
 
-    /// Takes the first step of the handshake, whose answer the browser is to carry on.
+    /// Its browser is there, and waits: it keeps its place, and takes its turn before the others of its lane that have
+    /// shown nothing since their hellos.
+    void hurry();
+
+    /// Takes the first step of the handshake, whose answer the browser is to carry on. Once only.
     void take_turn();
+    bool may_take_turn() const { return !is_closed() && !m_has_had_turn; }
 
 private:
     /// Gives its place back.
     void on_end() override;
+    void on_progress() override;
+    /// A browser that repeats its hello while it waits for its turn is there.
+    void on_held_back() override { hurry(); }
     void onConnected() override;
 
     void onChannelOpen(std::uint16_t stream, std::string_view label, std::string_view protocol) override;
@@ -34,6 +52,10 @@ private:
 
     std::optional<Login_Exchange> m_exchange;
     Login_Quota::Place m_place;
+    const Clock::time_point m_opened;
+    Login_Turns& m_turns;
+    std::atomic<bool> m_has_had_turn = false;
+    std::atomic<bool> m_is_hurried = false;
 };
 
 } // namespace com::zentravox::server::webrtc

@@ -1,5 +1,7 @@
 #include "server/webrtc/session/server.hpp"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 #include <boost/asio/post.hpp>
@@ -25,13 +27,18 @@ Server::Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::share
       m_socket(std::move(socket)),
       m_clock(clock),
       m_server_id(owner.getServerID()),
-      m_login_strand(m_socket.io.get_executor()),
       m_command_strand(m_socket.io.get_executor()),
-      m_credentials(owner),
+      m_credentials(owner, login_lane_count()),
       m_owner(owner),
       m_logins(m_clock, login_places),
       m_idle_timer(sweep_period_ms, "webrtc::Server", [this](std::uint64_t) { sweepIdleSessions(); }) {
+    while (m_login_lanes.size() < login_lane_count()) m_login_lanes.emplace_back(Strand(m_socket.io.get_executor()));
     if (&m_clock == &Clock::steady()) m_idle_timer.insertTimerEvent();
+}
+
+std::size_t Server::login_lane_count() {
+    constexpr std::size_t processors_a_lane = 4, most_lanes = 3;
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / processors_a_lane, 1, most_lanes);
 }
 
 bool Server::handlePacket(Byte_View datagram, const Packet_Origin& origin) {
@@ -136,19 +143,27 @@ bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) 
     // before the costly part of the handshake.
     Login_Quota::Place place = m_logins.take(origin.peer);
     if (!place) return true;
-    const std::string address = place.address();
-    const auto session = Login_Session::open(shared_from_this(), std::move(place));
-    if (session->associate(std::move(context), origin) && m_login_turns.add(address, session)) take_login_turns();
+    const std::string network = place.network();
+    Login_Lane& lane = quietest_lane();
+    const auto session = Login_Session::open(shared_from_this(), std::move(place), lane.strand, lane.turns);
+    if (!session->associate(std::move(context), origin)) return true;
+    const bool is_idle = lane.turns.add(network, session);
+    if (m_passed_over.take(origin.peer, m_clock.now())) session->hurry();
+    if (is_idle) take_login_turns(lane);
     return true;
 }
 
-void Server::take_login_turns() {
-    boost::asio::post(m_login_strand, [weak = weak_from_this()] {
+Server::Login_Lane& Server::quietest_lane() {
+    return *std::ranges::min_element(m_login_lanes, {}, [](const Login_Lane& lane) { return lane.turns.size(); });
+}
+
+void Server::take_login_turns(Login_Lane& lane) {
+    boost::asio::post(lane.strand, [weak = weak_from_this(), &lane] {
         const auto self = weak.lock();
         if (!self) return;
-        if (const auto session = self->m_login_turns.next()) {
+        if (const auto session = lane.turns.next()) {
             session->take_turn();
-            self->take_login_turns();
+            self->take_login_turns(lane);
         }
     });
 }

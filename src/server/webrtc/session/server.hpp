@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -99,10 +100,13 @@ public:
     void with_owner(const std::function<void(VirtualServerBase&)>& call);
     /// @}
 
-    /// The socket threads carry everybody's voice. Handshakes keep a thread busy and commands may make it wait for the
-    /// server lock, so each of the two kinds of session shares one strand and takes one thread at most.
-    const Strand& login_strand() const { return m_login_strand; }
+    /// The socket threads carry everybody's voice, and commands may make one wait for the server lock, so logged-in
+    /// sessions share one strand and take one thread at most.
     const Strand& command_strand() const { return m_command_strand; }
+
+    /// Handshakes sign with the login key, which keeps a thread busy. Logins share a few strands, their lanes: as many
+    /// as a quarter of the processors, between one and three, so that a crowd of logins leaves threads for voice.
+    static std::size_t login_lane_count();
 
     /// @name The sessions that finish
     /// @{
@@ -110,6 +114,8 @@ public:
     bool begin_lingering();
     void end_lingering() { --m_lingering; }
     /// @}
+
+    Passed_Over_Peers& passed_over() { return m_passed_over; }
 
     bool is_shut_down() const { return m_is_shut_down; }
     std::uint64_t server_id() const { return m_server_id; }
@@ -119,17 +125,25 @@ public:
     Transmission_Receive& transmission() { return m_transmission; }
 
 private:
+    /// Logins that share a strand, and take turns at it.
+    struct Login_Lane {
+        explicit Login_Lane(const Strand& strand) : strand(strand) {}
+        const Strand strand;
+        Login_Turns turns;
+    };
+
     bool handleStun(Byte_View datagram, const Packet_Origin& origin);
     bool route(Byte_View datagram, const Packet_Origin& origin, const std::shared_ptr<Session>& session);
     bool acceptClientHello(Byte_View datagram, const Packet_Origin& origin);
-    void take_login_turns();
+    /// The lane where the fewest wait.
+    Login_Lane& quietest_lane();
+    void take_login_turns(Login_Lane& lane);
     std::unique_ptr<Dtls_Context> make_context(const Dtls_Configuration& configuration, const Packet_Origin& origin);
 
     const std::shared_ptr<Protocol_Stacks> m_stacks;
     const net::Filtered_Socket m_socket;
     const Clock& m_clock;
     const std::uint64_t m_server_id;
-    const Strand m_login_strand;
     const Strand m_command_strand;
     Credentials m_credentials;
 
@@ -140,7 +154,8 @@ private:
     std::atomic<std::size_t> m_lingering = 0;
     Hello_Assembler m_hellos{m_credentials.cookies}; ///< Needs no lock: datagrams come one at a time.
     Login_Quota m_logins;
-    Login_Turns m_login_turns;
+    std::deque<Login_Lane> m_login_lanes;
+    Passed_Over_Peers m_passed_over;
     Session_Table<ZV_Endpoint_Both, Session> m_by_endpoint;
     Session_Table<std::string, Full_Session> m_by_ufrag;
     Transmission_Receive m_transmission{*this};

@@ -59,7 +59,11 @@ void Session::resume_handshake() {
 }
 
 void Session::receive(Byte_View datagram) {
-    if (m_is_closed || m_is_held_back || datagram.empty()) return;
+    if (m_is_closed || datagram.empty()) return;
+    if (m_is_held_back) {
+        if (is_dtls(datagram)) on_held_back();
+        return;
+    }
     if (is_media(datagram)) return m_is_finishing ? void() : receiveMedia(datagram);
     if (!is_dtls(datagram) || m_waiting_datagrams >= most_waiting_datagrams) return;
 
@@ -80,9 +84,12 @@ bool Session::close() {
         const std::lock_guard lock(m_mutex);
         if (m_dtls) {
             m_server->removeSessionByEndpoint(m_route.peer, *this);
-            m_sctp->sctpShutdown();
-            writeDtls();
-            m_dtls->notify_close();
+            // One that was held back has sent nothing, and leaves in silence: its browser's next hello begins anew.
+            if (!m_is_held_back) {
+                m_sctp->sctpShutdown();
+                writeDtls();
+                m_dtls->notify_close();
+            }
             m_sctp.reset();
             m_dtls.reset();
         }
@@ -185,8 +192,13 @@ void Session::send_timer_output() {
 }
 
 Session::Progress Session::shake_hands(Byte_View datagram) {
+    const int step = m_dtls->step();
     int result = m_dtls->handshake(datagram);
-    if (result == MBEDTLS_ERR_SSL_HELLO_VERIFY_REQUIRED) result = m_dtls->restart();
+    if (result == MBEDTLS_ERR_SSL_HELLO_VERIFY_REQUIRED) {
+        result = m_dtls->restart();
+    } else if (m_dtls->step() != step && !datagram.empty()) {
+        on_progress();
+    }
     if (result == 0 || result == MBEDTLS_ERR_SSL_WANT_READ) return {.has_connected = m_dtls->is_connected()};
     logDtlsError("SSL/TLS handshake: failed to negotiate dtls parameters", result);
     return {.has_failed = true};
@@ -195,8 +207,7 @@ Session::Progress Session::shake_hands(Byte_View datagram) {
 Session::Progress Session::sctpInput(Byte_View datagram) {
     Progress progress;
     const int result = m_dtls->read(datagram, [&](Byte_View record) {
-        // Only the browser can make a record that passes, so it shows that the browser is still there.
-        if (m_is_finishing) touch();
+        on_progress();
         std::ranges::move(m_sctp->input(record), std::back_inserter(progress.messages));
     });
     progress.has_failed = result != MBEDTLS_ERR_SSL_WANT_READ;

@@ -42,6 +42,7 @@ public:
     bool is_associated() const { return m_route.peer.get_port() != 0; }
 
     /// Until `resume_handshake`, datagrams are dropped as a busy network would drop them: the browser repeats them.
+    /// A session that closes meanwhile leaves in silence.
     void hold_back() { m_is_held_back = true; }
 
     /// On the strand, for a context that had taken its hello before the session existed.
@@ -85,6 +86,15 @@ protected:
 private:
     /// What ends with the session's part in the server, when it begins to finish or closes: called once.
     virtual void on_end() {}
+
+    /// A datagram has come while the session was held back: its browser is there, and waits. On the receiving thread.
+    virtual void on_held_back() {}
+
+    /// The browser has moved on: by a step of the handshake, or by a record that only it can make. A session that is
+    /// finishing waits for it from then on. Called with the lock held.
+    virtual void on_progress() {
+        if (m_is_finishing) touch();
+    }
 
     /// What a datagram has brought about.
     struct Progress {

@@ -1,0 +1,299 @@
+"""Logins that crowds of strangers contend with for the places of a server, from outside, as OpenSSL, Chromium and
+datagrams of our own make them."""
+
+import ipaddress
+import os
+import selectors
+import socket
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+from outside_clients_test import (
+    HELLO_VERIFY_REQUEST,
+    DelayingRelay,
+    OTHER_NETWORK,
+    OWN_NETWORK,
+    SERVER_HELLO,
+    WIDE_NETWORK,
+    IPV6_FREEBIND,
+    Chromium,
+    ServerPort,
+    answers,
+    client_hello,
+    in_a_network_of_its_own,
+    take_places,
+    with_cookie,
+)
+
+
+# Each of its addresses is a network of its own, as an IPv4 address is.
+MANY_NETWORKS = "127.64.0.0/10"
+
+
+class SilentFlood:
+    """OpenSSL clients from ports of one address, each of which shakes hands and then says nothing, as many as are
+    asked for: one that the server ends is replaced."""
+
+    HANDSHAKE_DONE = b"SRTP Extension negotiated"
+
+    def __init__(self, port, address, count):
+        self.command = f"openssl s_client -dtls1_2 -connect 127.0.0.1:{port} -bind {address}:0 -use_srtp SRTP_AES128_CM_SHA1_80"
+        self.count = count
+        self.selector = selectors.DefaultSelector()
+        self.finished = set()  # the clients that have shaken hands
+        self.lock = threading.Lock()
+        self.stop, self.stopper = socket.socketpair()
+        self.selector.register(self.stop, selectors.EVENT_READ)
+        self.thread = threading.Thread(target=self.run)
+
+    def __enter__(self):
+        for _ in range(self.count):
+            self.start_one()
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stopper.send(b"x")
+        self.thread.join()
+        for key in list(self.selector.get_map().values()):
+            if key.fileobj is not self.stop:
+                self.end(key.data)
+        self.selector.close()
+        self.stop.close()
+        self.stopper.close()
+
+    def start_one(self):
+        client = subprocess.Popen(self.command.split(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        os.set_blocking(client.stdout.fileno(), False)
+        client.output = b""
+        self.selector.register(client.stdout, selectors.EVENT_READ, client)
+
+    def end(self, client):
+        self.selector.unregister(client.stdout)
+        client.kill()
+        client.communicate()
+        with self.lock:
+            self.finished.discard(client)
+
+    def run(self):
+        while True:
+            for key, _ in self.selector.select():
+                if key.fileobj is self.stop:
+                    return
+                client = key.data
+                block = client.stdout.read()
+                if block:
+                    client.output += block
+                    if self.HANDSHAKE_DONE in client.output:
+                        with self.lock:
+                            self.finished.add(client)
+                elif block is not None:
+                    self.end(client)
+                    self.start_one()
+
+    def shaken_hands(self):
+        """How many of the clients have finished their handshakes."""
+        with self.lock:
+            return len(self.finished)
+
+
+class HelloFlood:
+    """Peers that each take a login place with a hello and its cookie, as a browser does, and then say nothing more than
+    that hello again. A HelloVerifyRequest they answer with its cookie.
+
+    With `addresses`, a peer at each keeps its place: it repeats its hello ten times a second, sooner than a browser
+    that has no answer yet does. With `rate`, new peers come from random addresses of `network` (IPv6 or IPv4) at so
+    many a second, and each is silent once it has sent its hello with a cookie."""
+
+    def __init__(self, port, addresses=(), rate=0, network=WIDE_NETWORK):
+        self.family = socket.AF_INET if ipaddress.ip_network(network).version == 4 else socket.AF_INET6
+        self.server = ("127.0.0.1" if self.family == socket.AF_INET else "::1", port)
+        self.hello = client_hello()
+        self.addresses, self.rate, self.network = list(addresses), rate, network
+        self.selector = selectors.DefaultSelector()
+        self.peers = []  # the newest last
+        self.answered = set()
+        self.started = 0
+        self.stop, self.stopper = socket.socketpair()
+        self.selector.register(self.stop, selectors.EVENT_READ)
+        self.thread = threading.Thread(target=self.run)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stopper.send(b"x")
+        self.thread.join()
+        for peer in self.peers:
+            peer.close()
+        self.selector.close()
+        self.stop.close()
+        self.stopper.close()
+
+    def add(self, address):
+        peer = socket.socket(self.family, socket.SOCK_DGRAM)
+        if self.family == socket.AF_INET6:
+            peer.setsockopt(socket.IPPROTO_IPV6, IPV6_FREEBIND, 1)
+        peer.bind((address, 0))
+        peer.connect(self.server)
+        peer.setblocking(False)
+        peer.send(self.hello)
+        # What it repeats, and since when it is here.
+        self.selector.register(peer, selectors.EVENT_READ, [self.hello, time.monotonic()])
+        self.peers.append(peer)
+        self.started += 1
+
+    def random_address(self):
+        network = ipaddress.ip_network(self.network)
+        return str(network[int.from_bytes(os.urandom(16), "big") % network.num_addresses])
+
+    def receive(self, peer, repeated):
+        try:
+            datagram = peer.recv(4096)
+        except OSError:
+            return
+        if len(datagram) > 13 and datagram[0] == 22 and datagram[13] == HELLO_VERIFY_REQUEST:
+            repeated[0] = with_cookie(self.hello, datagram)
+            peer.send(repeated[0])
+        elif len(datagram) > 13 and datagram[0] == 22 and datagram[13] == SERVER_HELLO:
+            self.answered.add(peer.getsockname()[0])
+
+    def run(self):
+        for address in self.addresses:
+            self.add(address)
+        begun = next_repeat = time.monotonic()
+        while True:
+            for key, _ in self.selector.select(0.01):
+                if key.fileobj is self.stop:
+                    return
+                self.receive(key.fileobj, key.data)
+            now = time.monotonic()
+            while self.rate and self.started < (now - begun) * self.rate:
+                self.add(self.random_address())
+            while self.rate and self.peers and now - self.selector.get_key(self.peers[0]).data[1] > 2:
+                self.selector.unregister(self.peers[0])
+                self.peers.pop(0).close()
+            if self.addresses and now >= next_repeat:
+                next_repeat = now + 0.1
+                for peer in self.peers:
+                    peer.send(self.selector.get_key(peer).data[0])
+
+
+def closes(peers, deadline):
+    """The peers that receive an alert before the deadline: the server has ended their logins."""
+    alert = 21
+    closed = set()
+    with selectors.DefaultSelector() as selector:
+        for peer in peers:
+            selector.register(peer, selectors.EVENT_READ)
+        while len(closed) < len(peers) and (left := deadline - time.monotonic()) > 0:
+            for key, _ in selector.select(left):
+                if key.fileobj.recv(4096)[0] == alert:
+                    closed.add(key.fileobj)
+                    selector.unregister(key.fileobj)
+    return closed
+
+
+
+class CrowdedLogins(ServerPort):
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_browsers_log_in_while_one_address_fills_every_place_with_finished_handshakes(self):
+        port = self.start_server("0.0.0.0", slots=32)
+        with Chromium() as browser, SilentFlood(port, "127.0.0.9", 256 + 16) as flood:
+            deadline = time.monotonic() + 60
+            while flood.shaken_hands() < 256 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            outcomes = browser.evaluate(f"Visitor.crowd(3, '127.0.0.1', {port})")
+        # Milliseconds, or why a login failed.
+        self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
+
+    def test_a_browser_whose_place_was_taken_or_never_found_is_not_asked_for_another_cookie(self):
+        """A browser repeats its hello, with its cookie, which has expired by then. A second HelloVerifyRequest would
+        end its login: it must get an answer that it can use, or silence until it can."""
+        port = self.start_server("0.0.0.0")
+        others = [self.connect_from(f"127.0.{number // 250 + 20}.{number % 250 + 1}", port) for number in range(256)]
+        take_places(others)
+        self.assertEqual(len(answers(others, SERVER_HELLO, deadline=time.monotonic() + 30)), len(others))
+        hello = client_hello()
+        browser = self.connect_from("127.0.0.2", port)
+        browser.send(hello)
+        with_its_cookie = with_cookie(hello, browser.recv(2000))
+        browser.send(with_its_cookie)
+        self.assertIn(browser, answers([browser], SERVER_HELLO, deadline=time.monotonic() + 5))
+
+        # Each newcomer takes the place of the login that has waited longest: the browser's goes last.
+        newcomers = [self.connect_from(f"127.0.{number // 250 + 30}.{number % 250 + 1}", port) for number in range(256)]
+        take_places(newcomers)
+        self.assertEqual(len(answers(newcomers, SERVER_HELLO, deadline=time.monotonic() + 30)), len(newcomers))
+        time.sleep(2.5)
+        browser.send(with_its_cookie)
+        self.assertIn(browser, answers([browser], SERVER_HELLO, deadline=time.monotonic() + 5))
+
+        # One address that has every place: its other hellos are refused, and stay so.
+        port = self.start_server("0.0.0.0")
+        flood = [self.connect(port=port) for _ in range(300)]
+        hellos = take_places(flood)
+        time.sleep(2.5)
+        for peer, repeated in zip(flood, hellos):
+            peer.send(repeated)
+        self.assertEqual(len(answers(flood, HELLO_VERIFY_REQUEST, deadline=time.monotonic() + 2)), 0)
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_browsers_behind_one_far_address_log_in_while_newcomers_from_many_networks_churn(self):
+        rates = [int(rate) for rate in os.environ.get("ZVX_CHURN_RATES", "100").split(",")]
+        for rate in rates:
+            with self.subTest(rate=rate):
+                port = self.start_server("0.0.0.0", slots=32)
+                with Chromium() as browser, DelayingRelay(port, 0.1) as office, HelloFlood(port, rate=rate, network=MANY_NETWORKS):
+                    time.sleep(3)
+                    outcomes = browser.evaluate(f"Visitor.crowd(10, '127.0.0.1', {office.port})")
+                print(f"{rate} newcomers a second: {outcomes}", file=sys.stderr)
+                # Milliseconds, or why a login failed.
+                self.assertTrue(all(isinstance(outcome, float | int) for outcome in outcomes), outcomes)
+
+    def assert_an_office_keeps_its_places(self, port):
+        """Ten logins behind one address take places, are answered, and none is ended while they wait for their browsers
+        (which say nothing more here) for 3 seconds."""
+        office = []
+        for _ in range(10):
+            peer = self.enterContext(socket.socket(socket.AF_INET6, socket.SOCK_DGRAM))
+            peer.bind((f"{OTHER_NETWORK}1", 0))
+            peer.settimeout(60)
+            peer.connect(("::1", port))
+            office.append(peer)
+        hello = client_hello()
+        for peer in office:
+            peer.send(hello)
+        verify_requests = answers(office, HELLO_VERIFY_REQUEST, deadline=time.monotonic() + 5)
+        for peer in office:
+            peer.send(with_cookie(hello, verify_requests[peer]))
+        self.assertEqual(len(answers(office, SERVER_HELLO, deadline=time.monotonic() + 10)), len(office))
+        self.assertEqual(len(closes(office, deadline=time.monotonic() + 3)), 0)
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_an_office_behind_one_address_keeps_its_places_while_the_64s_of_a_site_hold_every_other(self):
+        port = self.start_server("::", slots=32)
+        site = [f"2001:db8:3:{number:x}::1" for number in range(256)]
+        with HelloFlood(port, addresses=site) as flood:
+            deadline = time.monotonic() + 30
+            while len(flood.answered) < len(site) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assert_an_office_keeps_its_places(port)
+
+    @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
+    def test_an_office_behind_one_address_keeps_its_places_while_newcomers_churn(self):
+        for rate in (100, 500):
+            with self.subTest(rate=rate):
+                port = self.start_server("::", slots=32)
+                with HelloFlood(port, rate=rate, network=WIDE_NETWORK):
+                    time.sleep(3)
+                    self.assert_an_office_keeps_its_places(port)
+
+
+if __name__ == "__main__":
+    in_a_network_of_its_own()
+    unittest.main()
