@@ -46,8 +46,9 @@ constexpr float single_sine_correlation = 0.6F;
 /// A machine's motor turns at one speed, so its pitch holds still to within a percent from block to block, where a
 /// voice's wanders, even on a held vowel; and a motor's partials ring above a rush of air, which the whitening takes
 /// little from, where a voice's formants lose about 8 dB and more. A sound whose pitch, or a whole multiple of it, has
-/// come back in 10 of the last 50 blocks, and which has been as flat as noise for the last 50 ms, is taken for a
-/// machine: only partials that are nearly all new count then. A voice over the machine has a pitch of its own.
+/// come back in 10 of the last 50 blocks that repeated at all, and which has been as flat as noise for the last 50 ms,
+/// is taken for a machine: only partials that are nearly all new count then. A voice over the machine has a pitch of
+/// its own.
 constexpr float same_pitch_share = 0.01F;
 constexpr std::size_t machine_pitch_blocks = 10;
 constexpr float flat_as_noise_db = 5;
@@ -261,17 +262,17 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
     }
 }
 
-bool Voice_Detector::sounds_like_a_machine() {
-    std::shift_left(m_voiced_pitches.begin(), m_voiced_pitches.end(), 1);
-    m_voiced_pitches.back() = m_voiced_period != 0 ? m_pitch : 0;
+bool Voice_Detector::sounds_like_a_machine(float probability) {
+    std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
+    m_pitches.back() = probability > 0 ? m_pitch : 0;
     m_flatness += shape_smoothing * (m_shaped - m_flatness);
     if (m_flatness >= flat_as_noise_db) return false;
-    const auto same = std::ranges::count_if(m_voiced_pitches, [&](float other) { return same_pitch(m_pitch, other); });
+    const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     return static_cast<std::size_t>(same) >= machine_pitch_blocks;
 }
 
 float Voice_Detector::unless_steady(float probability) {
-    const bool machine = sounds_like_a_machine();
+    const bool machine = sounds_like_a_machine(probability);
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
     if (m_novelty < needed) probability = 0;

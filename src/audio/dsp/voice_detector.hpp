@@ -54,7 +54,9 @@ private:
     /// The probability, or 0 for a periodic sound that does not stand out above what has sounded steadily.
     float unless_steady(float probability);
     /// Learns the block's pitch and shape, and tells whether the sound holds its pitch as still as a machine in noise.
-    bool sounds_like_a_machine();
+    /// @param probability  Of the block: a machine in loud noise repeats too faintly for most of its blocks to be
+    /// voice.
+    bool sounds_like_a_machine(float probability);
 
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
@@ -77,8 +79,8 @@ private:
     std::array<float, 100> m_block_powers{}; ///< Of the last second, newest last.
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     float m_pitch = 0;   ///< In samples, the fundamental of the period last found, or 0 where none was sought.
-    /// Of the last half second, newest last: the fundamentals of the voiced blocks, or 0.
-    std::array<float, 50> m_voiced_pitches{};
+    /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.
+    std::array<float, 50> m_pitches{};
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
 };

@@ -120,9 +120,10 @@ Samples with_offset(Samples sound, int offset) {
     return sound;
 }
 
-/// A vacuum cleaner: the rush of its air as pink noise at the level, its motor spinning up from 50 to 250 Hz, eight
-/// harmonics of one strength that together lie 6 dB below the noise, and the whine of its fan 12 dB below.
-Samples vacuum_cleaner(std::size_t frames, double dbfs, unsigned seed, double spin_up_seconds) {
+/// A vacuum cleaner: the rush of its air as pink noise at the level, its motor spinning up from a fifth of its speed,
+/// eight harmonics of one strength that together lie 6 dB below the noise, and the whine of its fan 12 dB below.
+Samples vacuum_cleaner(std::size_t frames, double dbfs, unsigned seed, double spin_up_seconds,
+                       double motor_hertz = 250) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
     constexpr int harmonics = 8;
@@ -134,7 +135,7 @@ Samples vacuum_cleaner(std::size_t frames, double dbfs, unsigned seed, double sp
     std::vector<double> sound(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / second;
-        const double hertz = 250 * std::min(1.0, 0.2 + 0.8 * t / spin_up_seconds);
+        const double hertz = motor_hertz * std::min(1.0, 0.2 + 0.8 * t / spin_up_seconds);
         for (int h = 0; h < harmonics; ++h) {
             phases[h] += 2 * std::numbers::pi * hertz * (h + 1) / second;
             sound[i] += motor_amplitude * std::sin(phases[h]);
@@ -185,7 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                      [](auto frames, double dbfs, unsigned seed) { return buzz(55, 8, frames, dbfs, seed); }},
         Steady_Sound{"VacuumCleaner", -25, vacuum_cleaner_at_speed_in_a_fifth_of_a_second},
         Steady_Sound{"VacuumCleanerClose", -15, vacuum_cleaner_at_speed_in_a_fifth_of_a_second},
-        Steady_Sound{"VacuumCleanerInTheNextRoom", -40, vacuum_cleaner_at_speed_in_a_fifth_of_a_second}, dc_offset),
+        Steady_Sound{"VacuumCleanerInTheNextRoom", -40, vacuum_cleaner_at_speed_in_a_fifth_of_a_second},
+        Steady_Sound{
+            "VacuumCleanerWithASlowerMotor", -25,
+            [](auto frames, double dbfs, unsigned seed) { return vacuum_cleaner(frames, dbfs, seed, 0.2, 180); }},
+        dc_offset),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Voice_Activation, AnOffsetOpensNoModeAndTakesNothingFromAVoice) {
