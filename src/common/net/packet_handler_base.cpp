@@ -119,11 +119,11 @@ void PacketHandler_Base::report_connect_failed(const Connection& connection, Err
     report(connection, ParameterBuilder("dummy_connectfailed").add("status", status.code()).getResult());
 }
 
-void PacketHandler_Base::report_connection_lost(const Connection& connection) {
+void PacketHandler_Base::report_connection_lost(const Connection& connection, bool goodbye_acknowledged) {
     ParameterBuilder notice("dummy_connectionlost");
     notice.add("immediate", true);
     // A client tells its host whether the end of its own stop left anything unsent.
-    if (m_role == Role::client && connection.is_final_packet_acknowledged()) notice.add("goodbye_acknowledged", true);
+    if (m_role == Role::client && goodbye_acknowledged) notice.add("goodbye_acknowledged", true);
     report(connection, notice.getResult());
 }
 

@@ -128,7 +128,8 @@ protected:
 
     /// These tell the sink that a connection has ended.
     void report_connect_failed(const Connection& connection, Error status);
-    void report_connection_lost(const Connection& connection);
+    /// @param goodbye_acknowledged  Whether its final command and all before it were acknowledged.
+    void report_connection_lost(const Connection& connection, bool goodbye_acknowledged);
     void handleConnectionStaleness(const Connection& connection);
 
     const Role m_role;

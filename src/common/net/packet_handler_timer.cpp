@@ -61,7 +61,7 @@ void PacketHandler_Base::watch_accepted(Connection& connection, std::uint64_t no
                    connection.isDead(), " ", is_over);
     }
     if (is_silent || is_over) {
-        report_connection_lost(connection);
+        report_connection_lost(connection, connection.is_final_packet_acknowledged());
         removeConnection(connection);
     }
     if (m_role == Role::client) report(connection, "dummy_timerevent");
@@ -117,12 +117,14 @@ void PacketHandler_Base::give_up(Connection& connection, Connection::Give_Up rea
     } else {
         m_log.info("Cleaning up connection because of ", reason.tries, " resends of COMMAND packet");
     }
+    // Forgetting the packets that wait acknowledges none of them, the one given up least of all.
+    const bool goodbye_acknowledged = connection.is_final_packet_acknowledged();
     connection.removeAckWaiters();
     // Another thread may be accepting it. After this it has either done so, or will fail.
     if (!connection.isAccepted()) connection.set_dead();
     if (connection.isAccepted()) {
         m_log.info("Dropping client ", connection.getClientID(), " because of resend timeout");
-        report_connection_lost(connection);
+        report_connection_lost(connection, goodbye_acknowledged);
     } else {
         report_connect_failed(connection, Error::failed_connection_initialization);
     }

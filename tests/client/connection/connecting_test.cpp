@@ -184,13 +184,20 @@ TEST_F(Connecting, AGoodbyeThatIsNotAnsweredEndsByItselfAsAStop) {
     EXPECT_THAT(events(), ElementsAre(ended()));
 }
 
-TEST_F(Connecting, AGoodbyeThatIsLostEndsByItselfAsAStopThatSentNotAll) {
+// The goodbye's own give-up or the shutdown time ends it, whichever comes first; which that is depends on when in the
+// engine's second the stop came.
+struct A_Lost_Goodbye : Connection_Fixture, testing::WithParamInterface<std::chrono::milliseconds> {};
+
+TEST_P(A_Lost_Goodbye, EndsByItselfAsAStopThatSentNotAll) {
     establish();
+    run_for(GetParam());
     EXPECT_EQ(handler->stopConnection(""), Error::ok);
     run_for(7s, false);
     EXPECT_THAT(events(), ElementsAre(ended(Error::canceled)));
     EXPECT_THAT(commands(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(AtAnyTimeOfASecond, A_Lost_Goodbye, testing::Values(0ms, 250ms, 500ms, 750ms));
 
 // Pokes and chat notices have a queue of their own, which the goodbye must not leave behind.
 TEST_F(Connecting, ALowPriorityRequestThatIsLostOnItsWayAtAStopGoesAgainBeforeTheGoodbye) {
