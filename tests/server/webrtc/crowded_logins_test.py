@@ -13,6 +13,7 @@ import unittest
 
 from outside_clients_test import (
     HELLO_VERIFY_REQUEST,
+    Background,
     DelayingRelay,
     OTHER_NETWORK,
     OWN_NETWORK,
@@ -100,7 +101,7 @@ class SilentFlood:
             return len(self.finished)
 
 
-class HelloFlood:
+class HelloFlood(Background):
     """Peers that each take a login place with a hello and its cookie, as a browser does, and then say nothing more than
     that hello again. A HelloVerifyRequest they answer with its cookie.
 
@@ -117,22 +118,13 @@ class HelloFlood:
         self.peers = []  # the newest last
         self.answered = set()
         self.started = 0
-        self.stop, self.stopper = socket.socketpair()
+        super().__init__()
         self.selector.register(self.stop, selectors.EVENT_READ)
-        self.thread = threading.Thread(target=self.run)
 
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *_):
-        self.stopper.send(b"x")
-        self.thread.join()
+    def close(self):
         for peer in self.peers:
             peer.close()
         self.selector.close()
-        self.stop.close()
-        self.stopper.close()
 
     def add(self, address):
         peer = socket.socket(self.family, socket.SOCK_DGRAM)

@@ -80,7 +80,30 @@ def has_shaken_hands(client, timeout):
     return "SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80" in output
 
 
-class DelayingRelay:
+class Background:
+    """Runs `run` on a thread of its own for the length of a with block. `run` returns once `stop` is readable; `close`
+    then releases what the subclass holds."""
+
+    def __init__(self):
+        self.stop, self.stopper = socket.socketpair()
+        self.thread = threading.Thread(target=self.run)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stopper.send(b"x")
+        self.thread.join()
+        self.close()
+        self.stop.close()
+        self.stopper.close()
+
+    def close(self):
+        pass
+
+
+class DelayingRelay(Background):
     """Carries datagrams to a server and back, each way after a delay, as a router of a distant network would.
 
     The server sees every client at the router's address, each at a port of its own."""
@@ -96,17 +119,10 @@ class DelayingRelay:
         self.backs = {}  # client address -> socket
         self.clients = {}  # socket -> client address
         self.due = []  # (time, number, socket, address, datagram)
-        self.stop, self.stopper = socket.socketpair()
-        self.thread = threading.Thread(target=self.run)
+        super().__init__()
 
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *_):
-        self.stopper.send(b"x")
-        self.thread.join()
-        for peer in [self.front, self.stop, self.stopper, *self.clients]:
+    def close(self):
+        for peer in [self.front, *self.clients]:
             peer.close()
 
     def run(self):
