@@ -84,15 +84,19 @@ TEST_F(Clean_Path, BurstsBothWaysAreSentOnce) {
 std::vector<std::string> texts_of(const User& user, std::string_view name, std::size_t argument,
                                   const std::string& last) {
     std::vector<std::string> texts;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Counted from the last that came, since a slow machine takes long over many.
+    constexpr auto longest_silence = std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + longest_silence;
     while (texts.empty() || texts.back() != last) {
         if (std::chrono::steady_clock::now() > deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::size_t before = texts.size();
         for (const Event& event : user.events().take_all()) {
             if (event.name != name || event.arguments.size() <= argument) continue;
             if (std::holds_alternative<std::string>(event.arguments[argument].held))
                 texts.push_back(event.text(argument));
         }
+        if (texts.size() > before) deadline = std::chrono::steady_clock::now() + longest_silence;
     }
     return texts;
 }
