@@ -55,6 +55,19 @@ constexpr float flat_as_noise_db = 5;
 constexpr float shape_smoothing = 0.2F;
 constexpr float machine_novelty = 0.8F;
 
+/// A phone's ringtone is a tune of notes, each held still and left by a leap of a semitone or more, and it comes back
+/// to each of them to within a fraction of a percent as the tune repeats, where a voice glides from pitch to pitch and
+/// never repeats a run of leaps as exactly. A block is a tune's where its pitch, or a whole multiple of it, is the one
+/// a number of blocks before, from 2 to 25, and where in 15 of the last 25 blocks the pitch came back after that many
+/// blocks across a leap; and so are the two blocks after it, where one note turns into the next. It is then taken for
+/// a machine's.
+constexpr float leap_share = 0.05F;
+constexpr float tune_pitch_share = 0.003F;
+constexpr std::size_t tune_blocks = 25;
+constexpr std::size_t longest_tune = 25;
+constexpr std::size_t tune_repeats = 15;
+constexpr std::size_t between_notes_blocks = 2;
+
 /// A period that repeats as well, or nearly, at a whole fraction of itself is a multiple of the sound's own.
 constexpr float fundamental_share = 0.8F;
 
@@ -127,11 +140,11 @@ float fundamental_of(const std::array<float, N>& correlations, const Fitted_Peak
     return fundamental;
 }
 
-/// Whether two periods are the same, or one a whole multiple of the other, to within `same_pitch_share`.
-bool same_pitch(float one, float other) {
+/// Whether two periods are the same, or one a whole multiple of the other, to within this share.
+bool same_pitch(float one, float other, float share = same_pitch_share) {
     if (one <= 0 || other <= 0) return false;
     const float ratio = std::max(one, other) / std::min(one, other);
-    return std::abs(ratio / std::round(ratio) - 1) <= same_pitch_share;
+    return std::abs(ratio / std::round(ratio) - 1) <= share;
 }
 
 /// The envelope is smoothed over 60 Hz, and taken to lie 40 dB above the noise at most, so that a narrow peak does not
@@ -262,10 +275,42 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
     }
 }
 
+bool Voice_Detector::rings_a_tune() const {
+    constexpr std::size_t heard = std::tuple_size_v<decltype(m_pitches)>, first = heard - tune_blocks;
+    static_assert(first >= longest_tune);
+    const float now = m_pitches.back();
+    if (now <= 0) return false;
+    // For each of the last blocks, how many blocks back its pitch last leapt away, or more than any tune's length.
+    std::array<std::size_t, tune_blocks> since_leap{};
+    for (std::size_t i = 0; i < tune_blocks; ++i) {
+        const float pitch = m_pitches[first + i];
+        since_leap[i] = longest_tune + 1;
+        for (std::size_t back = 1; pitch > 0 && back <= longest_tune; ++back) {
+            const float before = m_pitches[first + i - back];
+            if (before > 0 && !same_pitch(pitch, before, leap_share)) {
+                since_leap[i] = back;
+                break;
+            }
+        }
+    }
+    for (std::size_t length = 2; length <= longest_tune; ++length) {
+        if (!same_pitch(now, m_pitches[heard - 1 - length], tune_pitch_share)) continue;
+        std::size_t repeats = 0;
+        for (std::size_t i = 0; i < tune_blocks; ++i) {
+            const float pitch = m_pitches[first + i];
+            repeats += since_leap[i] < length && same_pitch(pitch, m_pitches[first + i - length], tune_pitch_share);
+        }
+        if (repeats >= tune_repeats) return true;
+    }
+    return false;
+}
+
 bool Voice_Detector::sounds_like_a_machine(float probability) {
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
     m_pitches.back() = probability > 0 ? m_pitch : 0;
     m_flatness += shape_smoothing * (m_shaped - m_flatness);
+    m_blocks_since_tune = rings_a_tune() ? 0 : m_blocks_since_tune + 1;
+    if (m_blocks_since_tune <= between_notes_blocks) return true;
     if (m_flatness >= flat_as_noise_db) return false;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     return static_cast<std::size_t>(same) >= machine_pitch_blocks;

@@ -26,8 +26,9 @@ namespace com::zentravox::audio {
 /// stand out above what is steady. Where a voice begins in noise, its periods repeat less well, and their partials
 /// being new lets them count a little more; the quietest moment of the last second tells whether there is such noise,
 /// so that a sound new all over, which starts after quiet, never counts more. A machine in noise, such as a vacuum
-/// cleaner, holds its pitch stiller than any voice, and counts as one only where its partials are nearly all new. A
-/// microphone's offset and sounds that die away within milliseconds, such as keys being typed, are no voice either.
+/// cleaner, holds its pitch stiller than any voice, and counts as one only where its partials are nearly all new; so
+/// does a phone's ringtone, whose tune comes back to the same notes more exactly than any voice does. A microphone's
+/// offset and sounds that die away within milliseconds, such as keys being typed, are no voice either.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -57,6 +58,8 @@ private:
     /// @param probability  Of the block: a machine in loud noise repeats too faintly for most of its blocks to be
     /// voice.
     bool sounds_like_a_machine(float probability);
+    /// Whether the pitches of the last blocks come back as those of a ringtone's tune do.
+    bool rings_a_tune() const;
 
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
@@ -82,6 +85,7 @@ private:
     /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.
     std::array<float, 50> m_pitches{};
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
+    std::size_t m_blocks_since_tune = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
 };
 

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -155,6 +157,43 @@ Samples vacuum_cleaner_at_speed_in_a_fifth_of_a_second(std::size_t frames, doubl
     return vacuum_cleaner(frames, dbfs, seed, 0.2);
 }
 
+/// A phone ringing: a tune of notes, each of odd harmonics at 1/h up to 6 kHz, repeated without end. A note of 0 Hz is
+/// a pause.
+Samples ringtone(std::size_t frames, double dbfs, unsigned seed, const std::vector<std::pair<double, double>>& tune) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
+    double tune_seconds = 0;
+    for (const auto& [hertz, seconds] : tune) tune_seconds += seconds;
+    const double offset = phase_of(random) / (2 * std::numbers::pi) * tune_seconds;
+    std::vector<double> sound(frames);
+    double phase = phase_of(random), energy = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        double within = std::fmod(static_cast<double>(i) / second + offset, tune_seconds);
+        double hertz = 0;
+        for (const auto& [note, seconds] : tune) {
+            if (within < seconds) {
+                hertz = note;
+                break;
+            }
+            within -= seconds;
+        }
+        phase = std::fmod(phase + 2 * std::numbers::pi * hertz / second, 2 * std::numbers::pi);
+        for (int h = 1; hertz > 0 && hertz * h < 6000; h += 2) sound[i] += std::sin(h * phase) / h;
+        energy += sound[i] * sound[i];
+    }
+    const double gain = 32768 * std::pow(10, dbfs / 20) / std::sqrt(energy / static_cast<double>(frames));
+    Samples samples(frames);
+    std::ranges::transform(sound, samples.begin(), [&](double sample) {
+        return static_cast<std::int16_t>(std::clamp(std::round(gain * sample), -32768.0, 32767.0));
+    });
+    return samples;
+}
+
+/// The ring of the phone: two tones a major third apart, trilling 10 times a second.
+Samples trilling_ringtone(std::size_t frames, double dbfs, unsigned seed) {
+    return ringtone(frames, dbfs, seed, {{300, 0.05}, {375, 0.05}});
+}
+
 const Steady_Sound dc_offset{"DcOffsetOf1000", -75,
                              [](std::size_t frames, double, unsigned) { return Samples(frames, 1000); }};
 
@@ -190,6 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
         Steady_Sound{
             "VacuumCleanerWithASlowerMotor", -25,
             [](auto frames, double dbfs, unsigned seed) { return vacuum_cleaner(frames, dbfs, seed, 0.2, 180); }},
+        Steady_Sound{"RingtoneTrilling300And375Hz", -20, trilling_ringtone},
+        Steady_Sound{"RingtoneTrillingInTheNextRoom", -45, trilling_ringtone},
+        Steady_Sound{"RingtoneTrillingOverAFan", -25,
+                     [](auto frames, double dbfs, unsigned seed) {
+                         return mixed(trilling_ringtone(frames, dbfs, seed),
+                                      test::at_level(test::white_noise(frames, 1000, seed), dbfs - 15));
+                     }},
         dc_offset),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -390,11 +436,13 @@ TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     EXPECT_EQ(cuts, 0) << "cut while the voice goes on";
 }
 
-TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
+/// A voice over a machine that has sounded for 3 s: the machine may open it once, but must have shut it before the
+/// words, which open it within 25 blocks, are never cut, and send 90% of their voice blocks.
+void expect_a_voice_over(const std::function<Samples(std::size_t frames, unsigned seed)>& machine_sound,
+                         double machine_dbfs) {
     constexpr int most_blocks = 25;
     const char* const texts[]{"Open every window, and let the evening air come in.",
                               "Fifty six thousand people came to see the match."};
-    constexpr double machine_dbfs = -25;
     int latest_opening = 0;
     double fewest_sent = 1;
     unsigned seed = 0;
@@ -403,7 +451,7 @@ TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
             for (const double db_above : {5.0, 10.0}) {
                 SCOPED_TRACE(testing::Message() << voice << " '" << text << "' " << db_above << " dB above it");
                 const Samples said = test::at_level(spoken(text, voice), machine_dbfs + db_above);
-                const Samples machine = vacuum_cleaner(3 * second + said.size(), machine_dbfs, ++seed, 0.5);
+                const Samples machine = machine_sound(3 * second + said.size(), ++seed);
                 Samples sound = quiet_room(second, seed);
                 const int machine_from = blocks_of(sound);
                 append(sound, Samples(machine.begin(), machine.begin() + 3 * second));
@@ -428,8 +476,16 @@ TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
             }
         }
     }
-    RecordProperty("LatestOpening", latest_opening);
-    RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
+    testing::Test::RecordProperty("LatestOpening", latest_opening);
+    testing::Test::RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
+}
+
+TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
+    expect_a_voice_over([](std::size_t frames, unsigned seed) { return vacuum_cleaner(frames, -25, seed, 0.5); }, -25);
+}
+
+TEST(Voice_Activation, AVoiceOverARingingPhoneOpensItAndIsNeverCut) {
+    expect_a_voice_over([](std::size_t frames, unsigned seed) { return trilling_ringtone(frames, -20, seed); }, -20);
 }
 
 } // namespace
