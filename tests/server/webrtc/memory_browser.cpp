@@ -93,7 +93,9 @@ Bytes respelt(Byte_View hello, std::uint8_t record_number, std::uint8_t message_
     return hello_record(header, new_body.size(), message_number, 0, new_body);
 }
 
-Web_Rig::Web_Rig(std::size_t login_places) {
+Web_Rig::Web_Rig(std::size_t login_places, Sctp_Time sctp_time)
+    : stacks(sctp_time == Sctp_Time::clock ? std::make_shared<webrtc::Protocol_Stacks>(clock)
+                                           : std::make_shared<webrtc::Protocol_Stacks>()) {
     plan_channel(1, 0, "channel_flag_default=1 channel_codec_is_unencrypted=0");
     if (start()) throw std::runtime_error("the server has not started");
     const auto send = [this](Byte_Span datagram, const Packet_Origin& route) {
@@ -118,6 +120,7 @@ void Web_Rig::settle() {
 
 void Web_Rig::pass(Clock::duration time) {
     clock.advance(time);
+    stacks->sctp.run_timers();
     web_server->sweepIdleSessions();
     settle();
 }
@@ -190,11 +193,21 @@ bool Memory_Browser::check(const ParameterParser& credentials) {
 }
 
 void Memory_Browser::connect() {
+    shake_hands();
+    open_channel();
+    run_until([this] { return !acknowledged_channels.empty(); });
+}
+
+void Memory_Browser::shake_hands() {
     run_until([this] { return mbedtls_ssl_handshake(m_ssl.get()) == 0; });
     start_srtp();
     m_sctp.emplace(1200, [] {});
+    m_sctp->start();
+}
+
+void Memory_Browser::open_channel() {
     send(text_of(from_hex("030000000000000000000000")), webrtc::Payload_Protocol::control);
-    run_until([this] { return !acknowledged_channels.empty(); });
+    run_until([] { return true; });
 }
 
 bool Memory_Browser::is_greeted() {
@@ -243,7 +256,9 @@ void Memory_Browser::exchange() {
     std::array<std::uint8_t, 2000> record;
     int size = 0;
     while (!is_closed && (size = mbedtls_ssl_read(m_ssl.get(), record.data(), record.size())) > 0) {
-        for (const auto& message : m_sctp->input({record.data(), static_cast<std::size_t>(size)})) {
+        const Byte_View packet{record.data(), static_cast<std::size_t>(size)};
+        if (loses && loses(packet)) continue;
+        for (const auto& message : m_sctp->input(packet)) {
             if (message.protocol == webrtc::Payload_Protocol::string) texts.emplace_back(text_of(message.data));
             if (message.data == Bytes{2}) acknowledged_channels.push_back(message.stream);
         }

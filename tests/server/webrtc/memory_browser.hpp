@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,16 +20,20 @@ namespace webrtc = server::webrtc;
 /// A virtual server with a web-client server whose socket is a table of queues. All runs on the test's thread.
 class Web_Rig : public Server_Rig {
 public:
-    explicit Web_Rig(std::size_t login_places = webrtc::Login_Quota::most_places);
+    /// What moves the timers of SCTP.
+    enum class Sctp_Time { real, clock };
+
+    explicit Web_Rig(std::size_t login_places = webrtc::Login_Quota::most_places,
+                     Sctp_Time sctp_time = Sctp_Time::real);
     ~Web_Rig() override;
 
     /// Runs the strands and the virtual server until they have nothing to do.
     void settle();
 
-    /// Moves the clock, and has idle sessions closed.
+    /// Moves the clock, runs the timers of SCTP that are due, and has idle sessions closed.
     void pass(Clock::duration time);
 
-    const std::shared_ptr<webrtc::Protocol_Stacks> stacks = std::make_shared<webrtc::Protocol_Stacks>();
+    const std::shared_ptr<webrtc::Protocol_Stacks> stacks;
     boost::asio::io_context io;
     std::map<std::uint16_t, std::deque<webrtc::Packet>> sent; ///< By the port that they go to.
     std::shared_ptr<webrtc::Server> web_server;
@@ -44,6 +49,12 @@ public:
 
     /// Shakes hands and opens the data channel.
     void connect();
+
+    /// Shakes hands, and begins the association.
+    void shake_hands();
+
+    /// Asks for the data channel, and carries packets both ways until none is left.
+    void open_channel();
 
     /// Begins a handshake, and tells whether the server has answered.
     bool is_greeted();
@@ -67,6 +78,7 @@ public:
 
     const Packet_Origin origin;
     std::size_t hello_piece = 0; ///< If not 0, hellos go in two pieces, the first with so many bytes of the body.
+    std::function<bool(Byte_View packet)> loses; ///< If set, the SCTP packets of the server that it names are lost.
     std::deque<std::string> texts;
     std::vector<std::uint16_t> acknowledged_channels;
     std::vector<webrtc::Packet> media; ///< RTP in the clear, RTCP as it came.

@@ -46,7 +46,9 @@ TEST(Web_Stacks, LeaveNoThreadOrDescriptorAndStartAgain) {
 }
 
 struct Web_Login : testing::Test, Web_Rig {
-    explicit Web_Login(std::size_t login_places = webrtc::Login_Quota::most_places) : Web_Rig(login_places) {}
+    explicit Web_Login(std::size_t login_places = webrtc::Login_Quota::most_places,
+                       Sctp_Time sctp_time = Sctp_Time::real)
+        : Web_Rig(login_places, sctp_time) {}
 
     Browser_Login greet(Memory_Browser& browser) {
         browser.connect();
@@ -261,6 +263,53 @@ TEST_F(Web_Login, LastsWhileItsBrowserMovesOnButNoLongerThanItsLimit) {
     }
     pass(webrtc::Login_Session::longest_login - 24s);
     EXPECT_FALSE(is_open(moving));
+}
+
+/// Its SCTP timers run only as the test moves the clock.
+struct Web_Login_On_The_Clock : Web_Login {
+    Web_Login_On_The_Clock() : Web_Login(webrtc::Login_Quota::most_places, Sctp_Time::clock) {}
+};
+
+bool carries_data(Byte_View sctp_packet) {
+    constexpr std::size_t common_header_size = 12;
+    constexpr std::uint8_t data = 0;
+    for (std::size_t at = common_header_size; at + 4 <= sctp_packet.size();) {
+        if (sctp_packet[at] == data) return true;
+        const std::size_t length = load_big_endian<std::uint16_t>(&sctp_packet[at + 2]);
+        if (length < 4) return false;
+        at += (length + 3) / 4 * 4;
+    }
+    return false;
+}
+
+// A lossy link, or a crowd waiting for its turns, may take a second or more over a handshake. Meanwhile the
+// association has sent nothing, and so has neither lost anything nor measured a round trip: its first loss after the
+// handshake is met after the first timeout, as any first loss is.
+TEST_F(Web_Login_On_The_Clock, AMessageLostRightAfterASlowHandshakeIsSentAgainAfterTheFirstTimeout) {
+    const ParameterParser credentials = log_in();
+    const auto login = [](Memory_Browser& browser) { browser.is_greeted(); }; // a cookie round, and the answer
+    const auto session = [&](Memory_Browser& browser) { browser.check(credentials); };
+    for (const auto& begin : std::initializer_list<std::function<void(Memory_Browser&)>>{login, session}) {
+        Memory_Browser browser(*this);
+        begin(browser);
+        ASSERT_TRUE(web_server->findSessionByEndpoint(browser.origin.peer));
+        // The stack measures round trips on the real clock, and runs its timers on the test's.
+        std::this_thread::sleep_for(1s);
+        pass(1s);
+
+        const auto associating = std::chrono::steady_clock::now();
+        browser.shake_hands();
+        browser.loses = carries_data;
+        browser.open_channel();
+        ASSERT_THAT(browser.acknowledged_channels, IsEmpty());
+        browser.loses = nullptr;
+        // The stack leaves alone what it sent more recently than its estimate of a round trip, which is three times
+        // the longest that it has measured at most, and so bounded by three times the association's life.
+        std::this_thread::sleep_for(3 * (std::chrono::steady_clock::now() - associating) + 10ms);
+        pass(webrtc::Sctp_Association::first_timeout);
+        browser.run_until([] { return true; });
+        EXPECT_THAT(browser.acknowledged_channels, ElementsAre(0));
+    }
 }
 
 TEST_F(Web_Login, RefusalsReachTheBrowser) {

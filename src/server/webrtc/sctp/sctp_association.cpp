@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <usrsctp.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -15,7 +17,6 @@
 #include <utility>
 
 #include "base/c_handle.hpp"
-#include "common/time/custom_timing.hpp"
 #include "log/log.hpp"
 
 namespace com::zentravox::server::webrtc {
@@ -30,7 +31,10 @@ constexpr std::size_t packet_overhead = 22;
 
 /// A login has 10 seconds. With the stack's own times (3 s at first, doubled up to a minute), a lost INIT put off
 /// every later resend by seconds, and one lost message more left the browser waiting past that.
-constexpr sctp_rtoinfo retransmission_times{.srto_initial = 1000, .srto_max = 3000, .srto_min = 1000};
+constexpr sctp_rtoinfo retransmission_times{
+    .srto_initial = static_cast<std::uint32_t>(Sctp_Association::first_timeout.count()),
+    .srto_max = static_cast<std::uint32_t>(Sctp_Association::longest_timeout.count()),
+    .srto_min = static_cast<std::uint32_t>(Sctp_Association::first_timeout.count())};
 
 constexpr std::array<std::uint16_t, 12> subscribed_events{
     SCTP_ASSOC_CHANGE,          SCTP_PEER_ADDR_CHANGE,       SCTP_REMOTE_ERROR,         SCTP_SHUTDOWN_EVENT,
@@ -75,9 +79,17 @@ bool configure(struct socket* socket) {
 }
 
 /// Both ends have the same address: it only tells the associations of this process apart.
+sockaddr_conn end_of(void* address) {
+    return {.sconn_family = AF_CONN, .sconn_port = htons(port), .sconn_addr = address};
+}
+
+bool bind(struct socket* socket, void* address) {
+    sockaddr_conn end = end_of(address);
+    return usrsctp_bind(socket, reinterpret_cast<sockaddr*>(&end), sizeof end) == 0;
+}
+
 bool connect(struct socket* socket, void* address, std::size_t largest_packet) {
-    sockaddr_conn end{.sconn_family = AF_CONN, .sconn_port = htons(port), .sconn_addr = address};
-    if (usrsctp_bind(socket, reinterpret_cast<sockaddr*>(&end), sizeof end) != 0) return false;
+    sockaddr_conn end = end_of(address);
     if (usrsctp_connect(socket, reinterpret_cast<sockaddr*>(&end), sizeof end) != 0 && errno != EINPROGRESS)
         return false;
 
@@ -142,9 +154,10 @@ struct Sctp_Association::Hooks {
     }
 };
 
-Sctp_Stack::Sctp_Stack()
-    : m_last_run(steady_milliseconds()),
-      m_timer(timer_period_ms, "Sctp_Stack", [this](std::uint64_t now) { run_timers(now); }) {
+Sctp_Stack::Sctp_Stack(const Clock& clock)
+    : m_clock(clock),
+      m_last_run(clock.now()),
+      m_timer(timer_period_ms, "Sctp_Stack", [this](std::uint64_t) { run_timers(); }) {
     {
         const std::lock_guard lock(stack_mutex);
         associations = &m_associations;
@@ -165,18 +178,25 @@ Sctp_Stack::~Sctp_Stack() {
     associations = nullptr;
 }
 
-void Sctp_Stack::run_timers(std::uint64_t now) {
-    if (now <= m_last_run) return;
+void Sctp_Stack::run_timers() {
     const std::lock_guard lock(stack_mutex);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.now() - m_last_run);
+    if (elapsed.count() <= 0) return;
+    m_last_run += elapsed;
     running_timers = true;
-    usrsctp_handle_timers(static_cast<std::uint32_t>(now - std::exchange(m_last_run, now)));
+    // In steps of the timer's period, as the stack would see them, so that a timer set by another fires in its time.
+    for (auto left = static_cast<std::uint32_t>(elapsed.count()); left > 0;) {
+        const std::uint32_t step = std::min(left, timer_period_ms);
+        usrsctp_handle_timers(step);
+        left -= step;
+    }
     running_timers = false;
 }
 
 Sctp_Association::Sctp_Association(std::size_t largest_packet, std::function<void()> on_timer_output)
-    : m_address(new_address()), m_on_timer_output(std::move(on_timer_output)) {
+    : m_address(new_address()), m_on_timer_output(std::move(on_timer_output)), m_largest_packet(largest_packet) {
     const std::lock_guard lock(stack_mutex);
-    if (open(largest_packet)) return;
+    if (open()) return;
     log_system_error("failed to create sctp socket");
     close();
     throw std::runtime_error("sctp not available");
@@ -185,6 +205,13 @@ Sctp_Association::Sctp_Association(std::size_t largest_packet, std::function<voi
 Sctp_Association::~Sctp_Association() {
     const std::lock_guard lock(stack_mutex);
     close();
+}
+
+bool Sctp_Association::start() {
+    const std::lock_guard lock(stack_mutex);
+    if (connect(m_socket, m_address, m_largest_packet)) return true;
+    log_system_error("failed to create sctp socket");
+    return false;
 }
 
 std::vector<Sctp_Message> Sctp_Association::input(Byte_View packet) {
@@ -218,11 +245,11 @@ std::vector<Packet> Sctp_Association::take_output() {
     return std::exchange(m_output, {});
 }
 
-bool Sctp_Association::open(std::size_t largest_packet) {
+bool Sctp_Association::open() {
     associations->emplace(m_address, this);
     usrsctp_register_address(m_address);
     m_socket = usrsctp_socket(AF_CONN, SOCK_STREAM, IPPROTO_SCTP, Hooks::sctpReceiveCallback, nullptr, 0, m_address);
-    return m_socket && configure(m_socket) && connect(m_socket, m_address, largest_packet);
+    return m_socket && configure(m_socket) && bind(m_socket, m_address);
 }
 
 void Sctp_Association::close() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
 
+#include "base/clock.hpp"
 #include "common/time/periodic_timer.hpp"
 #include "server/webrtc/packet.hpp"
 #include "server/webrtc/sctp/data_channel.hpp"
@@ -20,14 +22,17 @@ class Sctp_Association;
 /// association.
 class Sctp_Stack {
 public:
-    Sctp_Stack();
+    /// @param clock  The stack's timers see as much time pass as this clock does.
+    explicit Sctp_Stack(const Clock& clock = Clock::steady());
     ~Sctp_Stack();
 
-private:
-    void run_timers(std::uint64_t now);
+    /// Runs the timers that are due, as the process-wide timer does every few milliseconds.
+    void run_timers();
 
+private:
     std::unordered_map<void*, Sctp_Association*> m_associations; ///< By their addresses.
-    std::uint64_t m_last_run;
+    const Clock& m_clock;
+    Clock::time_point m_last_run; ///< Guarded by the stack's lock.
     Function_Timer m_timer;
 };
 
@@ -46,14 +51,21 @@ public:
     /// What may wait for the peer's acknowledgement.
     static constexpr int send_buffer_size = 8 * 1024 * 1024;
     static constexpr std::uint32_t most_queued_chunks = 32768;
+    /// How long a packet waits for its acknowledgement before it goes again: at first, and at most once the waits
+    /// have doubled for each loss.
+    static constexpr std::chrono::milliseconds first_timeout{1000}, longest_timeout{3000};
 
-    /// Begins to connect. Throws std::runtime_error.
+    /// Readies the socket. Throws std::runtime_error.
     /// @param on_timer_output  Tells that a timer has left packets to take, or has ended the association. It must
     ///                         return without calling the stack.
     Sctp_Association(std::size_t largest_packet, std::function<void()> on_timer_output);
     Sctp_Association(const Sctp_Association&) = delete;
     Sctp_Association& operator=(const Sctp_Association&) = delete;
     ~Sctp_Association();
+
+    /// Begins to connect: call it once the packets can leave. The stack counts from here, and would take a wait
+    /// before for losses, which back its timers off, and for a round trip. False, and logged, on failure.
+    bool start();
 
     /// Answers the messages that the packet has completed. One that is too large to come in one piece is dropped.
     std::vector<Sctp_Message> input(Byte_View packet);
@@ -73,11 +85,12 @@ private:
     friend class Sctp_Stack;
     struct Hooks;
 
-    bool open(std::size_t largest_packet);
+    bool open();
     void close();
 
     void* const m_address; ///< A number that is never used again, so that a late packet finds nobody.
     const std::function<void()> m_on_timer_output;
+    const std::size_t m_largest_packet;
 
     // Guarded by the lock of the whole stack.
     struct socket* m_socket = nullptr;

@@ -31,6 +31,8 @@ class Full_Session;
 
 /// The libraries whose state all servers of a process share.
 struct Protocol_Stacks {
+    explicit Protocol_Stacks(const Clock& clock = Clock::steady()) : sctp(clock) {}
+
     Srtp_Library srtp;
     Sctp_Stack sctp;
 };

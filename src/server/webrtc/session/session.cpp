@@ -199,7 +199,12 @@ Session::Progress Session::shake_hands(Byte_View datagram) {
     } else if (m_dtls->step() != step && !datagram.empty()) {
         on_progress();
     }
-    if (result == 0 || result == MBEDTLS_ERR_SSL_WANT_READ) return {.has_connected = m_dtls->is_connected()};
+    if (result == 0 || result == MBEDTLS_ERR_SSL_WANT_READ) {
+        if (!m_dtls->is_connected()) return {};
+        // Only now can the association's packets leave. Begun before, it would take the wait for losses, and for a
+        // round trip.
+        return m_sctp->start() ? Progress{.has_connected = true} : Progress{.has_failed = true};
+    }
     logDtlsError("SSL/TLS handshake: failed to negotiate dtls parameters", result);
     return {.has_failed = true};
 }
@@ -214,7 +219,7 @@ Session::Progress Session::sctpInput(Byte_View datagram) {
     return progress;
 }
 
-/// Until the handshake is over, the association keeps its packets: they are its few attempts to connect.
+/// The association starts once the handshake is over, and has nothing to send before.
 bool Session::writeDtls() {
     if (!m_dtls->is_connected()) return true;
     for (const Packet& packet : m_sctp->take_output()) {
