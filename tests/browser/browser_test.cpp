@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -167,6 +168,34 @@ TEST_F(Chromium, LogsInWhenTheAnswerToItsLoginIsLost) {
         });
     const Json outcome = browser.evaluate("Visitor.crowd(1, '", server.address(), "', ", router.port(), ")");
     EXPECT_TRUE(is_lost);
+    EXPECT_TRUE(outcome[0].is_number()) << outcome;
+}
+
+// A browser answers only one HelloVerifyRequest: the cookie that it got must still be good when its repeated hello
+// gets through at last.
+TEST_F(Chromium, LogsInWhenItsHellosWithTheCookieAreLostForSeconds) {
+    constexpr std::uint8_t handshake = 22, client_hello = 1;
+    constexpr std::size_t message_type_at = 13, message_number_at = 17;
+    constexpr auto lost_for = std::chrono::milliseconds(2500);
+    Server server;
+    std::mutex mutex;
+    std::map<std::uint16_t, std::chrono::steady_clock::time_point> first_cookie_hellos;
+    const Delaying_Relay router(
+        server.address(), server.port(), std::chrono::milliseconds(20),
+        [&](Delaying_Relay::Way way, std::uint16_t port, std::span<const std::uint8_t> datagram) {
+            // The hello with the cookie is the second message, and it may come in pieces.
+            const bool is_cookie_hello = way == Delaying_Relay::Way::to_server &&
+                                         datagram.size() > message_number_at + 1 && datagram[0] == handshake &&
+                                         datagram[message_type_at] == client_hello &&
+                                         (datagram[message_number_at] | datagram[message_number_at + 1]) != 0;
+            if (!is_cookie_hello) return false;
+            const auto now = std::chrono::steady_clock::now();
+            const std::lock_guard lock(mutex);
+            return now - first_cookie_hellos.try_emplace(port, now).first->second < lost_for;
+        });
+    const Json outcome = browser.evaluate("Visitor.crowd(1, '", server.address(), "', ", router.port(), ")");
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(first_cookie_hellos.size(), 2U); // the login's and the session's
     EXPECT_TRUE(outcome[0].is_number()) << outcome;
 }
 

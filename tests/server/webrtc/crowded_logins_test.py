@@ -204,8 +204,8 @@ class CrowdedLogins(ServerPort):
         self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
 
     def test_a_browser_whose_place_was_taken_or_never_found_is_not_asked_for_another_cookie(self):
-        """A browser repeats its hello, with its cookie, which has expired by then. A second HelloVerifyRequest would
-        end its login: it must get an answer that it can use, or silence until it can."""
+        """A browser repeats its hello, with its cookie, seconds later. A second HelloVerifyRequest would end its login:
+        it must get an answer that it can use, or silence until it can."""
         port = self.start_server("0.0.0.0")
         others = [self.connect_from(f"127.0.{number // 250 + 20}.{number % 250 + 1}", port) for number in range(256)]
         take_places(others)

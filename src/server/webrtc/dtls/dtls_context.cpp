@@ -35,9 +35,8 @@ thread_local Dtls_Context* shaking_hands = nullptr;
 } // namespace
 
 Dtls_Cookies::Dtls_Cookies(Random& random, const Clock& clock) : m_clock(clock) {
-    constexpr unsigned long lifetime_seconds = 1;
     check_tls(mbedtls_ssl_cookie_setup(m_context.get(), draw_random, &random), setup_failure);
-    mbedtls_ssl_cookie_set_timeout(m_context.get(), lifetime_seconds);
+    mbedtls_ssl_cookie_set_timeout(m_context.get(), static_cast<unsigned long>(lifetime.count()));
 }
 
 int Dtls_Cookies::write_cookie(void* cookies, unsigned char** end, unsigned char* limit, const unsigned char* identity,

@@ -30,12 +30,14 @@ Bytes client_transport_id(const ZV_Endpoint_Both& peer);
 /// The key behind HelloVerify cookies, with which a peer shows that it receives at the address it claims. Any thread
 /// may use it.
 ///
-/// A cookie lives a second. But a peer that has shown one in time may show it again for as long as a login may take:
-/// a browser whose hello found no place, or whose place was taken, repeats that hello with its old cookie, and does
-/// not answer a second HelloVerifyRequest. Such a hello is then answered when there is a place for it, and otherwise
-/// left unanswered.
+/// A browser does not answer a second HelloVerifyRequest, so its cookie must stay good while it repeats its hello. A
+/// cookie lives as long as a login waits for its browser's next step: on a lossy link the hello with the cookie may
+/// be lost, and repeated, for seconds. A peer that has shown one in time may show it again for as long: a browser
+/// whose hello found no place, or whose place was taken, repeats that hello with its old cookie. Such a hello is then
+/// answered when there is a place for it, and otherwise left unanswered.
 class Dtls_Cookies {
 public:
+    static constexpr std::chrono::seconds lifetime{10};
     static constexpr std::chrono::seconds remembered_for{10};
     /// Beyond these, the oldest are forgotten first.
     static constexpr std::size_t most_remembered = 4096;
