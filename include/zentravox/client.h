@@ -237,11 +237,11 @@ ZVXCLIENT_API unsigned int zvxclient_startConnectionEx(uint64_t handlerID, const
 
 /** Leaves the server, or gives up connecting. The handler can connect again after STATUS_DISCONNECTED.
  *
- *  A stop is never refused for a full queue. What was asked for before it, pokes and chat notices included, reaches
- *  the server before the goodbye; requests made after it return ERROR_not_connected. The connection ends when the
- *  server answers the goodbye, with STATUS_DISCONNECTED and error 0. It ends by itself 5 s after the server last
- *  acknowledged anything, with error 0 if the goodbye and all before it were acknowledged, and with ERROR_canceled
- *  if they were not. A connection whose goodbye cannot be queued at all ends at once, with error 0.
+ *  A stop is never refused for a full queue. What was asked for before it, pokes and chat notices included, reaches the
+ *  server and is taken up there before the goodbye; requests made after it return ERROR_not_connected. The connection
+ *  ends when the server answers the goodbye, with STATUS_DISCONNECTED and error 0. It ends by itself 5 s after the
+ *  server last acknowledged anything, with error 0 if the goodbye and all before it were acknowledged, and with
+ *  ERROR_canceled if they were not. A connection whose goodbye cannot be queued at all ends at once, with error 0.
  *  @param quitMessage  Shown to the other clients; may be empty.
  *  @retval ERROR_not_connected          It is not connected, or has been stopped already.
  *  @retval ERROR_invalid_parameter_size The message makes the goodbye longer than a server takes; nothing changes. */

@@ -51,8 +51,11 @@ Connection::Connection(Role role, Packet_Origin route, const Clock& clock)
       m_LastAddressChange(true, clock),
       m_LastReceivedTimer(true, clock),
       m_statistics(now()),
-      m_sort_lists{Sort_List(largest_split_command(role), most_held_in_delivery(role), most_kept_beyond_payload(role)),
-                   Sort_List(largest_split_command(role), most_held_in_delivery(role), most_kept_beyond_payload(role))},
+      m_sort_lists{
+          Sort_List(largest_split_command(role), most_held_in_delivery(role), most_kept_beyond_payload(role)),
+          Sort_List(largest_split_command(role), most_held_in_delivery(role), most_kept_beyond_payload(role),
+                    acknowledges_on_hand_over(Packet_Type::COMMAND_LOW) ? Sort_List::Acknowledgement::on_hand_over
+                                                                        : Sort_List::Acknowledgement::on_arrival)},
       m_send_window(mtu()),
       m_peer_report(role) {}
 

@@ -224,7 +224,19 @@ public:
     /// The packets that came before their key, once that is there.
     std::vector<IncomingPacket> get_and_clear_all_packet_cache_entries();
 
-    bool addPacketToSortList(IncomingResendingPacket packet, Reception reception);
+    struct Kept {
+        bool is_new;      ///< Its first copy, which may complete a command.
+        bool acknowledge; ///< Now; or else once `take_acknowledgeable` gives it out.
+    };
+    Kept addPacketToSortList(IncomingResendingPacket packet, Reception reception);
+
+    /// Whether a packet of this type is acknowledged only once its command has been handed over: on a server, those of
+    /// low priority, which a client's goodbye waits for. Else every copy is acknowledged as it comes.
+    bool acknowledges_on_hand_over(Packet_Type type) const {
+        return m_role == Role::server && type == Packet_Type::COMMAND_LOW;
+    }
+    /// Those packets, since the last call: the hand-over of their commands, or of those before them, has ended.
+    Packet_Run take_acknowledgeable(Packet_Type type);
 
     /// The packets of the next whole command, for the caller to join. None until it is done with the one before.
     /// @param[out] discarded  Whether a command too long to take was dropped on the way.

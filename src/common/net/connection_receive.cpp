@@ -129,11 +129,19 @@ Connection::Reception Connection::receivedPacket(const IncomingPacket& packet, R
     return reception;
 }
 
-bool Connection::addPacketToSortList(IncomingResendingPacket packet, Reception reception) {
+Connection::Kept Connection::addPacketToSortList(IncomingResendingPacket packet, Reception reception) {
     const Lock lock(m_mutex);
     // The exchange may have ended on another thread since this packet was decrypted.
-    if (reception == Reception::unproven && m_keys.is_past_ready_point(packet.number())) return false;
-    return sort_list(packet.getType()).add(std::move(packet));
+    if (reception == Reception::unproven && m_keys.is_past_ready_point(packet.number())) return {false, true};
+    Sort_List& list = sort_list(packet.getType());
+    const std::uint16_t id = packet.getPacketID();
+    const bool is_new = list.add(std::move(packet));
+    return {is_new, list.may_acknowledge(id)};
+}
+
+Packet_Run Connection::take_acknowledgeable(Packet_Type type) {
+    const Lock lock(m_mutex);
+    return sort_list(type).take_acknowledgeable();
 }
 
 std::vector<IncomingResendingPacket> Connection::getPacketFromSortList(Packet_Type type, bool& discarded) {

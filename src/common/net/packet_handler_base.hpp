@@ -151,7 +151,10 @@ private:
     void warn_of_drop(Log_Throttle& throttle, const Log_Channel& channel, std::string_view reason);
     void on_acknowledgement(Connection& connection, Packet_Type command_type, const IncomingConfirmationPacket& ack);
     void acknowledge(Connection& connection, Packet_Type command_type, std::uint16_t id);
+    void acknowledge_handed_over(Connection& connection, Packet_Type command_type);
     void deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type);
+    void hand_over(const std::shared_ptr<Connection>& connection, Packet_Type type,
+                   std::vector<IncomingResendingPacket> packets);
 
     // packet_handler_send.cpp
     /// @param refusable  Whether whoever sends it is told of a full queue; if not, the queue's end is decided here.

@@ -66,9 +66,9 @@ void PacketHandler_Base::receive_on(const std::shared_ptr<Connection>& connectio
                 return;
             // Kept before it is acknowledged: once the acknowledgement is out the sender's window moves on, and what
             // it sends next, perhaps to another of our threads, must find this one here to be within reach.
-            const bool is_new = connection->addPacketToSortList(IncomingResendingPacket(std::move(packet)), reception);
-            acknowledge(*connection, type, id);
-            if (is_new) deliver_commands(connection, type);
+            const auto kept = connection->addPacketToSortList(IncomingResendingPacket(std::move(packet)), reception);
+            if (kept.acknowledge) acknowledge(*connection, type, id);
+            if (kept.is_new) deliver_commands(connection, type);
             return;
         }
         case Packet_Type::INIT1: return;
@@ -94,29 +94,43 @@ void PacketHandler_Base::acknowledge(Connection& connection, Packet_Type command
     addOutPacket_con(connection, OutgoingConfirmationPacket(m_role, type, id, client_id, unencrypted));
 }
 
+void PacketHandler_Base::acknowledge_handed_over(Connection& connection, Packet_Type command_type) {
+    if (!connection.acknowledges_on_hand_over(command_type)) return;
+    const Packet_Run run = connection.take_acknowledgeable(command_type);
+    for (Packet_Number number = run.begin; number < run.end; ++number)
+        acknowledge(connection, command_type, number.id());
+}
+
 void PacketHandler_Base::deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type) {
     for (;;) {
         bool discarded = false;
         auto packets = connection->getPacketFromSortList(type, discarded);
+        // Whatever of them, and of the command handed over before, may be acknowledged by now.
+        acknowledge_handed_over(*connection, type);
         if (discarded)
             warn_of_drop(m_join_warning, {"InPacket"}, "Command Packet size limit exceeded, discarding packet");
         if (packets.empty()) return;
-        const Scope_Exit done([&] { connection->doneWithPacketFromSortList(type); });
+        hand_over(connection, type, std::move(packets));
+    }
+}
 
-        // Joined here, so that the connection's voice does not wait for a long decompression.
-        std::string_view complaint;
-        auto whole = IncomingResendingPacket::join(std::move(packets), complaint);
-        if (!complaint.empty()) warn_of_drop(m_join_warning, {"InPacket"}, complaint);
-        // A command that turns out corrupt is lost, but must not hold up those behind it.
-        if (!whole) continue;
+void PacketHandler_Base::hand_over(const std::shared_ptr<Connection>& connection, Packet_Type type,
+                                   std::vector<IncomingResendingPacket> packets) {
+    const Scope_Exit done([&] { connection->doneWithPacketFromSortList(type); });
 
-        IncomingCommandPacket command(std::move(*whole));
-        if (!connection->isAccepted()) {
-            connection->resetLastReceivedTimer();
-            handleResendingPacketOnUnacceptedConnection(connection, std::move(command));
-        } else if (!command.isDummyCommand()) {
-            deliver(*connection, std::move(command));
-        }
+    // Joined here, so that the connection's voice does not wait for a long decompression.
+    std::string_view complaint;
+    auto whole = IncomingResendingPacket::join(std::move(packets), complaint);
+    if (!complaint.empty()) warn_of_drop(m_join_warning, {"InPacket"}, complaint);
+    // A command that turns out corrupt is lost, but must not hold up those behind it.
+    if (!whole) return;
+
+    IncomingCommandPacket command(std::move(*whole));
+    if (!connection->isAccepted()) {
+        connection->resetLastReceivedTimer();
+        handleResendingPacketOnUnacceptedConnection(connection, std::move(command));
+    } else if (!command.isDummyCommand()) {
+        deliver(*connection, std::move(command));
     }
 }
 

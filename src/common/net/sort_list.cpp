@@ -1,5 +1,6 @@
 #include "common/net/sort_list.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/net/packet_ids.hpp"
@@ -25,6 +26,7 @@ void Sort_List::set_last_complete(std::uint16_t id) {
     m_received_through = m_LastCompletePacketID;
     m_dropping = false;
     rescan();
+    m_acknowledged = m_LastCompletePacketID;
 }
 
 bool Sort_List::add(IncomingResendingPacket packet) {
@@ -53,6 +55,8 @@ void Sort_List::discard_from(Packet_Number first) {
     m_received_through = m_LastCompletePacketID;
     extend_received_through();
     rescan();
+    // Should any of them have been acknowledged, the next that come in their place are too.
+    m_acknowledged = std::min(m_acknowledged, acknowledgeable_through());
 }
 
 void Sort_List::extend_received_through() {
@@ -72,6 +76,13 @@ std::vector<IncomingResendingPacket> Sort_List::take() {
         }
         discard_next();
     }
+}
+
+Packet_Run Sort_List::take_acknowledgeable() {
+    if (m_acknowledgement == Acknowledgement::on_arrival) return {};
+    const Packet_Number through = acknowledgeable_through();
+    if (through <= m_acknowledged) return {};
+    return {std::exchange(m_acknowledged, through) + 1, through + 1};
 }
 
 bool Sort_List::fills_receive_window() const {

@@ -12,9 +12,24 @@
 
 namespace com::zentravox {
 
+/// Packets by number, from `begin` up to `end` without it.
+struct Packet_Run {
+    Packet_Number begin;
+    Packet_Number end;
+};
+
 /// Turns the received packets of one command type into the runs of whole commands, each once and in order.
 class Sort_List {
 public:
+    /// When the sender may learn that a packet is here.
+    enum class Acknowledgement : std::uint8_t {
+        on_arrival, ///< At once, and each copy again.
+        /// A packet that ends a command once that command, and so all before it, has been handed over; one that does
+        /// not, as soon as that is known. So a sender that has every packet acknowledged knows that all its commands
+        /// have been handed over, and a command longer than the sender's window still comes whole.
+        on_hand_over,
+    };
+
     /// @param largest_command      In payload bytes. A split command that grows past it, or that fills the receive
     ///                             window without its end, is discarded as it arrives.
     /// @param most_held_in_delivery In bytes of memory: how much may wait here while a command is being handed over.
@@ -23,10 +38,12 @@ public:
     ///                             could otherwise pin many times its payload in the smallest fragments.
     explicit Sort_List(std::size_t largest_command = std::numeric_limits<std::size_t>::max(),
                        std::size_t most_held_in_delivery = std::numeric_limits<std::size_t>::max(),
-                       std::size_t most_kept_beyond_payload = std::numeric_limits<std::size_t>::max())
+                       std::size_t most_kept_beyond_payload = std::numeric_limits<std::size_t>::max(),
+                       Acknowledgement acknowledgement = Acknowledgement::on_arrival)
         : m_largest_command(largest_command),
           m_most_held_in_delivery(most_held_in_delivery),
-          m_most_kept_beyond_payload(most_kept_beyond_payload) {}
+          m_most_kept_beyond_payload(most_kept_beyond_payload),
+          m_acknowledgement(acknowledgement) {}
 
     Packet_Number getLastCompletePacketID() const { return m_LastCompletePacketID; }
     void set_last_complete(std::uint16_t id);
@@ -55,6 +72,15 @@ public:
     /// Whether a command too large to take has been discarded since the last call.
     bool take_discarded() { return std::exchange(m_discarded, false); }
 
+    /// Whether the packet with this ID, which has just been added or has come again, may be acknowledged now.
+    bool may_acknowledge(std::uint16_t id) const {
+        return m_acknowledgement == Acknowledgement::on_arrival ||
+               m_LastCompletePacketID.nearest(id) <= acknowledgeable_through();
+    }
+    /// Those that may be acknowledged since the last call, when they are not at once. All of them are here, or have
+    /// been.
+    Packet_Run take_acknowledgeable();
+
 private:
     /// The number of the last packet of the next command, if all its packets are there.
     std::optional<Packet_Number> find_end_of_next();
@@ -65,6 +91,10 @@ private:
     void drop_rest_of_discarded();
     bool fills_receive_window() const;
     IncomingResendingPacket extract_first();
+    Packet_Number acknowledgeable_through() const {
+        // Those that the scan has passed do not end the next command; the one in delivery ends at the last complete.
+        return m_CommandInDelivery ? m_LastCompletePacketID + -1 : m_scanned;
+    }
     void rescan() {
         m_scanned = m_LastCompletePacketID;
         m_scanned_bytes = 0;
@@ -81,6 +111,8 @@ private:
     const std::size_t m_largest_command;
     const std::size_t m_most_held_in_delivery;
     const std::size_t m_most_kept_beyond_payload;
+    const Acknowledgement m_acknowledgement;
+    Packet_Number m_acknowledged; ///< Up to here all have been given out by `take_acknowledgeable`.
     bool m_CommandInDelivery = false;
     bool m_dropping = false; ///< The next packets are the rest of a discarded command.
     bool m_discarded = false;

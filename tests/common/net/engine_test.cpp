@@ -321,14 +321,63 @@ TEST_F(Engine, AcknowledgesACopyOfACommandThatItHasTakenWhileItsQueueIsDeep) {
     EXPECT_THAT(server.sink.commands.take(), IsEmpty());
 }
 
+// Of either priority: one of low priority is acknowledged only as it is handed over, yet its first fragments before,
+// or it could never come whole through a window that is far shorter.
 TEST_F(Engine, TakesTheLargestCommandThatAClientMaySendThoughItDoesNotShrink) {
     log_in();
     const std::string text = noise(IncomingResendingPacket::largest_joined(Role::server), 3);
     client.send(text);
-    run_for(1s);
+    client.engine.addOutPacket_con(*client.connection, OutgoingCommandLowPacket(Role::client, text, test_client_id));
+    run_for(2s);
     const auto commands = server.sink.commands.take();
-    ASSERT_EQ(commands.size(), 1U);
+    ASSERT_EQ(commands.size(), 2U);
     EXPECT_TRUE(commands.front() == text);
+    EXPECT_TRUE(commands.back() == text);
+    EXPECT_FALSE(log.contains("resends of COMMAND"));
+}
+
+// A client says goodbye once all its low-priority commands are acknowledged, and the server hands its two streams over
+// on different threads. Here the first such command is still being handed over when the rest arrive, as on another of
+// the server's threads, and the client goes on as soon as it may: the goodbye must still come last, and no copy that
+// comes again may be acknowledged before its command has been handed over.
+TEST_F(Engine, HandsOverEveryLowPriorityCommandOfAClientBeforeItsGoodbye) {
+    log_in();
+    for (const char* text : {"poke", "chat notice", "whisper list"}) {
+        client.engine.addOutPacket_con(*client.connection,
+                                       OutgoingCommandLowPacket(Role::client, text, test_client_id));
+    }
+    auto goodbye = client.command_packet("goodbye");
+    goodbye.makeFinalPacket();
+    client.engine.addOutPacket_con(*client.connection, std::move(goodbye));
+    const auto low = client.sent.take();
+    ASSERT_THAT(low, SizeIs(3));
+
+    std::size_t acknowledged_meanwhile = 0;
+    server.sink.on_command = [&, is_first = true](const IncomingCommandPacket&) mutable {
+        if (!std::exchange(is_first, false)) return;
+        for (const auto& datagram : low | std::views::drop(1)) {
+            server.receive(datagram.bytes, client.address);
+            server.receive(datagram.bytes, client.address);
+        }
+        for (std::size_t carried = 1; carried > 0;) {
+            carried = carry_to_client();
+            acknowledged_meanwhile += carried;
+            carried += carry_to_server();
+        }
+    };
+    server.receive(low.front().bytes, client.address);
+    EXPECT_EQ(acknowledged_meanwhile, 0U);
+    pump();
+    EXPECT_THAT(server.sink.commands.take(), ElementsAre("poke", "chat notice", "whisper list", "goodbye"));
+
+    // Copies of those that were handed over are acknowledged again, and not delivered.
+    for (const auto& datagram : low) server.receive(datagram.bytes, client.address);
+    const auto answers = server.sent.take();
+    ASSERT_THAT(answers, SizeIs(3));
+    for (const auto& answer : answers) {
+        EXPECT_EQ(IncomingPacket(Role::client, answer.bytes).getType(), Packet_Type::ACK_LOW);
+    }
+    EXPECT_THAT(server.sink.commands.take(), IsEmpty());
 }
 
 // A host's burst of long requests: what the queue cannot take whole is refused at once, and nothing of it goes; the

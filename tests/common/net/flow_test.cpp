@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -258,6 +259,49 @@ TEST(SortListInDelivery, HoldsBehindTheCommandAsMuchAsABoundOfBytesAndNoMore) {
     list.done();
     EXPECT_TRUE(list.is_within_reach(next, window));
     EXPECT_FALSE(list.is_within_reach(next + window, window)) << "past the first one missing";
+}
+
+// A sender that is told of a command only once it has been handed over is told of a split command's first fragments as
+// soon as they are found to be no end, or a command longer than its window could never come whole.
+class SortListOnHandOver : public SortList {
+protected:
+    bool add(std::uint16_t id, std::string_view text, std::uint8_t flags = 0) {
+        return late.add(packet(id, text, flags));
+    }
+
+    std::vector<std::uint16_t> acknowledgeable() {
+        std::vector<std::uint16_t> ids;
+        const Packet_Run run = late.take_acknowledgeable();
+        for (Packet_Number number = run.begin; number < run.end; ++number) ids.push_back(number.id());
+        return ids;
+    }
+
+    static constexpr std::size_t any = std::numeric_limits<std::size_t>::max();
+    Sort_List late{any, any, any, Sort_List::Acknowledgement::on_hand_over};
+};
+
+TEST_F(SortListOnHandOver, AcknowledgesTheEndOfACommandOnlyOnceItAndAllBeforeItHaveBeenHandedOver) {
+    EXPECT_TRUE(add(0, "a", boundary));
+    EXPECT_TRUE(add(1, "b"));
+    EXPECT_TRUE(add(3, "next"));
+    EXPECT_TRUE(late.take().empty());
+    EXPECT_THAT(acknowledgeable(), testing::ElementsAre(0, 1));
+    EXPECT_TRUE(late.may_acknowledge(1));
+    EXPECT_FALSE(late.may_acknowledge(3));
+
+    EXPECT_TRUE(add(2, "c", boundary));
+    EXPECT_EQ(late.take().size(), 3U);
+    EXPECT_THAT(acknowledgeable(), testing::IsEmpty());
+    EXPECT_FALSE(late.may_acknowledge(2)) << "it is being handed over";
+    late.done();
+    EXPECT_THAT(acknowledgeable(), testing::ElementsAre(2));
+
+    EXPECT_EQ(late.take().size(), 1U);
+    EXPECT_FALSE(late.may_acknowledge(3));
+    late.done();
+    EXPECT_THAT(acknowledgeable(), testing::ElementsAre(3));
+    EXPECT_THAT(acknowledgeable(), testing::IsEmpty());
+    EXPECT_TRUE(late.may_acknowledge(3)) << "a copy, once it has been handed over";
 }
 
 TEST_F(SortList, HandsOutOneCommandAtATime) {

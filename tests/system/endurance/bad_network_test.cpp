@@ -82,10 +82,7 @@ TEST_F(Lossy_Paths, ATonesPitchComesThrough) {
 
 // Whisper lists for others travel with a priority of their own, as pokes and chat notices do, which a stop must neither
 // leave behind nor overtake.
-// Off until the server keeps the order of its two command streams: it acknowledges a command when it keeps it and
-// hands the two streams over on different threads, so the goodbye, sent once every low-priority command has been
-// acknowledged, can still be carried out before the last of them, whose answers then come too late.
-TEST_F(Lossy_Paths, DISABLED_LowPriorityRequestsRightBeforeAStopAreAllAnsweredBeforeItEnds) {
+TEST_F(Lossy_Paths, LowPriorityRequestsRightBeforeAStopAreAllAnsweredBeforeItEnds) {
     constexpr int requests = 50;
     const auto code = [](int request) { return "list " + std::to_string(request); };
     const std::uint16_t listeners[] = {ann.id(), 0};
