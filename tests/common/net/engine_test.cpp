@@ -6,6 +6,7 @@
 
 #include "common/commands/parameter_parser.hpp"
 #include "common/properties/property_tables.hpp"
+#include "support/heap.hpp"
 #include "support/log_capture.hpp"
 #include "support/transport/engine_pair.hpp"
 
@@ -301,6 +302,55 @@ TEST_F(Engine, TakesANewCommandWhileItsQueueIsDeepForEachPacketThatTheClientHasA
         EXPECT_THAT(offer(), ElementsAre(expected));
         EXPECT_THAT(offer(), IsEmpty());
     }
+}
+
+// A client that has the server answer command after command and reads none of the answers gets as many taken as the
+// hold-back depth allows, and nothing more however long it goes on: what the server keeps for it is bounded.
+TEST_F(Engine, KeepsABoundedAmountForAClientThatAsksMuchAndReadsNothing) {
+    log_in();
+    const std::string answer = noise(440, 9);
+    server.sink.on_command = [&](const IncomingCommandPacket& command) {
+        if (!command.is_internal()) server.send(answer);
+    };
+    // It takes the acknowledgements of its own commands, and answers pings, but acknowledges nothing.
+    const auto reads_nothing = [&] {
+        std::size_t acknowledged = 0;
+        for (auto& datagram : server.sent.take()) {
+            const Packet_Type type = IncomingPacket(Role::client, datagram.bytes).getType();
+            if (type == Packet_Type::COMMAND) continue;
+            acknowledged += type == Packet_Type::ACK;
+            client.receive(std::move(datagram.bytes), server.address);
+        }
+        return acknowledged;
+    };
+    std::size_t taken = 0;
+    const auto ask = [&] {
+        carry_to_server();
+        taken += server.sink.commands.take().size();
+        return reads_nothing();
+    };
+
+    const std::size_t before = heap_in_use();
+    for (std::size_t acknowledged = 1; acknowledged > 0;) {
+        client.send_many(64, "ask");
+        acknowledged = ask();
+    }
+    EXPECT_GE(taken, Send_Window::hold_back_depth);
+    EXPECT_LE(taken, Send_Window::hold_back_depth + 2 * Send_Window::ack_window_size);
+    const std::size_t held = heap_in_use() - before;
+    // A packet of the answer, with all that comes with it: the queue's share, the client's few waiting commands.
+    constexpr std::size_t most_per_packet = 700;
+    EXPECT_LT(held, taken * most_per_packet) << held / taken << " bytes a packet";
+
+    // Within the time that the server gives its oldest packet to be acknowledged.
+    const std::size_t taken_at_depth = taken;
+    for (int tick = 0; tick < 1500; ++tick) {
+        this->tick();
+        ask();
+    }
+    EXPECT_EQ(taken, taken_at_depth);
+    EXPECT_LT(heap_in_use() - before, held + (64 << 10));
+    EXPECT_FALSE(server.connection->isDead());
 }
 
 // The client waits only for the acknowledgement of a command that was taken, which costs nothing, however deep the
