@@ -67,6 +67,9 @@ constexpr std::size_t tune_blocks = 25;
 constexpr std::size_t longest_tune = 25;
 constexpr std::size_t tune_repeats = 15;
 constexpr std::size_t between_notes_blocks = 2;
+/// A phone rings in bursts, with pauses of up to 4 s between them: the notes of a tune heard in the last 7 s are
+/// its own where they ring again, and never count as voice.
+constexpr std::size_t tune_remembered_blocks = 700;
 
 /// A period that repeats as well, or nearly, at a whole fraction of itself is a multiple of the sound's own.
 constexpr float fundamental_share = 0.8F;
@@ -309,8 +312,17 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
     m_pitches.back() = probability > 0 ? m_pitch : 0;
     m_flatness += shape_smoothing * (m_shaped - m_flatness);
-    m_blocks_since_tune = rings_a_tune() ? 0 : m_blocks_since_tune + 1;
-    if (m_blocks_since_tune <= between_notes_blocks) return true;
+    const bool tune = rings_a_tune();
+    m_blocks_since_tune = tune ? 0 : m_blocks_since_tune + 1;
+    const auto known = std::ranges::find_if(
+        m_tune_notes, [&](float note) { return note > 0 && std::abs(m_pitch / note - 1) <= tune_pitch_share; });
+    m_a_known_note = !tune && m_blocks_since_tune <= tune_remembered_blocks && known != m_tune_notes.end();
+    // A machine's pitch may come back as a tune's does, but no ringtone is as flat as noise.
+    if (tune && known == m_tune_notes.end() && m_flatness >= flat_as_noise_db) {
+        m_tune_notes[m_next_note] = m_pitch;
+        m_next_note = (m_next_note + 1) % m_tune_notes.size();
+    }
+    if (m_blocks_since_tune <= between_notes_blocks || m_a_known_note) return true;
     if (m_flatness >= flat_as_noise_db) return false;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     return static_cast<std::size_t>(same) >= machine_pitch_blocks;
@@ -320,7 +332,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool machine = sounds_like_a_machine(probability);
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
-    if (m_novelty < needed) probability = 0;
+    if (m_novelty < needed || m_a_known_note) probability = 0;
     m_blocks_since_voice = probability >= as_likely_as_not ? 0 : m_blocks_since_voice + 1;
     return probability;
 }

@@ -86,6 +86,9 @@ private:
     std::array<float, 50> m_pitches{};
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
     std::size_t m_blocks_since_tune = std::numeric_limits<std::size_t>::max() / 2;
+    std::array<float, 6> m_tune_notes{}; ///< In samples, the pitches of the tune last heard.
+    std::size_t m_next_note = 0;
+    bool m_a_known_note = false; ///< Whether the block rings one of them again.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
 };
 

@@ -231,6 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto frames, double dbfs, unsigned seed) { return vacuum_cleaner(frames, dbfs, seed, 0.2, 180); }},
         Steady_Sound{"RingtoneTrilling300And375Hz", -20, trilling_ringtone},
         Steady_Sound{"RingtoneTrillingInTheNextRoom", -45, trilling_ringtone},
+        Steady_Sound{"RingtoneTrillingInBursts", -20,
+                     [](auto frames, double dbfs, unsigned seed) {
+                         std::vector<std::pair<double, double>> tune;
+                         for (int i = 0; i < 10; ++i) tune.insert(tune.end(), {{300, 0.05}, {375, 0.05}});
+                         tune.emplace_back(0, 0.5);
+                         return ringtone(frames, dbfs, seed, tune);
+                     }},
         Steady_Sound{"RingtoneTrillingOverAFan", -25,
                      [](auto frames, double dbfs, unsigned seed) {
                          return mixed(trilling_ringtone(frames, dbfs, seed),
