@@ -199,6 +199,30 @@ TEST_F(Chromium, LogsInWhenItsHellosWithTheCookieAreLostForSeconds) {
     EXPECT_TRUE(outcome[0].is_number()) << outcome;
 }
 
+// On a lossy link a browser's SCTP backs its resends off, and may say nothing for longer than a login waits for
+// progress; its connectivity checks still come.
+TEST_F(Chromium, LogsInWhenItsLinkCarriesNothingButItsChecksForLongerThanALoginWaits) {
+    constexpr std::uint8_t application_data = 23;
+    constexpr auto silent_for = std::chrono::seconds(12);
+    Server server;
+    std::mutex mutex;
+    std::optional<std::uint16_t> login_port;
+    std::optional<std::chrono::steady_clock::time_point> silent_since;
+    const Delaying_Relay router(
+        server.address(), server.port(), std::chrono::milliseconds(20),
+        [&](Delaying_Relay::Way way, std::uint16_t port, std::span<const std::uint8_t> datagram) {
+            const std::lock_guard lock(mutex);
+            if (!login_port) login_port = port;
+            if (port != *login_port || way != Delaying_Relay::Way::to_server || datagram[0] != application_data)
+                return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (!silent_since) silent_since = now;
+            return now - *silent_since < silent_for;
+        });
+    const Json outcome = browser.evaluate("Visitor.crowd(1, '", server.address(), "', ", router.port(), ")");
+    EXPECT_TRUE(outcome[0].is_number()) << outcome;
+}
+
 TEST_F(Chromium, ACrowdBehindOneAddressLogsInOverALinkThatLosesATenthOfItsDatagramsEachWay) {
     constexpr int crowd = 10;
     Server server;

@@ -172,9 +172,14 @@ Memory_Browser::Memory_Browser(Web_Rig& rig, const std::string& address) : origi
 
 bool Memory_Browser::check(const ParameterParser& credentials) {
     const std::string password = credentials.getParamValue("ice-pwd");
-    Packet request = from_hex("0001002c2112a442000102030405060708090a0b002400040000000100060008");
+    const std::string user_name = credentials.getParamValue("ice-ufrag") + ":abc";
+    const std::size_t padded = (user_name.size() + 3) / 4 * 4;
+    // A priority and the user name; the integrity's 24 bytes count already.
+    Packet request = from_hex("000100002112a442000102030405060708090a0b0024000400000001");
     Byte_Writer writer(request);
-    writer.bytes(bytes_of(credentials.getParamValue("ice-ufrag") + ":abc"));
+    writer.big_endian<std::uint16_t>(0x0006).big_endian(static_cast<std::uint16_t>(user_name.size()));
+    writer.bytes(bytes_of(user_name)).bytes(Bytes(padded - user_name.size()));
+    store_big_endian(request.data() + 2, static_cast<std::uint16_t>(request.size() - 20 + 24));
 
     std::array<std::uint8_t, 20> integrity;
     mbedtls_md_hmac(mbedtls_md_info_from_type(MBEDTLS_MD_SHA1), bytes_of(password).data(), password.size(),

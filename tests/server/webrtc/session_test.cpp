@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "common/commands/parameter_builder.hpp"
 #include "common/encryption/crypt.hpp"
 #include "common/packet/outgoing_command.hpp"
+#include "server/keys/server_keys.hpp"
 #include "server/webrtc/media/rtp.hpp"
 #include "server/webrtc/memory_browser.hpp"
 #include "server/webrtc/session/full_session.hpp"
@@ -245,24 +247,31 @@ TEST_F(Web_Login, AHelloThatComesAgainAfterItsHandshakeEndsNeitherConnection) {
     EXPECT_THAT(session.await(), HasSubstr(R"("type":"initServer")"));
 }
 
-TEST_F(Web_Login, LastsWhileItsBrowserMovesOnButNoLongerThanItsLimit) {
-    Memory_Browser moving(*this), silent(*this);
-    greet(moving);
-    greet(silent);
+// A browser whose SCTP is slow to get through a lossy link still checks its connection.
+TEST_F(Web_Login, LastsWhileItsBrowserMovesOnOrChecksItsConnectionButNoLongerThanItsLimit) {
+    Memory_Browser moving(*this), checking(*this), silent(*this);
+    for (Memory_Browser* browser : {&moving, &checking, &silent}) greet(*browser);
+    const ParameterParser login(ParameterBuilder("login")
+                                    .add("ice-ufrag", "Login")
+                                    .add("ice-pwd", std::string(server::keys::web_login_password()))
+                                    .getResult());
     const auto is_open = [&](const Memory_Browser& browser) {
         return !!web_server->findSessionByEndpoint(browser.origin.peer);
     };
-    // Each is a record that only the browser can make, though no login message.
     for (const auto until : {8s, 16s, 24s}) {
         pass(8s);
+        // A record that only the browser can make, though no login message.
         moving.send("login");
         moving.exchange();
+        ASSERT_TRUE(checking.check(login));
         settle();
         EXPECT_TRUE(is_open(moving)) << until.count();
+        EXPECT_TRUE(is_open(checking)) << until.count();
         EXPECT_EQ(is_open(silent), until < webrtc::Server::idle_limit) << until.count();
     }
     pass(webrtc::Login_Session::longest_login - 24s);
     EXPECT_FALSE(is_open(moving));
+    EXPECT_FALSE(is_open(checking));
 }
 
 /// Its SCTP timers run only as the test moves the clock.

@@ -41,6 +41,12 @@ void Login_Session::on_progress() {
     if (is_finishing() || server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
 }
 
+// On a lossy link the browser's SCTP may back its resends off for longer than the idle limit, while its checks still
+// come: they show that it is there, though not that it moves on, so they keep it from being swept but renew no place.
+void Login_Session::on_login_check() {
+    if (server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
+}
+
 void Login_Session::hurry() {
     m_place.renew();
     if (!m_is_hurried.exchange(true)) m_turns.hurry(std::static_pointer_cast<Login_Session>(shared_from_this()));

@@ -16,8 +16,8 @@ namespace com::zentravox::server::webrtc {
 /// delivered, if it has one.
 class Login_Session final : public Session {
 public:
-    /// How long a login may last, however its browser moves on. One whose browser shows no progress for
-    /// `Server::idle_limit` ends sooner.
+    /// How long a login may last, however its browser moves on. One whose browser shows neither progress nor its
+    /// connectivity checks for `Server::idle_limit` ends sooner.
     static constexpr std::chrono::seconds longest_login{30};
 
     /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
@@ -35,6 +35,8 @@ public:
     /// Takes the first step of the handshake, whose answer the browser is to carry on. Once only.
     void take_turn();
     bool may_take_turn() const { return !is_closed() && !m_has_had_turn; }
+
+    void on_login_check() override;
 
 private:
     /// Gives its place back.

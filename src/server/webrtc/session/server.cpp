@@ -123,6 +123,8 @@ bool Server::handleStun(Byte_View datagram, const Packet_Origin& origin) {
         if (!session->is_associated())
             session->associate(make_context(m_credentials.main_configuration, origin), origin);
         session->touch();
+    } else if (const auto login = findSessionByEndpoint(origin.peer)) {
+        login->on_login_check();
     }
     send(origin,
          message->success_response(origin.peer, session ? session->ice_password() : keys::web_login_password()));

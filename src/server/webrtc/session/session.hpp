@@ -71,6 +71,9 @@ public:
     void touch();
     Clock::time_point lastActivity() const { return m_last_activity; }
 
+    /// A connectivity check has come from its browser with the credentials of logins. On the receiving thread.
+    virtual void on_login_check() {}
+
     /// It does not change once the session has been associated.
     const Packet_Origin& route() const { return m_route; }
 
