@@ -495,5 +495,16 @@ TEST(Voice_Activation, AVoiceOverARingingPhoneOpensItAndIsNeverCut) {
     expect_a_voice_over([](std::size_t frames, unsigned seed) { return trilling_ringtone(frames, -20, seed); }, -20);
 }
 
+TEST(Voice_Activation, AVoiceAsAPhoneStopsRingingOpensItAndIsNeverCut) {
+    // The notes of the ring are remembered for a while after it; the voice has pitches of its own.
+    expect_a_voice_over(
+        [](std::size_t frames, unsigned seed) {
+            Samples ring = trilling_ringtone(3 * second, -20, seed);
+            append(ring, quiet_room(frames - ring.size(), seed));
+            return ring;
+        },
+        -20);
+}
+
 } // namespace
 } // namespace com::zentravox::audio
