@@ -297,8 +297,14 @@ bool carries_data(Byte_View sctp_packet) {
 TEST_F(Web_Login_On_The_Clock, AMessageLostRightAfterASlowHandshakeIsSentAgainAfterTheFirstTimeout) {
     const ParameterParser credentials = log_in();
     const auto login = [](Memory_Browser& browser) { browser.is_greeted(); }; // a cookie round, and the answer
-    const auto session = [&](Memory_Browser& browser) { browser.check(credentials); };
-    for (const auto& begin : std::initializer_list<std::function<void(Memory_Browser&)>>{login, session}) {
+    // The server's side of the handshake is over, and its last flight waits: the browser's side is not.
+    const auto answered_login = [](Memory_Browser& browser) { browser.is_greeted(), browser.is_greeted(); };
+    const auto session = [&](Memory_Browser& browser) {
+        browser.check(credentials);
+        for (int flight = 0; flight < 3; ++flight) browser.is_greeted();
+    };
+    for (const auto& begin :
+         std::initializer_list<std::function<void(Memory_Browser&)>>{login, answered_login, session}) {
         Memory_Browser browser(*this);
         begin(browser);
         ASSERT_TRUE(web_server->findSessionByEndpoint(browser.origin.peer));

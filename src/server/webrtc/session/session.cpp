@@ -199,12 +199,7 @@ Session::Progress Session::shake_hands(Byte_View datagram) {
     } else if (m_dtls->step() != step && !datagram.empty()) {
         on_progress();
     }
-    if (result == 0 || result == MBEDTLS_ERR_SSL_WANT_READ) {
-        if (!m_dtls->is_connected()) return {};
-        // Only now can the association's packets leave. Begun before, it would take the wait for losses, and for a
-        // round trip.
-        return m_sctp->start() ? Progress{.has_connected = true} : Progress{.has_failed = true};
-    }
+    if (result == 0 || result == MBEDTLS_ERR_SSL_WANT_READ) return {.has_connected = m_dtls->is_connected()};
     logDtlsError("SSL/TLS handshake: failed to negotiate dtls parameters", result);
     return {.has_failed = true};
 }
@@ -213,13 +208,18 @@ Session::Progress Session::sctpInput(Byte_View datagram) {
     Progress progress;
     const int result = m_dtls->read(datagram, [&](Byte_View record) {
         on_progress();
+        // The browser's first record shows that its side of the handshake is over too, which may be long after ours
+        // when our last flight is lost. Only now can the association's packets arrive: begun before, it would take
+        // the wait for losses, and for a round trip.
+        if (!m_has_started_sctp) m_has_started_sctp = m_sctp->start();
+        if (!m_has_started_sctp) return void(progress.has_failed = true);
         std::ranges::move(m_sctp->input(record), std::back_inserter(progress.messages));
     });
-    progress.has_failed = result != MBEDTLS_ERR_SSL_WANT_READ;
+    progress.has_failed = progress.has_failed || result != MBEDTLS_ERR_SSL_WANT_READ;
     return progress;
 }
 
-/// The association starts once the handshake is over, and has nothing to send before.
+/// The association starts with the browser's first record, and has nothing to send before.
 bool Session::writeDtls() {
     if (!m_dtls->is_connected()) return true;
     for (const Packet& packet : m_sctp->take_output()) {

@@ -144,6 +144,7 @@ private:
     Packet_Origin m_route;
     std::unique_ptr<Dtls_Context> m_dtls; ///< Both exist from `associate` to `close`.
     std::optional<Sctp_Association> m_sctp;
+    bool m_has_started_sctp = false;
 };
 
 } // namespace com::zentravox::server::webrtc
