@@ -125,7 +125,9 @@ void Web_Rig::pass(Clock::duration time) {
     settle();
 }
 
-Memory_Browser::Memory_Browser(Web_Rig& rig, const std::string& address) : origin(new_origin(address)), m_rig(rig) {
+Memory_Browser::Memory_Browser(Web_Rig& rig, const std::string& address) : Memory_Browser(rig, new_origin(address)) {}
+
+Memory_Browser::Memory_Browser(Web_Rig& rig, const Packet_Origin& origin) : origin(origin), m_rig(rig) {
     mbedtls_ssl_config* const config = m_configuration.get();
     mbedtls_ssl_config_defaults(config, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_DATAGRAM,
                                 MBEDTLS_SSL_PRESET_DEFAULT);

@@ -43,6 +43,8 @@ public:
 class Memory_Browser {
 public:
     explicit Memory_Browser(Web_Rig& rig, const std::string& address = "203.0.113.1");
+    /// A new connection from the endpoint of another, which a browser may be given again once that one is gone.
+    Memory_Browser(Web_Rig& rig, const Packet_Origin& origin);
 
     /// Sends a connectivity check with the ICE credentials of a login. True if it has succeeded.
     bool check(const ParameterParser& credentials);

@@ -555,6 +555,26 @@ TEST_F(Web_Session, LivesAsLongAsItsChecks) {
     EXPECT_FALSE(browser.check(credentials));
 }
 
+// A browser may vanish without a word, and its port go to a new connection: of the same browser, or of another behind
+// the same router. Whatever the session that holds the endpoint, the new one gets in there at its first hello.
+TEST_F(Web_Session, ANewConnectionFromTheEndpointOfAVanishedOneGetsIn) {
+    sent.erase(browser.origin.peer.get_port());
+    Memory_Browser login(*this, browser.origin);
+    const Browser_Login exchange = greet(login);
+    login.send(exchange.message());
+    const ParameterParser own = exchange.credentials_of(login.await("serverlogin"));
+    settle();
+    EXPECT_THAT(host.events, ElementsAre(StartsWith(concat("onClientDisconnected ", id))));
+
+    // Its login session has not ended when it vanishes too.
+    sent.erase(browser.origin.peer.get_port());
+    Memory_Browser session(*this, browser.origin);
+    EXPECT_TRUE(session.check(own));
+    session.connect();
+    session.send(clientinit());
+    EXPECT_THAT(session.await(), HasSubstr(R"("type":"initServer")"));
+}
+
 TEST_F(Web_Session, AKickedBrowserIsToldBeforeTheClose) {
     browser.send("webrtc_answer_aliases");
     request(browser);

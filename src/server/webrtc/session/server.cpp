@@ -120,8 +120,10 @@ bool Server::handleStun(Byte_View datagram, const Packet_Origin& origin) {
     }
     if (session) {
         // Before the response, or the hello that follows it could be taken for the start of a login.
-        if (!session->is_associated())
-            session->associate(make_context(m_credentials.main_configuration, origin), origin);
+        if (!session->is_associated() &&
+            !session->associate(make_context(m_credentials.main_configuration, origin), origin)) {
+            if (const auto holder = findSessionByEndpoint(origin.peer)) holder->make_way_for(session);
+        }
         session->touch();
     } else if (const auto login = findSessionByEndpoint(origin.peer)) {
         login->on_login_check();
@@ -129,6 +131,11 @@ bool Server::handleStun(Byte_View datagram, const Packet_Origin& origin) {
     send(origin,
          message->success_response(origin.peer, session ? session->ice_password() : keys::web_login_password()));
     return true;
+}
+
+void Server::reconnect(const std::shared_ptr<Session>& successor, Byte_View hello, const Packet_Origin& origin) {
+    if (successor) successor->associate(make_context(m_credentials.main_configuration, origin), origin);
+    handlePacket(hello, origin);
 }
 
 bool Server::route(Byte_View datagram, const Packet_Origin& origin, const std::shared_ptr<Session>& session) {

@@ -92,6 +92,10 @@ public:
     std::shared_ptr<Full_Session> findFullSessionByClient(ClientID client) const {
         return m_transmission.findSessionByClient(client);
     }
+
+    /// A new connection has taken the endpoint of a session that has closed for it. The session whose browser checked
+    /// connectivity from there while the other held it, if any, takes the hello; otherwise the hello begins a login.
+    void reconnect(const std::shared_ptr<Session>& successor, Byte_View hello, const Packet_Origin& origin);
     /// @}
 
     /// @name The way to the virtual server

@@ -53,6 +53,11 @@ bool Session::associate(std::unique_ptr<Dtls_Context> context, const Packet_Orig
     return false;
 }
 
+void Session::make_way_for(const std::shared_ptr<Session>& successor) {
+    const std::lock_guard lock(m_mutex);
+    m_successor = successor;
+}
+
 void Session::resume_handshake() {
     m_is_held_back = false;
     run([this] { handleDtls({}); });
@@ -85,7 +90,7 @@ bool Session::close() {
         if (m_dtls) {
             m_server->removeSessionByEndpoint(m_route.peer, *this);
             // One that was held back has sent nothing, and leaves in silence: its browser's next hello begins anew.
-            if (!m_is_held_back) {
+            if (!m_is_held_back && !m_is_replaced) {
                 m_sctp->sctpShutdown();
                 writeDtls();
                 m_dtls->notify_close();
@@ -151,6 +156,7 @@ std::unique_ptr<Strp_State> Session::makeSrtpState() const {
 
 void Session::handleDtls(Byte_View datagram) {
     const Progress progress = take_datagram(datagram);
+    if (progress.is_replaced) return give_way(datagram);
     if (progress.has_connected) onConnected();
     for (const Sctp_Message& message : progress.messages) {
         if (!m_is_closed && !m_is_finishing) onSctpMessage(message);
@@ -162,9 +168,24 @@ Session::Progress Session::take_datagram(Byte_View datagram) {
     const std::lock_guard lock(m_mutex);
     if (!m_dtls) return {};
     Progress progress = m_dtls->is_connected() ? sctpInput(datagram) : shake_hands(datagram);
+    if (progress.is_replaced) {
+        m_is_replaced = true;
+        return progress;
+    }
     progress.has_failed = progress.has_failed || !writeDtls();
     progress.has_finished = m_is_finishing && m_sctp->has_ended();
     return progress;
+}
+
+// A browser may vanish without a word, and its port go to a new connection: of its own, or of another behind the same
+// router. Once that one has shown its cookie, the endpoint is its own.
+void Session::give_way(Byte_View hello) {
+    std::unique_lock lock(m_mutex);
+    const std::shared_ptr<Session> successor = m_successor.lock();
+    const Packet_Origin route = m_route;
+    lock.unlock();
+    close();
+    m_server->reconnect(successor, hello, route);
 }
 
 void Session::onSctpMessage(const Sctp_Message& message) {
@@ -215,6 +236,7 @@ Session::Progress Session::sctpInput(Byte_View datagram) {
         if (!m_has_started_sctp) return void(progress.has_failed = true);
         std::ranges::move(m_sctp->input(record), std::back_inserter(progress.messages));
     });
+    progress.is_replaced = result == MBEDTLS_ERR_SSL_CLIENT_RECONNECT;
     progress.has_failed = progress.has_failed || result != MBEDTLS_ERR_SSL_WANT_READ;
     return progress;
 }

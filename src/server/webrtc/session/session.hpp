@@ -38,8 +38,14 @@ public:
     /// Ties the session to a browser's endpoint, and enters it in the server's table. A failure leaves it untied.
     bool associate(std::unique_ptr<Dtls_Context> context, const Packet_Origin& route);
 
-    /// For the thread that associates.
-    bool is_associated() const { return m_route.peer.get_port() != 0; }
+    bool is_associated() const {
+        const std::lock_guard lock(m_mutex);
+        return m_route.peer.get_port() != 0;
+    }
+
+    /// A session whose browser has checked connectivity from this session's endpoint. Should a new connection there
+    /// show the cookie that proves it receives there, this session's browser is gone, and that one takes the endpoint.
+    void make_way_for(const std::shared_ptr<Session>& successor);
 
     /// Until `resume_handshake`, datagrams are dropped as a busy network would drop them: the browser repeats them.
     /// A session that closes meanwhile leaves in silence.
@@ -104,6 +110,7 @@ private:
         bool has_connected = false;
         bool has_failed = false;
         bool has_finished = false; ///< A session that was finishing may close.
+        bool is_replaced = false;  ///< A new connection has shown its cookie from the same endpoint.
         std::vector<Sctp_Message> messages{};
     };
 
@@ -117,6 +124,7 @@ private:
     /// An exception closes the session.
     void run(const std::function<void()>& work);
     void handleDtls(Byte_View datagram);
+    void give_way(Byte_View hello);
     Progress take_datagram(Byte_View datagram);
     void onSctpMessage(const Sctp_Message& message);
     void sctpSend(Payload_Protocol protocol, std::uint16_t stream, Byte_View message);
@@ -142,6 +150,8 @@ private:
 
     mutable std::mutex m_mutex;
     Packet_Origin m_route;
+    std::weak_ptr<Session> m_successor;
+    bool m_is_replaced = false;           ///< Then it leaves in silence: what it said would go to the new connection.
     std::unique_ptr<Dtls_Context> m_dtls; ///< Both exist from `associate` to `close`.
     std::optional<Sctp_Association> m_sctp;
     bool m_has_started_sctp = false;
