@@ -575,6 +575,24 @@ TEST_F(Web_Session, ANewConnectionFromTheEndpointOfAVanishedOneGetsIn) {
     EXPECT_THAT(session.await(), HasSubstr(R"("type":"initServer")"));
 }
 
+// A check needs no answer, so anyone who has logged in may send one with the address of another's endpoint on it.
+TEST_F(Web_Session, AStrangersCheckFromTheEndpointOfAVanishedBrowserTakesNothingFromTheConnectionThatCheckedFirst) {
+    const ParameterParser own = log_in();
+    const ParameterParser strangers = log_in();
+    sent.erase(browser.origin.peer.get_port());
+    Memory_Browser successor(*this, browser.origin);
+    EXPECT_TRUE(successor.check(own));
+    Memory_Browser forger(*this, browser.origin);
+    EXPECT_TRUE(forger.check(strangers));
+    successor.connect();
+    successor.send(clientinit());
+    successor.await("initServer");
+    const auto holder =
+        std::dynamic_pointer_cast<webrtc::Full_Session>(web_server->findSessionByEndpoint(browser.origin.peer));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->ice_password(), own.getParamValue("ice-pwd"));
+}
+
 TEST_F(Web_Session, AKickedBrowserIsToldBeforeTheClose) {
     browser.send("webrtc_answer_aliases");
     request(browser);

@@ -55,7 +55,9 @@ bool Session::associate(std::unique_ptr<Dtls_Context> context, const Packet_Orig
 
 void Session::make_way_for(const std::shared_ptr<Session>& successor) {
     const std::lock_guard lock(m_mutex);
-    m_successor = successor;
+    // The first to check from here keeps the place while it lives: a check needs no answer, so a later one may come
+    // from a stranger who only writes this endpoint's address on it.
+    if (m_successor.expired()) m_successor = successor;
 }
 
 void Session::resume_handshake() {
