@@ -274,6 +274,35 @@ TEST_F(Web_Login, LastsWhileItsBrowserMovesOnOrChecksItsConnectionButNoLongerTha
     EXPECT_FALSE(is_open(checking));
 }
 
+// Anyone may send a check with the credentials of logins, with the address of any endpoint on it: a stranger's, or a
+// newcomer's at the endpoint of a browser that has vanished.
+TEST_F(Web_Login, ChecksKeepNoLoginWhoseHandshakeIsNotOverBeyondItsIdleLimit) {
+    Memory_Browser answered(*this), held_back(*this);
+    // The server has sent its flight, and the browser says no more.
+    answered.is_greeted(), answered.is_greeted();
+    // A cookie round, and the hello that opens a login; nothing runs its lane's turns meanwhile.
+    held_back.step(), held_back.step();
+    const ParameterParser login(ParameterBuilder("login")
+                                    .add("ice-ufrag", "Login")
+                                    .add("ice-pwd", std::string(server::keys::web_login_password()))
+                                    .getResult());
+    for (Memory_Browser* browser : {&answered, &held_back}) {
+        ASSERT_TRUE(web_server->findSessionByEndpoint(browser->origin.peer));
+        Memory_Browser checking(*this, browser->origin);
+        for (auto elapsed = 0s; elapsed <= webrtc::Server::idle_limit; elapsed += 2s) {
+            ASSERT_TRUE(checking.check(login));
+            clock.advance(2s);
+        }
+    }
+    web_server->sweepIdleSessions();
+    for (const Memory_Browser* browser : {&answered, &held_back}) {
+        EXPECT_FALSE(web_server->findSessionByEndpoint(browser->origin.peer));
+        sent.erase(browser->origin.peer.get_port());
+        Memory_Browser newcomer(*this, browser->origin);
+        greet(newcomer);
+    }
+}
+
 /// Its SCTP timers run only as the test moves the clock.
 struct Web_Login_On_The_Clock : Web_Login {
     Web_Login_On_The_Clock() : Web_Login(webrtc::Login_Quota::most_places, Sctp_Time::clock) {}

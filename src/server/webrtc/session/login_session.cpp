@@ -31,6 +31,7 @@ void Login_Session::take_turn() {
 }
 
 void Login_Session::onConnected() {
+    m_has_shaken_hands = true;
     m_place.renew();
 }
 
@@ -43,8 +44,11 @@ void Login_Session::on_progress() {
 
 // On a lossy link the browser's SCTP may back its resends off for longer than the idle limit, while its checks still
 // come: they show that it is there, though not that it moves on, so they keep it from being swept but renew no place.
+// Anyone may send a check with the credentials of logins, and write any address on it, so only a login whose
+// handshake is over is kept: one whose browser has answered from that endpoint. Until then each step of the browser
+// shows it, and a login that is held back for its turn, or whose browser has vanished, ends at the idle limit.
 void Login_Session::on_login_check() {
-    if (server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
+    if (m_has_shaken_hands && server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
 }
 
 void Login_Session::hurry() {

@@ -16,8 +16,8 @@ namespace com::zentravox::server::webrtc {
 /// delivered, if it has one.
 class Login_Session final : public Session {
 public:
-    /// How long a login may last, however its browser moves on. One whose browser shows neither progress nor its
-    /// connectivity checks for `Server::idle_limit` ends sooner.
+    /// How long a login may last, however its browser moves on. One whose browser shows no progress for
+    /// `Server::idle_limit` ends sooner, unless its handshake is over and connectivity checks come from its endpoint.
     static constexpr std::chrono::seconds longest_login{30};
 
     /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
@@ -58,6 +58,7 @@ private:
     Login_Turns& m_turns;
     std::atomic<bool> m_has_had_turn = false;
     std::atomic<bool> m_is_hurried = false;
+    std::atomic<bool> m_has_shaken_hands = false;
 };
 
 } // namespace com::zentravox::server::webrtc
