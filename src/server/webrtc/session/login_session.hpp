@@ -22,11 +22,12 @@ public:
 
     /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
     /// It waits for its turn among those of its lane.
+    /// @param cookie  What the hello that opens it showed.
     static std::shared_ptr<Login_Session> open(const std::shared_ptr<Server>& server, Login_Quota::Place place,
-                                               const Strand& strand, Login_Turns& turns);
+                                               const Strand& strand, Login_Turns& turns, Byte_View cookie);
 
     Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place, const Strand& strand,
-                  Login_Turns& turns);
+                  Login_Turns& turns, Byte_View cookie);
 
     /// Its browser is there, and waits: it keeps its place, and takes its turn before the others of its lane that have
     /// shown nothing since their hellos.
@@ -39,6 +40,8 @@ public:
     void on_login_check() override;
 
 private:
+    /// Its place has been taken before its turn came. Its browser repeats its hello until it is answered.
+    void pass_over();
     /// Gives its place back.
     void on_end() override;
     void on_progress() override;
@@ -54,6 +57,7 @@ private:
 
     std::optional<Login_Exchange> m_exchange;
     Login_Quota::Place m_place;
+    const Bytes m_cookie;
     const Clock::time_point m_opened;
     Login_Turns& m_turns;
     std::atomic<bool> m_has_had_turn = false;
