@@ -4,6 +4,7 @@
 
 #include "strings/concat.hpp"
 #include "support/hex.hpp"
+#include "support/manual_clock.hpp"
 
 namespace com::zentravox::test {
 namespace {
@@ -198,6 +199,56 @@ TEST_F(Hellos, OpenALoginOnlyAsOnePlausibleRecord) {
         EXPECT_FALSE(is_client_hello(hello)) << position;
         hello[position] ^= 1;
     }
+}
+
+// A browser does not answer a second HelloVerifyRequest, so the time that its cookie is taken is what it has to get in.
+TEST(Dtls_Cookies, AreTakenForTheirLifetimeAndThenOnlyFromThePeerThatShowedThemWhileItIsRemembered) {
+    Random random{{}};
+    Manual_Clock clock;
+    Dtls_Cookies cookies(random, clock);
+    const ZV_Endpoint_Both peer = endpoint("192.0.2.1", 1);
+    const Bytes shown_at_once = cookies.write(peer);
+    clock.advance(1ms);
+    const Bytes shown_late = cookies.write(peer);
+    clock.advance(1ms);
+    const Bytes never_shown = cookies.write(peer);
+    EXPECT_EQ(to_bytes(hello_cookie(whole(hello_body(200, shown_at_once)))), shown_at_once);
+    EXPECT_TRUE(hello_cookie(whole(hello_body(200))).empty());
+
+    EXPECT_TRUE(cookies.is_valid(shown_at_once, peer));
+    for (const auto& [cookie, other_peer] : std::initializer_list<std::pair<Bytes, ZV_Endpoint_Both>>{
+             {shown_at_once, endpoint("192.0.2.1", 2)},
+             {shown_at_once, endpoint("192.0.2.2", 1)},
+             {{}, peer},
+             {Bytes(shown_at_once.begin(), shown_at_once.end() - 1), peer},
+         }) {
+        EXPECT_FALSE(cookies.is_valid(cookie, other_peer)) << other_peer.get_ip_address_and_port();
+    }
+    for (const std::size_t spoilt : {std::size_t{7}, shown_at_once.size() - 1}) {
+        Bytes forged = shown_at_once;
+        forged[spoilt] ^= 1;
+        EXPECT_FALSE(cookies.is_valid(forged, peer)) << spoilt;
+    }
+
+    clock.advance(Dtls_Cookies::lifetime - 1ms);
+    EXPECT_TRUE(cookies.is_valid(shown_late, peer));
+    clock.advance(2ms);
+    EXPECT_FALSE(cookies.is_valid(never_shown, peer));
+    EXPECT_FALSE(cookies.is_valid(shown_at_once, peer));
+    EXPECT_TRUE(cookies.is_valid(shown_late, peer));
+
+    // Its login gave way; the cookie is remembered anew, but never beyond its longest use.
+    clock.advance(5s);
+    cookies.remember(shown_late, peer);
+    cookies.remember(never_shown, endpoint("192.0.2.1", 2));
+    clock.advance(Dtls_Cookies::remembered_for - 1ms);
+    EXPECT_TRUE(cookies.is_valid(shown_late, peer));
+    EXPECT_FALSE(cookies.is_valid(never_shown, endpoint("192.0.2.1", 2)));
+    cookies.remember(shown_late, peer);
+    clock.advance(Dtls_Cookies::longest_use - Dtls_Cookies::lifetime - 5s - Dtls_Cookies::remembered_for - 2ms);
+    EXPECT_TRUE(cookies.is_valid(shown_late, peer));
+    clock.advance(1ms);
+    EXPECT_FALSE(cookies.is_valid(shown_late, peer));
 }
 
 } // namespace

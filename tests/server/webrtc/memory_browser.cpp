@@ -218,9 +218,13 @@ void Memory_Browser::open_channel() {
 }
 
 bool Memory_Browser::is_greeted() {
-    mbedtls_ssl_handshake(m_ssl.get());
+    step();
     m_rig.settle();
     return !m_rig.sent[origin.peer.get_port()].empty();
+}
+
+void Memory_Browser::step() {
+    mbedtls_ssl_handshake(m_ssl.get());
 }
 
 void Memory_Browser::send(std::string_view text, webrtc::Payload_Protocol protocol, std::uint16_t stream) {

@@ -274,6 +274,35 @@ TEST_F(Web_Login, LastsWhileItsBrowserMovesOnOrChecksItsConnectionButNoLongerTha
     EXPECT_FALSE(is_open(checking));
 }
 
+// Anyone may send a check with the credentials of logins, with the address of any endpoint on it: a stranger's, or a
+// newcomer's at the endpoint of a browser that has vanished.
+TEST_F(Web_Login, ChecksKeepNoLoginWhoseHandshakeIsNotOverBeyondItsIdleLimit) {
+    Memory_Browser answered(*this), held_back(*this);
+    // The server has sent its flight, and the browser says no more.
+    answered.is_greeted(), answered.is_greeted();
+    // A cookie round, and the hello that opens a login; nothing runs its lane's turns meanwhile.
+    held_back.step(), held_back.step();
+    const ParameterParser login(ParameterBuilder("login")
+                                    .add("ice-ufrag", "Login")
+                                    .add("ice-pwd", std::string(server::keys::web_login_password()))
+                                    .getResult());
+    for (Memory_Browser* browser : {&answered, &held_back}) {
+        ASSERT_TRUE(web_server->findSessionByEndpoint(browser->origin.peer));
+        Memory_Browser checking(*this, browser->origin);
+        for (auto elapsed = 0s; elapsed <= webrtc::Server::idle_limit; elapsed += 2s) {
+            ASSERT_TRUE(checking.check(login));
+            clock.advance(2s);
+        }
+    }
+    web_server->sweepIdleSessions();
+    for (const Memory_Browser* browser : {&answered, &held_back}) {
+        EXPECT_FALSE(web_server->findSessionByEndpoint(browser->origin.peer));
+        sent.erase(browser->origin.peer.get_port());
+        Memory_Browser newcomer(*this, browser->origin);
+        greet(newcomer);
+    }
+}
+
 /// Its SCTP timers run only as the test moves the clock.
 struct Web_Login_On_The_Clock : Web_Login {
     Web_Login_On_The_Clock() : Web_Login(webrtc::Login_Quota::most_places, Sctp_Time::clock) {}
@@ -454,6 +483,32 @@ TEST_F(Web_Login_Places, ThatAreHalfOpenGiveWayToNewcomersLongestWaitingFirst) {
             EXPECT_THAT(browser->await(), StartsWith("serverlogin"));
         }
     }
+}
+
+// A browser repeats its hello, cookie and all, until it is answered, but it does not answer a second
+// HelloVerifyRequest. Its login may give way as late as the idle limit, and its hello come back as late again.
+TEST_F(Web_Login_Places, ABrowserWhoseLoginGaveWayLateIsNotAskedForAnotherCookie) {
+    constexpr std::size_t message_type_at = 13;
+    constexpr std::uint8_t server_hello = 2;
+    // A cookie round, and the hello that opens a login; nothing runs the lanes' turns meanwhile.
+    const auto open = [](Memory_Browser& browser) { browser.step(), browser.step(); };
+    Memory_Browser passed_over(*this, "203.0.113.1");
+    open(passed_over);
+    clock.advance(webrtc::Server::idle_limit - 1ms);
+    std::list<Memory_Browser> newcomers;
+    while (newcomers.size() < places) open(newcomers.emplace_back(*this, concat("198.51.100.", newcomers.size() + 1)));
+    ASSERT_FALSE(web_server->findSessionByEndpoint(passed_over.origin.peer));
+
+    clock.advance(webrtc::Passed_Over_Peers::memory - 1ms);
+    const auto port = passed_over.origin.peer.get_port();
+    sent.erase(port);
+    passed_over.send_datagram(passed_over.hellos.back());
+    settle();
+    ASSERT_THAT(sent[port], Not(IsEmpty()));
+    EXPECT_EQ(sent[port].front()[message_type_at], server_hello);
+    const Browser_Login login = greet(passed_over);
+    passed_over.send(login.message());
+    EXPECT_THAT(passed_over.await(), StartsWith("serverlogin"));
 }
 
 TEST_F(Web_Login_Places, AreFreeWhileAnswersWaitToArriveAndABrowserThatVanishesIsNotWaitedForLong) {

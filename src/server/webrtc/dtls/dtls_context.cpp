@@ -1,5 +1,6 @@
 #include "server/webrtc/dtls/dtls_context.hpp"
 
+#include <mbedtls/md.h>
 #include <mbedtls/platform_util.h>
 
 #include <algorithm>
@@ -35,14 +36,19 @@ thread_local Dtls_Context* shaking_hands = nullptr;
 } // namespace
 
 Dtls_Cookies::Dtls_Cookies(Random& random, const Clock& clock) : m_clock(clock) {
-    check_tls(mbedtls_ssl_cookie_setup(m_context.get(), draw_random, &random), setup_failure);
-    mbedtls_ssl_cookie_set_timeout(m_context.get(), static_cast<unsigned long>(lifetime.count()));
+    random.get_bytes(m_key.data(), m_key.size());
+}
+
+Dtls_Cookies::~Dtls_Cookies() {
+    mbedtls_platform_zeroize(m_key.data(), m_key.size());
 }
 
 int Dtls_Cookies::write_cookie(void* cookies, unsigned char** end, unsigned char* limit, const unsigned char* identity,
                                std::size_t identity_size) {
-    return mbedtls_ssl_cookie_write(static_cast<Dtls_Cookies*>(cookies)->m_context.get(), end, limit, identity,
-                                    identity_size);
+    const Bytes cookie = static_cast<const Dtls_Cookies*>(cookies)->write({identity, identity_size});
+    if (static_cast<std::size_t>(limit - *end) < cookie.size()) return MBEDTLS_ERR_SSL_BUFFER_TOO_SMALL;
+    *end = std::ranges::copy(cookie, *end).out;
+    return 0;
 }
 
 int Dtls_Cookies::check_cookie(void* cookies, const unsigned char* cookie, std::size_t cookie_size,
@@ -58,40 +64,87 @@ Bytes client_transport_id(const ZV_Endpoint_Both& peer) {
     return identity;
 }
 
-Bytes Dtls_Cookies::write(const ZV_Endpoint_Both& peer) {
-    constexpr std::size_t largest_cookie = 255;
-    const Bytes identity = client_transport_id(peer);
-    Bytes cookie(largest_cookie);
-    unsigned char* end = cookie.data();
-    check_tls(mbedtls_ssl_cookie_write(m_context.get(), &end, cookie.data() + cookie.size(), identity.data(),
-                                       identity.size()),
-              "failed to write a cookie");
-    cookie.resize(static_cast<std::size_t>(end - cookie.data()));
+Bytes Dtls_Cookies::write(Byte_View identity) const {
+    Bytes cookie;
+    Byte_Writer writer(cookie);
+    writer.big_endian(static_cast<std::uint64_t>(m_clock.now().time_since_epoch().count()));
+    writer.bytes(mac(cookie, identity));
     return cookie;
+}
+
+Dtls_Cookies::Mac Dtls_Cookies::mac(Byte_View time, Byte_View identity) const {
+    Bytes message = to_bytes(time);
+    Byte_Writer(message).bytes(identity);
+    std::array<std::uint8_t, 32> digest;
+    check_tls(mbedtls_md_hmac(mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), m_key.data(), m_key.size(), message.data(),
+                              message.size(), digest.data()),
+              "failed to write a cookie");
+    Mac mac;
+    std::copy_n(digest.begin(), mac.size(), mac.begin());
+    return mac;
+}
+
+std::optional<Clock::time_point> Dtls_Cookies::written(Byte_View cookie, Byte_View identity) const {
+    Byte_Reader reader(cookie);
+    const Byte_View time = reader.take(sizeof(std::uint64_t));
+    const Byte_View shown = reader.take_rest();
+    if (!reader.ok() || shown.size() != std::tuple_size_v<Mac>) return std::nullopt;
+    const Mac expected = mac(time, identity);
+    std::uint8_t difference = 0; // in constant time, which tells a forger nothing of the MAC
+    for (std::size_t at = 0; at < expected.size(); ++at) difference |= expected[at] ^ shown[at];
+    if (difference != 0) return std::nullopt;
+    const auto ticks = static_cast<Clock::duration::rep>(Byte_Reader(time).big_endian<std::uint64_t>());
+    return Clock::time_point(Clock::duration(ticks));
 }
 
 bool Dtls_Cookies::is_valid(Byte_View cookie, Byte_View identity) {
     if (cookie.empty()) return false;
-    const bool is_fresh =
-        mbedtls_ssl_cookie_check(m_context.get(), cookie.data(), cookie.size(), identity.data(), identity.size()) == 0;
+    const Clock::time_point now = m_clock.now();
+    const auto time = written(cookie, identity);
+    const bool is_fresh = time && *time <= now && now - *time <= lifetime;
     std::string key(text_of(identity));
     key += text_of(cookie);
-    const Clock::time_point now = m_clock.now();
 
     const std::lock_guard lock(m_mutex);
+    forget(now);
+    const auto remembered = m_remembered.find(key);
+    if (!is_fresh) return remembered != m_remembered.end() && remembered->second > now;
+    if (remembered == m_remembered.end()) keep(std::move(key), now + remembered_for);
+    return true;
+}
+
+void Dtls_Cookies::remember(Byte_View cookie, const ZV_Endpoint_Both& peer) {
+    const Bytes identity = client_transport_id(peer);
+    const auto time = written(cookie, identity);
+    if (!time) return;
+    const Clock::time_point now = m_clock.now();
+    const Clock::time_point until = std::min(now + remembered_for, *time + longest_use);
+    std::string key(text_of(identity));
+    key += text_of(cookie);
+
+    const std::lock_guard lock(m_mutex);
+    forget(now);
+    if (until > now) keep(std::move(key), until);
+}
+
+void Dtls_Cookies::forget(Clock::time_point now) {
     while (!m_forgetting.empty() && m_forgetting.front().first <= now) {
-        m_remembered.erase(m_forgetting.front().second);
+        const auto remembered = m_remembered.find(m_forgetting.front().second);
+        if (remembered != m_remembered.end() && remembered->second <= now) m_remembered.erase(remembered);
         m_forgetting.pop_front();
     }
-    if (!is_fresh) return m_remembered.contains(key);
-    if (m_remembered.try_emplace(key, now + remembered_for).second) {
-        if (m_forgetting.size() == most_remembered) {
-            m_remembered.erase(m_forgetting.front().second);
-            m_forgetting.pop_front();
-        }
-        m_forgetting.emplace_back(now + remembered_for, std::move(key));
+}
+
+void Dtls_Cookies::keep(std::string key, Clock::time_point until) {
+    if (m_forgetting.size() == most_remembered) {
+        const auto& [oldest_until, oldest] = m_forgetting.front();
+        const auto remembered = m_remembered.find(oldest);
+        if (remembered != m_remembered.end() && remembered->second == oldest_until) m_remembered.erase(remembered);
+        m_forgetting.pop_front();
     }
-    return true;
+    Clock::time_point& remembered = m_remembered[key];
+    remembered = std::max(remembered, until);
+    m_forgetting.emplace_back(until, std::move(key));
 }
 
 Dtls_Configuration::Dtls_Configuration(Certificate& certificate, Dtls_Cookies& cookies, Random& random) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <mbedtls/ssl.h>
-#include <mbedtls/ssl_cookie.h>
 #include <mbedtls/timing.h>
 
 #include <array>
@@ -30,19 +29,26 @@ Bytes client_transport_id(const ZV_Endpoint_Both& peer);
 /// The key behind HelloVerify cookies, with which a peer shows that it receives at the address it claims. Any thread
 /// may use it.
 ///
-/// A browser does not answer a second HelloVerifyRequest, so its cookie must stay good while it repeats its hello. A
-/// cookie lives as long as a login waits for its browser's next step: on a lossy link the hello with the cookie may
-/// be lost, and repeated, for seconds. A peer that has shown one in time may show it again for as long: a browser
-/// whose hello found no place, or whose place was taken, repeats that hello with its old cookie. Such a hello is then
-/// answered when there is a place for it, and otherwise left unanswered.
+/// A cookie holds the time when it was written and a MAC of that time and of the peer's transport identity, so it
+/// lives exactly as long as the clock says. A browser does not answer a second HelloVerifyRequest, so its cookie must
+/// stay good while it repeats its hello. A cookie lives as long as a login waits for its browser's next step: on a
+/// lossy link the hello with the cookie may be lost, and repeated, for seconds. A peer that has shown one in time may
+/// show it again for as long: a browser whose hello found no place repeats that hello with its old cookie. So may a
+/// browser whose login gave way before its turn, for as long again after that (`remember`). Such a hello is then
+/// answered when there is a place for it, and otherwise left unanswered. No cookie is taken after `longest_use`.
 class Dtls_Cookies {
 public:
     static constexpr std::chrono::seconds lifetime{10};
     static constexpr std::chrono::seconds remembered_for{10};
+    /// A login waits at most as long for its turn as for any other step, and then its cookie is remembered anew.
+    static constexpr std::chrono::seconds longest_use = lifetime + 2 * remembered_for;
     /// Beyond these, the oldest are forgotten first.
     static constexpr std::size_t most_remembered = 4096;
 
     explicit Dtls_Cookies(Random& random, const Clock& clock = Clock::steady());
+    ~Dtls_Cookies();
+    Dtls_Cookies(const Dtls_Cookies&) = delete;
+    Dtls_Cookies& operator=(const Dtls_Cookies&) = delete;
 
     /// For `mbedtls_ssl_conf_dtls_cookies`, with this object as their context.
     static int write_cookie(void* cookies, unsigned char** end, unsigned char* limit, const unsigned char* identity,
@@ -50,24 +56,39 @@ public:
     static int check_cookie(void* cookies, const unsigned char* cookie, std::size_t cookie_size,
                             const unsigned char* identity, std::size_t identity_size);
 
-    /// The cookie that mbedtls would send to the peer now. Throws std::runtime_error.
-    Bytes write(const ZV_Endpoint_Both& peer);
+    /// The cookie that mbedtls would send to the peer now.
+    Bytes write(const ZV_Endpoint_Both& peer) const { return write(client_transport_id(peer)); }
 
     /// Whether mbedtls would take the cookie from the peer now, or took it from the same peer lately.
     bool is_valid(Byte_View cookie, const ZV_Endpoint_Both& peer) {
         return is_valid(cookie, client_transport_id(peer));
     }
 
+    /// Takes a cookie that the peer has shown again for `remembered_for` from now, within its `longest_use`: the login
+    /// that it began gave way before it was answered, and its browser will repeat the hello.
+    void remember(Byte_View cookie, const ZV_Endpoint_Both& peer);
+
 private:
+    using Mac = std::array<std::uint8_t, 24>;
+
+    Bytes write(Byte_View identity) const;
+    Mac mac(Byte_View time, Byte_View identity) const;
+    /// Whether the cookie is ours, written for this identity; and if so, when.
+    std::optional<Clock::time_point> written(Byte_View cookie, Byte_View identity) const;
     bool is_valid(Byte_View cookie, Byte_View identity);
 
+    // These need the lock.
+    void forget(Clock::time_point now);
+    void keep(std::string key, Clock::time_point until);
+
     const Clock& m_clock;
-    Mbedtls_Object<mbedtls_ssl_cookie_ctx, mbedtls_ssl_cookie_init, mbedtls_ssl_cookie_free> m_context;
+    std::array<std::uint8_t, 32> m_key;
 
     std::mutex m_mutex; ///< Guards what follows.
     /// Until when each identity and cookie that were taken are taken again, by the two together.
     std::unordered_map<std::string, Clock::time_point> m_remembered;
-    std::deque<std::pair<Clock::time_point, std::string>> m_forgetting; ///< The same, the first to be forgotten first.
+    /// The same, in the order of their memories' beginnings; one may be lengthened, and is then here twice.
+    std::deque<std::pair<Clock::time_point, std::string>> m_forgetting;
 };
 
 /// What the connections that show one certificate share. Its arguments must outlive it.

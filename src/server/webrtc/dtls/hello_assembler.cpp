@@ -212,4 +212,16 @@ bool is_client_hello(Byte_View datagram) {
     return datagram.size() >= smallest && read_hello_record(reader) && reader.at_end();
 }
 
+Byte_View hello_cookie(Byte_View hello) {
+    Byte_Reader record(hello);
+    const auto message = read_hello_record(record);
+    if (!message) return {};
+    constexpr std::size_t version_size = 2;
+    Byte_Reader body(message->message);
+    body.skip(handshake_header_size - 1 + version_size + random_size);
+    body.skip(body.byte());
+    const Byte_View cookie = body.take(body.byte());
+    return body.ok() ? cookie : Byte_View{};
+}
+
 } // namespace com::zentravox::server::webrtc

@@ -69,4 +69,7 @@ private:
 /// Whether the datagram is one record that holds a ClientHello of a plausible size.
 bool is_client_hello(Byte_View datagram);
 
+/// The cookie of a whole ClientHello record, which may be empty.
+Byte_View hello_cookie(Byte_View hello);
+
 } // namespace com::zentravox::server::webrtc

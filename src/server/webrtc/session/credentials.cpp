@@ -96,10 +96,11 @@ p256::Key_Pair parse_server_identity(const Cryptlib& cryptlib, std::string_view 
     return identity;
 }
 
-Credentials::Credentials(Variables& properties, std::size_t login_signers)
+Credentials::Credentials(Variables& properties, std::size_t login_signers, const Clock& clock)
     : cryptlib(seed_generator()),
       main_certificate(stored_certificate(properties, random)),
       login_certificate(keys::web_login_certificate(), keys::web_login_key(), random, login_signers),
-      identity(parse_server_identity(cryptlib, properties.getVariableAsString(VIRTUALSERVER_KEYPAIR))) {}
+      identity(parse_server_identity(cryptlib, properties.getVariableAsString(VIRTUALSERVER_KEYPAIR))),
+      cookies(random, clock) {}
 
 } // namespace com::zentravox::server::webrtc

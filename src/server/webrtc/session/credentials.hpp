@@ -19,7 +19,8 @@ p256::Key_Pair parse_server_identity(const Cryptlib& cryptlib, std::string_view 
 struct Credentials {
     /// Gives the properties a certificate if they have none. Throws std::runtime_error.
     /// @param login_signers  How many login handshakes may sign at once.
-    explicit Credentials(Variables& properties, std::size_t login_signers = 1);
+    /// @param clock  By which cookies live. It must outlive them.
+    explicit Credentials(Variables& properties, std::size_t login_signers = 1, const Clock& clock = Clock::steady());
 
     const Cryptlib cryptlib;
     Random random{cryptlib};
@@ -27,7 +28,7 @@ struct Credentials {
     Login_Certificate login_certificate;
     const std::string main_fingerprint = main_certificate.fingerprint();
     const p256::Key_Pair identity;
-    Dtls_Cookies cookies{random};
+    Dtls_Cookies cookies;
     const Dtls_Configuration login_configuration{login_certificate, cookies, random};
     const Dtls_Configuration main_configuration{main_certificate, cookies, random};
 };

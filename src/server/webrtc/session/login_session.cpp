@@ -5,19 +5,25 @@
 
 namespace com::zentravox::server::webrtc {
 
+// A login waits for its turn no longer than for any other step, and its browser may come back as long after that.
+static_assert(Dtls_Cookies::lifetime + Server::idle_limit + Passed_Over_Peers::memory <= Dtls_Cookies::longest_use);
+static_assert(Passed_Over_Peers::memory <= Dtls_Cookies::remembered_for);
+
 Login_Session::Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place, const Strand& strand,
-                             Login_Turns& turns)
-    : Session(server, strand), m_place(std::move(place)), m_opened(server->clock().now()), m_turns(turns) {}
+                             Login_Turns& turns, Byte_View cookie)
+    : Session(server, strand),
+      m_place(std::move(place)),
+      m_cookie(to_bytes(cookie)),
+      m_opened(server->clock().now()),
+      m_turns(turns) {}
 
 std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>& server, Login_Quota::Place place,
-                                                   const Strand& strand, Login_Turns& turns) {
-    const auto session = std::make_shared<Login_Session>(server, std::move(place), strand, turns);
-    // One passed over before its turn has cost nothing yet, and its browser will repeat its hello.
+                                                   const Strand& strand, Login_Turns& turns, Byte_View cookie) {
+    const auto session = std::make_shared<Login_Session>(server, std::move(place), strand, turns, cookie);
     session->m_place.on_give_way([weak = std::weak_ptr(session)] {
         const auto crowded = weak.lock();
         if (!crowded) return;
-        if (!crowded->m_has_had_turn)
-            crowded->server().passed_over().add(crowded->route().peer, crowded->server().clock().now());
+        if (!crowded->m_has_had_turn) crowded->pass_over();
         crowded->close();
     });
     session->hold_back();
@@ -31,6 +37,7 @@ void Login_Session::take_turn() {
 }
 
 void Login_Session::onConnected() {
+    m_has_shaken_hands = true;
     m_place.renew();
 }
 
@@ -43,13 +50,24 @@ void Login_Session::on_progress() {
 
 // On a lossy link the browser's SCTP may back its resends off for longer than the idle limit, while its checks still
 // come: they show that it is there, though not that it moves on, so they keep it from being swept but renew no place.
+// Anyone may send a check with the credentials of logins, and write any address on it, so only a login whose
+// handshake is over is kept: one whose browser has answered from that endpoint. Until then each step of the browser
+// shows it, and a login that is held back for its turn, or whose browser has vanished, ends at the idle limit.
 void Login_Session::on_login_check() {
-    if (server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
+    if (m_has_shaken_hands && server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
 }
 
 void Login_Session::hurry() {
     m_place.renew();
     if (!m_is_hurried.exchange(true)) m_turns.hurry(std::static_pointer_cast<Login_Session>(shared_from_this()));
+}
+
+// One passed over before its turn has cost nothing yet. Its browser's next hello, with the cookie that it had shown,
+// is hurried to its turn; were the cookie taken no longer by then, the browser would be asked for another, which it
+// does not answer.
+void Login_Session::pass_over() {
+    server().passed_over().add(route().peer, server().clock().now());
+    server().credentials().cookies.remember(m_cookie, route().peer);
 }
 
 void Login_Session::on_end() {

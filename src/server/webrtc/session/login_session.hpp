@@ -16,17 +16,18 @@ namespace com::zentravox::server::webrtc {
 /// delivered, if it has one.
 class Login_Session final : public Session {
 public:
-    /// How long a login may last, however its browser moves on. One whose browser shows neither progress nor its
-    /// connectivity checks for `Server::idle_limit` ends sooner.
+    /// How long a login may last, however its browser moves on. One whose browser shows no progress for
+    /// `Server::idle_limit` ends sooner, unless its handshake is over and connectivity checks come from its endpoint.
     static constexpr std::chrono::seconds longest_login{30};
 
     /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
     /// It waits for its turn among those of its lane.
+    /// @param cookie  What the hello that opens it showed.
     static std::shared_ptr<Login_Session> open(const std::shared_ptr<Server>& server, Login_Quota::Place place,
-                                               const Strand& strand, Login_Turns& turns);
+                                               const Strand& strand, Login_Turns& turns, Byte_View cookie);
 
     Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place, const Strand& strand,
-                  Login_Turns& turns);
+                  Login_Turns& turns, Byte_View cookie);
 
     /// Its browser is there, and waits: it keeps its place, and takes its turn before the others of its lane that have
     /// shown nothing since their hellos.
@@ -39,6 +40,8 @@ public:
     void on_login_check() override;
 
 private:
+    /// Its place has been taken before its turn came. Its browser repeats its hello until it is answered.
+    void pass_over();
     /// Gives its place back.
     void on_end() override;
     void on_progress() override;
@@ -54,10 +57,12 @@ private:
 
     std::optional<Login_Exchange> m_exchange;
     Login_Quota::Place m_place;
+    const Bytes m_cookie;
     const Clock::time_point m_opened;
     Login_Turns& m_turns;
     std::atomic<bool> m_has_had_turn = false;
     std::atomic<bool> m_is_hurried = false;
+    std::atomic<bool> m_has_shaken_hands = false;
 };
 
 } // namespace com::zentravox::server::webrtc

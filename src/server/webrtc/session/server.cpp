@@ -28,7 +28,7 @@ Server::Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::share
       m_clock(clock),
       m_server_id(owner.getServerID()),
       m_command_strand(m_socket.io.get_executor()),
-      m_credentials(owner, login_lane_count()),
+      m_credentials(owner, login_lane_count(), m_clock),
       m_owner(owner),
       m_logins(m_clock, login_places),
       m_idle_timer(sweep_period_ms, "webrtc::Server", [this](std::uint64_t) { sweepIdleSessions(); }) {
@@ -154,7 +154,8 @@ bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) 
     if (!place) return true;
     const std::string network = place.network();
     Login_Lane& lane = quietest_lane();
-    const auto session = Login_Session::open(shared_from_this(), std::move(place), lane.strand, lane.turns);
+    const auto session =
+        Login_Session::open(shared_from_this(), std::move(place), lane.strand, lane.turns, hello_cookie(datagram));
     if (!session->associate(std::move(context), origin)) return true;
     const bool is_idle = lane.turns.add(network, session);
     if (m_passed_over.take(origin.peer, m_clock.now())) session->hurry();
