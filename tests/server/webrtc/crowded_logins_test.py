@@ -236,7 +236,7 @@ class CrowdedLogins(ServerPort):
 
     @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
     def test_browsers_behind_one_far_address_log_in_while_newcomers_from_many_networks_churn(self):
-        rates = [int(rate) for rate in os.environ.get("ZVX_CHURN_RATES", "100").split(",")]
+        rates = [int(rate) for rate in os.environ.get("ZVX_CHURN_RATES", "100,500").split(",")]
         for rate in rates:
             with self.subTest(rate=rate):
                 port = self.start_server("0.0.0.0", slots=32)

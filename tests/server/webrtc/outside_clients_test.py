@@ -31,6 +31,12 @@ USERNAME, INTEGRITY, ERROR_CODE, MAPPED_ADDRESS, FINGERPRINT = 0x6, 0x8, 0x9, 0x
 OWN_NETWORK = "ZVX_OWN_NETWORK"
 CROWDED_NETWORK, OTHER_NETWORK = "2001:db8:1::", "2001:db8:2::"
 SITE, WIDE_NETWORK = "2001:db8:3::/56", "2001:db8:4::/48"
+# Where nearly every address is a /48 of its own.
+MANY_IPV6_NETWORKS = "2001:db8:8000::/33"
+# Chromium gathers no IPv6 candidate on the loopback device, whichever addresses it has, so a browser reaches the
+# server over IPv6 only from another device: one end of a pair of virtual Ethernet devices, where the network has them.
+BROWSERS_DEVICE_ADDRESS = "2001:db8:5::1"
+IPV6_BROWSERS = "ZVX_IPV6_BROWSERS"
 IPV6_FREEBIND = 75
 
 HELLO_TABLE_SIZE = 64  # The hellos in pieces that the server keeps.
@@ -481,7 +487,9 @@ class OutsideClients(ServerPort):
 
 
 def in_a_network_of_its_own():
-    """Runs this script again in a network namespace of its own, where the loopback device may have other addresses.
+    """Runs this script again in a network namespace of its own, where the loopback device may have other addresses,
+    and browsers have a device for IPv6. That device carries nothing: every address of the namespace is its own, so
+    datagrams between them go by the loopback device.
 
     Where that is not allowed, the script goes on here and skips what needs it."""
     if os.environ.get(OWN_NETWORK) or subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
@@ -489,8 +497,17 @@ def in_a_network_of_its_own():
     setup = [["ip", "link", "set", "lo", "up"]]
     setup += [["ip", "-6", "addr", "add", f"{CROWDED_NETWORK}{number:x}/128", "dev", "lo", "nodad"] for number in range(1, 65)]
     setup += [["ip", "-6", "addr", "add", f"{OTHER_NETWORK}1/128", "dev", "lo", "nodad"]]
-    setup += [["ip", "-6", "route", "add", "local", network, "dev", "lo", "table", "local"] for network in (SITE, WIDE_NETWORK)]
-    script = " && ".join(" ".join(command) for command in setup) + ' && exec "$@"'
+    setup += [["ip", "-6", "route", "add", "local", network, "dev", "lo", "table", "local"]
+              for network in (SITE, WIDE_NETWORK, MANY_IPV6_NETWORKS)]
+    browsers_device = [
+        ["ip", "link", "add", "zvx0", "type", "veth", "peer", "name", "zvx1"],
+        ["ip", "link", "set", "zvx0", "up"],
+        ["ip", "link", "set", "zvx1", "up"],
+        ["ip", "-6", "addr", "add", f"{BROWSERS_DEVICE_ADDRESS}/64", "dev", "zvx0", "nodad"],
+        ["export", f"{IPV6_BROWSERS}=1"],
+    ]
+    script = " && ".join(" ".join(command) for command in setup)
+    script += " && { { " + " && ".join(" ".join(command) for command in browsers_device) + '; } 2>/dev/null; exec "$@"; }'
     os.execvpe("unshare", ["unshare", "-n", "sh", "-c", script, "-", sys.executable, "-B", *sys.argv], {**os.environ, OWN_NETWORK: "1"})
 
 
