@@ -116,6 +116,19 @@ float novelty_bonus(float novelty) {
 constexpr double dying_away_share = 0.04;
 constexpr std::size_t dying_away_frames = 2 * Voice_Detector::analysis_frames;
 
+/// A key's click and the knock as it bottoms out a few milliseconds later repeat one another as two periods of a voice
+/// do, but only once. Where the sound last repeated, at least a tenth as strongly as anywhere, lies further back than
+/// its newest period, or 10 ms, and 2.5 ms more, it has stopped repeating, which a voice never does while it is voiced.
+constexpr float last_repeat_share = 0.1F;
+constexpr std::size_t last_repeat_slack = Voice_Detector::analysis_rate / 400;
+/// Such a knock, when it comes while a talk is held, repeats a click that followed quiet, where the pulses of a voice
+/// follow one another: before the period that its latest strong repeat, half as strong as the strongest, repeats, the
+/// sound is 15 dB weaker. A voice's first syllable after a pause begins so too, and counts as soon as it repeats
+/// again. The periods are taken to end half a millisecond before their pulses, which the whitening spreads a little.
+constexpr float strong_repeat_share = 0.5F;
+constexpr double quiet_before_share = 0.03;
+constexpr std::size_t pulse_lead = 2;
+
 /// A microphone's offset is no sound. The blocker passes all above 10 Hz.
 constexpr float offset_pole = 0.985F;
 
@@ -333,6 +346,9 @@ float Voice_Detector::unless_steady(float probability) {
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
     if (m_novelty < needed || m_a_known_note) probability = 0;
+    // What the detector learns of pitches and machines is the same either way; only its verdict changes.
+    const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
+    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk)) probability = 0;
     m_blocks_since_voice = probability >= as_likely_as_not ? 0 : m_blocks_since_voice + 1;
     return probability;
 }
@@ -408,6 +424,39 @@ float Voice_Detector::novelty_bonus_share(double power) const {
     return std::max(masked, ramp(m_shaped, flat_gain_db, shaped_gain_db));
 }
 
+Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
+    const std::size_t before_now = residual_length - compared;
+    static_assert(residual_length - compared >= 2 * longest_period + pulse_lead,
+                  "the periods reach before the residual");
+    std::array<float, compared> products;
+    for (std::size_t i = 0; i < compared; ++i) {
+        products[i] = m_residual[before_now + i] * m_residual[before_now + i - period];
+    }
+    const float strongest = *std::ranges::max_element(products);
+    if (strongest <= 0) return Repeat::going_on;
+    const auto since = [&](float share) {
+        const auto last = std::find_if(products.rbegin(), products.rend(),
+                                       [&](float product) { return product >= share * strongest; });
+        return static_cast<std::size_t>(last - products.rbegin());
+    };
+    if (since(last_repeat_share) > std::max(period, analysis_frames) + last_repeat_slack) return Repeat::stopped;
+    // The period that the latest strong repeat repeats, and the one before it, each ending a little before its pulse.
+    const std::size_t end = before_now + compared - 1 - since(strong_repeat_share) - pulse_lead;
+    const auto energy = [&](std::size_t to) {
+        const auto from = m_residual.begin() + static_cast<std::ptrdiff_t>(to - period);
+        return std::inner_product(from, from + static_cast<std::ptrdiff_t>(period), from, 0.0);
+    };
+    return energy(end - period) < quiet_before_share * energy(end) ? Repeat::just_begun : Repeat::going_on;
+}
+
+float Voice_Detector::no_period() {
+    m_voiced_period = 0;
+    m_novelty = 0;
+    m_pitch = 0;
+    m_repeat = Repeat::going_on;
+    return 0;
+}
+
 bool Voice_Detector::dies_away() const {
     const auto latest = std::span(m_sound).last<2 * dying_away_frames>();
     const auto energy = [](std::span<const float> sound) {
@@ -419,27 +468,11 @@ bool Voice_Detector::dies_away() const {
 float Voice_Detector::periodicity() {
     const auto latest = std::span(m_sound).last<window>();
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
-    if (power < quietest_power) {
-        m_voiced_period = 0;
-        m_novelty = 0;
-        m_pitch = 0;
-        return 0;
-    }
-    if (dies_away()) {
-        m_voiced_period = 0;
-        m_novelty = 0;
-        m_pitch = 0;
-        return 0;
-    }
+    if (power < quietest_power || dies_away()) return no_period();
     std::array<float, whole_groups_of_lags(shortest_period / 2)> short_lags{};
     correlate(m_residual, compared, 1, short_lags);
     for (std::size_t lag = 1; lag <= shortest_period / 2; ++lag) {
-        if (std::abs(short_lags[lag - 1]) >= single_sine_correlation) {
-            m_voiced_period = 0;
-            m_novelty = 0;
-            m_pitch = 0;
-            return 0;
-        }
+        if (std::abs(short_lags[lag - 1]) >= single_sine_correlation) return no_period();
     }
     // The peak's neighbours are needed too, one lag either side.
     constexpr std::size_t first_lag = shortest_period - 1, last_lag = longest_period + 1;
@@ -466,12 +499,14 @@ float Voice_Detector::periodicity() {
             m_voiced_period = continued >= voiced_correlation ? near.lag : 0;
             m_novelty = near.novelty;
             m_pitch = near.fundamental;
+            m_repeat = latest_repeat(near.lag);
             return continued;
         }
     }
     m_voiced_period = best.height >= first_voiced_correlation ? best.lag : 0;
     m_novelty = best.novelty;
     m_pitch = best.fundamental;
+    m_repeat = latest_repeat(best.lag);
     return best.height;
 }
 

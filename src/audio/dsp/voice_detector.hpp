@@ -28,7 +28,8 @@ namespace com::zentravox::audio {
 /// so that a sound new all over, which starts after quiet, never counts more. A machine in noise, such as a vacuum
 /// cleaner, holds its pitch stiller than any voice, and counts as one only where its partials are nearly all new; so
 /// does a phone's ringtone, whose tune comes back to the same notes more exactly than any voice does. A microphone's
-/// offset and sounds that die away within milliseconds, such as keys being typed, are no voice either.
+/// offset and sounds that die away within milliseconds, such as keys being typed, are no voice either, nor is a
+/// click that a knock repeats only once, as a key's bottoming out does.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -48,6 +49,15 @@ private:
     void whiten();
     void remove_offset(std::span<float> sound);
     bool dies_away() const;
+    enum class Repeat {
+        going_on,
+        stopped,    ///< Last before its newest period, or before the newest 10 ms where the period is shorter.
+        just_begun, ///< What it repeats followed quiet.
+    };
+    /// How the sound last repeated itself with this period, in samples, within the last 30 ms.
+    Repeat latest_repeat(std::size_t period) const;
+    /// Forgets the period last found, for a block in which none counts.
+    float no_period();
     void hear_level(std::span<const float> newest);
     /// How much of the novelty bonus a period of this block gets, 0 to 1. The block's power tells how far it stands
     /// above the background.
@@ -69,8 +79,9 @@ private:
 
     std::size_t m_frames = 0;
     std::unique_ptr<webrtc::PushSincResampler> m_resampler;
-    /// The periods are compared over the last 30 ms and what lies one longest period and one sample before.
-    static constexpr std::size_t residual_length = compared + longest_period + 1;
+    /// The periods are compared over the last 30 ms and what lies one longest period and one sample before; the
+    /// period before that tells whether the sound had only just begun.
+    static constexpr std::size_t residual_length = compared + 2 * longest_period + 2;
 
     std::array<float, order + residual_length> m_sound{}; ///< Newest last.
     std::array<float, residual_length> m_residual{};      ///< The sound without its envelope.
@@ -82,6 +93,7 @@ private:
     std::array<float, 100> m_block_powers{}; ///< Of the last second, newest last.
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     float m_pitch = 0;   ///< In samples, the fundamental of the period last found, or 0 where none was sought.
+    Repeat m_repeat = Repeat::going_on; ///< How the sound last repeated with that period.
     /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.
     std::array<float, 50> m_pitches{};
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.

@@ -15,6 +15,17 @@ using test::Samples;
 
 constexpr int second = 48000;
 
+/// The sound at this peak level.
+inline Samples at_peak(const std::vector<double>& sound, double peak_dbfs) {
+    double peak = 0;
+    for (const double sample : sound) peak = std::max(peak, std::abs(sample));
+    Samples samples(sound.size());
+    const double gain = std::pow(10, peak_dbfs / 20) * 32767 / peak;
+    std::ranges::transform(sound, samples.begin(),
+                           [&](double sample) { return static_cast<std::int16_t>(std::lround(gain * sample)); });
+    return samples;
+}
+
 /// Keys pressed and let go, eight a second: each a click of noise, a ring high up and a thud below, all dying within
 /// a few milliseconds, loudest at this peak level.
 inline Samples typing(std::size_t frames, double peak_dbfs, unsigned seed) {
@@ -35,13 +46,32 @@ inline Samples typing(std::size_t frames, double peak_dbfs, unsigned seed) {
         strike(static_cast<std::size_t>(at), 0.6 + 0.4 * uniform(random));
         strike(static_cast<std::size_t>(at + second * (0.04 + 0.04 * uniform(random))), 0.3 + 0.3 * uniform(random));
     }
-    double peak = 0;
-    for (const double sample : sound) peak = std::max(peak, std::abs(sample));
-    Samples samples(frames);
-    const double gain = std::pow(10, peak_dbfs / 20) * 32767 / peak;
-    std::ranges::transform(sound, samples.begin(),
-                           [&](double sample) { return static_cast<std::int16_t>(std::lround(gain * sample)); });
-    return samples;
+    return at_peak(sound, peak_dbfs);
+}
+
+/// Keys of a mechanical keyboard, about eight a second: each switch clicks high up, and a few milliseconds later, as
+/// far apart as two periods of a voice, the key bottoms out with a lower knock; it clicks again, more softly, as it
+/// is let go.
+inline Samples typing_that_bottoms_out(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::vector<double> sound(frames);
+    const auto knock = [&](double at_seconds, double strength, double ring_hertz, double ring_seconds) {
+        const auto at = static_cast<std::size_t>(at_seconds * second);
+        for (std::size_t i = 0; at + i < frames && i < second / 25; ++i) {
+            const double t = static_cast<double>(i) / second;
+            sound[at + i] +=
+                strength * (0.5 * (2 * uniform(random) - 1) * std::exp(-t / 0.0006) +
+                            0.7 * std::sin(2 * std::numbers::pi * ring_hertz * t) * std::exp(-t / ring_seconds));
+        }
+    };
+    for (double at = 0.04; at < static_cast<double>(frames) / second; at += 0.04 + 0.17 * uniform(random)) {
+        const double click = 1800 + 2000 * uniform(random);
+        knock(at, 1, click, 0.001 + 0.003 * uniform(random));
+        knock(at + 0.003 + 0.013 * uniform(random), 0.6, 250 + 950 * uniform(random), 0.002 + 0.004 * uniform(random));
+        knock(at + 0.05 + 0.07 * uniform(random), 0.4, 1.1 * click, 0.001 + 0.002 * uniform(random));
+    }
+    return at_peak(sound, peak_dbfs);
 }
 
 } // namespace com::zentravox::audio::room_sounds

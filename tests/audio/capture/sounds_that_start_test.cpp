@@ -158,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         Starting_Sound{"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed); }, 1},
         Starting_Sound{"TypingOnAMechanicalKeyboard",
-                       [](auto frames, unsigned seed) { return room_sounds::typing(frames, -15, seed); }, 1}),
+                       [](auto frames, unsigned seed) { return room_sounds::typing(frames, -15, seed); }, 1},
+        Starting_Sound{
+            "TypingOnKeysThatBottomOut",
+            [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -15, seed); }, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

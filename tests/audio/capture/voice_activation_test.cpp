@@ -299,14 +299,25 @@ TEST(Voice_Activation, TheDetectorMeetsNoDenormalNumberInDigitalSilenceAfterASou
 #endif
 
 TEST(Voice_Activation, TypingOpensItNeverPastItsOnset) {
-    const Steady_Sound keys{"typing", -15, room_sounds::typing};
+    const Steady_Sound keyboards[]{
+        {"typing", -15, room_sounds::typing},
+        {"typing on keys that bottom out", -15, room_sounds::typing_that_bottoms_out},
+        {"typing on keys that bottom out, softly", -30, room_sounds::typing_that_bottoms_out}};
     std::vector<Openings> runs;
-    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
-        for (const bool after_words : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << (after_words ? ", after words" : ", fresh"));
-            const Openings& openings = runs.emplace_back(openings_in(keys, seed, after_words));
-            EXPECT_LE(openings.at_onset, 1);
-            EXPECT_EQ(openings.later, 0) << "it opened after its onset";
+    for (const Steady_Sound& keys : keyboards) {
+        for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+            for (const bool after_words : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << keys.name << ", seed " << seed << (after_words ? ", after words" : ", fresh"));
+                const Openings& openings = runs.emplace_back(openings_in(keys, seed, after_words));
+                EXPECT_LE(openings.at_onset, 1);
+                EXPECT_EQ(openings.later, 0) << "it opened after its onset";
+                EXPECT_TRUE(openings.silent_at_end);
+                // Right after words, three knocks may fall a period apart by chance, once, and hold their talk on.
+                if (!after_words) {
+                    EXPECT_EQ(openings.share_talking_later, 0) << "the keys held it open";
+                }
+            }
         }
     }
     record(runs);
