@@ -648,6 +648,24 @@ TEST_F(Web_Session, AStrangersCheckFromTheEndpointOfAVanishedBrowserTakesNothing
     EXPECT_EQ(holder->ice_password(), own.getParamValue("ice-pwd"));
 }
 
+// Only one who receives at an endpoint can have its cookie. A hello with the address of a connected browser's endpoint
+// on it, with no cookie or with one that the server wrote for another endpoint, draws no more than a
+// HelloVerifyRequest to that endpoint.
+TEST_F(Web_Session, AHelloFromAForgedSourceEndsNoConnection) {
+    for (const char* address : {"203.0.113.1", "198.51.100.7"}) {
+        // Its hellos: without a cookie, and with its own.
+        Memory_Browser stranger(*this, address);
+        stranger.is_greeted(), stranger.is_greeted();
+        ASSERT_THAT(stranger.hellos, SizeIs(2));
+        for (const Bytes& hello : stranger.hellos) EXPECT_TRUE(web_server->handlePacket(hello, browser.origin));
+        settle();
+        EXPECT_TRUE(web_server->findSessionByEndpoint(browser.origin.peer)) << address;
+        EXPECT_THAT(request(browser), HasSubstr(R"("code":0)")) << address;
+    }
+    EXPECT_THAT(host.events, IsEmpty());
+    EXPECT_TRUE(is_connected());
+}
+
 TEST_F(Web_Session, AKickedBrowserIsToldBeforeTheClose) {
     browser.send("webrtc_answer_aliases");
     request(browser);

@@ -133,9 +133,11 @@ bool Server::handleStun(Byte_View datagram, const Packet_Origin& origin) {
     return true;
 }
 
+// On the strand of the session that gave way. The hello is whole, and needs neither the STUN responder nor the hello
+// assembler, which only the socket's thread may touch.
 void Server::reconnect(const std::shared_ptr<Session>& successor, Byte_View hello, const Packet_Origin& origin) {
     if (successor) successor->associate(make_context(m_credentials.main_configuration, origin), origin);
-    handlePacket(hello, origin);
+    route(hello, origin, findSessionByEndpoint(origin.peer));
 }
 
 bool Server::route(Byte_View datagram, const Packet_Origin& origin, const std::shared_ptr<Session>& session) {

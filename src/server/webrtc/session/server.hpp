@@ -158,7 +158,8 @@ private:
 
     std::atomic<bool> m_is_shut_down = false;
     std::atomic<std::size_t> m_lingering = 0;
-    Hello_Assembler m_hellos{m_credentials.cookies}; ///< Needs no lock: datagrams come one at a time.
+    /// Needs no lock: only the socket's thread uses it, and datagrams come to it one at a time.
+    Hello_Assembler m_hellos{m_credentials.cookies};
     Login_Quota m_logins;
     std::deque<Login_Lane> m_login_lanes;
     Passed_Over_Peers m_passed_over;

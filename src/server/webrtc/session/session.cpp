@@ -43,7 +43,10 @@ bool Session::associate(std::unique_ptr<Dtls_Context> context, const Packet_Orig
         m_sctp.emplace(Dtls_Context::maxRecordPayload(), [this] { post([this] { send_timer_output(); }); });
         m_dtls = std::move(context);
         m_route = route;
-        if (m_server->addSessionByEndpoint(route.peer, shared_from_this())) return true;
+        if (m_server->addSessionByEndpoint(route.peer, shared_from_this())) {
+            m_is_associated = true;
+            return true;
+        }
     } catch (const std::exception& failure) {
         logger.error("failed to associate session: ", failure.what());
     }

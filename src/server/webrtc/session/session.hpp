@@ -38,10 +38,9 @@ public:
     /// Ties the session to a browser's endpoint, and enters it in the server's table. A failure leaves it untied.
     bool associate(std::unique_ptr<Dtls_Context> context, const Packet_Origin& route);
 
-    bool is_associated() const {
-        const std::lock_guard lock(m_mutex);
-        return m_route.peer.get_port() != 0;
-    }
+    /// Takes no lock, since the socket's thread asks it at each connectivity check, while a handshake step may hold the
+    /// session's lock through a signature.
+    bool is_associated() const { return m_is_associated; }
 
     /// A session whose browser has checked connectivity from this session's endpoint. Should a new connection there
     /// show the cookie that proves it receives there, this session's browser is gone, and that one takes the endpoint.
@@ -149,6 +148,7 @@ private:
     std::atomic<std::size_t> m_waiting_datagrams = 0;
 
     mutable std::mutex m_mutex;
+    std::atomic<bool> m_is_associated = false; ///< Set with the lock held, once the route is.
     Packet_Origin m_route;
     std::weak_ptr<Session> m_successor;
     bool m_is_replaced = false;           ///< Then it leaves in silence: what it said would go to the new connection.
