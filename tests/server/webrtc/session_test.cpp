@@ -486,29 +486,39 @@ TEST_F(Web_Login_Places, ThatAreHalfOpenGiveWayToNewcomersLongestWaitingFirst) {
 }
 
 // A browser repeats its hello, cookie and all, until it is answered, but it does not answer a second
-// HelloVerifyRequest. Its login may give way as late as the idle limit, and its hello come back as late again.
-TEST_F(Web_Login_Places, ABrowserWhoseLoginGaveWayLateIsNotAskedForAnotherCookie) {
+// HelloVerifyRequest. Its login may wait for its turn as long as the idle limit, on a slow host, and then give way, and
+// its hello come back as late again.
+TEST_F(Web_Login_Places, ABrowserWhoseLoginEndedLateBeforeItsTurnIsNotAskedForAnotherCookie) {
     constexpr std::size_t message_type_at = 13;
     constexpr std::uint8_t server_hello = 2;
     // A cookie round, and the hello that opens a login; nothing runs the lanes' turns meanwhile.
     const auto open = [](Memory_Browser& browser) { browser.step(), browser.step(); };
-    Memory_Browser passed_over(*this, "203.0.113.1");
-    open(passed_over);
-    clock.advance(webrtc::Server::idle_limit - 1ms);
     std::list<Memory_Browser> newcomers;
-    while (newcomers.size() < places) open(newcomers.emplace_back(*this, concat("198.51.100.", newcomers.size() + 1)));
-    ASSERT_FALSE(web_server->findSessionByEndpoint(passed_over.origin.peer));
+    for (const bool is_crowded_out : {true, false}) {
+        SCOPED_TRACE(is_crowded_out ? "its place taken" : "swept");
+        Memory_Browser passed_over(*this, is_crowded_out ? "203.0.113.1" : "203.0.113.2");
+        open(passed_over);
+        if (is_crowded_out) {
+            clock.advance(webrtc::Server::idle_limit - 1ms);
+            while (newcomers.size() < places)
+                open(newcomers.emplace_back(*this, concat("198.51.100.", newcomers.size() + 1)));
+        } else {
+            clock.advance(webrtc::Server::idle_limit + 1ms);
+            web_server->sweepIdleSessions();
+        }
+        ASSERT_FALSE(web_server->findSessionByEndpoint(passed_over.origin.peer));
 
-    clock.advance(webrtc::Passed_Over_Peers::memory - 1ms);
-    const auto port = passed_over.origin.peer.get_port();
-    sent.erase(port);
-    passed_over.send_datagram(passed_over.hellos.back());
-    settle();
-    ASSERT_THAT(sent[port], Not(IsEmpty()));
-    EXPECT_EQ(sent[port].front()[message_type_at], server_hello);
-    const Browser_Login login = greet(passed_over);
-    passed_over.send(login.message());
-    EXPECT_THAT(passed_over.await(), StartsWith("serverlogin"));
+        clock.advance(webrtc::Passed_Over_Peers::memory - 1ms);
+        const auto port = passed_over.origin.peer.get_port();
+        sent.erase(port);
+        passed_over.send_datagram(passed_over.hellos.back());
+        settle();
+        ASSERT_THAT(sent[port], Not(IsEmpty()));
+        EXPECT_EQ(sent[port].front()[message_type_at], server_hello);
+        const Browser_Login login = greet(passed_over);
+        passed_over.send(login.message());
+        EXPECT_THAT(passed_over.await(), StartsWith("serverlogin"));
+    }
 }
 
 TEST_F(Web_Login_Places, AreFreeWhileAnswersWaitToArriveAndABrowserThatVanishesIsNotWaitedForLong) {

@@ -23,7 +23,6 @@ std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>
     session->m_place.on_give_way([weak = std::weak_ptr(session)] {
         const auto crowded = weak.lock();
         if (!crowded) return;
-        if (!crowded->m_has_had_turn) crowded->pass_over();
         crowded->close();
     });
     session->hold_back();
@@ -62,15 +61,16 @@ void Login_Session::hurry() {
     if (!m_is_hurried.exchange(true)) m_turns.hurry(std::static_pointer_cast<Login_Session>(shared_from_this()));
 }
 
-// One passed over before its turn has cost nothing yet. Its browser's next hello, with the cookie that it had shown,
-// is hurried to its turn; were the cookie taken no longer by then, the browser would be asked for another, which it
-// does not answer.
+// One that ends before its turn, whether its place was taken or its lane was too slow, has cost nothing yet. Its
+// browser's next hello, with the cookie that it had shown, is hurried to its turn; were the cookie taken no longer by
+// then, the browser would be asked for another, which it does not answer.
 void Login_Session::pass_over() {
     server().passed_over().add(route().peer, server().clock().now());
     server().credentials().cookies.remember(m_cookie, route().peer);
 }
 
 void Login_Session::on_end() {
+    if (!m_has_had_turn) pass_over();
     m_place.reset();
 }
 

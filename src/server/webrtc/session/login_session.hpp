@@ -40,7 +40,7 @@ public:
     void on_login_check() override;
 
 private:
-    /// Its place has been taken before its turn came. Its browser repeats its hello until it is answered.
+    /// It has ended before its turn came. Its browser repeats its hello until it is answered.
     void pass_over();
     /// Gives its place back.
     void on_end() override;
