@@ -3,11 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <set>
+#include <string_view>
 
 #include <gmock/gmock.h>
 
@@ -51,6 +53,9 @@ struct Binding {
 struct Chromium_On : Chromium, testing::WithParamInterface<Binding> {};
 
 TEST_P(Chromium_On, JoinsMovesWritesAndTalks) {
+    if (std::string_view(GetParam().reached).find(':') != std::string_view::npos && !std::getenv("ZVX_IPV6_BROWSERS")) {
+        GTEST_SKIP() << "no device for browsers over IPv6";
+    }
     Server server(32, GetParam().bound);
     const auto studio = server.create_channel("Stüdio | 1", {{CHANNEL_CODEC_IS_UNENCRYPTED, "0"}});
     User ann("Ann", server, {.channel = studio});
@@ -91,7 +96,7 @@ TEST_P(Chromium_On, JoinsMovesWritesAndTalks) {
 // Left to the routing table, the reply to 127.0.0.2 would leave from 127.0.0.1.
 INSTANTIATE_TEST_SUITE_P(All, Chromium_On,
                          testing::Values(Binding{"Loopback", "127.0.0.1", "127.0.0.1"},
-                                         Binding{"Wildcard", "0.0.0.0", "127.0.0.2"}),
+                                         Binding{"Wildcard", "0.0.0.0", "127.0.0.2"}, Binding{"Ipv6", "::1", "::1"}),
                          [](const auto& test) { return test.param.name; });
 
 TEST_F(Chromium, GetsAThousandChannels) {
