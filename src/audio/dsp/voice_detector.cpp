@@ -16,11 +16,13 @@
 namespace com::zentravox::audio {
 namespace {
 
-/// Voices are pitched between 51 and 400 Hz, and few below 60 Hz. The periods longer than 60 Hz's, a fifth more lags,
-/// give the chance peaks of a key's click more room, so they count 0.05 less.
+/// Voices are pitched between 40 and 400 Hz, and few below 60 Hz; the deepest fall below 51 Hz only as a sentence ends.
+/// The periods longer than 60 Hz's give the chance peaks of a key's click more room, and those longer than 51 Hz's
+/// the multiples of a motor's period too, so they count 0.05 less, and those 0.05 less again.
 constexpr std::size_t shortest_period = Voice_Detector::analysis_rate / 400;
 constexpr std::size_t deep_periods_from = Voice_Detector::analysis_rate / 60 + 2;
 constexpr float deep_period_handicap = 0.05F;
+constexpr std::size_t deepest_periods_from = Voice_Detector::analysis_rate / 51 + 2;
 
 /// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
 constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
@@ -481,6 +483,8 @@ float Voice_Detector::periodicity() {
     std::array<float, first_lag + searched> correlations{};
     correlate(m_residual, compared, first_lag, std::span(correlations).subspan(first_lag));
     for (std::size_t lag = deep_periods_from; lag < correlations.size(); ++lag)
+        correlations[lag] -= deep_period_handicap;
+    for (std::size_t lag = deepest_periods_from; lag < correlations.size(); ++lag)
         correlations[lag] -= deep_period_handicap;
     const float bonus_share = m_floor.has_settled() ? novelty_bonus_share(power) : 0.0F;
     const auto top = [&](std::size_t from, std::size_t to) {

@@ -74,8 +74,8 @@ private:
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
     static constexpr std::size_t compared = 3 * analysis_frames;
-    /// The deepest men's voices fall to about 51 Hz on their low syllables.
-    static constexpr std::size_t longest_period = analysis_rate / 51 + 1;
+    /// The deepest men's voices fall to about 51 Hz on their low syllables, and to about 40 Hz as a sentence ends.
+    static constexpr std::size_t longest_period = analysis_rate / 40 + 1;
 
     std::size_t m_frames = 0;
     std::unique_ptr<webrtc::PushSincResampler> m_resampler;

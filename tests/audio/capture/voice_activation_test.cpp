@@ -403,7 +403,8 @@ std::vector<int> voiced_blocks(const Samples& sound) {
 
 TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     constexpr int most_blocks = 25;
-    // The deepest of these voices falls below 60 Hz, as on the "I" that begins one of the sentences.
+    // The deepest of these voices falls below 60 Hz, as on the "I" that begins one of the sentences, and below 50 Hz as
+    // some of them end, as on "peppers."; a cut there would lose the beginning of the next.
     const char* const texts[]{"Open every window, and let the evening air come in.",
                               "Fifty six thousand people came to see the match.",
                               "Well, I have been thinking about the old house by the river.",
@@ -420,7 +421,7 @@ TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     int latest_opening = 0;
     double fewest_sent = 1;
     unsigned run = 0;
-    for (const char* voice : {"en+m1", "en+croak"}) {
+    for (const char* voice : {"en", "en+m1", "en+croak"}) {
         for (const char* text : texts) {
             const double dbfs = levels[run % std::size(levels)];
             const bool white = ++run % 2 == 0;
