@@ -15,18 +15,8 @@ from outside_clients_test import (
     DelayingRelay,
     ServerPort,
     in_a_network_of_its_own,
+    wait_for,
 )
-
-
-def wait_for(count, wanted, patience):
-    """Waits until a count reaches what is wanted, and gives up once it has not grown for so many seconds. Gives the
-    count reached."""
-    reached, since = count(), time.monotonic()
-    while reached < wanted and time.monotonic() - since < patience:
-        time.sleep(0.05)
-        if (now := count()) > reached:
-            reached, since = now, time.monotonic()
-    return reached
 
 
 @unittest.skipUnless(os.environ.get(IPV6_BROWSERS), "no device for browsers over IPv6")
@@ -43,7 +33,7 @@ class CrowdedIpv6Logins(ServerPort):
         port = self.start_server("::", slots=32)
         site = [f"2001:db8:3:{number:x}::1" for number in range(256)]
         with HelloFlood(port, addresses=site) as flood:
-            self.assertEqual(wait_for(lambda: len(flood.answered), len(site), patience=10), len(site))
+            self.assertEqual(wait_for(lambda: len(flood.answered), len(site)), len(site))
             self.assert_browsers_behind_one_far_address_log_in(port, "the site's /64s holding")
 
     def test_browsers_behind_one_address_log_in_while_newcomers_churn_from_the_64s_of_a_site_or_of_many_networks(self):

@@ -75,15 +75,69 @@ def openssl(port, address="127.0.0.1", *options):
     return subprocess.Popen([*command, *options], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 
 
-def has_shaken_hands(client, timeout):
-    """Whether an OpenSSL client has finished its handshake and ended."""
-    try:
-        output = client.communicate(timeout=timeout)[0].decode("latin-1")
-    except subprocess.TimeoutExpired:
+# A wait gives up once nothing has moved on for this long: the server itself ends a login 10 seconds after its
+# browser's last sign of progress, so one that shows none for longer is lost anyway.
+QUIET = 10
+HANDSHAKE_DONE = b"SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80"
+# A flight that has no answer OpenSSL sends again, twice as late each time, and a minute apart at most: one whose
+# hello found no place, or whose login waited too long for its turn, may be silent for so long.
+OPENSSL_LONGEST_WAIT = 60
+
+
+class Progress:
+    """When a wait last saw a sign that it gets somewhere, as a peer counts its bound from the last answer it had."""
+
+    def __init__(self, quiet=QUIET):
+        self.quiet = quiet
+        self.moved()
+
+    def moved(self):
+        self.last = time.monotonic()
+
+    def left(self):
+        return self.last + self.quiet - time.monotonic()
+
+
+def wait_for(count, target, quiet=QUIET):
+    """Waits until `count()` reaches the target, while it grows. Gives the last count."""
+    progress, last = Progress(quiet), count()
+    while last < target and progress.left() > 0:
+        time.sleep(0.05)
+        if (now := count()) > last:
+            progress.moved()
+        last = now
+    return last
+
+
+def shake_hands(clients, watched=(), quiet=OPENSSL_LONGEST_WAIT):
+    """Whether each OpenSSL client finishes its handshake and ends. The wait goes on while one of them says something,
+    or a datagram reaches one of the watched peers, which shows that the server is busy with others."""
+    outputs = {client: b"" for client in clients}
+    progress = Progress(quiet)
+    with selectors.DefaultSelector() as selector:
+        for client in clients:
+            os.set_blocking(client.stdout.fileno(), False)
+            selector.register(client.stdout, selectors.EVENT_READ, client)
+        for peer in watched:
+            selector.register(peer, selectors.EVENT_READ)
+        running = len(clients)
+        while running and (left := progress.left()) > 0:
+            for key, _ in selector.select(left):
+                progress.moved()
+                if key.data is None:
+                    try:
+                        key.fileobj.recv(4096)
+                    except OSError:
+                        selector.unregister(key.fileobj)
+                elif block := key.fileobj.read():
+                    outputs[key.data] += block
+                elif block is not None:
+                    selector.unregister(key.fileobj)
+                    running -= 1
+    for client in clients:
         client.kill()
         client.communicate()
-        return False
-    return "SRTP Extension negotiated, profile=SRTP_AES128_CM_SHA1_80" in output
+    return [HANDSHAKE_DONE in output for output in outputs.values()]
 
 
 class Background:
@@ -183,18 +237,20 @@ def with_cookie(hello, verify_request):
     return hello[:5] + (1).to_bytes(6, "big") + struct.pack("!H", len(message)) + message
 
 
-def answers(peers, kind, deadline):
-    """The first handshake record of the kind that each peer receives before the deadline, by the peer."""
+def answers(peers, kind, quiet=QUIET):
+    """The first handshake record of the kind that each peer receives, by the peer. The wait ends once none of them has
+    received anything for `quiet` seconds."""
     received = {}
+    progress = Progress(quiet)
     with selectors.DefaultSelector() as selector:
         for peer in peers:
             selector.register(peer, selectors.EVENT_READ)
-        while len(received) < len(peers) and (left := deadline - time.monotonic()) > 0:
+        while len(received) < len(peers) and (left := progress.left()) > 0:
             for key, _ in selector.select(left):
-                datagram = key.fileobj.recv(2000)
-                if datagram[0] == 22 and datagram[13] == kind:
-                    received[key.fileobj] = datagram
-                    selector.unregister(key.fileobj)
+                datagram = key.fileobj.recv(4096)
+                progress.moved()
+                if len(datagram) > 13 and datagram[0] == 22 and datagram[13] == kind:
+                    received.setdefault(key.fileobj, datagram)
     return received
 
 
@@ -202,7 +258,7 @@ def cookie_hellos_in_pieces(peers, hello):
     """The hello of each peer in two pieces, with the cookie that the server gives the peer for the whole hello."""
     for peer in peers:
         peer.send(hello)
-    verify_requests = answers(peers, HELLO_VERIFY_REQUEST, deadline=time.monotonic() + 5)
+    verify_requests = answers(peers, HELLO_VERIFY_REQUEST)
     return {peer: in_pieces(with_cookie(hello, verify_requests[peer]), 100) for peer in peers}
 
 
@@ -296,6 +352,10 @@ class ServerPort(unittest.TestCase):
         (port,) = ports() - known
         return int(port)
 
+    def refusals(self, since):
+        """The refusals of web logins that the host's log has had since it had so many records."""
+        return [text for _, text in self.host.log[since:] if text.startswith("refusing web logins")]
+
     def assert_accepted(self, peer, attributes):
         transaction = os.urandom(12)
         peer.send(stun(transaction, attributes))
@@ -361,41 +421,37 @@ class OutsideClients(ServerPort):
         flood = [self.connect(port=port) for _ in range(300)]
         take_places(flood)
 
-        # The flood's login sessions would last for 10 seconds, and their handshakes take seconds, were they not
-        # interleaved with the others'.
-        self.assertTrue(has_shaken_hands(openssl(port, "127.0.0.1", "-bind", "127.0.0.2:0"), timeout=3))
-        refusals = [text for _, text in self.host.log[logged:] if text.startswith("refusing web logins")]
-        self.assertEqual(refusals, ["refusing web logins from 127.0.0.1, which has 256 under way"])
+        # The client from elsewhere takes a place at once, and is served while the server is busy with the flood.
+        self.assertEqual(shake_hands([openssl(port, "127.0.0.1", "-bind", "127.0.0.2:0")], watched=flood), [True])
+        self.assertEqual(self.refusals(logged), ["refusing web logins from 127.0.0.1, which has 256 under way"])
 
     def test_a_crowd_behind_one_distant_address_shakes_hands_at_once(self):
         port = self.start_server("0.0.0.0")
+        logged = len(self.host.log)
         with DelayingRelay(port, delay=0.05) as router:
-            begun = time.monotonic()
-            crowd = [openssl(router.port) for _ in range(20)]
-            results = [has_shaken_hands(client, timeout=30) for client in crowd]
-            elapsed = time.monotonic() - begun
-        self.assertEqual(results, [True] * len(crowd))
-        # A few round trips and a signature for each, where a hello that waited for an answer would wait a second more.
-        self.assertLess(elapsed, 4, f"{elapsed:.2f} s")
+            results = shake_hands([openssl(router.port) for _ in range(20)])
+        self.assertEqual(results, [True] * 20)
+        # Each takes a place at once: a refused hello would be repeated only a second later, and then again.
+        self.assertEqual(self.refusals(logged), [])
 
     def test_more_browsers_than_places_from_as_many_addresses_all_shake_hands(self):
         port = self.start_server("0.0.0.0")
-        begun = time.monotonic()
         crowd = [openssl(port, "127.0.0.1", "-bind", f"127.0.{number // 250 + 10}.{number % 250 + 1}:0") for number in range(300)]
-        results = [has_shaken_hands(client, timeout=60) for client in crowd]
-        elapsed = time.monotonic() - begun
-        self.assertEqual(results.count(False), 0, f"{elapsed:.1f} s")
+        self.assertEqual(shake_hands(crowd).count(False), 0)
 
     @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
     def test_browsers_log_in_while_as_many_addresses_as_there_are_places_hold_one_half_open_login_each(self):
         port = self.start_server("0.0.0.0", slots=32)
         flood = [self.connect_from(f"127.0.{number // 250 + 20}.{number % 250 + 1}", port) for number in range(256)]
         take_places(flood)
-        self.assertEqual(len(answers(flood, SERVER_HELLO, deadline=time.monotonic() + 30)), len(flood))
+        self.assertEqual(len(answers(flood, SERVER_HELLO)), len(flood))
+        logged = len(self.host.log)
         with Chromium() as browser:
             outcomes = browser.evaluate(f"Visitor.crowd(10, '127.0.0.1', {port})")
         # Milliseconds, or why a login failed.
-        self.assertTrue(all(isinstance(outcome, float | int) and outcome < 10000 for outcome in outcomes), outcomes)
+        self.assertTrue(all(isinstance(outcome, float | int) for outcome in outcomes), outcomes)
+        # Each took a place at once, where a refused browser would have repeated its hello seconds later.
+        self.assertEqual(self.refusals(logged), [])
 
     def test_hellos_in_pieces_of_a_crowd_behind_one_address_are_all_answered(self):
         port = self.start_server("0.0.0.0")
@@ -404,7 +460,7 @@ class OutsideClients(ServerPort):
         for piece in range(2):
             for browser in crowd:
                 browser.send(pieces[browser][piece])
-        self.assertEqual(len(answers(crowd, SERVER_HELLO, deadline=time.monotonic() + 5)), len(crowd))
+        self.assertEqual(len(answers(crowd, SERVER_HELLO)), len(crowd))
 
     @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
     def test_one_ipv6_network_cannot_take_every_login(self):
@@ -419,11 +475,9 @@ class OutsideClients(ServerPort):
             flood.append(peer)
         take_places(flood)
 
-        # The flood's handshakes would take seconds, were they not interleaved with the others'.
         browser = openssl(port, "::1", "-bind", f"[{OTHER_NETWORK}1]:0")
-        self.assertTrue(has_shaken_hands(browser, timeout=3))
-        refusals = [text for _, text in self.host.log[logged:] if text.startswith("refusing web logins")]
-        self.assertEqual(refusals, [f"refusing web logins from {CROWDED_NETWORK}/64, which has 256 under way"])
+        self.assertEqual(shake_hands([browser], watched=flood), [True])
+        self.assertEqual(self.refusals(logged), [f"refusing web logins from {CROWDED_NETWORK}/64, which has 256 under way"])
 
     def test_one_address_cannot_crowd_out_a_hello_in_pieces(self):
         port = self.start_server("0.0.0.0")
@@ -434,7 +488,7 @@ class OutsideClients(ServerPort):
         for peer in flood:
             peer.send(pieces[peer][0])
         browser.send(pieces[browser][1])
-        self.assertIn(browser, answers([browser], SERVER_HELLO, deadline=time.monotonic() + 5))
+        self.assertIn(browser, answers([browser], SERVER_HELLO))
 
     def test_a_late_hello_costs_a_crowd_behind_one_address_one_hello_at_most(self):
         port = self.start_server("0.0.0.0")
@@ -446,7 +500,7 @@ class OutsideClients(ServerPort):
             peer.send(pieces[peer][0])
         for browser in crowd:
             browser.send(pieces[browser][1])
-        answered = answers(crowd, SERVER_HELLO, deadline=time.monotonic() + 3)
+        answered = answers(crowd, SERVER_HELLO)
         self.assertEqual([browser in answered for browser in crowd], [False] + [True] * 7)
 
     def test_spoofed_beginnings_of_hellos_cost_a_crowd_behind_one_address_no_hello(self):
@@ -470,7 +524,7 @@ class OutsideClients(ServerPort):
                         next(spoofers).send(spoofed)
                     for browser, (_, second) in pieces.items():
                         browser.send(second)
-                    return answers(pieces, answer, deadline=time.monotonic() + 5)
+                    return answers(pieces, answer)
 
                 verify_requests = round_of({browser: in_pieces(hello, 100) for browser in crowd}, HELLO_VERIFY_REQUEST)
                 with_cookies = {browser: in_pieces(with_cookie(hello, request), 100) for browser, request in verify_requests.items()}

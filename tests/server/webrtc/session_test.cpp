@@ -308,16 +308,20 @@ struct Web_Login_On_The_Clock : Web_Login {
     Web_Login_On_The_Clock() : Web_Login(webrtc::Login_Quota::most_places, Sctp_Time::clock) {}
 };
 
-bool carries_data(Byte_View sctp_packet) {
+bool carries_chunk(Byte_View sctp_packet, std::uint8_t type) {
     constexpr std::size_t common_header_size = 12;
-    constexpr std::uint8_t data = 0;
     for (std::size_t at = common_header_size; at + 4 <= sctp_packet.size();) {
-        if (sctp_packet[at] == data) return true;
+        if (sctp_packet[at] == type) return true;
         const std::size_t length = load_big_endian<std::uint16_t>(&sctp_packet[at + 2]);
         if (length < 4) return false;
         at += (length + 3) / 4 * 4;
     }
     return false;
+}
+
+bool carries_data(Byte_View sctp_packet) {
+    constexpr std::uint8_t data = 0;
+    return carries_chunk(sctp_packet, data);
 }
 
 // A lossy link, or a crowd waiting for its turns, may take a second or more over a handshake. Meanwhile the
@@ -353,6 +357,39 @@ TEST_F(Web_Login_On_The_Clock, AMessageLostRightAfterASlowHandshakeIsSentAgainAf
         pass(webrtc::Sctp_Association::first_timeout);
         browser.run_until([] { return true; });
         EXPECT_THAT(browser.acknowledged_channels, ElementsAre(0));
+    }
+}
+
+// A browser may go on sending while it never lets the association shut down. The places where sessions finish are
+// few, and such browsers would hold them for as long as their stacks allowed; a login's answer is of no use by then.
+TEST_F(Web_Login_On_The_Clock, AFinishingSessionEndsInTimeThoughItsBrowserGoesOnSending) {
+    const auto answered = [&](Memory_Browser& browser) {
+        const Browser_Login login = greet(browser);
+        browser.send(login.message());
+        browser.await("serverlogin");
+    };
+    const auto kicked = [&](Memory_Browser& browser) {
+        browser.check(log_in());
+        browser.connect();
+        browser.send(clientinit());
+        const ClientID id = nlohmann::json::parse(browser.await("initServer"))["payload"]["client"]["id"];
+        ASSERT_EQ(server->kickClientFromServer(std::array{id}, "go away", false), Error::ok);
+        browser.await("go away");
+    };
+    for (const auto& finish : std::initializer_list<std::function<void(Memory_Browser&)>>{answered, kicked}) {
+        Memory_Browser browser(*this);
+        constexpr std::uint8_t shutdown = 7;
+        browser.loses = [](Byte_View packet) { return carries_chunk(packet, shutdown); };
+        finish(browser);
+        std::chrono::seconds finishing{0};
+        while (web_server->findSessionByEndpoint(browser.origin.peer) && finishing < 60s) {
+            pass(1s);
+            ++finishing;
+            browser.send("still here");
+            browser.exchange();
+            settle();
+        }
+        EXPECT_EQ(finishing, webrtc::Server::idle_limit + 1s);
     }
 }
 

@@ -44,7 +44,7 @@ void Login_Session::onConnected() {
 // places, and silent ones give way first.
 void Login_Session::on_progress() {
     m_place.renew();
-    if (is_finishing() || server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
+    if (server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
 }
 
 // On a lossy link the browser's SCTP may back its resends off for longer than the idle limit, while its checks still

@@ -118,8 +118,7 @@ void Session::finish() {
     }
     // Should another thread close it meanwhile, the close below stops the count.
     m_lingers = true;
-    // The browser's last message has just come.
-    touch();
+    m_last_activity = m_server->clock().now();
     std::unique_lock lock(m_mutex);
     if (m_dtls && m_sctp->sctpShutdown() && writeDtls() && !m_sctp->has_ended()) return;
     lock.unlock();
@@ -135,7 +134,7 @@ void Session::end() {
 }
 
 void Session::touch() {
-    m_last_activity = m_server->clock().now();
+    if (!m_is_finishing) m_last_activity = m_server->clock().now();
 }
 
 void Session::post(std::function<void()> work) {

@@ -68,11 +68,13 @@ public:
     bool is_closed() const { return m_is_closed; }
 
     /// Ends the session once SCTP has delivered what was sent and both sides have shut down; or at once, if too many
-    /// others linger so. Meanwhile it takes no message and sends nothing new. A browser that shows no sign of progress
-    /// for `Server::idle_limit` is swept away. Any thread may call it.
+    /// others linger so. Meanwhile it takes no message and sends nothing new. It is swept away `Server::idle_limit`
+    /// after it began to finish, however its browser goes on, since the places where sessions linger are few. Any
+    /// thread may call it.
     void finish();
     bool is_finishing() const { return m_is_finishing; }
 
+    /// Does nothing once the session is finishing.
     void touch();
     Clock::time_point lastActivity() const { return m_last_activity; }
 
@@ -98,11 +100,9 @@ private:
     /// A datagram has come while the session was held back: its browser is there, and waits. On the receiving thread.
     virtual void on_held_back() {}
 
-    /// The browser has moved on: by a step of the handshake, or by a record that only it can make. A session that is
-    /// finishing waits for it from then on. Called with the lock held.
-    virtual void on_progress() {
-        if (m_is_finishing) touch();
-    }
+    /// The browser has moved on: by a step of the handshake, or by a record that only it can make. Called with the
+    /// lock held.
+    virtual void on_progress() {}
 
     /// What a datagram has brought about.
     struct Progress {
