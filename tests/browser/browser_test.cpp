@@ -228,6 +228,26 @@ TEST_F(Chromium, LogsInWhenItsLinkCarriesNothingButItsChecksForLongerThanALoginW
     EXPECT_TRUE(outcome[0].is_number()) << outcome;
 }
 
+// The server answers anybody's connectivity checks for logins, so a login whose server has fallen silent, its close
+// lost too, still looks connected: the page must see for itself that nothing comes.
+TEST_F(Chromium, GivesUpALoginWhoseServerHasFallenSilent) {
+    constexpr std::uint8_t first_dtls = 20, last_dtls = 63, application_data = 23;
+    Server server;
+    std::optional<std::uint16_t> login_port;
+    bool is_silent = false;
+    const Delaying_Relay router(
+        server.address(), server.port(), std::chrono::milliseconds(5),
+        [&](Delaying_Relay::Way way, std::uint16_t port, std::span<const std::uint8_t> datagram) {
+            if (!login_port) login_port = port;
+            if (port != *login_port || way != Delaying_Relay::Way::to_client) return false;
+            // From the first record after the handshake on, the server's DTLS is lost, and only its STUN comes.
+            is_silent = is_silent || datagram[0] == application_data;
+            return is_silent && datagram[0] >= first_dtls && datagram[0] <= last_dtls;
+        });
+    const Json outcome = browser.evaluate("Visitor.crowd(1, '", server.address(), "', ", router.port(), ")");
+    EXPECT_EQ(outcome, Json::array({"the server has sent nothing for 20 seconds"}));
+}
+
 TEST_F(Chromium, ACrowdBehindOneAddressLogsInOverALinkThatLosesATenthOfItsDatagramsEachWay) {
     constexpr int crowd = 10;
     Server server;

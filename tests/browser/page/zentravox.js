@@ -5,6 +5,10 @@ const OPUS_LINES = [`a=rtpmap:${OPUS} opus/48000/2`, "a=extmap:2 urn:ietf:params
 const P256 = (name) => ({ name, namedCurve: "P-256" });
 const SIGNATURE = { name: "ECDSA", hash: "SHA-256" };
 
+// The server ends a login 10 seconds after the browser's last step, and may take seconds to resend on a lossy link.
+// Beyond this without a word from it, the login is over, though its close may have been lost.
+const LOGIN_SILENCE_MS = 20000;
+
 const toBase64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
 const fromBase64 = (text) => Uint8Array.from(atob(text), (character) => character.charCodeAt(0));
 
@@ -66,6 +70,27 @@ class Link {
 
     nextMessage() {
         return this.unlessClosed(new Promise((resolve) => (this.channel.onmessage = (event) => resolve(event.data))));
+    }
+
+    /**
+     * Rejects once the server has sent nothing on this connection for so long: no message, acknowledgement or resend.
+     * Answers to connectivity checks do not count, since the server gives those of a login to anybody.
+     */
+    async silence(milliseconds) {
+        let received = -1;
+        let since = performance.now();
+        while (this.peer.connectionState !== "closed") {
+            let total = 0;
+            (await this.peer.getStats()).forEach((report) => {
+                if (report.type === "transport") total += report.bytesReceived ?? 0;
+            });
+            if (total !== received) [received, since] = [total, performance.now()];
+            if (performance.now() - since >= milliseconds) {
+                throw new Error(`the server has sent nothing for ${milliseconds / 1000} seconds`);
+            }
+            await new Promise((resolve) => setTimeout(resolve, 500));
+        }
+        return new Promise(() => {});
     }
 
     /** Adds a stream for the voice of one client, which arrives with the next negotiation. */
@@ -131,9 +156,12 @@ async function exchangeProofs(link, hello, identity) {
 
 async function logIn(server, settings, identity) {
     const link = new Link(server, { "ice-ufrag": "Login", "ice-pwd": settings.loginPassword, fingerprint: settings.loginFingerprint });
-    try {
+    const exchange = async () => {
         const [hello] = await Promise.all([link.nextMessage(), link.negotiate()]);
-        return await exchangeProofs(link, parseCommand(hello), identity);
+        return exchangeProofs(link, parseCommand(hello), identity);
+    };
+    try {
+        return await Promise.race([exchange(), link.silence(LOGIN_SILENCE_MS)]);
     } finally {
         link.peer.close();
     }
