@@ -43,19 +43,28 @@ Dtls_Cookies::~Dtls_Cookies() {
     mbedtls_platform_zeroize(m_key.data(), m_key.size());
 }
 
+// No exception may cross mbedtls.
 int Dtls_Cookies::write_cookie(void* cookies, unsigned char** end, unsigned char* limit, const unsigned char* identity,
                                std::size_t identity_size) {
-    const Bytes cookie = static_cast<const Dtls_Cookies*>(cookies)->write({identity, identity_size});
-    if (static_cast<std::size_t>(limit - *end) < cookie.size()) return MBEDTLS_ERR_SSL_BUFFER_TOO_SMALL;
-    *end = std::ranges::copy(cookie, *end).out;
-    return 0;
+    try {
+        const Bytes cookie = static_cast<const Dtls_Cookies*>(cookies)->write({identity, identity_size});
+        if (static_cast<std::size_t>(limit - *end) < cookie.size()) return MBEDTLS_ERR_SSL_BUFFER_TOO_SMALL;
+        *end = std::ranges::copy(cookie, *end).out;
+        return 0;
+    } catch (const std::exception&) {
+        return MBEDTLS_ERR_SSL_INTERNAL_ERROR;
+    }
 }
 
 int Dtls_Cookies::check_cookie(void* cookies, const unsigned char* cookie, std::size_t cookie_size,
                                const unsigned char* identity, std::size_t identity_size) {
-    const bool is_valid =
-        static_cast<Dtls_Cookies*>(cookies)->is_valid({cookie, cookie_size}, {identity, identity_size});
-    return is_valid ? 0 : -1;
+    try {
+        const bool is_valid =
+            static_cast<Dtls_Cookies*>(cookies)->is_valid({cookie, cookie_size}, {identity, identity_size});
+        return is_valid ? 0 : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 Bytes client_transport_id(const ZV_Endpoint_Both& peer) {

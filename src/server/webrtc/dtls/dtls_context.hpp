@@ -56,7 +56,7 @@ public:
     static int check_cookie(void* cookies, const unsigned char* cookie, std::size_t cookie_size,
                             const unsigned char* identity, std::size_t identity_size);
 
-    /// The cookie that mbedtls would send to the peer now.
+    /// The cookie that mbedtls would send to the peer now. Throws std::runtime_error.
     Bytes write(const ZV_Endpoint_Both& peer) const { return write(client_transport_id(peer)); }
 
     /// Whether mbedtls would take the cookie from the peer now, or took it from the same peer lately.
@@ -64,8 +64,8 @@ public:
         return is_valid(cookie, client_transport_id(peer));
     }
 
-    /// Takes a cookie that the peer has shown again for `remembered_for` from now, within its `longest_use`: the login
-    /// that it began gave way before it was answered, and its browser will repeat the hello.
+    /// Takes a cookie that the peer has shown again, for `remembered_for` from now and within its `longest_use`: the
+    /// login that it began has ended before its turn, and its browser will repeat the hello.
     void remember(Byte_View cookie, const ZV_Endpoint_Both& peer);
 
 private:
