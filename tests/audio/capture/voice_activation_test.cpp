@@ -298,30 +298,35 @@ TEST(Voice_Activation, TheDetectorMeetsNoDenormalNumberInDigitalSilenceAfterASou
 }
 #endif
 
-TEST(Voice_Activation, TypingOpensItNeverPastItsOnset) {
-    const Steady_Sound keyboards[]{
-        {"typing", -15, room_sounds::typing},
-        {"typing on keys that bottom out", -15, room_sounds::typing_that_bottoms_out},
-        {"typing on keys that bottom out, softly", -30, room_sounds::typing_that_bottoms_out}};
+// One keyboard a test, so that each stays well within its time under a sanitizer.
+struct Typing : testing::TestWithParam<Steady_Sound> {};
+
+TEST_P(Typing, OpensItAtMostAtItsFirstKeyAndNeverHoldsIt) {
+    const Steady_Sound& keys = GetParam();
     std::vector<Openings> runs;
-    for (const Steady_Sound& keys : keyboards) {
-        for (const unsigned seed : {1u, 2u, 3u, 4u}) {
-            for (const bool after_words : {false, true}) {
-                SCOPED_TRACE(testing::Message()
-                             << keys.name << ", seed " << seed << (after_words ? ", after words" : ", fresh"));
-                const Openings& openings = runs.emplace_back(openings_in(keys, seed, after_words));
-                EXPECT_LE(openings.at_onset, 1);
-                EXPECT_EQ(openings.later, 0) << "it opened after its onset";
-                EXPECT_TRUE(openings.silent_at_end);
-                // Right after words, three knocks may fall a period apart by chance, once, and hold their talk on.
-                if (!after_words) {
-                    EXPECT_EQ(openings.share_talking_later, 0) << "the keys held it open";
-                }
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        for (const bool after_words : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << keys.name << ", seed " << seed << (after_words ? ", after words" : ", fresh"));
+            const Openings& openings = runs.emplace_back(openings_in(keys, seed, after_words));
+            EXPECT_LE(openings.at_onset, 1);
+            EXPECT_EQ(openings.later, 0) << "it opened after its onset";
+            EXPECT_TRUE(openings.silent_at_end);
+            // Right after words, three knocks may fall a period apart by chance, once, and hold their talk on.
+            if (!after_words) {
+                EXPECT_EQ(openings.share_talking_later, 0) << "the keys held it open";
             }
         }
     }
     record(runs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Voice_Activation, Typing,
+                         testing::Values(Steady_Sound{"Keys", -15, room_sounds::typing},
+                                         Steady_Sound{"KeysThatBottomOut", -15, room_sounds::typing_that_bottoms_out},
+                                         Steady_Sound{"KeysThatBottomOutSoftly", -30,
+                                                      room_sounds::typing_that_bottoms_out}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Noise {
     const char* name;
