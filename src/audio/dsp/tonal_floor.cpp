@@ -64,9 +64,21 @@ struct Transform_Tables {
 
 } // namespace
 
-void Tonal_Floor::hear(std::span<const float> newest) {
+void Tonal_Floor::take(std::span<const float> newest) {
     std::shift_left(m_sound.begin(), m_sound.end(), static_cast<std::ptrdiff_t>(newest.size()));
     std::ranges::copy(newest, m_sound.end() - static_cast<std::ptrdiff_t>(newest.size()));
+}
+
+void Tonal_Floor::hear_guess(std::span<const float> newest) {
+    if (m_guessed_samples == 0) m_heard_power = m_power;
+    take(newest);
+    m_guessed_samples = window;
+    learn_from(m_heard_power);
+}
+
+void Tonal_Floor::hear(std::span<const float> newest) {
+    take(newest);
+    m_guessed_samples -= std::min(m_guessed_samples, newest.size());
 
     static const auto hann = hann_window<window>();
     static Transform_Tables tables;
@@ -80,10 +92,14 @@ void Tonal_Floor::hear(std::span<const float> newest) {
     for (std::size_t k = 1; k + 1 < bands; ++k) {
         m_power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
     }
+    learn_from(m_guessed_samples == 0 ? m_power : m_heard_power);
+}
+
+void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     auto& previous = m_previous[m_blocks_heard_all % m_previous.size()];
-    learn(m_recent, m_power, previous, recent_fall);
-    learn(m_lasting, m_power, previous, lasting_fall);
-    previous = m_power;
+    learn(m_recent, power, previous, recent_fall);
+    learn(m_lasting, power, previous, lasting_fall);
+    previous = power;
     ++m_blocks_heard_all;
     m_blocks_heard = std::min(m_blocks_heard + 1, settled_blocks);
 }

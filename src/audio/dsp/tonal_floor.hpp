@@ -18,6 +18,11 @@ public:
     /// Takes the newest samples of the sound and learns from the last window of it.
     void hear(std::span<const float> newest);
 
+    /// Takes samples that stand for sound never heard, such as what a decoder invents for lost voice. Until they have
+    /// left the window, it learns as though the last window heard whole had gone on: a guess teaches nothing, and
+    /// where it meets what was heard, the seam is no change of the sound.
+    void hear_guess(std::span<const float> newest);
+
     struct Novelty {
         float recent;  ///< Above what has sounded lately: what fell silent a tenth of a second ago is forgotten.
         float lasting; ///< Above what has sounded in the last half second, though it paused.
@@ -33,8 +38,13 @@ public:
 private:
     static constexpr std::size_t settled_blocks = 100;
 
+    void take(std::span<const float> newest);
+    void learn_from(const std::array<float, bands>& power);
+
     std::array<float, window> m_sound{}; ///< Newest last.
     std::array<float, bands> m_power{};
+    std::array<float, bands> m_heard_power{}; ///< Of the last window without a guess, once a guess has come.
+    std::size_t m_guessed_samples = 0;        ///< How many more must be heard until the window holds no guess.
     std::array<float, bands> m_recent{};
     /// The power of the last blocks, one window's worth, oldest next to be replaced.
     std::array<std::array<float, bands>, window / 40 + 1> m_previous{};

@@ -87,6 +87,10 @@ constexpr float new_voice_novelty = 0.3F;
 constexpr float held_voice_novelty = 0.05F;
 constexpr std::size_t voice_kept_blocks = 20;
 
+/// Where the sound comes back after a guess, the floor's window holds the seam for some blocks. What is new in them
+/// may be the seam's, so they keep up a voice only where one was heard up to the guess.
+constexpr std::size_t seam_blocks = (Tonal_Floor::window - 1) / Voice_Detector::analysis_frames;
+
 /// Where nearly all of the periodic sound is new even against what has sounded in the last half second, as where a
 /// voice begins in steady noise, the period counts up to 0.2 higher. The chance peaks of noise are seldom as new, and
 /// until the floor has heard a second of sound everything is new to it, so nothing counts higher before.
@@ -263,17 +267,31 @@ Voice_Detector::Voice_Detector() = default;
 
 Voice_Detector::~Voice_Detector() = default;
 
-float Voice_Detector::analyze(std::span<const float> block) {
+bool Voice_Detector::take(std::span<const float> block) {
     // At a rate like 22050 Hz a block is a little shorter than 10 ms, and is taken for 10 ms at a slightly lower rate.
-    if (!is_processable_rate(static_cast<std::uint32_t>(block.size() * blocks_per_second))) return 0;
+    if (!is_processable_rate(static_cast<std::uint32_t>(block.size() * blocks_per_second))) return false;
     if (block.size() != m_frames) {
         m_frames = block.size();
         m_resampler = std::make_unique<webrtc::PushSincResampler>(m_frames, analysis_frames);
     }
     std::shift_left(m_sound.begin(), m_sound.end(), analysis_frames);
-    const std::span newest(m_sound.data() + m_sound.size() - analysis_frames, analysis_frames);
+    const auto newest = std::span(m_sound).last<analysis_frames>();
     m_resampler->Resample(block.data(), block.size(), newest.data(), analysis_frames);
     remove_offset(newest);
+    return true;
+}
+
+void Voice_Detector::hear_guess(std::span<const float> block) {
+    if (!take(block)) return;
+    m_floor.hear_guess(std::span(m_sound).last<analysis_frames>());
+    if (m_blocks_since_guess != 0) m_voice_before_guess = m_blocks_since_voice == 0;
+    m_blocks_since_guess = 0;
+}
+
+float Voice_Detector::analyze(std::span<const float> block) {
+    if (!take(block)) return 0;
+    const auto newest = std::span(m_sound).last<analysis_frames>();
+    ++m_blocks_since_guess;
     m_floor.hear(newest);
     hear_level(newest);
     whiten();
@@ -345,7 +363,8 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
 
 float Voice_Detector::unless_steady(float probability) {
     const bool machine = sounds_like_a_machine(probability);
-    const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine;
+    const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
+    const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
     if (m_novelty < needed || m_a_known_note) probability = 0;
     // What the detector learns of pitches and machines is the same either way; only its verdict changes.

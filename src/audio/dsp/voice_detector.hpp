@@ -39,11 +39,18 @@ public:
     /// @param block  10 ms of one channel on the 16-bit scale. Its length tells the rate; an impossible one gives 0.
     float analyze(std::span<const float> block);
 
+    /// Hears 10 ms that stand for sound never heard, such as what a decoder invents for lost voice, so that what is
+    /// heard after it follows on as it would have done. Nothing is learnt from it, and it is no voice; nor can the seam
+    /// where the sound comes back keep up a voice that had fallen silent before it.
+    void hear_guess(std::span<const float> block);
+
     /// The rate at which the sound is analysed.
     static constexpr std::size_t analysis_rate = 4000;
     static constexpr std::size_t analysis_frames = analysis_rate / 100;
 
 private:
+    /// Takes 10 ms into the sound at the analysis rate; false for an impossible rate.
+    bool take(std::span<const float> block);
     /// How strongly the sound repeats with a voice's period, 0 to 1, or 0 for silence or a single sine.
     float periodicity();
     void whiten();
@@ -102,6 +109,8 @@ private:
     std::size_t m_next_note = 0;
     bool m_a_known_note = false; ///< Whether the block rings one of them again.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
+    std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;
+    bool m_voice_before_guess = false; ///< Whether the last block heard before the last guess was voice.
 };
 
 } // namespace com::zentravox::audio

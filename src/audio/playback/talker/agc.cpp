@@ -64,7 +64,11 @@ void Agc::measure(std::span<std::int16_t> chunk, int channels, int sample_rate, 
     for (std::size_t frame = 0; frame < m_meter_input.size(); ++frame) {
         m_detector_input[frame] = m_meter_input[frame] = chunk[frame * channels + measured];
     }
-    if (heard) m_meter.set(speex_request::set_agc_increment, increment_for(m_detector.analyze(m_detector_input)));
+    if (heard) {
+        m_meter.set(speex_request::set_agc_increment, increment_for(m_detector.analyze(m_detector_input)));
+    } else {
+        m_detector.hear_guess(m_detector_input);
+    }
 
     // The pre-processor only measures, on a copy: its own output would come late and coloured.
     m_meter.run(m_meter_input);

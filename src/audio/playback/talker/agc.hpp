@@ -41,8 +41,8 @@ public:
     void process(std::span<std::int16_t> chunk, int channels, int sample_rate) override;
 
     /// Measures and levels as `process` does, but keeps the detector's judgement of the last voice heard instead of
-    /// asking it. What the decoder invents for lost datagrams fades, and would teach the detector that a steady hum had
-    /// paused, so that the hum seemed new each time it returned.
+    /// asking it. The detector hears the chunk as a guess, so that a steady hum does not seem new each time it comes
+    /// back after a gap, while the gain goes on as the voice last heard would have it: a voice's gaps lift it too.
     void process_invented(std::span<std::int16_t> chunk, int channels, int sample_rate) override;
 
     /// How many dB a second the gain may rise.

@@ -50,6 +50,12 @@ protected:
         rig->decoders->notifyAboutEndOfAllTransmission(id); // Makes the connection known, as its first packet would.
     }
 
+    /// A new rig in place of the last, as for a listener who has heard nothing yet.
+    Playback_Rig& restarted() {
+        start({});
+        return *rig;
+    }
+
     /// Starts a talker whose samples all have one value.
     bool talk(Talker_Key key, std::int16_t value, int periods = 200, float volume_db = 0, bool priority = false) {
         const auto decoder = std::make_shared<Scripted_Decoder>();

@@ -1,6 +1,8 @@
 #include "engine_fixture.hpp"
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "audio/capture/capture_manager.hpp"
 #include "audio/capture/pre_process_base.hpp"
@@ -96,21 +98,43 @@ public:
     std::vector<Bytes> frames;
 };
 
-/// The first three of every fifteen datagrams are lost, one after another.
-bool lost_in_a_run(std::size_t datagram) {
-    return datagram % 15 < 3;
+/// Which of a talker's voice datagrams a link loses, a flag for each.
+using Loss_Pattern = std::vector<bool>;
+
+Loss_Pattern losing(std::size_t datagrams, const std::function<bool(std::size_t)>& lost) {
+    Loss_Pattern pattern(datagrams);
+    for (std::size_t i = 0; i < datagrams; ++i) pattern[i] = lost(i);
+    return pattern;
 }
 
-/// The listener's gain in decibels, second by second from the talker's start one period late: what is heard with the
-/// gain control on against what is heard with it off, where datagrams are lost in runs.
-std::vector<double> listener_gain(const std::function<Playback_Rig&()>& fresh_rig, const std::vector<Bytes>& frames) {
+/// The first three of every fifteen datagrams are lost, one after another.
+Loss_Pattern lost_in_runs_of_three(std::size_t datagrams) {
+    return losing(datagrams, [](std::size_t datagram) { return datagram % 15 < 3; });
+}
+
+/// About 15% of the datagrams lost in runs of 2 to 5, as on a congested link: a run starts at a datagram with a chance
+/// of 1 in 20. The same for the same seed.
+Loss_Pattern lost_in_random_runs(std::size_t datagrams, unsigned seed) {
+    std::mt19937 random(seed);
+    Loss_Pattern lost(datagrams);
+    for (std::size_t i = 0; i < datagrams; ++i) {
+        if (random() % 20 != 0) continue;
+        const std::size_t end = std::min(datagrams, i + 2 + random() % 4);
+        for (; i < end; ++i) lost[i] = true;
+    }
+    return lost;
+}
+
+/// The listener's gain in decibels over each stretch of this many samples from the talker's start one period late: what
+/// is heard with the gain control on against what is heard with it off, on a link that loses these datagrams.
+std::vector<double> listener_gain(const std::function<Playback_Rig&()>& fresh_rig, const std::vector<Bytes>& frames,
+                                  const Loss_Pattern& lost, std::size_t stretch = rate) {
     const auto listen = [&](bool agc) {
         Playback_Rig& rig = fresh_rig();
         EXPECT_EQ(rig.engine->set_config_value(rig.id, "agc", agc ? "true" : "false"), Error::ok);
         Samples heard;
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (!lost_in_a_run(i))
-                rig.receive(received_voice({frames[i], static_cast<std::uint16_t>(i), CODEC_OPUS_VOICE}, 7));
+            if (!lost[i]) rig.receive(received_voice({frames[i], static_cast<std::uint16_t>(i), CODEC_OPUS_VOICE}, 7));
             std::ranges::copy(channel_of(rig.render(), 0, 2), std::back_inserter(heard));
         }
         return heard;
@@ -118,18 +142,15 @@ std::vector<double> listener_gain(const std::function<Playback_Rig&()>& fresh_ri
     const Samples with_gain = listen(true);
     const Samples without = listen(false);
     std::vector<double> gains;
-    for (std::size_t from = frame_length; from + rate <= with_gain.size(); from += rate) {
-        gains.push_back(level_db(Sample_View(with_gain).subspan(from, rate)) -
-                        level_db(Sample_View(without).subspan(from, rate)));
+    for (std::size_t from = frame_length; from + stretch <= with_gain.size(); from += stretch) {
+        gains.push_back(level_db(Sample_View(with_gain).subspan(from, stretch)) -
+                        level_db(Sample_View(without).subspan(from, stretch)));
     }
     return gains;
 }
 
 TEST_F(Engine, the_gain_of_a_hum_that_a_client_sends_stays_when_datagrams_are_lost_in_runs) {
-    const auto fresh_rig = [&]() -> Playback_Rig& {
-        start({});
-        return *rig;
-    };
+    const auto fresh_rig = [this]() -> Playback_Rig& { return restarted(); };
     const struct {
         double fundamental;
         int harmonics;
@@ -139,7 +160,8 @@ TEST_F(Engine, the_gain_of_a_hum_that_a_client_sends_stays_when_datagrams_are_lo
             SCOPED_TRACE(testing::Message()
                          << fundamental << " Hz and " << harmonics - 1 << " harmonics at " << level << " dBFS");
             const Talking_Client talker(harmonic_buzz(9 * rate, fundamental, harmonics, rate, level));
-            const std::vector<double> gains = listener_gain(fresh_rig, talker.frames);
+            const std::vector<double> gains =
+                listener_gain(fresh_rig, talker.frames, lost_in_runs_of_three(talker.frames.size()));
             ASSERT_GE(gains.size(), 8U);
             // A sound's onset may raise the gain once, in its first second.
             for (std::size_t second = 1; second < gains.size(); ++second) {
@@ -148,10 +170,86 @@ TEST_F(Engine, the_gain_of_a_hum_that_a_client_sends_stays_when_datagrams_are_lo
         }
     }
     const Talking_Client quiet_talker(quiet_talk());
-    const std::vector<double> gains = listener_gain(fresh_rig, quiet_talker.frames);
+    const std::vector<double> gains =
+        listener_gain(fresh_rig, quiet_talker.frames, lost_in_runs_of_three(quiet_talker.frames.size()));
     ASSERT_GE(gains.size(), 8U);
     RecordProperty("quiet talker, lost in runs", std::to_string(gains.back() - gains[1]));
     EXPECT_GT(gains.back() - gains[1], 6);
+}
+
+/// A second of a quiet room, white noise at -70 dBFS, and then the sound in it.
+Samples after_a_quiet_room(const Samples& sound) {
+    Samples room = at_level(white_noise(rate + sound.size(), 1, 7), -70);
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        room[rate + i] = static_cast<std::int16_t>(std::clamp(room[rate + i] + sound[i], -32768, 32767));
+    }
+    return room;
+}
+
+struct Lossy_Link {
+    std::string name;
+    Loss_Pattern lost;
+};
+
+/// The links of the tests below, for a talker of this many datagrams: a clean one first.
+std::vector<Lossy_Link> links_for(std::size_t datagrams, unsigned random_links) {
+    std::vector<Lossy_Link> links{
+        {"a clean link", Loss_Pattern(datagrams)},
+        {"3 of every 15 lost in a run", lost_in_runs_of_three(datagrams)},
+        {"3 of every 15 lost one by one", losing(datagrams, [](std::size_t datagram) { return datagram % 5 == 3; })},
+    };
+    for (unsigned seed = 1; seed <= random_links; ++seed) {
+        links.push_back(
+            {"15% lost in runs of 2 to 5, seed " + std::to_string(seed), lost_in_random_runs(datagrams, seed)});
+    }
+    return links;
+}
+
+struct Quiet_Hum {
+    const char* name;
+    double fundamental;
+    int harmonics;
+    double dbfs;
+    unsigned random_links;
+};
+
+class Quiet_Hum_Sent_Without_Pre_Processing : public Engine, public testing::WithParamInterface<Quiet_Hum> {};
+
+TEST_P(Quiet_Hum_Sent_Without_Pre_Processing, IsRaisedAsLittleAsOnACleanLinkWhenDatagramsAreLost) {
+    const auto& [name, fundamental, harmonics, dbfs, random_links] = GetParam();
+    const auto fresh_rig = [this]() -> Playback_Rig& { return restarted(); };
+    // Sent as a client without pre-processing sends it, such as one whose user holds a key to talk.
+    const std::vector<Bytes> frames =
+        opus_frames(after_a_quiet_room(harmonic_buzz(4 * rate, fundamental, harmonics, rate, dbfs)));
+    for (const auto& [link, lost] : links_for(frames.size(), random_links)) {
+        SCOPED_TRACE(link);
+        const std::vector<double> gains = listener_gain(fresh_rig, frames, lost, rate / 2);
+        const auto highest = std::ranges::max_element(gains);
+        RecordProperty(link, std::to_string(*highest));
+        // A sound's onset may raise the gain by a step, in whole decibels, as the detector takes it for a voice.
+        EXPECT_LT(*highest, 1.5) << "from " << 0.5 * static_cast<double>(highest - gains.begin()) << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Quiet_Hum_Sent_Without_Pre_Processing,
+                         testing::Values(Quiet_Hum{"Buzz100HzOfTenHarmonicsAtMinus50dBFS", 100, 10, -50, 10},
+                                         Quiet_Hum{"Hum60HzOfSixHarmonicsAtMinus50dBFS", 60, 6, -50, 10},
+                                         Quiet_Hum{"Hum120And240HzAtMinus46dBFS", 120, 2, -46, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Engine, a_quiet_voice_sent_without_pre_processing_is_lifted_as_on_a_clean_link_when_datagrams_are_lost) {
+    const auto fresh_rig = [this]() -> Playback_Rig& { return restarted(); };
+    const std::vector<Bytes> frames = opus_frames(quiet_talk());
+    const std::vector<Lossy_Link> links = links_for(frames.size(), 3);
+    const double clean = listener_gain(fresh_rig, frames, links.front().lost).back();
+    RecordProperty("gain of the last second, " + links.front().name, std::to_string(clean));
+    EXPECT_GT(clean, 6);
+    for (const auto& [link, lost] : std::span(links).subspan(1)) {
+        SCOPED_TRACE(link);
+        const double lossy = listener_gain(fresh_rig, frames, lost).back();
+        RecordProperty("gain of the last second, " + link, std::to_string(lossy));
+        EXPECT_GT(lossy, clean - 1);
+    }
 }
 
 } // namespace
