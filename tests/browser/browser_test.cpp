@@ -245,7 +245,7 @@ TEST_F(Chromium, GivesUpALoginWhoseServerHasFallenSilent) {
             return is_silent && datagram[0] >= first_dtls && datagram[0] <= last_dtls;
         });
     const Json outcome = browser.evaluate("Visitor.crowd(1, '", server.address(), "', ", router.port(), ")");
-    EXPECT_EQ(outcome, Json::array({"the server has sent nothing for 20 seconds"}));
+    EXPECT_EQ(outcome, Json::array({"the server has sent nothing for 30 seconds"}));
 }
 
 TEST_F(Chromium, ACrowdBehindOneAddressLogsInOverALinkThatLosesATenthOfItsDatagramsEachWay) {

@@ -5,9 +5,10 @@ const OPUS_LINES = [`a=rtpmap:${OPUS} opus/48000/2`, "a=extmap:2 urn:ietf:params
 const P256 = (name) => ({ name, namedCurve: "P-256" });
 const SIGNATURE = { name: "ECDSA", hash: "SHA-256" };
 
-// The server ends a login 10 seconds after the browser's last step, and may take seconds to resend on a lossy link.
-// Beyond this without a word from it, the login is over, though its close may have been lost.
-const LOGIN_SILENCE_MS = 20000;
+// The server keeps a login 30 seconds at most. On a lossy link it may have nothing to send for long, while the
+// browser's own resends back off; but once it has sent nothing for so long, the login is over, though its close may
+// have been lost.
+const LOGIN_SILENCE_MS = 30000;
 
 const toBase64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
 const fromBase64 = (text) => Uint8Array.from(atob(text), (character) => character.charCodeAt(0));
