@@ -18,14 +18,17 @@ Login_Session::Login_Session(const std::shared_ptr<Server>& server, Login_Quota:
       m_turns(turns) {}
 
 std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>& server, Login_Quota::Place place,
-                                                   const Strand& strand, Login_Turns& turns, Byte_View cookie) {
+                                                   const Strand& strand, Login_Turns& turns, Byte_View cookie,
+                                                   std::unique_ptr<Dtls_Context> context, const Packet_Origin& route) {
     const auto session = std::make_shared<Login_Session>(server, std::move(place), strand, turns, cookie);
+    session->hold_back();
+    if (!session->associate(std::move(context), route)) return nullptr;
+    // Only now may it give way: its end reads the route, which another thread that crowds it out must find written.
     session->m_place.on_give_way([weak = std::weak_ptr(session)] {
         const auto crowded = weak.lock();
         if (!crowded) return;
         crowded->close();
     });
-    session->hold_back();
     return session;
 }
 

@@ -20,11 +20,13 @@ public:
     /// `Server::idle_limit` ends sooner, unless its handshake is over and connectivity checks come from its endpoint.
     static constexpr std::chrono::seconds longest_login{30};
 
-    /// Closes when its place gives way. It takes no datagram before `resume_handshake`.
-    /// It waits for its turn among those of its lane.
+    /// Associates the new session with the browser's endpoint, or answers null. Once it is associated, it closes when
+    /// its place gives way. It takes no datagram before `resume_handshake`. It waits for its turn among those of its
+    /// lane.
     /// @param cookie  What the hello that opens it showed.
     static std::shared_ptr<Login_Session> open(const std::shared_ptr<Server>& server, Login_Quota::Place place,
-                                               const Strand& strand, Login_Turns& turns, Byte_View cookie);
+                                               const Strand& strand, Login_Turns& turns, Byte_View cookie,
+                                               std::unique_ptr<Dtls_Context> context, const Packet_Origin& route);
 
     Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place, const Strand& strand,
                   Login_Turns& turns, Byte_View cookie);

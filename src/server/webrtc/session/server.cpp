@@ -156,9 +156,9 @@ bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) 
     if (!place) return true;
     const std::string network = place.network();
     Login_Lane& lane = quietest_lane();
-    const auto session =
-        Login_Session::open(shared_from_this(), std::move(place), lane.strand, lane.turns, hello_cookie(datagram));
-    if (!session->associate(std::move(context), origin)) return true;
+    const auto session = Login_Session::open(shared_from_this(), std::move(place), lane.strand, lane.turns,
+                                             hello_cookie(datagram), std::move(context), origin);
+    if (!session) return true;
     const bool is_idle = lane.turns.add(network, session);
     if (m_passed_over.take(origin.peer, m_clock.now())) session->hurry();
     if (is_idle) take_login_turns(lane);
