@@ -93,7 +93,7 @@ Bytes respelt(Byte_View hello, std::uint8_t record_number, std::uint8_t message_
     return hello_record(header, new_body.size(), message_number, 0, new_body);
 }
 
-Web_Rig::Web_Rig(std::size_t login_places, Sctp_Time sctp_time)
+Web_Rig::Web_Rig(std::size_t login_places, Sctp_Time sctp_time, std::size_t lingering_places)
     : stacks(sctp_time == Sctp_Time::clock ? std::make_shared<webrtc::Protocol_Stacks>(clock)
                                            : std::make_shared<webrtc::Protocol_Stacks>()) {
     plan_channel(1, 0, "channel_flag_default=1 channel_codec_is_unencrypted=0");
@@ -102,7 +102,7 @@ Web_Rig::Web_Rig(std::size_t login_places, Sctp_Time sctp_time)
         sent[route.peer.get_port()].push_back(to_bytes(datagram));
     };
     const server::net::Filtered_Socket socket{io, *server, parser, *ZV_Endpoint_Both::parse("192.0.2.1", 9987), send};
-    web_server = std::make_shared<webrtc::Server>(socket, *server, stacks, clock, login_places);
+    web_server = std::make_shared<webrtc::Server>(socket, *server, stacks, clock, login_places, lingering_places);
 }
 
 Web_Rig::~Web_Rig() {

@@ -23,8 +23,8 @@ public:
     /// What moves the timers of SCTP.
     enum class Sctp_Time { real, clock };
 
-    explicit Web_Rig(std::size_t login_places = webrtc::Login_Quota::most_places,
-                     Sctp_Time sctp_time = Sctp_Time::real);
+    explicit Web_Rig(std::size_t login_places = webrtc::Login_Quota::most_places, Sctp_Time sctp_time = Sctp_Time::real,
+                     std::size_t lingering_places = webrtc::Server::most_lingering_sessions);
     ~Web_Rig() override;
 
     /// Runs the strands and the virtual server until they have nothing to do.

@@ -49,8 +49,9 @@ TEST(Web_Stacks, LeaveNoThreadOrDescriptorAndStartAgain) {
 
 struct Web_Login : testing::Test, Web_Rig {
     explicit Web_Login(std::size_t login_places = webrtc::Login_Quota::most_places,
-                       Sctp_Time sctp_time = Sctp_Time::real)
-        : Web_Rig(login_places, sctp_time) {}
+                       Sctp_Time sctp_time = Sctp_Time::real,
+                       std::size_t lingering_places = webrtc::Server::most_lingering_sessions)
+        : Web_Rig(login_places, sctp_time, lingering_places) {}
 
     Browser_Login greet(Memory_Browser& browser) {
         browser.connect();
@@ -572,6 +573,72 @@ TEST_F(Web_Login_Places, AreFreeWhileAnswersWaitToArriveAndABrowserThatVanishesI
     for (std::size_t count = 0; count < places; ++count) EXPECT_TRUE(Memory_Browser(*this).is_greeted());
     pass(webrtc::Server::idle_limit + 1ms);
     for (const Memory_Browser& browser : answered) EXPECT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
+}
+
+/// A server where only a few sessions may linger at once.
+struct Web_Lingering_Places : Web_Login {
+    static constexpr std::size_t places = 4;
+
+    Web_Lingering_Places() : Web_Login(webrtc::Login_Quota::most_places, Sctp_Time::real, places) {}
+
+    /// A browser that logs in and never acknowledges the answer, so that its login lingers.
+    void linger(Memory_Browser& browser) {
+        browser.send(greet(browser).message());
+        browser.loses = [](Byte_View) { return true; };
+        browser.exchange();
+        settle();
+    }
+
+    bool lingers(const Memory_Browser& browser) const {
+        return web_server->findSessionByEndpoint(browser.origin.peer) != nullptr;
+    }
+};
+
+TEST_F(Web_Lingering_Places, OneAddressThatFillsThemKeepsNobodyElsesAnswerFromBeingSentAgain) {
+    std::list<Memory_Browser> strangers;
+    for (std::size_t count = 0; count < places; ++count) linger(strangers.emplace_back(*this, "203.0.113.1"));
+    ASSERT_EQ(web_server->connections_ending(), places);
+
+    Memory_Browser browser(*this, "198.51.100.1");
+    browser.send(greet(browser).message());
+    browser.exchange();
+    settle();
+    sent.clear(); // its answer is lost once
+    EXPECT_NO_THROW(browser.await("serverlogin"));
+    // The stranger's oldest gave way; the others linger on.
+    EXPECT_FALSE(lingers(strangers.front()));
+    for (auto stranger = std::next(strangers.begin()); stranger != strangers.end(); ++stranger)
+        EXPECT_TRUE(lingers(*stranger));
+    browser.await_close();
+    EXPECT_EQ(web_server->connections_ending(), places - 1);
+
+    // A free place goes to anybody, and once all are taken, an address that lingers most takes nobody's.
+    linger(strangers.emplace_back(*this, "203.0.113.1"));
+    EXPECT_TRUE(lingers(strangers.back()));
+    linger(strangers.emplace_back(*this, "203.0.113.1"));
+    EXPECT_FALSE(lingers(strangers.back()));
+    EXPECT_EQ(web_server->connections_ending(), places);
+}
+
+TEST_F(Web_Lingering_Places, AreSharedOutEvenlyBetweenCrowdsThatFinishAtOnce) {
+    std::list<Memory_Browser> first, second;
+    for (std::size_t count = 0; count < places; ++count) linger(first.emplace_back(*this, "203.0.113.1"));
+    // A newcomer takes a place while its address lingers less than the other; then it finishes at once.
+    for (std::size_t count = 0; count < places; ++count) linger(second.emplace_back(*this, "2001:db8::1"));
+    const auto lingering = [](const std::list<Memory_Browser>& crowd, Web_Lingering_Places& rig) {
+        return std::ranges::count_if(crowd, [&](const Memory_Browser& browser) { return rig.lingers(browser); });
+    };
+    EXPECT_EQ(lingering(first, *this), places / 2);
+    EXPECT_EQ(lingering(second, *this), places / 2);
+    EXPECT_EQ(web_server->connections_ending(), places);
+    // The oldest gave way: the newest of the first crowd linger.
+    EXPECT_TRUE(lingers(first.back()));
+    EXPECT_FALSE(lingers(first.front()));
+
+    // The same network of IPv6 counts as one address.
+    Memory_Browser neighbour(*this, "2001:db8::2");
+    linger(neighbour);
+    EXPECT_FALSE(lingers(neighbour));
 }
 
 /// Ann is a native client, and `browser` a web client in her channel.

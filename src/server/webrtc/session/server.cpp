@@ -22,7 +22,7 @@ constexpr std::string_view login_user_fragment = "Login";
 } // namespace
 
 Server::Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::shared_ptr<Protocol_Stacks> stacks,
-               const Clock& clock, std::size_t login_places)
+               const Clock& clock, std::size_t login_places, std::size_t lingering_places)
     : m_stacks(std::move(stacks)),
       m_socket(std::move(socket)),
       m_clock(clock),
@@ -30,6 +30,7 @@ Server::Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::share
       m_command_strand(m_socket.io.get_executor()),
       m_credentials(owner, login_lane_count(), m_clock),
       m_owner(owner),
+      m_lingering(lingering_places),
       m_logins(m_clock, login_places),
       m_idle_timer(sweep_period_ms, "webrtc::Server", [this](std::uint64_t) { sweepIdleSessions(); }) {
     while (m_login_lanes.size() < login_lane_count()) m_login_lanes.emplace_back(Strand(m_socket.io.get_executor()));
@@ -78,12 +79,11 @@ void Server::sweepIdleSessions() {
     }
 }
 
-bool Server::begin_lingering() {
-    std::size_t lingering = m_lingering;
-    do {
-        if (m_is_shut_down || lingering == most_lingering_sessions) return false;
-    } while (!m_lingering.compare_exchange_weak(lingering, lingering + 1));
-    return true;
+std::uint64_t Server::begin_lingering(const std::weak_ptr<Session>& session, const std::string& address) {
+    if (m_is_shut_down) return 0;
+    const auto [ticket, crowded_out] = m_lingering.take(address, session);
+    if (crowded_out) crowded_out->close();
+    return ticket;
 }
 
 std::shared_ptr<Full_Session> Server::findFullSession(const ZV_Endpoint_Both& peer) const {

@@ -15,6 +15,7 @@
 #include "server/webrtc/sctp/sctp_association.hpp"
 #include "server/webrtc/session/call_gate.hpp"
 #include "server/webrtc/session/credentials.hpp"
+#include "server/webrtc/session/lingering_places.hpp"
 #include "server/webrtc/session/login_quota.hpp"
 #include "server/webrtc/session/login_turns.hpp"
 #include "server/webrtc/session/session.hpp"
@@ -51,18 +52,21 @@ public:
     /// How long a browser that has logged in may take to become a client.
     static constexpr std::chrono::seconds clientinit_limit{60};
 
-    /// The sessions that may wait at once for their last messages to be delivered (`Session::finish`).
+    /// The sessions that may wait at once for their last messages to be delivered (`Session::finish`), unless the
+    /// server is made with another number. They share the places by address (`Lingering_Places`).
     static constexpr std::size_t most_lingering_sessions = 256;
 
     /// Reads and writes the owner's properties, so the caller holds its lock. Throws std::runtime_error.
     /// @param login_places  How many logins may be under way at once.
+    /// @param lingering_places  How many sessions may wait at once for their last messages to be delivered.
     Server(net::Filtered_Socket socket, VirtualServerBase& owner, std::shared_ptr<Protocol_Stacks> stacks,
-           const Clock& clock = Clock::steady(), std::size_t login_places = Login_Quota::most_places);
+           const Clock& clock = Clock::steady(), std::size_t login_places = Login_Quota::most_places,
+           std::size_t lingering_places = most_lingering_sessions);
 
     bool handlePacket(Byte_View datagram, const Packet_Origin& origin) override;
     /// Before the socket closes, so that every browser gets its close.
     void shutdown() override;
-    std::size_t connections_ending() const override { return m_lingering; }
+    std::size_t connections_ending() const override { return m_lingering.size(); }
     void sweepIdleSessions();
 
     void send(const Packet_Origin& route, Packet datagram) const { m_socket.send(datagram, route); }
@@ -116,9 +120,11 @@ public:
 
     /// @name The sessions that finish
     /// @{
-    /// Answers whether one more may linger, and if so counts it. It is counted until it has closed.
-    bool begin_lingering();
-    void end_lingering() { --m_lingering; }
+    /// Answers the ticket of the place where a session of this peer address (`address_key`) may linger, or zero if
+    /// there is none. The session is counted until it has closed. One that has lingered at an address that lingers
+    /// more closes for it.
+    std::uint64_t begin_lingering(const std::weak_ptr<Session>& session, const std::string& address);
+    void end_lingering(const std::string& address, std::uint64_t ticket) { m_lingering.give_back(address, ticket); }
     /// @}
 
     Passed_Over_Peers& passed_over() { return m_passed_over; }
@@ -157,7 +163,7 @@ private:
     VirtualServerBase& m_owner;
 
     std::atomic<bool> m_is_shut_down = false;
-    std::atomic<std::size_t> m_lingering = 0;
+    Lingering_Places m_lingering;
     /// Needs no lock: only the socket's thread uses it, and datagrams come to it one at a time.
     Hello_Assembler m_hellos{m_credentials.cookies};
     Login_Quota m_logins;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,9 +69,9 @@ public:
     bool is_closed() const { return m_is_closed; }
 
     /// Ends the session once SCTP has delivered what was sent and both sides have shut down; or at once, if too many
-    /// others linger so. Meanwhile it takes no message and sends nothing new. It is swept away `Server::idle_limit`
-    /// after it began to finish, however its browser goes on, since the places where sessions linger are few. Any
-    /// thread may call it.
+    /// others linger so (`Lingering_Places`). Meanwhile it takes no message and sends nothing new. It is swept away
+    /// `Server::idle_limit` after it began to finish, however its browser goes on, since the places where sessions
+    /// linger are few. Any thread may call it.
     void finish();
     bool is_finishing() const { return m_is_finishing; }
 
@@ -144,6 +145,8 @@ private:
     std::atomic<bool> m_is_finishing = false;
     std::atomic<bool> m_has_ended = false;
     std::atomic<bool> m_lingers = false; ///< Whether the server counts it among those that linger.
+    std::string m_lingering_address;     ///< Where it is counted, set before `m_lingers`.
+    std::uint64_t m_lingering_ticket = 0;
     std::atomic<bool> m_is_held_back = false;
     std::atomic<std::size_t> m_waiting_datagrams = 0;
 
