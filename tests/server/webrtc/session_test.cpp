@@ -641,6 +641,38 @@ TEST_F(Web_Lingering_Places, AreSharedOutEvenlyBetweenCrowdsThatFinishAtOnce) {
     EXPECT_FALSE(lingers(neighbour));
 }
 
+TEST_F(Web_Lingering_Places, AreSharedByTheWiderNetworksOfASiteToo) {
+    // A stranger fills the places from the /64s of one /56, one each.
+    std::list<Memory_Browser> strangers;
+    for (const char* const address : {"2001:db8:0:1::1", "2001:db8:0:2::1", "2001:db8:0:3::1", "2001:db8:0:4::1"})
+        linger(strangers.emplace_back(*this, address));
+    ASSERT_EQ(web_server->connections_ending(), places);
+
+    // An office behind one address elsewhere, one of whose logins lingers already.
+    Memory_Browser colleague(*this, "2001:db8:1::1");
+    linger(colleague);
+    ASSERT_TRUE(lingers(colleague));
+    Memory_Browser browser(*this, "2001:db8:1::1");
+    browser.send(greet(browser).message());
+    browser.exchange();
+    settle();
+    sent.clear(); // its answer is lost once
+    EXPECT_NO_THROW(browser.await("serverlogin"));
+    browser.await_close();
+    EXPECT_TRUE(lingers(colleague));
+    EXPECT_FALSE(lingers(strangers.front()));
+
+    // Once the office lingers more than any one /64 of the stranger, the stranger's newcomers take the places of its
+    // own /64s, not the office's.
+    Memory_Browser another(*this, "2001:db8:1::1");
+    linger(another);
+    linger(strangers.emplace_back(*this, "2001:db8:0:5::1"));
+    EXPECT_TRUE(lingers(strangers.back()));
+    EXPECT_TRUE(lingers(colleague));
+    EXPECT_TRUE(lingers(another));
+    EXPECT_EQ(web_server->connections_ending(), places);
+}
+
 /// Ann is a native client, and `browser` a web client in her channel.
 struct Web_Session : Web_Login {
     Web_Session() {

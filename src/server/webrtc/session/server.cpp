@@ -79,9 +79,9 @@ void Server::sweepIdleSessions() {
     }
 }
 
-std::uint64_t Server::begin_lingering(const std::weak_ptr<Session>& session, const std::string& address) {
+std::uint64_t Server::begin_lingering(const std::weak_ptr<Session>& session, const ZV_Endpoint_Both& peer) {
     if (m_is_shut_down) return 0;
-    const auto [ticket, crowded_out] = m_lingering.take(address, session);
+    const auto [ticket, crowded_out] = m_lingering.take(peer, session);
     if (crowded_out) crowded_out->close();
     return ticket;
 }

@@ -53,7 +53,7 @@ public:
     static constexpr std::chrono::seconds clientinit_limit{60};
 
     /// The sessions that may wait at once for their last messages to be delivered (`Session::finish`), unless the
-    /// server is made with another number. They share the places by address (`Lingering_Places`).
+    /// server is made with another number. They share the places by address and network (`Lingering_Places`).
     static constexpr std::size_t most_lingering_sessions = 256;
 
     /// Reads and writes the owner's properties, so the caller holds its lock. Throws std::runtime_error.
@@ -120,11 +120,10 @@ public:
 
     /// @name The sessions that finish
     /// @{
-    /// Answers the ticket of the place where a session of this peer address (`address_key`) may linger, or zero if
-    /// there is none. The session is counted until it has closed. One that has lingered at an address that lingers
-    /// more closes for it.
-    std::uint64_t begin_lingering(const std::weak_ptr<Session>& session, const std::string& address);
-    void end_lingering(const std::string& address, std::uint64_t ticket) { m_lingering.give_back(address, ticket); }
+    /// Answers the ticket of the place where a session of this peer may linger, or zero if there is none. The session
+    /// is counted until it has closed. One that has lingered in a network that lingers more closes for it.
+    std::uint64_t begin_lingering(const std::weak_ptr<Session>& session, const ZV_Endpoint_Both& peer);
+    void end_lingering(std::uint64_t ticket) { m_lingering.give_back(ticket); }
     /// @}
 
     Passed_Over_Peers& passed_over() { return m_passed_over; }

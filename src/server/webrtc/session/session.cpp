@@ -1,11 +1,11 @@
 #include "server/webrtc/session/session.hpp"
 
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include <boost/asio/post.hpp>
 
-#include "common/net/address_key.hpp"
 #include "log/log.hpp"
 #include "log/log_throttle.hpp"
 #include "server/webrtc/session/server.hpp"
@@ -113,19 +113,18 @@ bool Session::close() {
 void Session::finish() {
     if (m_is_closed || m_is_finishing.exchange(true)) return;
     end();
-    std::string address;
+    std::optional<ZV_Endpoint_Both> peer;
     {
         // Under the lock, since a session that has not been associated yet may be associated meanwhile.
         const std::lock_guard lock(m_mutex);
-        if (m_dtls) address = address_key(m_route.peer);
+        if (m_dtls) peer = m_route.peer;
     }
-    const std::uint64_t ticket = address.empty() ? 0 : m_server->begin_lingering(weak_from_this(), address);
+    const std::uint64_t ticket = peer ? m_server->begin_lingering(weak_from_this(), *peer) : 0;
     if (ticket == 0) {
         close();
         return;
     }
     // Should another thread close it meanwhile, the close below stops the count.
-    m_lingering_address = std::move(address);
     m_lingering_ticket = ticket;
     m_lingers = true;
     m_last_activity = m_server->clock().now();
@@ -136,7 +135,7 @@ void Session::finish() {
 }
 
 void Session::stop_lingering() {
-    if (m_lingers.exchange(false)) m_server->end_lingering(m_lingering_address, m_lingering_ticket);
+    if (m_lingers.exchange(false)) m_server->end_lingering(m_lingering_ticket);
 }
 
 void Session::end() {

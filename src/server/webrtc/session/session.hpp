@@ -144,9 +144,8 @@ private:
     std::atomic<bool> m_is_closed = false;
     std::atomic<bool> m_is_finishing = false;
     std::atomic<bool> m_has_ended = false;
-    std::atomic<bool> m_lingers = false; ///< Whether the server counts it among those that linger.
-    std::string m_lingering_address;     ///< Where it is counted, set before `m_lingers`.
-    std::uint64_t m_lingering_ticket = 0;
+    std::atomic<bool> m_lingers = false;  ///< Whether the server counts it among those that linger.
+    std::uint64_t m_lingering_ticket = 0; ///< Where it is counted, set before `m_lingers`.
     std::atomic<bool> m_is_held_back = false;
     std::atomic<std::size_t> m_waiting_datagrams = 0;
 
