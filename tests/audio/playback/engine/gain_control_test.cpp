@@ -70,11 +70,14 @@ TEST_F(Engine, the_gain_of_a_steady_hum_stays_on_a_lossy_link_while_that_of_a_qu
     EXPECT_GT(rise, 6);
 }
 
-/// A talker's client as it comes: the capture chain's default pre-processing, and the Opus voice encoder at the quality
-/// that a channel has by default.
+/// Pre-processor settings by name, as a user chooses them.
+using Capture_Settings = std::vector<std::pair<const char*, const char*>>;
+
+/// A talker's client as it comes: the capture chain's pre-processing, by default unless the user chose otherwise, and
+/// the Opus voice encoder at the quality that a channel has by default.
 class Talking_Client final : public Fake_Connection_Audio {
 public:
-    explicit Talking_Client(Sample_View heard) : Fake_Connection_Audio(2) {
+    explicit Talking_Client(Sample_View heard, const Capture_Settings& settings = {}) : Fake_Connection_Audio(2) {
         constexpr unsigned channel_quality = 5;
         audio::Capture_Manager capture(nullptr, nullptr);
         audio::PreProcessBase* pre_processor = nullptr;
@@ -82,6 +85,7 @@ public:
         EXPECT_EQ(capture.register_device(pre_processor, encoder, this, CODEC_OPUS_VOICE, channel_quality, "mode",
                                           "microphone", rate, 1, false),
                   Error::ok);
+        for (const auto& [name, value] : settings) EXPECT_EQ(pre_processor->setConfigValue(name, value), Error::ok);
         constexpr std::size_t device_block = 256;
         for (; !heard.empty(); heard = heard.subspan(std::min(device_block, heard.size()))) {
             const auto block = heard.first(std::min(device_block, heard.size()));
@@ -205,6 +209,19 @@ std::vector<Lossy_Link> links_for(std::size_t datagrams, unsigned random_links) 
     return links;
 }
 
+/// Each link's highest half second of the listener's gain. A sound's onset may raise the gain by a step, in whole
+/// decibels, as the detector takes it for a voice; a clean link does no more.
+void expect_raised_only_at_the_onset(const std::function<Playback_Rig&()>& fresh_rig, const std::vector<Bytes>& frames,
+                                     unsigned random_links) {
+    for (const auto& [link, lost] : links_for(frames.size(), random_links)) {
+        SCOPED_TRACE(link);
+        const std::vector<double> gains = listener_gain(fresh_rig, frames, lost, rate / 2);
+        const auto highest = std::ranges::max_element(gains);
+        testing::Test::RecordProperty(link, std::to_string(*highest));
+        EXPECT_LT(*highest, 1.5) << "from " << 0.5 * static_cast<double>(highest - gains.begin()) << " s";
+    }
+}
+
 struct Quiet_Hum {
     const char* name;
     double fundamental;
@@ -217,24 +234,49 @@ class Quiet_Hum_Sent_Without_Pre_Processing : public Engine, public testing::Wit
 
 TEST_P(Quiet_Hum_Sent_Without_Pre_Processing, IsRaisedAsLittleAsOnACleanLinkWhenDatagramsAreLost) {
     const auto& [name, fundamental, harmonics, dbfs, random_links] = GetParam();
-    const auto fresh_rig = [this]() -> Playback_Rig& { return restarted(); };
     // Sent as a client without pre-processing sends it, such as one whose user holds a key to talk.
     const std::vector<Bytes> frames =
         opus_frames(after_a_quiet_room(harmonic_buzz(4 * rate, fundamental, harmonics, rate, dbfs)));
-    for (const auto& [link, lost] : links_for(frames.size(), random_links)) {
-        SCOPED_TRACE(link);
-        const std::vector<double> gains = listener_gain(fresh_rig, frames, lost, rate / 2);
-        const auto highest = std::ranges::max_element(gains);
-        RecordProperty(link, std::to_string(*highest));
-        // A sound's onset may raise the gain by a step, in whole decibels, as the detector takes it for a voice.
-        EXPECT_LT(*highest, 1.5) << "from " << 0.5 * static_cast<double>(highest - gains.begin()) << " s";
-    }
+    expect_raised_only_at_the_onset([this]() -> Playback_Rig& { return restarted(); }, frames, random_links);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Quiet_Hum_Sent_Without_Pre_Processing,
                          testing::Values(Quiet_Hum{"Buzz100HzOfTenHarmonicsAtMinus50dBFS", 100, 10, -50, 10},
                                          Quiet_Hum{"Hum60HzOfSixHarmonicsAtMinus50dBFS", 60, 6, -50, 10},
                                          Quiet_Hum{"Hum120And240HzAtMinus46dBFS", 120, 2, -46, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Quiet_Hum_Captured {
+    const char* name;
+    double fundamental;
+    int harmonics;
+    double dbfs;
+    Capture_Settings settings;
+};
+
+class Quiet_Hum_Sent_Through_The_Capture_Chain : public Engine,
+                                                 public testing::WithParamInterface<Quiet_Hum_Captured> {};
+
+TEST_P(Quiet_Hum_Sent_Through_The_Capture_Chain, IsRaisedAsLittleAsOnACleanLinkWhenDatagramsAreLost) {
+    const auto& [name, fundamental, harmonics, dbfs, settings] = GetParam();
+    // The microphone hears the room and then the hum in it; the client sends all, as voice activation is off.
+    const Talking_Client talker(after_a_quiet_room(harmonic_buzz(4 * rate, fundamental, harmonics, rate, dbfs)),
+                                settings);
+    expect_raised_only_at_the_onset([this]() -> Playback_Rig& { return restarted(); }, talker.frames, 10);
+}
+
+const Capture_Settings without_denoising{{"denoise", "false"}};
+const Capture_Settings with_gain_control_without_denoising{{"agc", "true"}, {"denoise", "false"}};
+
+INSTANTIATE_TEST_SUITE_P(Engine, Quiet_Hum_Sent_Through_The_Capture_Chain,
+                         testing::Values(Quiet_Hum_Captured{"Buzz100HzOfTenHarmonicsAtMinus40dBFS", 100, 10, -40, {}},
+                                         Quiet_Hum_Captured{"Buzz100HzOfTenHarmonicsAtMinus50dBFSWithoutDenoising", 100,
+                                                            10, -50, without_denoising},
+                                         Quiet_Hum_Captured{"Hum60HzOfSixHarmonicsAtMinus50dBFSWithoutDenoising", 60, 6,
+                                                            -50, without_denoising},
+                                         Quiet_Hum_Captured{
+                                             "Buzz100HzOfTenHarmonicsAtMinus40dBFSWithGainControlWithoutDenoising", 100,
+                                             10, -40, with_gain_control_without_denoising}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Engine, a_quiet_voice_sent_without_pre_processing_is_lifted_as_on_a_clean_link_when_datagrams_are_lost) {
