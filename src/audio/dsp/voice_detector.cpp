@@ -135,6 +135,19 @@ constexpr float strong_repeat_share = 0.5F;
 constexpr double quiet_before_share = 0.03;
 constexpr std::size_t pulse_lead = 2;
 
+/// What a hammer, a heel or a knuckle strikes rings on after the blow, periodic and new for as long as a voice needs to
+/// open it, but it only ever dies away: each 10 ms is a fifth weaker than the 10 ms before the one before. A voice's
+/// syllable swells after its onset, after a plosive's burst too, and a vowel dying away at a word's end follows the
+/// word, not quiet. So a sound that has only died away, for 30 ms and more, since it rose at once 20 dB above the
+/// 30 ms before it is no voice; the 10 ms before its loudest may hold the onset. A ring is a tone, which the whitening
+/// takes more than 5 dB from; the hiss of an "s" starts at once and dies away too, but is as flat as noise, and its
+/// chance peaks are left as they are.
+constexpr float ring_fall_share = 0.8F;
+constexpr std::size_t ring_fall_blocks = 2;
+constexpr std::size_t ringing_blocks = 3;
+constexpr float quiet_before_ring_share = 0.01F;
+constexpr std::size_t quiet_before_ring_blocks = 3;
+
 /// A microphone's offset is no sound. The blocker passes all above 10 Hz.
 constexpr float offset_pole = 0.985F;
 
@@ -369,7 +382,7 @@ float Voice_Detector::unless_steady(float probability) {
     if (m_novelty < needed || m_a_known_note) probability = 0;
     // What the detector learns of pitches and machines is the same either way; only its verdict changes.
     const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
-    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk)) probability = 0;
+    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || rings_down()) probability = 0;
     m_blocks_since_voice = probability >= as_likely_as_not ? 0 : m_blocks_since_voice + 1;
     return probability;
 }
@@ -468,6 +481,22 @@ Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
         return std::inner_product(from, from + static_cast<std::ptrdiff_t>(period), from, 0.0);
     };
     return energy(end - period) < quiet_before_share * energy(end) ? Repeat::just_begun : Repeat::going_on;
+}
+
+bool Voice_Detector::rings_down() const {
+    if (m_shaped < flat_gain_db) return false;
+    const auto& powers = m_block_powers;
+    // Back to the last block that did not die away; the loudest since lies there or after it.
+    std::size_t since = powers.size() - 1;
+    while (since > ring_fall_blocks + quiet_before_ring_blocks &&
+           powers[since] < ring_fall_share * powers[since - ring_fall_blocks]) {
+        --since;
+    }
+    const auto loudest =
+        std::max_element(powers.begin() + static_cast<std::ptrdiff_t>(since + 1 - ring_fall_blocks), powers.end());
+    if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(ringing_blocks)) return false;
+    const auto onset = loudest - 1;
+    return *std::max_element(onset - quiet_before_ring_blocks, onset) <= quiet_before_ring_share * *loudest;
 }
 
 float Voice_Detector::no_period() {

@@ -29,7 +29,8 @@ namespace com::zentravox::audio {
 /// cleaner, holds its pitch stiller than any voice, and counts as one only where its partials are nearly all new; so
 /// does a phone's ringtone, whose tune comes back to the same notes more exactly than any voice does. A microphone's
 /// offset and sounds that die away within milliseconds, such as keys being typed, are no voice either, nor is a
-/// click that a knock repeats only once, as a key's bottoming out does.
+/// click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or a footstep,
+/// which only ever dies away from the moment it began.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -63,6 +64,9 @@ private:
     };
     /// How the sound last repeated itself with this period, in samples, within the last 30 ms.
     Repeat latest_repeat(std::size_t period) const;
+    /// Whether the sound is a tone that has only died away since it rose at once out of quiet, as what a blow strikes
+    /// rings on.
+    bool rings_down() const;
     /// Forgets the period last found, for a block in which none counts.
     float no_period();
     void hear_level(std::span<const float> newest);

@@ -64,6 +64,32 @@ void add_knock(Sound& sound, std::size_t at, double peak_dbfs, std::mt19937& ran
     }
 }
 
+/// What a hammer, a heel or a knuckle strikes rings as it is struck: a burst of noise, then a tone dying away steadily
+/// from that moment on.
+struct Blows {
+    double per_second, ring_hertz, ring_seconds, peak_dbfs;
+};
+
+/// Blows at this rate, a little uneven, as one hand hammers or one person walks.
+Samples ringing_blows(const Blows& blows, std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::uniform_real_distribution<double> jitter(0.9, 1.1);
+    const double peak = amplitude_of(blows.peak_dbfs);
+    Sound sound(frames);
+    for (double at = 0.05 * second; at < static_cast<double>(frames);
+         at += second / blows.per_second * jitter(random)) {
+        const auto start = static_cast<std::size_t>(at);
+        for (std::size_t i = 0; i < second / 4 && start + i < frames; ++i) {
+            const double t = static_cast<double>(i) / second;
+            sound[start + i] += peak * std::exp(-t / blows.ring_seconds) *
+                                (0.6 * std::sin(2 * std::numbers::pi * blows.ring_hertz * t) +
+                                 0.4 * noise(random) * std::exp(-t / 0.002));
+        }
+    }
+    return to_samples(sound);
+}
+
 /// Claps at this rate, a little uneven, as one person claps along.
 Samples claps(std::size_t frames, double per_second, bool room, unsigned seed) {
     std::mt19937 random(seed);
@@ -104,6 +130,11 @@ struct Starting_Sound {
 
 std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
     return stream << sound.name;
+}
+
+/// Blows, which may open it once, at the first.
+Starting_Sound struck(const char* name, Blows blows) {
+    return {name, [blows](auto frames, unsigned seed) { return ringing_blows(blows, frames, seed); }, 1};
 }
 
 struct Sound_After_Quiet : testing::TestWithParam<Starting_Sound> {};
@@ -157,6 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"DryClapsThreeASecond", [](auto frames, unsigned seed) { return claps(frames, 3, false, seed); },
                        1},
         Starting_Sound{"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed); }, 1},
+        // A ring of 15 ms and more stays periodic, and new, for as long as a voice needs to open it.
+        struck("HammerTwiceASecond", {2, 180, 0.03, -10}),
+        struck("HammerTwiceASecondRingingBriefly", {2, 180, 0.015, -10}),
+        struck("HammerTwiceASecondFarAway", {2, 180, 0.03, -30}), struck("HammerOnceASecond", {1, 180, 0.03, -10}),
+        struck("HammerOnMetal", {3, 900, 0.08, -15}), struck("Footsteps", {1.8, 90, 0.04, -20}),
+        struck("FootstepsThatThud", {1.8, 70, 0.025, -20}), struck("KnocksOnADoorFourASecond", {4, 150, 0.015, -12}),
         Starting_Sound{"TypingOnAMechanicalKeyboard",
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -15, seed); }, 1},
         Starting_Sound{
