@@ -102,15 +102,61 @@ constexpr float most_novelty_bonus = 0.2F;
 /// where a voice is likely:
 /// - where noise may mask one: the last 30 ms are within 20 dB of the quietest 10 ms of the last second (25 dB and more
 ///   above it, a voice stands clear of the background and needs no bonus);
-/// - where the sound has the shape of a voice: the whitening takes 8 dB or more from it, as it does from a vowel's
-///   formants, where noise, claps and keys lose at most a few (5 dB and less gets nothing);
-/// - once a voice has been heard, for as long as the talk it began is held, so that a deep or creaky voice that
-///   repeats less well is not cut.
+/// - where the sound has the shape of a voice: its envelope climbs to a formant, 6 dB or more above the lowest that it
+///   has fallen to below it (4 dB and less gets nothing), and the whitening takes 3 dB or more from it (1 dB and less
+///   gets nothing). A noise whose spectrum only falls, such as brown noise, a fan or a rumble, loses much to the
+///   whitening but climbs nowhere, and the whitening takes next to nothing from white noise, however its envelope
+///   ripples. The ripple of noise may climb as far in one block by chance, so a formant counts where it was there in
+///   the block before too, or where it climbs 4 dB further, or in the first block after quiet, which has no block
+///   before it;
+/// - once a voice has been heard in two blocks running, for as long as the talk it began is held, so that a deep or
+///   creaky voice that repeats less well is not cut. A single block may be a chance peak of noise, and so may the
+///   first block after quiet, whose envelope is learnt from a few milliseconds: it begins no talk.
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
-constexpr double flat_gain_db = 5;
-constexpr double shaped_gain_db = 8;
+constexpr double flat_gain_db = 1;
+constexpr double shaped_gain_db = 3;
+constexpr float no_formant_db = 4;
+constexpr float formant_db = 6;
+constexpr float lone_formant_db = 4;
+constexpr std::size_t talk_begun_blocks = 2;
 constexpr std::size_t hang_over_blocks = 64;
+
+/// The envelope is looked at from 0 Hz to the top of the band in steps of 31.25 Hz.
+constexpr std::size_t envelope_steps = 64;
+
+/// The cosines of the lags 1 to N - 1 at each point of the envelope.
+template <std::size_t N>
+std::array<std::array<double, N>, envelope_steps + 1> envelope_cosines() {
+    std::array<std::array<double, N>, envelope_steps + 1> cosines{};
+    for (std::size_t point = 0; point <= envelope_steps; ++point) {
+        const double radians = std::numbers::pi * static_cast<double>(point) / envelope_steps;
+        for (std::size_t lag = 1; lag < N; ++lag) cosines[point][lag] = std::cos(radians * static_cast<double>(lag));
+    }
+    return cosines;
+}
+
+/// In decibels, the most that the envelope that this predictor takes away climbs, going up in frequency, above the
+/// lowest that it has fallen to below: 0 for an envelope that only falls.
+template <std::size_t N>
+float formant_climb(const std::array<double, N>& predictor) {
+    static const auto cosines = envelope_cosines<N>();
+    // The envelope is 1 / |A|², and |A|² is the predictor's own autocorrelation seen through the cosines.
+    std::array<double, N> own{};
+    for (std::size_t lag = 0; lag < N; ++lag) {
+        for (std::size_t i = 0; i + lag < N; ++i) own[lag] += predictor[i] * predictor[i + lag];
+    }
+    double deepest = 0, climb = 1;
+    for (const auto& cosine : cosines) {
+        double inverse = own[0];
+        for (std::size_t lag = 1; lag < N; ++lag) inverse += 2 * own[lag] * cosine[lag];
+        // Rounding may leave a trace below 0 where the predictor all but cancels a frequency.
+        inverse = std::max(inverse, std::numeric_limits<double>::min());
+        deepest = std::max(deepest, inverse);
+        climb = std::max(climb, deepest / inverse);
+    }
+    return static_cast<float>(10 * std::log10(climb));
+}
 
 float novelty_bonus(float novelty) {
     return most_novelty_bonus *
@@ -383,7 +429,10 @@ float Voice_Detector::unless_steady(float probability) {
     // What the detector learns of pitches and machines is the same either way; only its verdict changes.
     const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
     if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || rings_down()) probability = 0;
-    m_blocks_since_voice = probability >= as_likely_as_not ? 0 : m_blocks_since_voice + 1;
+    const bool voice = probability >= as_likely_as_not;
+    m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
+    m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;
+    m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;
     return probability;
 }
 
@@ -429,6 +478,7 @@ void Voice_Detector::whiten() {
 
     m_shaped =
         error > 0 && autocorrelation[0] > 0 ? static_cast<float>(10 * std::log10(autocorrelation[0] / error)) : 0;
+    m_formant_before = std::exchange(m_formant, formant_climb(predictor));
     // All that the periods are compared over goes through the same predictor, so that a change of the envelope
     // between blocks leaves no seam.
     std::array<Doubles, order + 1> taps;
@@ -449,13 +499,16 @@ void Voice_Detector::hear_level(std::span<const float> newest) {
 }
 
 float Voice_Detector::novelty_bonus_share(double power) const {
-    if (m_blocks_since_voice <= hang_over_blocks) return 1;
+    if (m_talk_begun) return 1;
     const double background = std::max<double>(*std::ranges::min_element(m_block_powers), digital_noise_power);
     const auto ramp = [](double value, double none, double full) {
         return static_cast<float>(std::clamp((value - none) / (full - none), 0.0, 1.0));
     };
     const float masked = ramp(std::log10(power / background), unmasked_above_decades, masked_above_decades);
-    return std::max(masked, ramp(m_shaped, flat_gain_db, shaped_gain_db));
+    const float formant =
+        m_after_quiet ? m_formant : std::max(std::min(m_formant, m_formant_before), m_formant - lone_formant_db);
+    return std::max(masked,
+                    std::min(ramp(m_shaped, flat_gain_db, shaped_gain_db), ramp(formant, no_formant_db, formant_db)));
 }
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
@@ -518,7 +571,8 @@ bool Voice_Detector::dies_away() const {
 float Voice_Detector::periodicity() {
     const auto latest = std::span(m_sound).last<window>();
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
-    if (power < quietest_power || dies_away()) return no_period();
+    m_after_quiet = std::exchange(m_quiet, power < quietest_power);
+    if (m_quiet || dies_away()) return no_period();
     std::array<float, whole_groups_of_lags(shortest_period / 2)> short_lags{};
     correlate(m_residual, compared, 1, short_lags);
     for (std::size_t lag = 1; lag <= shortest_period / 2; ++lag) {

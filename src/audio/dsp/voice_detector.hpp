@@ -25,12 +25,12 @@ namespace com::zentravox::audio {
 /// buzz or a dial tone repeats as well as a voice does, but never changes, so a voice begins only where its partials
 /// stand out above what is steady. Where a voice begins in noise, its periods repeat less well, and their partials
 /// being new lets them count a little more; the quietest moment of the last second tells whether there is such noise,
-/// so that a sound new all over, which starts after quiet, never counts more. A machine in noise, such as a vacuum
-/// cleaner, holds its pitch stiller than any voice, and counts as one only where its partials are nearly all new; so
-/// does a phone's ringtone, whose tune comes back to the same notes more exactly than any voice does. A microphone's
-/// offset and sounds that die away within milliseconds, such as keys being typed, are no voice either, nor is a
-/// click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or a footstep,
-/// which only ever dies away from the moment it began.
+/// so that a sound new all over, which starts after quiet, counts more only where it has a voice's formants. A machine
+/// in noise, such as a vacuum cleaner, holds its pitch stiller than any voice, and counts as one only where its
+/// partials are nearly all new; so does a phone's ringtone, whose tune comes back to the same notes more exactly than
+/// any voice does. A microphone's offset and sounds that die away within milliseconds, such as keys being typed, are no
+/// voice either, nor is a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a
+/// hammer's blow or a footstep, which only ever dies away from the moment it began.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -100,7 +100,11 @@ private:
     float m_offset_input = 0;
     float m_offset_output = 0;
     Tonal_Floor m_floor;
-    float m_shaped = 0; ///< In decibels, how much the whitening took from the last 30 ms: the depth of their shape.
+    float m_shaped = 0;  ///< In decibels, how much the whitening took from the last 30 ms: the depth of their shape.
+    float m_formant = 0; ///< In decibels, how far their envelope climbs to a formant, or 0 where it only falls.
+    float m_formant_before = 0;              ///< The same, of the 30 ms that ended a block earlier.
+    bool m_quiet = true;                     ///< Whether the last block was too quiet to be heard.
+    bool m_after_quiet = false;              ///< Whether the block before it was.
     std::array<float, 100> m_block_powers{}; ///< Of the last second, newest last.
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     float m_pitch = 0;   ///< In samples, the fundamental of the period last found, or 0 where none was sought.
@@ -113,6 +117,8 @@ private:
     std::size_t m_next_note = 0;
     bool m_a_known_note = false; ///< Whether the block rings one of them again.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
+    std::size_t m_voice_run = 0; ///< Voice blocks in a row, up to the last.
+    bool m_talk_begun = false;   ///< Whether a talk has begun, and is held still.
     std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;
     bool m_voice_before_guess = false; ///< Whether the last block heard before the last guess was voice.
 };

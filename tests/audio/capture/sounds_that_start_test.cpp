@@ -121,6 +121,13 @@ Samples swelling_pink_noise(std::size_t frames, double dbfs, unsigned seed) {
     return sound;
 }
 
+/// A fan switched on at full speed: the rush of its air, mostly low, and its motor's faint hum 30 dB below it.
+Samples fan(std::size_t frames, double dbfs, unsigned seed) {
+    const Samples air = mixed(test::brown_noise(frames, -23, seed), test::pink_noise(frames, -26, seed + 1));
+    const Samples motor = test::tone(97, second, frames, std::sqrt(2) * amplitude_of(test::level_db(air) - 30));
+    return test::at_level(mixed(air, motor), dbfs);
+}
+
 struct Starting_Sound {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
@@ -179,6 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto frames, unsigned seed) { return test::at_level(test::white_noise(frames, 1000, seed), -45); }, 0},
         Starting_Sound{"PinkNoiseAtMinus30dBFS",
                        [](auto frames, unsigned seed) { return test::pink_noise(frames, -30, seed); }, 0},
+        Starting_Sound{"BrownNoiseAtMinus25dBFS",
+                       [](auto frames, unsigned seed) { return test::brown_noise(frames, -25, seed); }, 0},
+        Starting_Sound{"BrownNoiseAtMinus35dBFS",
+                       [](auto frames, unsigned seed) { return test::brown_noise(frames, -35, seed); }, 0},
+        Starting_Sound{"BrownNoiseAtMinus45dBFS",
+                       [](auto frames, unsigned seed) { return test::brown_noise(frames, -45, seed); }, 0},
+        Starting_Sound{"AFanSwitchingOn", [](auto frames, unsigned seed) { return fan(frames, -25, seed); }, 0},
         Starting_Sound{"PinkNoiseSwellingThreeTimesASecond",
                        [](auto frames, unsigned seed) { return swelling_pink_noise(frames, -30, seed); }, 0},
         Starting_Sound{"ClapsInARoomThreeASecond",
@@ -200,6 +214,30 @@ INSTANTIATE_TEST_SUITE_P(
             "TypingOnKeysThatBottomOut",
             [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -15, seed); }, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// What keeps noise that starts after quiet shut must not hold back a word that begins with a hiss: it opens as soon as
+/// the word's first syllable is heard.
+TEST(Voice_Activation, AWordThatBeginsWithAHissAfterQuietOpensItWithItsFirstSyllable) {
+    int latest = 0;
+    for (const char* voice : {"en", "en+m3", "en-us+m7", "en-029+m1"}) {
+        for (const char* word : {"sorry", "seven", "sixty", "fish"}) {
+            SCOPED_TRACE(testing::Message() << voice << " '" << word << "'");
+            const Samples said = test::at_level(test::synthetic_speech(word, second, voice), -20);
+            Samples sound = quiet_room(second, 7);
+            const int from = blocks_of(sound);
+            append(sound, mixed(said, quiet_room(said.size(), 8)));
+            append(sound, quiet_room(second, 9));
+
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            const auto blocks = blocks_to_open(rig.connection, from);
+            ASSERT_TRUE(blocks) << "never opened";
+            latest = std::max(latest, *blocks);
+            EXPECT_LE(*blocks, most_blocks_to_open);
+        }
+    }
+    RecordProperty("LatestOpening", latest);
+}
 
 } // namespace
 } // namespace com::zentravox::audio
