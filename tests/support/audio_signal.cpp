@@ -138,6 +138,41 @@ Samples harmonic_buzz(std::size_t frames, double fundamental, int harmonics, int
     return chord(frames, partials, rate, dbfs, seed);
 }
 
+Samples ringtone(std::size_t frames, const std::vector<std::pair<double, double>>& tune, int rate, double dbfs,
+                 unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
+    double tune_seconds = 0;
+    for (const auto& [hertz, seconds] : tune) tune_seconds += seconds;
+    const double offset = phase_of(random) / (2 * std::numbers::pi) * tune_seconds;
+    std::vector<double> sound(frames);
+    double phase = phase_of(random), energy = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        double within = std::fmod(static_cast<double>(i) / rate + offset, tune_seconds);
+        double hertz = 0;
+        for (const auto& [note, seconds] : tune) {
+            if (within < seconds) {
+                hertz = note;
+                break;
+            }
+            within -= seconds;
+        }
+        phase = std::fmod(phase + 2 * std::numbers::pi * hertz / rate, 2 * std::numbers::pi);
+        for (int h = 1; hertz > 0 && hertz * h < 6000; h += 2) sound[i] += std::sin(h * phase) / h;
+        energy += sound[i] * sound[i];
+    }
+    const double gain = 32768 * std::pow(10, dbfs / 20) / std::sqrt(energy / static_cast<double>(frames));
+    Samples samples(frames);
+    std::ranges::transform(sound, samples.begin(), [&](double sample) {
+        return static_cast<std::int16_t>(std::clamp(std::round(gain * sample), -32768.0, 32767.0));
+    });
+    return samples;
+}
+
+Samples trilling_ringtone(std::size_t frames, int rate, double dbfs, unsigned seed) {
+    return ringtone(frames, {{300, 0.05}, {375, 0.05}}, rate, dbfs, seed);
+}
+
 Samples at_level(Samples sound, double dbfs) {
     return scaled(std::vector<double>(sound.begin(), sound.end()), dbfs);
 }

@@ -39,6 +39,15 @@ Samples chord(std::size_t frames, const std::vector<std::pair<double, double>>& 
 /// decibels of full scale; the same for the same seed.
 Samples harmonic_buzz(std::size_t frames, double fundamental, int harmonics, int rate, double dbfs, unsigned seed = 1);
 
+/// A phone ringing: a tune of notes, each a frequency in hertz held for some seconds and made of odd harmonics at 1/h
+/// up to 6 kHz, repeated without end, at this RMS level in decibels of full scale. A note of 0 Hz is a pause. The tune
+/// starts somewhere within itself; the same for the same seed.
+Samples ringtone(std::size_t frames, const std::vector<std::pair<double, double>>& tune, int rate, double dbfs,
+                 unsigned seed = 1);
+
+/// The ring of a phone: two tones a major third apart, 300 and 375 Hz, trilling 10 times a second.
+Samples trilling_ringtone(std::size_t frames, int rate, double dbfs, unsigned seed = 1);
+
 /// The sound made louder or quieter to this RMS level in decibels of full scale. Peaks beyond full scale saturate.
 Samples at_level(Samples sound, double dbfs);
 

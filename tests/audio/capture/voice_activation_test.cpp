@@ -157,41 +157,13 @@ Samples vacuum_cleaner_at_speed_in_a_fifth_of_a_second(std::size_t frames, doubl
     return vacuum_cleaner(frames, dbfs, seed, 0.2);
 }
 
-/// A phone ringing: a tune of notes, each of odd harmonics at 1/h up to 6 kHz, repeated without end. A note of 0 Hz is
-/// a pause.
 Samples ringtone(std::size_t frames, double dbfs, unsigned seed, const std::vector<std::pair<double, double>>& tune) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
-    double tune_seconds = 0;
-    for (const auto& [hertz, seconds] : tune) tune_seconds += seconds;
-    const double offset = phase_of(random) / (2 * std::numbers::pi) * tune_seconds;
-    std::vector<double> sound(frames);
-    double phase = phase_of(random), energy = 0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        double within = std::fmod(static_cast<double>(i) / second + offset, tune_seconds);
-        double hertz = 0;
-        for (const auto& [note, seconds] : tune) {
-            if (within < seconds) {
-                hertz = note;
-                break;
-            }
-            within -= seconds;
-        }
-        phase = std::fmod(phase + 2 * std::numbers::pi * hertz / second, 2 * std::numbers::pi);
-        for (int h = 1; hertz > 0 && hertz * h < 6000; h += 2) sound[i] += std::sin(h * phase) / h;
-        energy += sound[i] * sound[i];
-    }
-    const double gain = 32768 * std::pow(10, dbfs / 20) / std::sqrt(energy / static_cast<double>(frames));
-    Samples samples(frames);
-    std::ranges::transform(sound, samples.begin(), [&](double sample) {
-        return static_cast<std::int16_t>(std::clamp(std::round(gain * sample), -32768.0, 32767.0));
-    });
-    return samples;
+    return test::ringtone(frames, tune, second, dbfs, seed);
 }
 
 /// The ring of the phone: two tones a major third apart, trilling 10 times a second.
 Samples trilling_ringtone(std::size_t frames, double dbfs, unsigned seed) {
-    return ringtone(frames, dbfs, seed, {{300, 0.05}, {375, 0.05}});
+    return test::trilling_ringtone(frames, second, dbfs, seed);
 }
 
 const Steady_Sound dc_offset{"DcOffsetOf1000", -75,
