@@ -72,18 +72,6 @@ constexpr std::size_t between_notes_blocks = 2;
 /// A phone rings in bursts, with pauses of up to 4 s between them: the notes of a tune heard in the last 7 s are
 /// its own where they ring again, and never count as voice.
 constexpr std::size_t tune_remembered_blocks = 700;
-/// Where sound was lost, a tune comes back less exactly for a while. The guesses that stand for the lost blocks keep
-/// those heard after a gap as many blocks from those before it as they were, but are never compared: the share of
-/// repeats is then taken of the pairs heard, at least 10 of them. For 140 ms after each gap, while the decoder
-/// recovers, a pitch may be off by most of a percent, and need only come back to within one. And as the tune takes
-/// half a second heard whole to be found anew, a tune recognised in the last second, guesses counted as time, holds
-/// for half a second heard after each guess: its blocks are the tune's, and none of them is voice.
-constexpr float unheard_pitch = -1;
-constexpr std::size_t least_tune_pairs = 10;
-constexpr std::size_t recovery_blocks = 14;
-constexpr float recovered_pitch_share = 0.01F;
-constexpr std::size_t tune_held_across_guess_blocks = 100;
-constexpr std::size_t tune_held_blocks = 50;
 
 /// A period that repeats as well, or nearly, at a whole fraction of itself is a multiple of the sound's own.
 constexpr float fundamental_share = 0.8F;
@@ -355,11 +343,6 @@ bool Voice_Detector::take(std::span<const float> block) {
 void Voice_Detector::hear_guess(std::span<const float> block) {
     if (!take(block)) return;
     m_floor.hear_guess(std::span(m_sound).last<analysis_frames>());
-    std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
-    m_pitches.back() = unheard_pitch;
-    std::shift_left(m_recovered.begin(), m_recovered.end(), 1);
-    m_recovered.back() = false;
-    if (++m_blocks_since_tune <= tune_held_across_guess_blocks) m_tune_held_blocks = tune_held_blocks;
     if (m_blocks_since_guess != 0) m_voice_before_guess = m_blocks_since_voice == 0;
     m_blocks_since_guess = 0;
 }
@@ -405,19 +388,14 @@ bool Voice_Detector::rings_a_tune() const {
             }
         }
     }
-    const auto share = [&](std::size_t one, std::size_t other) {
-        return m_recovered[one] || m_recovered[other] ? recovered_pitch_share : tune_pitch_share;
-    };
     for (std::size_t length = 2; length <= longest_tune; ++length) {
-        if (!same_pitch(now, m_pitches[heard - 1 - length], share(heard - 1, heard - 1 - length))) continue;
-        std::size_t repeats = 0, pairs = 0;
-        for (std::size_t i = first; i < heard; ++i) {
-            const float pitch = m_pitches[i], then = m_pitches[i - length];
-            if (pitch == unheard_pitch || then == unheard_pitch) continue;
-            ++pairs;
-            repeats += since_leap[i - first] < length && same_pitch(pitch, then, share(i, i - length));
+        if (!same_pitch(now, m_pitches[heard - 1 - length], tune_pitch_share)) continue;
+        std::size_t repeats = 0;
+        for (std::size_t i = 0; i < tune_blocks; ++i) {
+            const float pitch = m_pitches[first + i];
+            repeats += since_leap[i] < length && same_pitch(pitch, m_pitches[first + i - length], tune_pitch_share);
         }
-        if (pairs >= least_tune_pairs && repeats * tune_blocks >= tune_repeats * pairs) return true;
+        if (repeats >= tune_repeats) return true;
     }
     return false;
 }
@@ -425,23 +403,18 @@ bool Voice_Detector::rings_a_tune() const {
 bool Voice_Detector::sounds_like_a_machine(float probability) {
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
     m_pitches.back() = probability > 0 ? m_pitch : 0;
-    std::shift_left(m_recovered.begin(), m_recovered.end(), 1);
-    m_recovered.back() = m_blocks_since_guess <= recovery_blocks;
     m_flatness += shape_smoothing * (m_shaped - m_flatness);
     const bool tune = rings_a_tune();
-    const bool tune_held = m_tune_held_blocks > 0;
-    if (m_tune_held_blocks > 0) --m_tune_held_blocks;
     m_blocks_since_tune = tune ? 0 : m_blocks_since_tune + 1;
     const auto known = std::ranges::find_if(
         m_tune_notes, [&](float note) { return note > 0 && std::abs(m_pitch / note - 1) <= tune_pitch_share; });
-    m_a_known_note =
-        tune_held || (!tune && m_blocks_since_tune <= tune_remembered_blocks && known != m_tune_notes.end());
+    m_a_known_note = !tune && m_blocks_since_tune <= tune_remembered_blocks && known != m_tune_notes.end();
     // A machine's pitch may come back as a tune's does, but no ringtone is as flat as noise.
     if (tune && known == m_tune_notes.end() && m_flatness >= flat_as_noise_db) {
         m_tune_notes[m_next_note] = m_pitch;
         m_next_note = (m_next_note + 1) % m_tune_notes.size();
     }
-    if (m_blocks_since_tune <= between_notes_blocks || tune_held || m_a_known_note) return true;
+    if (m_blocks_since_tune <= between_notes_blocks || m_a_known_note) return true;
     if (m_flatness >= flat_as_noise_db) return false;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     return static_cast<std::size_t>(same) >= machine_pitch_blocks;

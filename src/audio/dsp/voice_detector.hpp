@@ -42,8 +42,7 @@ public:
 
     /// Hears 10 ms that stand for sound never heard, such as what a decoder invents for lost voice, so that what is
     /// heard after it follows on as it would have done. Nothing is learnt from it, and it is no voice; nor can the seam
-    /// where the sound comes back keep up a voice that had fallen silent before it, nor a ringtone's tune pass for one
-    /// while it is found anew.
+    /// where the sound comes back keep up a voice that had fallen silent before it.
     void hear_guess(std::span<const float> block);
 
     /// The rate at which the sound is analysed.
@@ -110,16 +109,13 @@ private:
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     float m_pitch = 0;   ///< In samples, the fundamental of the period last found, or 0 where none was sought.
     Repeat m_repeat = Repeat::going_on; ///< How the sound last repeated with that period.
-    /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0; below 0 for a
-    /// guess.
+    /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.
     std::array<float, 50> m_pitches{};
-    std::array<bool, 50> m_recovered{}; ///< Whether each of those blocks was heard soon after a guess.
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
     std::size_t m_blocks_since_tune = std::numeric_limits<std::size_t>::max() / 2;
     std::array<float, 6> m_tune_notes{}; ///< In samples, the pitches of the tune last heard.
     std::size_t m_next_note = 0;
-    std::size_t m_tune_held_blocks = 0; ///< For how many more heard blocks a tune recognised before a guess holds.
-    bool m_a_known_note = false;        ///< Whether the block rings one of them again.
+    bool m_a_known_note = false; ///< Whether the block rings one of them again.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0; ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;   ///< Whether a talk has begun, and is held still.

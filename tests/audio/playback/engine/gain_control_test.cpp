@@ -222,24 +222,6 @@ void expect_raised_only_at_the_onset(const std::function<Playback_Rig&()>& fresh
     }
 }
 
-/// Each lossy link's highest half second of the listener's gain against the clean link's: within a decibel of it, with
-/// half a step more for a step that falls within a half second.
-void expect_raised_as_on_a_clean_link(const std::function<Playback_Rig&()>& fresh_rig, const std::vector<Bytes>& frames,
-                                      unsigned random_links) {
-    const std::vector<Lossy_Link> links = links_for(frames.size(), random_links);
-    const auto highest = [&](const Loss_Pattern& lost) {
-        return std::ranges::max(listener_gain(fresh_rig, frames, lost, rate / 2));
-    };
-    const double clean = highest(links.front().lost);
-    testing::Test::RecordProperty(links.front().name, std::to_string(clean));
-    for (const auto& [link, lost] : std::span(links).subspan(1)) {
-        SCOPED_TRACE(link);
-        const double lossy = highest(lost);
-        testing::Test::RecordProperty(link, std::to_string(lossy));
-        EXPECT_LT(lossy, clean + 1.5);
-    }
-}
-
 struct Quiet_Hum {
     const char* name;
     double fundamental;
@@ -296,55 +278,6 @@ INSTANTIATE_TEST_SUITE_P(Engine, Quiet_Hum_Sent_Through_The_Capture_Chain,
                                              "Buzz100HzOfTenHarmonicsAtMinus40dBFSWithGainControlWithoutDenoising", 100,
                                              10, -40, with_gain_control_without_denoising}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-/// A phone that rings in the room, trilling at this level, sent as a client sends it: without pre-processing, or
-/// through its capture chain as voice activation is off.
-struct Ringing_Phone {
-    const char* name;
-    double dbfs;
-    enum class Ring { trilling, in_bursts, over_a_fan } ring;
-    bool through_the_capture_chain;
-    unsigned seed;
-};
-
-class Ringing_Phone_Sent : public Engine, public testing::WithParamInterface<Ringing_Phone> {};
-
-TEST_P(Ringing_Phone_Sent, IsRaisedAsLittleAsOnACleanLinkWhenDatagramsAreLost) {
-    const auto& [name, dbfs, ring, through_the_capture_chain, seed] = GetParam();
-    constexpr std::size_t frames = 4 * rate;
-    Samples sound;
-    switch (ring) {
-        case Ringing_Phone::Ring::trilling: sound = trilling_ringtone(frames, rate, dbfs, seed); break;
-        case Ringing_Phone::Ring::in_bursts: {
-            // A second of the trill, then half a second's pause.
-            std::vector<std::pair<double, double>> tune;
-            for (int i = 0; i < 10; ++i) tune.insert(tune.end(), {{300, 0.05}, {375, 0.05}});
-            tune.emplace_back(0, 0.5);
-            sound = ringtone(frames, tune, rate, dbfs, seed);
-            break;
-        }
-        case Ringing_Phone::Ring::over_a_fan: {
-            sound = trilling_ringtone(frames, rate, dbfs, seed);
-            const Samples fan = at_level(white_noise(frames, 1000, seed), dbfs - 15);
-            for (std::size_t i = 0; i < frames; ++i) sound[i] = static_cast<std::int16_t>(sound[i] + fan[i]);
-            break;
-        }
-    }
-    const Samples heard = after_a_quiet_room(sound);
-    const std::vector<Bytes> frames_sent =
-        through_the_capture_chain ? Talking_Client(heard).frames : opus_frames(heard);
-    expect_raised_as_on_a_clean_link([this]() -> Playback_Rig& { return restarted(); }, frames_sent, 10);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Engine, Ringing_Phone_Sent,
-    testing::Values(Ringing_Phone{"TrillingAtMinus35dBFS", -35, Ringing_Phone::Ring::trilling, false, 1},
-                    Ringing_Phone{"TrillingInBurstsAtMinus45dBFS", -45, Ringing_Phone::Ring::in_bursts, false, 1},
-                    Ringing_Phone{"TrillingAtMinus45dBFSThroughTheCaptureChain", -45, Ringing_Phone::Ring::trilling,
-                                  true, 1},
-                    Ringing_Phone{"TrillingOverAFanAtMinus45dBFSThroughTheCaptureChain", -45,
-                                  Ringing_Phone::Ring::over_a_fan, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Engine, a_quiet_voice_sent_without_pre_processing_is_lifted_as_on_a_clean_link_when_datagrams_are_lost) {
     const auto fresh_rig = [this]() -> Playback_Rig& { return restarted(); };
