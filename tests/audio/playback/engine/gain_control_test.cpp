@@ -279,19 +279,32 @@ INSTANTIATE_TEST_SUITE_P(Engine, Quiet_Hum_Sent_Through_The_Capture_Chain,
                                              10, -40, with_gain_control_without_denoising}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Engine, a_quiet_voice_sent_without_pre_processing_is_lifted_as_on_a_clean_link_when_datagrams_are_lost) {
-    const auto fresh_rig = [this]() -> Playback_Rig& { return restarted(); };
-    const std::vector<Bytes> frames = opus_frames(quiet_talk());
-    const std::vector<Lossy_Link> links = links_for(frames.size(), 3);
+/// A quiet voice is lifted by the listener's gain over its last second as much on each lossy link as on a clean one,
+/// within a decibel.
+void expect_lifted_as_on_a_clean_link(const std::function<Playback_Rig&()>& fresh_rig, const std::vector<Bytes>& frames,
+                                      unsigned random_links) {
+    const std::vector<Lossy_Link> links = links_for(frames.size(), random_links);
     const double clean = listener_gain(fresh_rig, frames, links.front().lost).back();
-    RecordProperty("gain of the last second, " + links.front().name, std::to_string(clean));
+    testing::Test::RecordProperty("gain of the last second, " + links.front().name, std::to_string(clean));
     EXPECT_GT(clean, 6);
     for (const auto& [link, lost] : std::span(links).subspan(1)) {
         SCOPED_TRACE(link);
         const double lossy = listener_gain(fresh_rig, frames, lost).back();
-        RecordProperty("gain of the last second, " + link, std::to_string(lossy));
+        testing::Test::RecordProperty("gain of the last second, " + link, std::to_string(lossy));
         EXPECT_GT(lossy, clean - 1);
     }
+}
+
+TEST_F(Engine, a_quiet_voice_sent_without_pre_processing_is_lifted_as_on_a_clean_link_when_datagrams_are_lost) {
+    expect_lifted_as_on_a_clean_link([this]() -> Playback_Rig& { return restarted(); }, opus_frames(quiet_talk()), 3);
+}
+
+TEST_F(Engine, a_quiet_voice_over_a_ringing_phone_is_lifted_as_on_a_clean_link_when_datagrams_are_lost) {
+    // The phone trills 5 dB below the voice for as long as it talks.
+    Samples talk = quiet_talk();
+    const Samples ring = trilling_ringtone(talk.size(), rate, -45, 2);
+    for (std::size_t i = 0; i < talk.size(); ++i) talk[i] = static_cast<std::int16_t>(talk[i] + ring[i]);
+    expect_lifted_as_on_a_clean_link([this]() -> Playback_Rig& { return restarted(); }, opus_frames(talk), 5);
 }
 
 } // namespace
