@@ -193,6 +193,11 @@ constexpr std::size_t ring_fall_blocks = 2;
 constexpr std::size_t ringing_blocks = 3;
 constexpr float quiet_before_ring_share = 0.01F;
 constexpr std::size_t quiet_before_ring_blocks = 3;
+/// A nasal that begins a word, as a child's "no" does, starts at once and dies away for some 60 ms before its vowel
+/// swells, but it repeats as a voice almost surely in both 10 ms after its loudest; the noise of a blow still rings
+/// through them, and its tone repeats that surely only once it has gone.
+constexpr float murmur_probability = 0.9F;
+constexpr std::size_t murmur_blocks = 2;
 
 /// A microphone's offset is no sound. The blocker passes all above 10 Hz.
 constexpr float offset_pole = 0.985F;
@@ -426,6 +431,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
     if (m_novelty < needed || m_a_known_note) probability = 0;
+    std::shift_left(m_block_probabilities.begin(), m_block_probabilities.end(), 1);
+    m_block_probabilities.back() = probability;
     // What the detector learns of pitches and machines is the same either way; only its verdict changes.
     const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
     if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || rings_down()) probability = 0;
@@ -548,6 +555,9 @@ bool Voice_Detector::rings_down() const {
     const auto loudest =
         std::max_element(powers.begin() + static_cast<std::ptrdiff_t>(since + 1 - ring_fall_blocks), powers.end());
     if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(ringing_blocks)) return false;
+    const auto after_loudest = m_block_probabilities.begin() + (loudest - powers.begin()) + 1;
+    if (std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
+        return false;
     const auto onset = loudest - 1;
     return *std::max_element(onset - quiet_before_ring_blocks, onset) <= quiet_before_ring_share * *loudest;
 }

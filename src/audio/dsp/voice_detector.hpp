@@ -106,6 +106,9 @@ private:
     bool m_quiet = true;                     ///< Whether the last block was too quiet to be heard.
     bool m_after_quiet = false;              ///< Whether the block before it was.
     std::array<float, 100> m_block_powers{}; ///< Of the last second, newest last.
+    /// Of the same blocks, how likely each was voice for its period and what of it was new, before the rules on how
+    /// the sound repeated and rang.
+    std::array<float, 100> m_block_probabilities{};
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     float m_pitch = 0;   ///< In samples, the fundamental of the period last found, or 0 where none was sought.
     Repeat m_repeat = Repeat::going_on; ///< How the sound last repeated with that period.

@@ -432,6 +432,29 @@ TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     EXPECT_EQ(cuts, 0) << "cut while the voice goes on";
 }
 
+TEST(Voice_Activation, AChildsWordThatBeginsWithANasalOpensItWithItsFirstSyllable) {
+    // The nasal starts at once and dies away for some 60 ms before the vowel swells, as the ring of a blow does.
+    int latest_opening = 0;
+    unsigned seed = 0;
+    for (const char* word : {"no", "now", "name", "nine"}) {
+        for (const double dbfs : {-20.0, -30.0}) {
+            SCOPED_TRACE(testing::Message() << "'" << word << "' at " << dbfs << " dBFS");
+            const Samples said = test::at_level(spoken(word, "en+f3", 99), dbfs);
+            Samples sound = quiet_room(second, ++seed);
+            const int word_from = blocks_of(sound);
+            append(sound, mixed(said, quiet_room(said.size(), seed + 100)));
+            append(sound, quiet_room(second, seed + 200));
+
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            const auto opened = blocks_to_open(rig.connection, word_from);
+            latest_opening = std::max(latest_opening, opened.value_or(1000));
+            EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks_to_open)));
+        }
+    }
+    RecordProperty("LatestOpening", latest_opening);
+}
+
 /// A voice over a machine that has sounded for 3 s: the machine may open it once, but must have shut it before the
 /// words, which open it within 25 blocks, are never cut, and send 90% of their voice blocks.
 void expect_a_voice_over(const std::function<Samples(std::size_t frames, unsigned seed)>& machine_sound,
