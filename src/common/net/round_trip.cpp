@@ -28,9 +28,32 @@ void Round_Trip::pingAddPacket(std::uint16_t id, std::uint64_t now) {
 void Round_Trip::pongProcessPacket(std::uint16_t id, std::uint64_t now) {
     const auto ping = std::ranges::find(m_PendingPings, id, &Pending_Ping::id);
     if (ping == m_PendingPings.end()) return;
-    if (now - ping->sent <= longest_sample) updatePingStatistics(static_cast<std::uint16_t>(now - ping->sent));
+    if (now - ping->sent <= longest_sample) {
+        const auto sample = static_cast<std::uint16_t>(now - ping->sent);
+        // After a stall every ping that waited in it is answered at once, the oldest with the whole stall as its
+        // round trip. Counted each, they would stretch the resend time for as long as they stay among the samples,
+        // and leave a packet no more than one copy before it is given up. The answers may be taken in any order.
+        const auto apart = [](std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; };
+        const bool joins_latest =
+            m_latest && now >= m_latest->answered && now - m_latest->answered < apart(ping->sent, m_latest->sent) / 2;
+        if (!joins_latest) {
+            updatePingStatistics(sample);
+            m_latest = Answered_Ping{ping->sent, now};
+        } else {
+            keep_youngest(sample, ping->sent, now);
+        }
+    }
     m_PingInRowFailed = 0;
     m_PendingPings.erase(ping);
+}
+
+void Round_Trip::keep_youngest(std::uint16_t sample, std::uint64_t sent, std::uint64_t now) {
+    m_latest->answered = now;
+    std::uint16_t& latest = m_PingData[(m_PingDataCount - 1) % MAXPINGS];
+    if (sample >= latest) return;
+    latest = sample;
+    m_latest->sent = sent;
+    recompute();
 }
 
 void Round_Trip::pingCheck(std::uint64_t now) {
@@ -42,6 +65,10 @@ void Round_Trip::pingCheck(std::uint64_t now) {
 
 void Round_Trip::updatePingStatistics(std::uint16_t sample) {
     m_PingData[m_PingDataCount++ % MAXPINGS] = sample;
+    recompute();
+}
+
+void Round_Trip::recompute() {
     const std::uint64_t count = std::min<std::uint64_t>(m_PingDataCount, MAXPINGS);
     std::uint64_t sum = 0;
     std::uint64_t square_sum = 0;

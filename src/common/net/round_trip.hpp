@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace com::zentravox {
@@ -11,6 +12,8 @@ namespace com::zentravox {
 class Round_Trip {
 public:
     void pingAddPacket(std::uint16_t id, std::uint64_t now);
+    /// Answers that come together, for pings sent apart, waited in one queue, which is gone once they are through:
+    /// of them only the youngest ping's round trip counts.
     void pongProcessPacket(std::uint16_t id, std::uint64_t now);
 
     /// Gives up the pings that have waited for 10 s.
@@ -36,6 +39,15 @@ private:
     };
 
     void updatePingStatistics(std::uint16_t sample);
+    /// Of an answer that came together with the latest, takes the shorter round trip for the latest sample.
+    void keep_youngest(std::uint16_t sample, std::uint64_t sent, std::uint64_t now);
+    void recompute();
+
+    /// The ping of the latest sample, and when its answer came.
+    struct Answered_Ping {
+        std::uint64_t sent;
+        std::uint64_t answered;
+    };
 
     std::vector<Pending_Ping> m_PendingPings; ///< Oldest first.
     std::uint32_t m_PingInRowFailed = 0;
@@ -43,6 +55,7 @@ private:
     std::uint64_t m_PingDataCount = 0;                ///< All samples ever taken.
     int m_Ping = 0;
     float m_PingDeviation = 0;
+    std::optional<Answered_Ping> m_latest;
 };
 
 } // namespace com::zentravox

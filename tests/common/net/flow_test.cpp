@@ -82,6 +82,28 @@ TEST(RoundTrip, SetsTheResendTimeFromTheLastTwentySamples) {
     EXPECT_EQ(round_trip.deviation(), 0);
 }
 
+// A stall holds a ping a second, and lets them all through at once. The oldest has waited the whole stall, but the
+// path is quick again. Answers that come a second apart count each, however long they took.
+TEST(RoundTrip, TakesTheAnswersThatAStallLetsThroughTogetherForOneSample) {
+    Round_Trip stalled;
+    Round_Trip far;
+    for (std::uint16_t id = 0; id < 20; ++id) {
+        stalled.pingAddPacket(id, id * 1000U);
+        far.pingAddPacket(id, id * 1000U);
+    }
+    for (std::uint16_t id = 0; id < 6; ++id) stalled.pongProcessPacket(id, id * 1000U + 10);
+    // Taken in another order than they were sent in, as threads of a pool may.
+    std::uint64_t now = 15'000;
+    for (const std::uint16_t id : {7, 6, 8, 9, 10, 11, 12, 14, 13}) stalled.pongProcessPacket(id, now++);
+    // Six samples of 10 ms and the last ping's 1007.
+    EXPECT_EQ(stalled.ping(), (6 * 10 + 1007) / 7);
+    EXPECT_LT(stalled.getSuggestedResendTime(0), 1500U);
+
+    for (std::uint16_t id = 0; id < 20; ++id) far.pongProcessPacket(id, id * 1000U + 3000);
+    EXPECT_EQ(far.ping(), 3000);
+    EXPECT_EQ(far.deviation(), 0);
+}
+
 class SendWindow : public testing::Test {
 protected:
     void enqueue(int count, std::size_t size = 500, Packet_Type type = COMMAND) {

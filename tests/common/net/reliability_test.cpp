@@ -135,23 +135,24 @@ TEST(Reliability, FragmentsFillTheMtuOfTheirPath) {
     }
 }
 
-/// A server's command that nobody answers.
+/// The times of the resends of a server's command that nobody answers, and lastly that of the connection's end.
+std::vector<long> timeline(Engine_Pair& pair, OutgoingCommandPacket command) {
+    pair.server.engine.addOutPacket(std::move(command));
+    const Bytes original = pair.server.sent.take().at(0).bytes;
+    std::vector<long> times;
+    for (long time = 10; time < 30'000 && !pair.server.connection->isDead(); time += 10) {
+        pair.tick();
+        for (const auto& datagram : pair.server.sent.take()) {
+            if (datagram.bytes == original) times.push_back(time);
+        }
+        if (pair.server.connection->isDead()) times.push_back(time);
+    }
+    return times;
+}
+
 class Resending : public testing::Test, public Engine_Pair {
 protected:
-    /// The times of the command's resends, and lastly that of the connection's end.
-    std::vector<long> timeline(OutgoingCommandPacket command) {
-        server.engine.addOutPacket(std::move(command));
-        const Bytes original = server.sent.take().at(0).bytes;
-        std::vector<long> times;
-        for (long time = 10; time < 30'000 && !server.connection->isDead(); time += 10) {
-            tick();
-            for (const auto& datagram : server.sent.take()) {
-                if (datagram.bytes == original) times.push_back(time);
-            }
-            if (server.connection->isDead()) times.push_back(time);
-        }
-        return times;
-    }
+    std::vector<long> timeline(OutgoingCommandPacket command) { return test::timeline(*this, std::move(command)); }
 
     const Log_Capture log;
 };
@@ -178,6 +179,23 @@ TEST_F(Resending, FollowsTheMeasuredRoundTrip) {
     log_in();
     run_for(7s);
     EXPECT_EQ(timeline(server.command_packet("hello")).at(0), 50);
+}
+
+// A path that held everything for a while, and then let it through, is as quick as before. A command that is lost
+// soon after goes again at the pace of that path, not of the stall, and has as many copies before it is given up.
+TEST(Resending_After_A_Stall, GoesAtThePaceOfThePathAgain) {
+    for (const auto stall : {3s, 9s}) {
+        Engine_Pair pair;
+        pair.log_in();
+        pair.run_for(7s);
+        pair.run_for(stall, false);
+        pair.pump();
+        const std::vector<long> times = timeline(pair, pair.server.command_packet("hello"));
+        SCOPED_TRACE(testing::PrintToString(times));
+        EXPECT_LT(times.front(), 1500);
+        EXPECT_GE(times.size(), 6U);
+        EXPECT_TRUE(pair.server.engine.isConnectionEmpty());
+    }
 }
 
 TEST_F(Resending, SendsOneCopyATick) {
