@@ -112,6 +112,18 @@ constexpr float most_novelty_bonus = 0.2F;
 /// - once a voice has been heard in two blocks running, for as long as the talk it began is held, so that a deep or
 ///   creaky voice that repeats less well is not cut. A single block may be a chance peak of noise, and so may the
 ///   first block after quiet, whose envelope is learnt from a few milliseconds: it begins no talk.
+/// A voice's syllable repeats its period at 0.5 and more in three blocks running, on its own, without the novelty
+/// bonus; the chance peaks of a burst of breath seldom do, however its formants shape it. A word's breathed or hissed
+/// onset, as that of "hello" or "fish", becomes such a syllable within 200 ms. A sound with a voice's shape that has
+/// not, 200 ms after it began, is taken for a cough, a throat being cleared or a sneeze, and until a syllable is heard,
+/// or for 5 s after the last such sound, a voice's shape earns no novelty bonus: the next burst of breath then opens
+/// nothing, where each opened it at its onset, and a word's breathed onset waits for its syllable. A sound with a
+/// voice's shape heard within the hold of a voiced syllable belongs to its talk.
+constexpr float syllable_correlation = 0.5F;
+constexpr std::size_t syllable_blocks = 3;
+constexpr std::size_t syllable_wait_blocks = 20;
+constexpr std::size_t breath_remembered_blocks = 500;
+
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
 constexpr double flat_gain_db = 1;
@@ -208,6 +220,7 @@ constexpr float no_output = 1e-20F;
 
 struct Peak {
     float height;
+    float own_height; ///< Without the novelty bonus.
     std::size_t lag;
     float novelty;
     float fundamental; ///< In samples, the shortest period of which the peak's is a whole multiple.
@@ -440,6 +453,7 @@ float Voice_Detector::unless_steady(float probability) {
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
     m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;
     m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;
+    hear_syllable();
     return probability;
 }
 
@@ -505,8 +519,7 @@ void Voice_Detector::hear_level(std::span<const float> newest) {
                                                static_cast<double>(newest.size()));
 }
 
-float Voice_Detector::novelty_bonus_share(double power) const {
-    if (m_talk_begun) return 1;
+float Voice_Detector::novelty_bonus_share(double power) {
     const double background = std::max<double>(*std::ranges::min_element(m_block_powers), digital_noise_power);
     const auto ramp = [](double value, double none, double full) {
         return static_cast<float>(std::clamp((value - none) / (full - none), 0.0, 1.0));
@@ -514,8 +527,36 @@ float Voice_Detector::novelty_bonus_share(double power) const {
     const float masked = ramp(std::log10(power / background), unmasked_above_decades, masked_above_decades);
     const float formant =
         m_after_quiet ? m_formant : std::max(std::min(m_formant, m_formant_before), m_formant - lone_formant_db);
-    return std::max(masked,
-                    std::min(ramp(m_shaped, flat_gain_db, shaped_gain_db), ramp(formant, no_formant_db, formant_db)));
+    const float shape =
+        std::min(ramp(m_shaped, flat_gain_db, shaped_gain_db), ramp(formant, no_formant_db, formant_db));
+    m_voice_shaped = shape > masked;
+    if (m_talk_begun) return 1;
+    return breath_remembered() ? masked : std::max(masked, shape);
+}
+
+bool Voice_Detector::breath_remembered() const {
+    return m_blocks_since_breath <= breath_remembered_blocks;
+}
+
+void Voice_Detector::hear_syllable() {
+    constexpr std::size_t never = std::numeric_limits<std::size_t>::max() / 2;
+    m_syllable_run = m_own_strength >= syllable_correlation ? m_syllable_run + 1 : 0;
+    m_blocks_since_syllable = m_syllable_run >= syllable_blocks ? 0 : m_blocks_since_syllable + 1;
+    if (m_blocks_since_syllable == 0) {
+        m_breath_blocks = never;
+        m_blocks_since_breath = never;
+        return;
+    }
+    const bool remembered = breath_remembered();
+    if (m_breath_blocks != never) {
+        ++m_breath_blocks;
+    } else if (m_voice_shaped && !remembered && m_blocks_since_syllable > hang_over_blocks) {
+        m_breath_blocks = 0;
+    }
+    // What has not become a syllable in time was breath, as is each sound of a voice's shape while it is remembered.
+    const bool breath = m_breath_blocks == syllable_wait_blocks || (m_voice_shaped && remembered);
+    if (m_breath_blocks == syllable_wait_blocks) m_breath_blocks = never;
+    m_blocks_since_breath = breath ? 0 : m_blocks_since_breath + 1;
 }
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
@@ -563,6 +604,7 @@ bool Voice_Detector::rings_down() const {
 }
 
 float Voice_Detector::no_period() {
+    m_own_strength = 0;
     m_voiced_period = 0;
     m_novelty = 0;
     m_pitch = 0;
@@ -582,6 +624,7 @@ float Voice_Detector::periodicity() {
     const auto latest = std::span(m_sound).last<window>();
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
     m_after_quiet = std::exchange(m_quiet, power < quietest_power);
+    m_voice_shaped = false;
     if (m_quiet || dies_away()) return no_period();
     std::array<float, whole_groups_of_lags(shortest_period / 2)> short_lags{};
     correlate(m_residual, compared, 1, short_lags);
@@ -602,7 +645,7 @@ float Voice_Detector::periodicity() {
     const auto top = [&](std::size_t from, std::size_t to) {
         const Fitted_Peak peak = fit_peak(correlations, from, to);
         const Tonal_Floor::Novelty novelty = m_floor.novelty(peak.period);
-        return Peak{peak.height + bonus_share * novelty_bonus(novelty.lasting), peak.lag, novelty.recent,
+        return Peak{peak.height + bonus_share * novelty_bonus(novelty.lasting), peak.height, peak.lag, novelty.recent,
                     fundamental_of(correlations, peak)};
     };
     const Peak best = top(shortest_period, longest_period);
@@ -612,6 +655,7 @@ float Voice_Detector::periodicity() {
             top(std::max(shortest_period, m_voiced_period - reach), std::min(longest_period, m_voiced_period + reach));
         if (near.height + continued_bonus >= best.height) {
             const float continued = near.height + continued_bonus;
+            m_own_strength = near.own_height + continued_bonus;
             m_voiced_period = continued >= voiced_correlation ? near.lag : 0;
             m_novelty = near.novelty;
             m_pitch = near.fundamental;
@@ -619,6 +663,7 @@ float Voice_Detector::periodicity() {
             return continued;
         }
     }
+    m_own_strength = best.own_height;
     m_voiced_period = best.height >= first_voiced_correlation ? best.lag : 0;
     m_novelty = best.novelty;
     m_pitch = best.fundamental;

@@ -30,7 +30,9 @@ namespace com::zentravox::audio {
 /// partials are nearly all new; so does a phone's ringtone, whose tune comes back to the same notes more exactly than
 /// any voice does. A microphone's offset and sounds that die away within milliseconds, such as keys being typed, are no
 /// voice either, nor is a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a
-/// hammer's blow or a footstep, which only ever dies away from the moment it began.
+/// hammer's blow or a footstep, which only ever dies away from the moment it began. Nor is a burst of breath, such as a
+/// cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never
+/// becomes a voiced syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -72,7 +74,11 @@ private:
     void hear_level(std::span<const float> newest);
     /// How much of the novelty bonus a period of this block gets, 0 to 1. The block's power tells how far it stands
     /// above the background.
-    float novelty_bonus_share(double power) const;
+    float novelty_bonus_share(double power);
+    /// Learns whether the block was a voiced syllable's, or that of a burst of breath that has not become one.
+    void hear_syllable();
+    /// Whether a burst of breath that never became a voiced syllable has been heard lately, and no syllable since.
+    bool breath_remembered() const;
     /// The probability, or 0 for a periodic sound that does not stand out above what has sounded steadily.
     float unless_steady(float probability);
     /// Learns the block's pitch and shape, and tells whether the sound holds its pitch as still as a machine in noise.
@@ -122,6 +128,15 @@ private:
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0; ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;   ///< Whether a talk has begun, and is held still.
+    /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.
+    float m_own_strength = 0;
+    /// Whether the block's shape, more than the noise around it, would earn it the novelty bonus.
+    bool m_voice_shaped = false;
+    std::size_t m_syllable_run = 0; ///< Blocks in a row, up to the last, that repeated as a voiced syllable's.
+    std::size_t m_blocks_since_syllable = std::numeric_limits<std::size_t>::max() / 2;
+    /// Blocks since a sound with a voice's shape began without a voiced syllable, or more than any wait.
+    std::size_t m_breath_blocks = std::numeric_limits<std::size_t>::max() / 2;
+    std::size_t m_blocks_since_breath = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;
     bool m_voice_before_guess = false; ///< Whether the last block heard before the last guess was voice.
 };

@@ -128,6 +128,36 @@ Samples fan(std::size_t frames, double dbfs, unsigned seed) {
     return test::at_level(mixed(air, motor), dbfs);
 }
 
+/// Air forced out through the throat, as a cough, a throat being cleared or a sneeze: noise in the band that the throat
+/// and mouth shape, rising within milliseconds and dying away, with no voice in it.
+struct Breath_Burst {
+    double every_seconds;
+    int in_a_row; ///< As a fit of coughing: this many, a third of a second apart.
+    double low_hertz, high_hertz, attack_seconds, decay_seconds, dbfs;
+};
+
+/// The bursts at their rate, a little uneven. The band has this RMS level where the burst is loudest.
+Samples breath_bursts(const Breath_Burst& bursts, std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(0.9, 1.1);
+    const auto length = static_cast<std::size_t>((bursts.attack_seconds + 6 * bursts.decay_seconds) * second);
+    Sound sound(frames);
+    for (double at = 0.05 * second; at < static_cast<double>(frames);
+         at += second * bursts.every_seconds * jitter(random)) {
+        for (int burst = 0; burst < bursts.in_a_row; ++burst) {
+            const auto start = static_cast<std::size_t>(at + burst * second / 3.0);
+            const Samples band =
+                test::band_noise(length, bursts.low_hertz, bursts.high_hertz, second, bursts.dbfs, random());
+            for (std::size_t i = 0; i < length && start + i < frames; ++i) {
+                const double t = static_cast<double>(i) / second;
+                sound[start + i] +=
+                    band[i] * std::min(1.0, t / bursts.attack_seconds) * std::exp(-t / bursts.decay_seconds);
+            }
+        }
+    }
+    return to_samples(sound);
+}
+
 struct Starting_Sound {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
@@ -142,6 +172,11 @@ std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
 /// Blows, which may open it once, at the first.
 Starting_Sound struck(const char* name, Blows blows) {
     return {name, [blows](auto frames, unsigned seed) { return ringing_blows(blows, frames, seed); }, 1};
+}
+
+/// Bursts of breath, which may open it once, at the first.
+Starting_Sound breathed(const char* name, Breath_Burst bursts) {
+    return {name, [bursts](auto frames, unsigned seed) { return breath_bursts(bursts, frames, seed); }, 1};
 }
 
 struct Sound_After_Quiet : testing::TestWithParam<Starting_Sound> {};
@@ -208,6 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
         struck("HammerTwiceASecondFarAway", {2, 180, 0.03, -30}), struck("HammerOnceASecond", {1, 180, 0.03, -10}),
         struck("HammerOnMetal", {3, 900, 0.08, -15}), struck("Footsteps", {1.8, 90, 0.04, -20}),
         struck("FootstepsThatThud", {1.8, 70, 0.025, -20}), struck("KnocksOnADoorFourASecond", {4, 150, 0.015, -12}),
+        // The band of a cough climbs to a formant, as a voice's does, but nothing in it repeats with a pitch.
+        breathed("Coughs", {1.5, 1, 300, 1800, 0.004, 0.05, -10}),
+        breathed("CoughsFarAway", {1.5, 1, 300, 1800, 0.004, 0.05, -30}),
+        breathed("DryCoughs", {1.2, 1, 400, 3000, 0.002, 0.03, -12}),
+        breathed("AFitOfCoughing", {2, 3, 300, 2000, 0.004, 0.06, -12}),
+        breathed("Sneezes", {2.5, 1, 500, 4000, 0.01, 0.08, -8}),
+        breathed("BurstsOfNoiseFrom200Hz", {1.5, 1, 200, 1000, 0.004, 0.05, -15}),
+        breathed("BurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -15}),
         Starting_Sound{"TypingOnAMechanicalKeyboard",
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -15, seed); }, 1},
         Starting_Sound{
