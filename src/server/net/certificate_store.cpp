@@ -5,7 +5,6 @@
 
 #include "common/encryption/crypt.hpp"
 #include "common/encryption/key_manager.hpp"
-#include "log/log_throttle.hpp"
 
 namespace com::zentravox::server::net {
 
@@ -17,9 +16,6 @@ namespace {
 
 constexpr std::chrono::seconds cache_time{1};
 constexpr unsigned validity_seconds = 12 * 60 * 60;
-
-/// All virtual servers have the same certificate, and so the same trouble with it.
-constinit Log_Throttle certificate_error_log{std::chrono::seconds(60)};
 
 ErrorCode serialize(const Certificate_Chain& chain, Bytes& bytes) {
     unsigned length = 4096;
@@ -33,6 +29,11 @@ ErrorCode serialize(const Certificate_Chain& chain, Bytes& bytes) {
 }
 
 } // namespace
+
+Log_Throttle& Certificate_Store::shared_certificate_errors() {
+    static constinit Log_Throttle throttle{std::chrono::seconds(60)};
+    return throttle;
+}
 
 void Certificate_Store::set_credentials(KeyManager& identity, Certificate_Data certificate) {
     const std::lock_guard lock(m_mutex);
@@ -64,7 +65,7 @@ std::shared_ptr<const Cert_Data> Certificate_Store::getEphemeralCertData() {
     const ErrorCode result = renew_cert_data();
     if (result == ErrorCode::OK) return m_cert_data;
     lock.unlock();
-    if (certificate_error_log.allow(m_clock)) {
+    if (m_certificate_errors.allow(m_clock)) {
         m_log.error("Creating the ephemeral certificate failed: ", error_str(result));
     }
     return nullptr;

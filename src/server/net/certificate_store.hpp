@@ -9,6 +9,7 @@
 #include "common/encryption/certificates/certificate_data.hpp"
 #include "crypto_backend/c25519.hpp"
 #include "log/log.hpp"
+#include "log/log_throttle.hpp"
 
 namespace com::zentravox {
 
@@ -36,7 +37,13 @@ struct X25519_Key_Pair {
 /// that a burst of logins pays for them once. Any thread may use it.
 class Certificate_Store {
 public:
-    Certificate_Store(const Clock& clock, Log_Channel log) : m_clock(clock), m_log(log) {}
+    /// What keeps the failures with the certificate to a line a minute. All virtual servers have the same certificate,
+    /// and so the same trouble with it: by default their stores share one.
+    static Log_Throttle& shared_certificate_errors();
+
+    Certificate_Store(const Clock& clock, Log_Channel log,
+                      Log_Throttle& certificate_errors = shared_certificate_errors())
+        : m_clock(clock), m_log(log), m_certificate_errors(certificate_errors) {}
 
     /// The identity must outlive the store. Without a certificate every handshake fails.
     void set_credentials(KeyManager& identity, zentravox3::certificates::Certificate_Data certificate);
@@ -55,6 +62,7 @@ private:
 
     const Clock& m_clock;
     const Log_Channel m_log;
+    Log_Throttle& m_certificate_errors;
 
     mutable std::shared_mutex m_mutex; ///< Guards what follows.
     KeyManager* m_identity = nullptr;

@@ -19,7 +19,9 @@ namespace com::zentravox::server::net {
 /// Any thread may call it.
 class Key_Agreement {
 public:
-    Key_Agreement(const Clock& clock, Log_Channel log) : m_clock(clock), m_log(log), m_store(clock, log) {}
+    Key_Agreement(const Clock& clock, Log_Channel log,
+                  Log_Throttle& certificate_errors = Certificate_Store::shared_certificate_errors())
+        : m_clock(clock), m_log(log), m_store(clock, log, certificate_errors) {}
 
     Certificate_Store& store() { return m_store; }
 

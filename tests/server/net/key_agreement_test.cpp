@@ -67,7 +67,9 @@ struct Key_Agreement_Steps : testing::Test {
     test::Log_Capture log;
     KeyManager server{RandomNumberTSPWrapper::getRandomNumber()};
     KeyManager client{RandomNumberTSPWrapper::getRandomNumber()};
-    Key_Agreement agreement{clock, {}};
+    // Of this test's own: what another left in the shared one would depend on the order of the tests.
+    Log_Throttle certificate_errors{std::chrono::seconds(60)};
+    Key_Agreement agreement{clock, {}, certificate_errors};
     std::optional<Connection> connection;
     ParameterParser offer;
     certificates::Public_Key ek;
