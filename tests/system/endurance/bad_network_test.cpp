@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -105,6 +106,27 @@ TEST_F(Lossy_Paths, LowPriorityRequestsRightBeforeAStopAreAllAnsweredBeforeItEnd
 }
 
 /// A server or a client in a process of its own, which is killed with this object.
+// A path that held everything for some seconds is as quick as before once it lets it through. So a text that is lost
+// soon after, and its next copy too, as when the path goes away again for a while, is sent again in time: it arrives
+// once the path is back, and the user stays.
+TEST(Stalled_Path, ATextLostTwiceSoonAfterAStallArrivesOnceThePathIsBack) {
+    Running_System system;
+    Relay anns_path(system.server.port());
+    User bob("Bob", system.server);
+    User ann("Ann", anns_path.port());
+    anns_path.hold(true);
+    std::this_thread::sleep_for(6s);
+    anns_path.hold(false);
+    EXPECT_EQ(ann.request(zvxclient_requestSendPrivateTextMsg, "Back", bob.id()), ERROR_ok);
+
+    anns_path.cut(true);
+    must(zvxclient_requestSendPrivateTextMsg(ann.handler(), "Lost twice", bob.id(), nullptr));
+    std::this_thread::sleep_for(9s);
+    anns_path.cut(false);
+    bob.await("onTextMessageEvent", {TEXT_TARGET_CLIENT, bob.id(), ann.id(), "Ann", any, "Lost twice"});
+    EXPECT_EQ(ann.get(zvxclient_getConnectionStatus), STATUS_CONNECTION_ESTABLISHED);
+}
+
 struct Victim {
     explicit Victim(std::optional<unsigned> port_to_join = {})
         : process(port_to_join ? std::vector{program(), std::to_string(*port_to_join)} : std::vector{program()}) {}

@@ -96,7 +96,7 @@ void Relay::admit(const std::string& bytes, bool to_server) {
         const auto due = Clock::now() + m_impairment.delay + std::chrono::duration_cast<Clock::duration>(jitter);
         m_under_way.emplace(due, Datagram{bytes, to_server, number});
     };
-    if (happens(m_impairment.lost)) {
+    if (m_cut || happens(m_impairment.lost)) {
         ++m_counts.lost;
         return;
     }

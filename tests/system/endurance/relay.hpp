@@ -47,6 +47,9 @@ public:
     /// While held, the relay keeps what it takes, and passes it on when let go.
     void hold(bool held) { m_held = held; }
 
+    /// While cut, the relay loses all that it takes.
+    void cut(bool cut) { m_cut = cut; }
+
     const Counts& counts() const { return m_counts; }
 
 private:
@@ -87,6 +90,7 @@ private:
     std::atomic<std::size_t> m_back = 0;
     std::atomic<unsigned> m_server_port;
     std::atomic<bool> m_held = false;
+    std::atomic<bool> m_cut = false;
     Counts m_counts;
 
     // The thread's own.
