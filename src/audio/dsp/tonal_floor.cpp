@@ -42,6 +42,9 @@ constexpr float standing_out = 2;
 /// A partial's power spreads over its band and one either side, through the window.
 constexpr std::size_t partial_reach = 1;
 
+/// The band of 1 kHz, above a voice's first formant.
+constexpr std::size_t whistles_from = Tonal_Floor::window / 4;
+
 template <std::size_t N>
 std::array<float, N> hann_window() {
     std::array<float, N> window{};
@@ -95,7 +98,14 @@ void Tonal_Floor::hear(std::span<const float> newest) {
     learn_from(m_guessed_samples == 0 ? m_power : m_heard_power);
 }
 
+void Tonal_Floor::remember_still_note() {
+    if (m_blocks_since_still >= still_remembered_blocks) m_still.fill(0);
+    for (std::size_t k = 0; k < bands; ++k) m_still[k] = std::max(m_still[k], m_power[k]);
+    m_blocks_since_still = 0;
+}
+
 void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
+    m_blocks_since_still = std::min(m_blocks_since_still + 1, still_remembered_blocks);
     auto& previous = m_previous[m_blocks_heard_all % m_previous.size()];
     learn(m_recent, power, previous, recent_fall);
     learn(m_lasting, power, previous, lasting_fall);
@@ -107,17 +117,23 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
 Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
     if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;
-    double power = 0, above_recent = 0, above_lasting = 0;
+    const bool still = m_blocks_since_still < still_remembered_blocks;
+    double power = 0, above_recent = 0, above_lasting = 0, above_in_a_whistle = 0;
     for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
+        double above_in_this = 0;
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
+            const float remembered = still ? m_still[k] : 0.0F;
             power += m_power[k];
-            above_recent += std::max(0.0F, m_power[k] - standing_out * m_recent[k]);
-            above_lasting += std::max(0.0F, m_power[k] - standing_out * m_lasting[k]);
+            above_recent += std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], remembered));
+            above_in_this += std::max(0.0F, m_power[k] - standing_out * std::max(m_lasting[k], remembered));
         }
+        above_lasting += above_in_this;
+        if (centre >= whistles_from) above_in_a_whistle = std::max(above_in_a_whistle, above_in_this);
     }
     if (power <= 0) return {};
-    return {static_cast<float>(above_recent / power), static_cast<float>(above_lasting / power)};
+    return {static_cast<float>(above_recent / power), static_cast<float>(above_lasting / power),
+            above_lasting > 0 ? static_cast<float>(above_in_a_whistle / above_lasting) : 0.0F};
 }
 
 } // namespace com::zentravox::audio

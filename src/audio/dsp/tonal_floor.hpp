@@ -26,17 +26,25 @@ public:
     struct Novelty {
         float recent;  ///< Above what has sounded lately: what fell silent a tenth of a second ago is forgotten.
         float lasting; ///< Above what has sounded in the last half second, though it paused.
+        /// Of what stands out above that, the share in the strongest single partial above 1 kHz, as where a whistle
+        /// or a tone alone is new.
+        float in_one_high_partial;
     };
 
     /// Of the power at the partials of a sound with this period, in samples, the share that stands out above what has
     /// sounded steadily: near 1 for a voice, near 0 for a sound that has not changed for a second.
     Novelty novelty(float period) const;
 
+    /// Takes the partials of the last window for those of a note that holds still, as a beep's does: where they sound
+    /// again within the next 7 s, they are no more new than what has sounded steadily.
+    void remember_still_note();
+
     /// Whether it has heard for long enough to know what is steady.
     bool has_settled() const { return m_blocks_heard >= settled_blocks; }
 
 private:
     static constexpr std::size_t settled_blocks = 100;
+    static constexpr std::size_t still_remembered_blocks = 700;
 
     void take(std::span<const float> newest);
     void learn_from(const std::array<float, bands>& power);
@@ -50,6 +58,8 @@ private:
     std::array<std::array<float, bands>, window / 40 + 1> m_previous{};
     std::size_t m_blocks_heard_all = 0;
     std::array<float, bands> m_lasting{};
+    std::array<float, bands> m_still{}; ///< The partials of the notes that held still lately.
+    std::size_t m_blocks_since_still = still_remembered_blocks;
     std::size_t m_blocks_heard = 0;
 };
 

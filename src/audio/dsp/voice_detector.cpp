@@ -73,6 +73,17 @@ constexpr std::size_t between_notes_blocks = 2;
 /// its own where they ring again, and never count as voice.
 constexpr std::size_t tune_remembered_blocks = 700;
 
+/// A phone that beeps, as a ring or a busy signal does, sounds each beep on one pitch, held to within a tenth of a
+/// percent from the beep's first 50 ms on, and its partials come back beep after beep. A voice never begins a
+/// syllable so still: it glides into its pitch, and even a held vowel wavers more as it begins, or moves on within
+/// 100 ms where a high voice holds still for a moment. Such a note is no voice while it holds still, from 80 ms on,
+/// not counting the blocks taken for a single sine; from 120 ms on the floor remembers its partials for a while, as
+/// though they had sounded steadily.
+constexpr float still_pitch_share = 0.001F;
+constexpr std::size_t still_note_blocks = 8;
+constexpr std::size_t remembered_note_blocks = 12;
+constexpr std::size_t still_from_blocks = 5;
+
 /// A period that repeats as well, or nearly, at a whole fraction of itself is a multiple of the sound's own.
 constexpr float fundamental_share = 0.8F;
 
@@ -97,6 +108,12 @@ constexpr std::size_t seam_blocks = (Tonal_Floor::window - 1) / Voice_Detector::
 constexpr float novelty_bonus_from = 0.7F;
 constexpr float novelty_bonus_full = 0.9F;
 constexpr float most_novelty_bonus = 0.2F;
+
+/// A whistle, such as a kettle's as it starts to sing, is a single tone, gliding and swelling, so new all the time.
+/// Where nearly all that is new at a period lies in one partial above 1 kHz, its chance peaks take no bonus, and
+/// begin no talk. The new partials of a voice lie mostly below, where its first formant is, and are seldom so alone
+/// above it, and never where a voice begins.
+constexpr float whistle_share = 0.9F;
 
 /// A sound that starts after quiet, such as a clap, a key or a fan, is new at every period, so the bonus goes only
 /// where a voice is likely:
@@ -224,6 +241,7 @@ struct Peak {
     std::size_t lag;
     float novelty;
     float fundamental; ///< In samples, the shortest period of which the peak's is a whole multiple.
+    float in_one_high_partial;
 };
 
 /// The shortest whole fraction of the period that repeats at least `fundamental_share` as well as the period itself.
@@ -418,6 +436,23 @@ bool Voice_Detector::rings_a_tune() const {
     return false;
 }
 
+std::size_t Voice_Detector::blocks_held_still_since_its_onset() {
+    if (m_single_sine) return 0;
+    if (m_pitches.back() <= 0) {
+        m_note = {};
+        return 0;
+    }
+    ++m_note.since_unpitched;
+    if (m_note.blocks > 0 && std::abs(m_pitch / m_note.pitch - 1) <= still_pitch_share) {
+        ++m_note.blocks;
+    } else {
+        m_note.pitch = m_pitch;
+        m_note.blocks = 1;
+        m_note.from = m_note.since_unpitched;
+    }
+    return m_note.from <= still_from_blocks ? m_note.blocks : 0;
+}
+
 bool Voice_Detector::sounds_like_a_machine(float probability) {
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
     m_pitches.back() = probability > 0 ? m_pitch : 0;
@@ -432,6 +467,9 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
         m_tune_notes[m_next_note] = m_pitch;
         m_next_note = (m_next_note + 1) % m_tune_notes.size();
     }
+    const std::size_t still = blocks_held_still_since_its_onset();
+    if (still >= still_note_blocks) m_novelty = 0;
+    if (still == remembered_note_blocks) m_floor.remember_still_note();
     if (m_blocks_since_tune <= between_notes_blocks || m_a_known_note) return true;
     if (m_flatness >= flat_as_noise_db) return false;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
@@ -443,7 +481,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
-    if (m_novelty < needed || m_a_known_note) probability = 0;
+    if (m_novelty < needed || m_a_known_note || (!m_talk_begun && m_in_one_high_partial >= whistle_share))
+        probability = 0;
     std::shift_left(m_block_probabilities.begin(), m_block_probabilities.end(), 1);
     m_block_probabilities.back() = probability;
     // What the detector learns of pitches and machines is the same either way; only its verdict changes.
@@ -607,6 +646,7 @@ float Voice_Detector::no_period() {
     m_own_strength = 0;
     m_voiced_period = 0;
     m_novelty = 0;
+    m_in_one_high_partial = 0;
     m_pitch = 0;
     m_repeat = Repeat::going_on;
     return 0;
@@ -625,11 +665,15 @@ float Voice_Detector::periodicity() {
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
     m_after_quiet = std::exchange(m_quiet, power < quietest_power);
     m_voice_shaped = false;
+    m_single_sine = false;
     if (m_quiet || dies_away()) return no_period();
     std::array<float, whole_groups_of_lags(shortest_period / 2)> short_lags{};
     correlate(m_residual, compared, 1, short_lags);
     for (std::size_t lag = 1; lag <= shortest_period / 2; ++lag) {
-        if (std::abs(short_lags[lag - 1]) >= single_sine_correlation) return no_period();
+        if (std::abs(short_lags[lag - 1]) >= single_sine_correlation) {
+            m_single_sine = true;
+            return no_period();
+        }
     }
     // The peak's neighbours are needed too, one lag either side.
     constexpr std::size_t first_lag = shortest_period - 1, last_lag = longest_period + 1;
@@ -645,8 +689,13 @@ float Voice_Detector::periodicity() {
     const auto top = [&](std::size_t from, std::size_t to) {
         const Fitted_Peak peak = fit_peak(correlations, from, to);
         const Tonal_Floor::Novelty novelty = m_floor.novelty(peak.period);
-        return Peak{peak.height + bonus_share * novelty_bonus(novelty.lasting), peak.height, peak.lag, novelty.recent,
-                    fundamental_of(correlations, peak)};
+        const float bonus = novelty.in_one_high_partial < whistle_share ? novelty_bonus(novelty.lasting) : 0.0F;
+        return Peak{peak.height + bonus_share * bonus,
+                    peak.height,
+                    peak.lag,
+                    novelty.recent,
+                    fundamental_of(correlations, peak),
+                    novelty.in_one_high_partial};
     };
     const Peak best = top(shortest_period, longest_period);
     if (m_voiced_period != 0) {
@@ -658,6 +707,7 @@ float Voice_Detector::periodicity() {
             m_own_strength = near.own_height + continued_bonus;
             m_voiced_period = continued >= voiced_correlation ? near.lag : 0;
             m_novelty = near.novelty;
+            m_in_one_high_partial = near.in_one_high_partial;
             m_pitch = near.fundamental;
             m_repeat = latest_repeat(near.lag);
             return continued;
@@ -666,6 +716,7 @@ float Voice_Detector::periodicity() {
     m_own_strength = best.own_height;
     m_voiced_period = best.height >= first_voiced_correlation ? best.lag : 0;
     m_novelty = best.novelty;
+    m_in_one_high_partial = best.in_one_high_partial;
     m_pitch = best.fundamental;
     m_repeat = latest_repeat(best.lag);
     return best.height;

@@ -28,11 +28,13 @@ namespace com::zentravox::audio {
 /// so that a sound new all over, which starts after quiet, counts more only where it has a voice's formants. A machine
 /// in noise, such as a vacuum cleaner, holds its pitch stiller than any voice, and counts as one only where its
 /// partials are nearly all new; so does a phone's ringtone, whose tune comes back to the same notes more exactly than
-/// any voice does. A microphone's offset and sounds that die away within milliseconds, such as keys being typed, are no
-/// voice either, nor is a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a
-/// hammer's blow or a footstep, which only ever dies away from the moment it began. Nor is a burst of breath, such as a
-/// cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never
-/// becomes a voiced syllable, and once one has been heard the next are taken for what they are.
+/// any voice does, and a phone that beeps on one tone, which holds it stiller than any voice from the beep's first
+/// moments on. A whistle, new in one partial alone, is no voice; nor is a microphone's offset, nor are sounds that die
+/// away within milliseconds, such as keys being typed, nor a click that a knock repeats only once, as a key's
+/// bottoming out does, nor the ring of a hammer's blow or a footstep, which only ever dies away from the moment it
+/// began. Nor is a burst of breath, such as a cough, a throat being cleared or a sneeze: it has a voice's formants, as
+/// a word's breathed onset does, but never becomes a voiced syllable, and once one has been heard the next are taken
+/// for what they are.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -87,6 +89,9 @@ private:
     bool sounds_like_a_machine(float probability);
     /// Whether the pitches of the last blocks come back as those of a ringtone's tune do.
     bool rings_a_tune() const;
+    /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,
+    /// as a beep's does, or 0.
+    std::size_t blocks_held_still_since_its_onset();
 
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
@@ -116,7 +121,8 @@ private:
     /// the sound repeated and rang.
     std::array<float, 100> m_block_probabilities{};
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
-    float m_pitch = 0;   ///< In samples, the fundamental of the period last found, or 0 where none was sought.
+    float m_in_one_high_partial = 0; ///< Of what of them stands out, the share in the strongest above 1 kHz.
+    float m_pitch = 0; ///< In samples, the fundamental of the period last found, or 0 where none was sought.
     Repeat m_repeat = Repeat::going_on; ///< How the sound last repeated with that period.
     /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.
     std::array<float, 50> m_pitches{};
@@ -125,6 +131,13 @@ private:
     std::array<float, 6> m_tune_notes{}; ///< In samples, the pitches of the tune last heard.
     std::size_t m_next_note = 0;
     bool m_a_known_note = false; ///< Whether the block rings one of them again.
+    bool m_single_sine = false;  ///< Whether the block was taken for a single sine.
+    /// The pitch that the blocks last held still, in samples; for how many blocks, not counting single sines; and how
+    /// many blocks after the last block without a pitch it began.
+    struct Note {
+        float pitch = 0;
+        std::size_t blocks = 0, from = 0, since_unpitched = 0;
+    } m_note;
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0; ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;   ///< Whether a talk has begun, and is held still.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "support/audio_signal.hpp"
@@ -72,6 +73,34 @@ inline Samples typing_that_bottoms_out(std::size_t frames, double peak_dbfs, uns
         knock(at + 0.05 + 0.07 * uniform(random), 0.4, 1.1 * click, 0.001 + 0.002 * uniform(random));
     }
     return at_peak(sound, peak_dbfs);
+}
+
+/// A phone that starts to ring with its first beep and rings on, each beep a tone with its odd harmonics up to 6 kHz,
+/// at this level: the `tune` holds each beep's tone in Hz, or 0 for a pause, and how long it lasts in seconds.
+inline Samples beeping_phone(std::size_t frames, double dbfs, unsigned seed,
+                             const std::vector<std::pair<double, double>>& tune) {
+    std::mt19937 random(seed);
+    double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
+    std::vector<double> sound;
+    while (sound.size() < frames) {
+        for (const auto& [hertz, seconds] : tune) {
+            for (std::size_t i = 0; i < static_cast<std::size_t>(seconds * second); ++i) {
+                phase = std::fmod(phase + 2 * std::numbers::pi * hertz / second, 2 * std::numbers::pi);
+                double sample = 0;
+                for (int h = 1; hertz > 0 && hertz * h < 6000; h += 2) sample += std::sin(h * phase) / h;
+                sound.push_back(sample);
+            }
+        }
+    }
+    sound.resize(frames);
+    double energy = 0;
+    for (const double sample : sound) energy += sample * sample;
+    const double gain = 32768 * std::pow(10, dbfs / 20) / std::sqrt(energy / static_cast<double>(frames));
+    Samples samples(frames);
+    std::ranges::transform(sound, samples.begin(), [&](double sample) {
+        return static_cast<std::int16_t>(std::clamp(std::round(gain * sample), -32768.0, 32767.0));
+    });
+    return samples;
 }
 
 } // namespace com::zentravox::audio::room_sounds

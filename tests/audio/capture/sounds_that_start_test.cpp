@@ -158,6 +158,54 @@ Samples breath_bursts(const Breath_Burst& bursts, std::size_t frames, unsigned s
     return to_samples(sound);
 }
 
+/// Noise through a filter of the second order that passes below, or above, this frequency: either side of it, half
+/// its power.
+class Noise_Filter {
+public:
+    Noise_Filter(double hertz, bool above) {
+        const double w = 2 * std::numbers::pi * hertz / second, alpha = std::sin(w) / std::sqrt(2.0);
+        const double cosine = std::cos(w), norm = 1 + alpha;
+        const double edge = above ? (1 + cosine) / 2 : (1 - cosine) / 2;
+        m_b = {edge / norm, (above ? -2 : 2) * edge / norm, edge / norm};
+        m_a = {-2 * cosine / norm, (1 - alpha) / norm};
+    }
+
+    double operator()(double x) {
+        const double y = m_b[0] * x + m_b[1] * m_x[0] + m_b[2] * m_x[1] - m_a[0] * m_y[0] - m_a[1] * m_y[1];
+        m_x = {x, m_x[0]};
+        m_y = {y, m_y[0]};
+        return y;
+    }
+
+private:
+    std::array<double, 3> m_b{};
+    std::array<double, 2> m_a{}, m_x{}, m_y{};
+};
+
+/// A kettle coming to the boil: the rush of the water swelling over 2 s, 100 to 1200 Hz, and, from 1.5 s on, the
+/// whistle rising from 30 dB below to its full strength over 3 s as it glides up from 1.3 to 2.2 kHz, wavering a
+/// little.
+Samples kettle_starting_to_whistle(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::array<Noise_Filter, 4> band{Noise_Filter(100, true), Noise_Filter(100, true), Noise_Filter(1200, false),
+                                     Noise_Filter(1200, false)};
+    Sound sound(frames);
+    double phase = 0, waver = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / second;
+        double water = noise(random);
+        for (Noise_Filter& filter : band) water = filter(water);
+        sound[i] = 0.05 * water * std::min(1.0, t / 2);
+        if (t < 1.5) continue;
+        const double rising = std::min(1.0, (t - 1.5) / 3);
+        waver = 0.999 * waver + 0.02 * noise(random);
+        phase += 2 * std::numbers::pi * (1300 + 900 * rising + 15 * waver) / second;
+        sound[i] += std::pow(10, -1.5 * (1 - rising)) * (1 + 0.1 * waver) * std::sin(phase);
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 struct Starting_Sound {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
@@ -251,6 +299,42 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("Sneezes", {2.5, 1, 500, 4000, 0.01, 0.08, -8}),
         breathed("BurstsOfNoiseFrom200Hz", {1.5, 1, 200, 1000, 0.004, 0.05, -15}),
         breathed("BurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -15}),
+        // A beep holds its pitch stiller than a voice from its first 50 ms on, and sounds again and again.
+        Starting_Sound{
+            "APhoneBeepingTwiceEveryThreeSeconds",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -20, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1},
+        Starting_Sound{
+            "APhoneBeepingInTheNextRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1},
+        Starting_Sound{
+            "APhoneBeepingFourTimesAndPausing",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(
+                    frames, -25, seed,
+                    {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
+            },
+            1},
+        Starting_Sound{"APhoneBeepingOnceEveryFiveSeconds",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -25, seed, {{440, 1}, {0, 4}});
+                       },
+                       1},
+        Starting_Sound{"ABusyTone",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -25, seed, {{425, 0.5}, {0, 0.5}});
+                       },
+                       1},
+        // A whistle is a single tone, new as it glides and swells.
+        Starting_Sound{"AKettleStartingToWhistle",
+                       [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -10, seed); }, 1},
+        Starting_Sound{"AKettleStartingToWhistleAcrossTheKitchen",
+                       [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -30, seed); }, 1},
         Starting_Sound{"TypingOnAMechanicalKeyboard",
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -15, seed); }, 1},
         Starting_Sound{

@@ -1,10 +1,14 @@
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +22,8 @@
 #include "audio/capture/room_sounds.hpp"
 #include "audio/capture/talk_changes.hpp"
 #include "audio/dsp/voice_detector.hpp"
+#include "support/process.hpp"
+#include "support/temp_folder.hpp"
 
 namespace com::zentravox::audio {
 namespace {
@@ -455,6 +461,51 @@ TEST(Voice_Activation, AChildsWordThatBeginsWithANasalOpensItWithItsFirstSyllabl
     RecordProperty("LatestOpening", latest_opening);
 }
 
+/// A sentence in espeak-ng's voice at its highest, raised ten semitones to about 615 Hz, as a child's or a soprano's:
+/// here and there it holds its pitch as still as a beep for a moment.
+Samples high_voice(const std::string& text, const std::string& voice) {
+    const test::Temp_Folder folder;
+    const std::string wave = folder / "high.wav";
+    const std::string raw = folder / "high.s16";
+    if (test::run({"espeak-ng", "-v", voice, "-s", "160", "-p", "99", "-w", wave, text}).status != 0 ||
+        test::run({"sox", wave, "-r", std::to_string(second), "-c", "1", "-b", "16", "-e", "signed", raw, "norm", "-3",
+                   "pitch", "1000"})
+                .status != 0) {
+        throw std::runtime_error("cannot synthesise a high voice with espeak-ng and sox");
+    }
+    std::ifstream file(raw, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Samples samples(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+    const auto loud = [](std::int16_t sample) { return std::abs(sample) > 30; };
+    const auto first = std::ranges::find_if(samples, loud);
+    const auto last = std::ranges::find_if(samples.rbegin(), samples.rend(), loud).base();
+    return first < last ? Samples(first, last) : Samples{};
+}
+
+TEST(Voice_Activation, AHighVoiceThatHoldsItsPitchForAMomentIsNeverCut) {
+    int latest_opening = 0;
+    for (const char* voice : {"en+f5", "en-us+f3", "en+f4"}) {
+        for (const char* text : {"Please call Stella. Ask her to bring these things with her from the store.",
+                                 "Round the rugged rock the ragged rascal ran, and nobody could catch him."}) {
+            SCOPED_TRACE(testing::Message() << voice << " '" << text << "'");
+            const Samples said = test::at_level(high_voice(text, voice), -20);
+            Samples sound = quiet_room(second, 1);
+            const int from = blocks_of(sound);
+            append(sound, mixed(said, quiet_room(said.size(), 2)));
+            const int to = blocks_of(sound);
+
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            const auto opened = blocks_to_open(rig.connection, from);
+            latest_opening = std::max(latest_opening, opened.value_or(1000));
+            ASSERT_THAT(opened, testing::Optional(testing::Le(25)));
+            EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, from + *opened, to), 0) << "cut";
+        }
+    }
+    RecordProperty("LatestOpening", latest_opening);
+}
+
 /// A voice over a machine that has sounded for 3 s: the machine may open it once, but must have shut it before the
 /// words, which open it within 25 blocks, are never cut, and send 90% of their voice blocks.
 void expect_a_voice_over(const std::function<Samples(std::size_t frames, unsigned seed)>& machine_sound,
@@ -505,6 +556,26 @@ TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
 
 TEST(Voice_Activation, AVoiceOverARingingPhoneOpensItAndIsNeverCut) {
     expect_a_voice_over([](std::size_t frames, unsigned seed) { return trilling_ringtone(frames, -20, seed); }, -20);
+}
+
+TEST(Voice_Activation, AVoiceOverABeepingPhoneOpensItAndIsNeverCut) {
+    // The partials of the beeps are remembered; the voice's are its own.
+    expect_a_voice_over(
+        [](std::size_t frames, unsigned seed) {
+            return room_sounds::beeping_phone(frames, -20, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+        },
+        -20);
+}
+
+TEST(Voice_Activation, AVoiceAsAPhoneStopsBeepingOpensItAndIsNeverCut) {
+    expect_a_voice_over(
+        [](std::size_t frames, unsigned seed) {
+            Samples ring =
+                room_sounds::beeping_phone(3 * second, -20, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            append(ring, quiet_room(frames - ring.size(), seed));
+            return ring;
+        },
+        -20);
 }
 
 TEST(Voice_Activation, AVoiceAsAPhoneStopsRingingOpensItAndIsNeverCut) {
