@@ -227,6 +227,12 @@ constexpr std::size_t quiet_before_ring_blocks = 3;
 /// through them, and its tone repeats that surely only once it has gone.
 constexpr float murmur_probability = 0.9F;
 constexpr std::size_t murmur_blocks = 2;
+/// A drum's or a low string's ring dies away more slowly, down to 0.15 dB in 10 ms, and a tone's power ripples in the
+/// noise around it by more than that from one block to the next. Its dying is told by its trend: back to its onset no
+/// block is 3 dB quieter than the one two after it, and since its loudest the blocks' levels fall along a line.
+constexpr float ring_ripple_share = 0.5F;
+constexpr std::size_t slow_ringing_blocks = 6;
+constexpr double slow_fall_db = 0.15;
 
 /// A microphone's offset is no sound. The blocker passes all above 10 Hz.
 constexpr float offset_pole = 0.985F;
@@ -625,21 +631,41 @@ Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
 
 bool Voice_Detector::rings_down() const {
     if (m_shaped < flat_gain_db) return false;
+    return dies_from_its_loudest(ring_fall_share, ringing_blocks) ||
+           dies_from_its_loudest(ring_ripple_share, slow_ringing_blocks);
+}
+
+bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks) const {
     const auto& powers = m_block_powers;
     // Back to the last block that did not die away; the loudest since lies there or after it.
     std::size_t since = powers.size() - 1;
-    while (since > ring_fall_blocks + quiet_before_ring_blocks &&
-           powers[since] < ring_fall_share * powers[since - ring_fall_blocks]) {
-        --since;
-    }
+    const bool strictly = fall_share == ring_fall_share;
+    const auto dying = [&](std::size_t block) {
+        return strictly ? powers[block] < fall_share * powers[block - ring_fall_blocks]
+                        : powers[block - ring_fall_blocks] >= fall_share * powers[block];
+    };
+    while (since > ring_fall_blocks + quiet_before_ring_blocks && dying(since)) --since;
     const auto loudest =
         std::max_element(powers.begin() + static_cast<std::ptrdiff_t>(since + 1 - ring_fall_blocks), powers.end());
-    if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(ringing_blocks)) return false;
+    if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(blocks)) return false;
     const auto after_loudest = m_block_probabilities.begin() + (loudest - powers.begin()) + 1;
     if (std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
         return false;
     const auto onset = loudest - 1;
-    return *std::max_element(onset - quiet_before_ring_blocks, onset) <= quiet_before_ring_share * *loudest;
+    if (*std::max_element(onset - quiet_before_ring_blocks, onset) > quiet_before_ring_share * *loudest) return false;
+    if (strictly) return true;
+    // The least-squares slope of the blocks' levels since the loudest, in decibels a block.
+    double sum_x = 0, sum_y = 0, sum_xx = 0, sum_xy = 0;
+    const auto count = static_cast<double>(powers.end() - loudest);
+    for (auto block = loudest; block != powers.end(); ++block) {
+        const auto x = static_cast<double>(block - loudest);
+        const double y = 10 * std::log10(std::max<double>(*block, digital_noise_power));
+        sum_x += x;
+        sum_y += y;
+        sum_xx += x * x;
+        sum_xy += x * y;
+    }
+    return (count * sum_xy - sum_x * sum_y) <= -slow_fall_db * (count * sum_xx - sum_x * sum_x);
 }
 
 float Voice_Detector::no_period() {

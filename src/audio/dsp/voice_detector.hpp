@@ -71,6 +71,10 @@ private:
     /// Whether the sound is a tone that has only died away since it rose at once out of quiet, as what a blow strikes
     /// rings on.
     bool rings_down() const;
+    /// Whether the sound has died away for this many blocks since its loudest, which rose at once out of quiet. Back
+    /// to its onset, each block is below this share of the one two before it, or, with the ripple share, no block
+    /// two before is below that share of it and the levels since the loudest fall along a line.
+    bool dies_from_its_loudest(float fall_share, std::size_t blocks) const;
     /// Forgets the period last found, for a block in which none counts.
     float no_period();
     void hear_level(std::span<const float> newest);

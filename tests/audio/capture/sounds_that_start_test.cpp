@@ -90,6 +90,42 @@ Samples ringing_blows(const Blows& blows, std::size_t frames, unsigned seed) {
     return to_samples(sound);
 }
 
+/// A drum struck at this rate: a click, then a tone that glides from its first pitch down to its last and dies away
+/// slowly, as a kick drum's or a tom's.
+struct Drum {
+    double per_second, first_hertz, last_hertz, ring_seconds, peak_dbfs;
+};
+
+Samples drumming(const Drum& drum, std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    const double peak = amplitude_of(drum.peak_dbfs);
+    Sound sound(frames);
+    for (std::size_t at = second / 20; at < frames; at += static_cast<std::size_t>(second / drum.per_second)) {
+        double phase = 0;
+        for (std::size_t i = 0; i < second / 2 && at + i < frames; ++i) {
+            const double t = static_cast<double>(i) / second;
+            phase += 2 * std::numbers::pi *
+                     (drum.last_hertz + (drum.first_hertz - drum.last_hertz) * std::exp(-t / 0.03)) / second;
+            sound[at + i] += peak * (std::exp(-t / drum.ring_seconds) * std::sin(phase) +
+                                     (t < 0.02 ? 0.25 * noise(random) * std::exp(-t / 0.002) : 0.0));
+        }
+    }
+    return to_samples(sound);
+}
+
+/// A washing machine's drum, thumping at each turn over the rumble of its motor 16-19 dB below.
+Samples washing_machine(std::size_t frames, unsigned seed) {
+    const Samples rumble = test::band_noise(frames, 40, 600, second, -32, seed);
+    Sound sound(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double turn = std::fmod(static_cast<double>(i) / second, 0.9);
+        sound[i] = amplitude_of(-12) * std::exp(-turn / 0.08) * std::sin(2 * std::numbers::pi * 55 * turn) +
+                   static_cast<double>(rumble[i]);
+    }
+    return to_samples(sound);
+}
+
 /// Claps at this rate, a little uneven, as one person claps along.
 Samples claps(std::size_t frames, double per_second, bool room, unsigned seed) {
     std::mt19937 random(seed);
@@ -286,6 +322,22 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         Starting_Sound{"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed); }, 1},
         // A ring of 15 ms and more stays periodic, and new, for as long as a voice needs to open it.
+        Starting_Sound{"KickDrumTwiceASecond",
+                       [](auto frames, unsigned seed) {
+                           return drumming({2, 150, 50, 0.12, -20}, frames, seed);
+                       },
+                       1},
+        Starting_Sound{"KickDrumTwiceASecondFarAway",
+                       [](auto frames, unsigned seed) {
+                           return drumming({2, 150, 50, 0.12, -40}, frames, seed);
+                       },
+                       1},
+        Starting_Sound{"FloorTomTwiceASecond",
+                       [](auto frames, unsigned seed) {
+                           return drumming({2, 85, 85, 0.15, -26}, frames, seed);
+                       },
+                       1},
+        Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         struck("HammerTwiceASecond", {2, 180, 0.03, -10}),
         struck("HammerTwiceASecondRingingBriefly", {2, 180, 0.015, -10}),
         struck("HammerTwiceASecondFarAway", {2, 180, 0.03, -30}), struck("HammerOnceASecond", {1, 180, 0.03, -10}),
