@@ -234,6 +234,21 @@ constexpr float ring_ripple_share = 0.5F;
 constexpr std::size_t slow_ringing_blocks = 6;
 constexpr double slow_fall_db = 0.15;
 
+/// A drum's snares and its skin sound a burst of noise over the whole band, and the tone that its head rings with
+/// shapes the part below 2 kHz as a formant would. The chance peaks of the noise there are then new and shaped like a
+/// voice's, and with the bonuses they count as voice in the three blocks from the blow on, so that it opens before
+/// `rings_down` can tell that the tone only dies away. Noise alone, as the hiss of an "s" or an "f" that begins a word,
+/// holds 8 times as much power over the whole band as within it, and more; with the tone, the burst holds a third as
+/// much within it, and more, but a voiced sound mostly holds more still. So in the third block of a sound that rose at
+/// once out of quiet, 20 dB above the 30 ms before it, then fell by a tenth in 10 ms and by a fifth in 20 ms, which a
+/// syllable does not, as it swells or holds after its onset, and which a tone shapes, so that the whitening takes 3 dB
+/// or more from it, its periods count as they repeat, without a bonus.
+constexpr std::size_t struck_blocks = 3;
+constexpr float burst_breadth = 3;
+constexpr float hiss_breadth = 8;
+constexpr float struck_tone_db = 3;
+constexpr float struck_fall_share = 0.9F;
+
 /// A microphone's offset is no sound. The blocker passes all above 10 Hz.
 constexpr float offset_pole = 0.985F;
 
@@ -395,6 +410,9 @@ float Voice_Detector::analyze(std::span<const float> block) {
     ++m_blocks_since_guess;
     m_floor.hear(newest);
     hear_level(newest);
+    const double whole =
+        std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
+    m_breadth = m_block_powers.back() > 0 ? static_cast<float>(whole / m_block_powers.back()) : 0.0F;
     whiten();
     const float strength = periodicity();
     const float probability =
@@ -668,6 +686,16 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     return (count * sum_xy - sum_x * sum_y) <= -slow_fall_db * (count * sum_xx - sum_x * sum_x);
 }
 
+bool Voice_Detector::struck_in_a_burst() const {
+    if (m_shaped < struck_tone_db || m_breadth < burst_breadth || m_breadth >= hiss_breadth) return false;
+    const auto& powers = m_block_powers;
+    const auto blow = powers.end() - static_cast<std::ptrdiff_t>(struck_blocks);
+    if (blow[1] >= struck_fall_share * blow[0] || powers.back() >= ring_fall_share * blow[0]) return false;
+    // The 10 ms before the blow's may hold its onset.
+    const auto onset = blow - 1;
+    return *std::max_element(onset - quiet_before_ring_blocks, onset) <= quiet_before_ring_share * *blow;
+}
+
 float Voice_Detector::no_period() {
     m_own_strength = 0;
     m_voiced_period = 0;
@@ -711,7 +739,11 @@ float Voice_Detector::periodicity() {
         correlations[lag] -= deep_period_handicap;
     for (std::size_t lag = deepest_periods_from; lag < correlations.size(); ++lag)
         correlations[lag] -= deep_period_handicap;
-    const float bonus_share = m_floor.has_settled() ? novelty_bonus_share(power) : 0.0F;
+    // What the share learns of the sound's shape, it learns of a blow's burst too.
+    const float share = m_floor.has_settled() ? novelty_bonus_share(power) : 0.0F;
+    const bool struck = struck_in_a_burst();
+    const float bonus_share = struck ? 0.0F : share;
+    const float continuing = struck ? 0.0F : continued_bonus;
     const auto top = [&](std::size_t from, std::size_t to) {
         const Fitted_Peak peak = fit_peak(correlations, from, to);
         const Tonal_Floor::Novelty novelty = m_floor.novelty(peak.period);
@@ -728,9 +760,9 @@ float Voice_Detector::periodicity() {
         const std::size_t reach = m_voiced_period / continued_share + 1;
         const Peak near =
             top(std::max(shortest_period, m_voiced_period - reach), std::min(longest_period, m_voiced_period + reach));
-        if (near.height + continued_bonus >= best.height) {
-            const float continued = near.height + continued_bonus;
-            m_own_strength = near.own_height + continued_bonus;
+        if (near.height + continuing >= best.height) {
+            const float continued = near.height + continuing;
+            m_own_strength = near.own_height + continuing;
             m_voiced_period = continued >= voiced_correlation ? near.lag : 0;
             m_novelty = near.novelty;
             m_in_one_high_partial = near.in_one_high_partial;

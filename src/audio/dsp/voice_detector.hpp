@@ -32,9 +32,9 @@ namespace com::zentravox::audio {
 /// moments on. A whistle, new in one partial alone, is no voice; nor is a microphone's offset, nor are sounds that die
 /// away within milliseconds, such as keys being typed, nor a click that a knock repeats only once, as a key's
 /// bottoming out does, nor the ring of a hammer's blow or a footstep, which only ever dies away from the moment it
-/// began. Nor is a burst of breath, such as a cough, a throat being cleared or a sneeze: it has a voice's formants, as
-/// a word's breathed onset does, but never becomes a voiced syllable, and once one has been heard the next are taken
-/// for what they are.
+/// began, nor the tone that a drum's burst of noise carries. Nor is a burst of breath, such as a cough, a throat being
+/// cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never becomes a voiced
+/// syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     Voice_Detector();
@@ -75,6 +75,9 @@ private:
     /// to its onset, each block is below this share of the one two before it, or, with the ripple share, no block
     /// two before is below that share of it and the levels since the loudest fall along a line.
     bool dies_from_its_loudest(float fall_share, std::size_t blocks) const;
+    /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away
+    /// since, as a drum's snares and its head sound when it is struck.
+    bool struck_in_a_burst() const;
     /// Forgets the period last found, for a block in which none counts.
     float no_period();
     void hear_level(std::span<const float> newest);
@@ -124,6 +127,8 @@ private:
     /// Of the same blocks, how likely each was voice for its period and what of it was new, before the rules on how
     /// the sound repeated and rang.
     std::array<float, 100> m_block_probabilities{};
+    /// Of the newest block, its power over the whole band for each part of it within the band analysed.
+    float m_breadth = 0;
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     float m_in_one_high_partial = 0; ///< Of what of them stands out, the share in the strongest above 1 kHz.
     float m_pitch = 0; ///< In samples, the fundamental of the period last found, or 0 where none was sought.

@@ -114,6 +114,31 @@ Samples drumming(const Drum& drum, std::size_t frames, unsigned seed) {
     return to_samples(sound);
 }
 
+/// A snare drum as it is struck: its snares or its skin sound a burst of noise, and its head rings with a tone, both
+/// dying away from the blow.
+struct Snare_Drum {
+    double per_second, noise_dbfs, noise_seconds, ring_hertz, ring_dbfs, ring_seconds;
+};
+
+/// Hits at this rate, a little uneven, as a drummer keeps time.
+Samples snare_hits(const Snare_Drum& drum, std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::uniform_real_distribution<double> jitter(0.9, 1.1);
+    const double noise_peak = amplitude_of(drum.noise_dbfs), ring_peak = amplitude_of(drum.ring_dbfs);
+    Sound sound(frames);
+    for (double at = 0.05 * second; at < static_cast<double>(frames); at += second / drum.per_second * jitter(random)) {
+        const auto start = static_cast<std::size_t>(at);
+        for (std::size_t i = 0; i < second / 2 && start + i < frames; ++i) {
+            const double t = static_cast<double>(i) / second;
+            sound[start + i] +=
+                noise_peak * std::exp(-t / drum.noise_seconds) * noise(random) +
+                ring_peak * std::exp(-t / drum.ring_seconds) * std::sin(2 * std::numbers::pi * drum.ring_hertz * t);
+        }
+    }
+    return to_samples(sound);
+}
+
 /// A washing machine's drum, thumping at each turn over the rumble of its motor 16-19 dB below.
 Samples washing_machine(std::size_t frames, unsigned seed) {
     const Samples rumble = test::band_noise(frames, 40, 600, second, -32, seed);
@@ -263,6 +288,10 @@ Starting_Sound breathed(const char* name, Breath_Burst bursts) {
     return {name, [bursts](auto frames, unsigned seed) { return breath_bursts(bursts, frames, seed); }, 1};
 }
 
+Starting_Sound snare(const char* name, Snare_Drum drum) {
+    return {name, [drum](auto frames, unsigned seed) { return snare_hits(drum, frames, seed); }, 1};
+}
+
 struct Sound_After_Quiet : testing::TestWithParam<Starting_Sound> {};
 
 constexpr std::size_t sound_seconds = 6;
@@ -387,6 +416,11 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -10, seed); }, 1},
         Starting_Sound{"AKettleStartingToWhistleAcrossTheKitchen",
                        [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -30, seed); }, 1},
+        // The tone that a drum's burst of noise carries shapes it as a voice's formant would, from the blow on.
+        snare("SnareDrumTwiceASecond", {2, -14, 0.06, 190, -12, 0.04}),
+        snare("SnareDrumFourTimesASecond", {4, -14, 0.06, 190, -12, 0.04}),
+        snare("SnareDrumPlayedSoftly", {3, -34, 0.06, 190, -32, 0.04}),
+        snare("SnareDrumTunedHigher", {3, -14, 0.06, 230, -12, 0.04}),
         Starting_Sound{"TypingOnAMechanicalKeyboard",
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -15, seed); }, 1},
         Starting_Sound{
