@@ -215,7 +215,7 @@ constexpr std::size_t pulse_lead = 2;
 /// syllable swells after its onset, after a plosive's burst too, and a vowel dying away at a word's end follows the
 /// word, not quiet. So a sound that has only died away, for 30 ms and more, since it rose at once 20 dB above the
 /// 30 ms before it is no voice; the 10 ms before its loudest may hold the onset. A ring is a tone, which the whitening
-/// takes more than 5 dB from; the hiss of an "s" starts at once and dies away too, but is as flat as noise, and its
+/// takes 1 dB or more from; the hiss of an "s" starts at once and dies away too, but is as flat as noise, and its
 /// chance peaks are left as they are.
 constexpr float ring_fall_share = 0.8F;
 constexpr std::size_t ring_fall_blocks = 2;
