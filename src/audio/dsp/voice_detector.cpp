@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <numeric>
 #include <utility>
@@ -134,12 +135,19 @@ constexpr float whistle_share = 0.9F;
 /// onset, as that of "hello" or "fish", becomes such a syllable within 200 ms. A sound with a voice's shape that has
 /// not, 200 ms after it began, is taken for a cough, a throat being cleared or a sneeze, and until a syllable is heard,
 /// or for 5 s after the last such sound, a voice's shape earns no novelty bonus: the next burst of breath then opens
-/// nothing, where each opened it at its onset, and a word's breathed onset waits for its syllable. A sound with a
-/// voice's shape heard within the hold of a voiced syllable belongs to its talk.
+/// nothing, where each opened it at its onset. A sound with a voice's shape heard within the hold of a voiced
+/// syllable belongs to its talk.
+/// What is withheld is withheld only from a sound shaped as a breath heard: a cough, a sneeze or a puff comes back
+/// with the envelope it had, to within the ripple that chance gives the envelope of 30 ms of noise, up to some 4 dB
+/// over the band, while a word's vowel is shaped otherwise, and so, after the click of a key or a drum's blow that
+/// was taken for breath, is the onset of most words, 6 dB and more away. A word whose onset is shaped as the breath
+/// was, as "hello" breathed after a cough, waits for its syllable. The envelopes of the last few sounds taken for
+/// breath are kept, each the mean over its blocks of a voice's shape.
 constexpr float syllable_correlation = 0.5F;
 constexpr std::size_t syllable_blocks = 3;
 constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
+constexpr float unlike_a_breath_db = 5.0F;
 
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
@@ -165,26 +173,57 @@ std::array<std::array<double, N>, envelope_steps + 1> envelope_cosines() {
     return cosines;
 }
 
-/// In decibels, the most that the envelope that this predictor takes away climbs, going up in frequency, above the
-/// lowest that it has fallen to below: 0 for an envelope that only falls.
+/// At each point from 0 Hz to the top of the band, the inverse of the envelope that this predictor takes away: |A|²,
+/// the predictor's own autocorrelation seen through the cosines.
 template <std::size_t N>
-float formant_climb(const std::array<double, N>& predictor) {
+std::array<double, envelope_steps + 1> inverse_envelope(const std::array<double, N>& predictor) {
     static const auto cosines = envelope_cosines<N>();
-    // The envelope is 1 / |A|², and |A|² is the predictor's own autocorrelation seen through the cosines.
     std::array<double, N> own{};
     for (std::size_t lag = 0; lag < N; ++lag) {
         for (std::size_t i = 0; i + lag < N; ++i) own[lag] += predictor[i] * predictor[i + lag];
     }
-    double deepest = 0, climb = 1;
-    for (const auto& cosine : cosines) {
-        double inverse = own[0];
-        for (std::size_t lag = 1; lag < N; ++lag) inverse += 2 * own[lag] * cosine[lag];
+    std::array<double, envelope_steps + 1> inverse{};
+    for (std::size_t point = 0; point <= envelope_steps; ++point) {
+        double value = own[0];
+        for (std::size_t lag = 1; lag < N; ++lag) value += 2 * own[lag] * cosines[point][lag];
         // Rounding may leave a trace below 0 where the predictor all but cancels a frequency.
-        inverse = std::max(inverse, std::numeric_limits<double>::min());
+        inverse[point] = std::max(value, std::numeric_limits<double>::min());
+    }
+    return inverse;
+}
+
+/// In decibels, the most that the envelope that this predictor takes away climbs, going up in frequency, above the
+/// lowest that it has fallen to below: 0 for an envelope that only falls.
+template <std::size_t N>
+float formant_climb(const std::array<double, N>& predictor) {
+    double deepest = 0, climb = 1;
+    for (const double inverse : inverse_envelope(predictor)) {
         deepest = std::max(deepest, inverse);
         climb = std::max(climb, deepest / inverse);
     }
     return static_cast<float>(10 * std::log10(climb));
+}
+
+/// In decibels, the envelope that this predictor takes away, at each point from 0 Hz to the top of the band. The
+/// whitening's predictor begins with 1 and has its zeros inside the unit circle, so the envelope's mean in decibels
+/// over the band is 0, whatever the sound's level: envelopes compare by their shape alone.
+template <std::size_t N>
+Voice_Detector::Envelope envelope_of(const std::array<double, N>& predictor) {
+    static_assert(std::tuple_size_v<Voice_Detector::Envelope> == envelope_steps + 1);
+    Voice_Detector::Envelope envelope{};
+    std::ranges::transform(inverse_envelope(predictor), envelope.begin(),
+                           [](double inverse) { return static_cast<float>(-10 * std::log10(inverse)); });
+    return envelope;
+}
+
+/// In decibels, how far apart two envelopes lie, as the root of their mean squared difference over the band.
+float envelope_distance(const Voice_Detector::Envelope& one, const Voice_Detector::Envelope& other) {
+    double sum = 0;
+    for (std::size_t point = 0; point < one.size(); ++point) {
+        const double difference = one[point] - other[point];
+        sum += difference * difference;
+    }
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(one.size())));
 }
 
 float novelty_bonus(float novelty) {
@@ -563,6 +602,7 @@ void Voice_Detector::whiten() {
     m_shaped =
         error > 0 && autocorrelation[0] > 0 ? static_cast<float>(10 * std::log10(autocorrelation[0] / error)) : 0;
     m_formant_before = std::exchange(m_formant, formant_climb(predictor));
+    m_predictor = predictor;
     // All that the periods are compared over goes through the same predictor, so that a change of the envelope
     // between blocks leaves no seam.
     std::array<Doubles, order + 1> taps;
@@ -593,16 +633,34 @@ float Voice_Detector::novelty_bonus_share(double power) {
     const float shape =
         std::min(ramp(m_shaped, flat_gain_db, shaped_gain_db), ramp(formant, no_formant_db, formant_db));
     m_voice_shaped = shape > masked;
+    // Within the hold of a syllable, a sound of a voice's shape is of its talk, and is not compared.
+    if (m_voice_shaped &&
+        (breath_remembered() || m_breath_blocks != never_heard || m_blocks_since_syllable > hang_over_blocks)) {
+        hear_envelope();
+        m_like_a_breath = breath_remembered() && like_a_breath_heard();
+    }
     if (m_talk_begun) return 1;
-    return breath_remembered() ? masked : std::max(masked, shape);
+    return m_like_a_breath ? masked : std::max(masked, shape);
 }
 
 bool Voice_Detector::breath_remembered() const {
     return m_blocks_since_breath <= breath_remembered_blocks;
 }
 
+void Voice_Detector::hear_envelope() {
+    m_envelope = envelope_of(m_predictor);
+    m_envelope_heard = true;
+}
+
+bool Voice_Detector::like_a_breath_heard() const {
+    const auto heard = m_breaths.begin() + static_cast<std::ptrdiff_t>(std::min(m_breaths_heard, m_breaths.size()));
+    return std::any_of(m_breaths.begin(), heard, [&](const Envelope& breath) {
+        return envelope_distance(m_envelope, breath) < unlike_a_breath_db;
+    });
+}
+
 void Voice_Detector::hear_syllable() {
-    constexpr std::size_t never = std::numeric_limits<std::size_t>::max() / 2;
+    constexpr std::size_t never = never_heard;
     m_syllable_run = m_own_strength >= syllable_correlation ? m_syllable_run + 1 : 0;
     m_blocks_since_syllable = m_syllable_run >= syllable_blocks ? 0 : m_blocks_since_syllable + 1;
     if (m_blocks_since_syllable == 0) {
@@ -610,16 +668,29 @@ void Voice_Detector::hear_syllable() {
         m_blocks_since_breath = never;
         return;
     }
-    const bool remembered = breath_remembered();
     if (m_breath_blocks != never) {
         ++m_breath_blocks;
-    } else if (m_voice_shaped && !remembered && m_blocks_since_syllable > hang_over_blocks) {
+    } else if (m_voice_shaped && !m_like_a_breath && m_blocks_since_syllable > hang_over_blocks) {
         m_breath_blocks = 0;
+        m_burst_envelope = {};
+        m_burst_shaped_blocks = 0;
     }
-    // What has not become a syllable in time was breath, as is each sound of a voice's shape while it is remembered.
-    const bool breath = m_breath_blocks == syllable_wait_blocks || (m_voice_shaped && remembered);
-    if (m_breath_blocks == syllable_wait_blocks) m_breath_blocks = never;
-    m_blocks_since_breath = breath ? 0 : m_blocks_since_breath + 1;
+    if (m_breath_blocks != never && m_voice_shaped && !m_like_a_breath) {
+        if (!m_envelope_heard) hear_envelope();
+        std::ranges::transform(m_burst_envelope, m_envelope, m_burst_envelope.begin(), std::plus<>());
+        ++m_burst_shaped_blocks;
+    }
+    // What has not become a syllable in time was breath, and its shape is remembered; so is each sound of a shape
+    // remembered.
+    const bool became_breath = m_breath_blocks == syllable_wait_blocks;
+    if (became_breath) {
+        if (!breath_remembered()) m_breaths_heard = 0;
+        Envelope& breath = m_breaths[m_breaths_heard++ % m_breaths.size()];
+        std::ranges::transform(m_burst_envelope, breath.begin(),
+                               [&](float sum) { return sum / static_cast<float>(m_burst_shaped_blocks); });
+        m_breath_blocks = never;
+    }
+    m_blocks_since_breath = became_breath || m_like_a_breath ? 0 : m_blocks_since_breath + 1;
 }
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
@@ -719,6 +790,8 @@ float Voice_Detector::periodicity() {
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
     m_after_quiet = std::exchange(m_quiet, power < quietest_power);
     m_voice_shaped = false;
+    m_like_a_breath = false;
+    m_envelope_heard = false;
     m_single_sine = false;
     if (m_quiet || dies_away()) return no_period();
     std::array<float, whole_groups_of_lags(shortest_period / 2)> short_lags{};

@@ -37,6 +37,9 @@ namespace com::zentravox::audio {
 /// syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
+    /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
+    using Envelope = std::array<float, 65>;
+
     Voice_Detector();
     ~Voice_Detector();
 
@@ -88,6 +91,10 @@ private:
     void hear_syllable();
     /// Whether a burst of breath that never became a voiced syllable has been heard lately, and no syllable since.
     bool breath_remembered() const;
+    /// Learns the envelope of a block of a voice's shape.
+    void hear_envelope();
+    /// Whether the envelope of the block is that of a burst of breath remembered.
+    bool like_a_breath_heard() const;
     /// The probability, or 0 for a periodic sound that does not stand out above what has sounded steadily.
     float unless_steady(float probability);
     /// Learns the block's pitch and shape, and tells whether the sound holds its pitch as still as a machine in noise.
@@ -120,10 +127,11 @@ private:
     Tonal_Floor m_floor;
     float m_shaped = 0;  ///< In decibels, how much the whitening took from the last 30 ms: the depth of their shape.
     float m_formant = 0; ///< In decibels, how far their envelope climbs to a formant, or 0 where it only falls.
-    float m_formant_before = 0;              ///< The same, of the 30 ms that ended a block earlier.
-    bool m_quiet = true;                     ///< Whether the last block was too quiet to be heard.
-    bool m_after_quiet = false;              ///< Whether the block before it was.
-    std::array<float, 100> m_block_powers{}; ///< Of the last second, newest last.
+    float m_formant_before = 0;                  ///< The same, of the 30 ms that ended a block earlier.
+    std::array<double, order + 1> m_predictor{}; ///< Of the last 30 ms: what the whitening took their envelope with.
+    bool m_quiet = true;                         ///< Whether the last block was too quiet to be heard.
+    bool m_after_quiet = false;                  ///< Whether the block before it was.
+    std::array<float, 100> m_block_powers{};     ///< Of the last second, newest last.
     /// Of the same blocks, how likely each was voice for its period and what of it was new, before the rules on how
     /// the sound repeated and rang.
     std::array<float, 100> m_block_probabilities{};
@@ -159,6 +167,17 @@ private:
     /// Blocks since a sound with a voice's shape began without a voiced syllable, or more than any wait.
     std::size_t m_breath_blocks = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_blocks_since_breath = std::numeric_limits<std::size_t>::max() / 2;
+    bool m_like_a_breath = false; ///< Whether the block had a voice's shape and that of a burst of breath remembered.
+    static constexpr std::size_t never_heard = std::numeric_limits<std::size_t>::max() / 2;
+    bool m_envelope_heard = false; ///< Whether the envelope of the block has been learnt.
+    Envelope m_envelope{};         ///< Of the block, where it was learnt.
+    /// Of the sound of a voice's shape being waited on, the sum of the envelopes of its blocks of that shape, and how
+    /// many they are.
+    Envelope m_burst_envelope{};
+    std::size_t m_burst_shaped_blocks = 0;
+    /// The envelopes of the last bursts of breath remembered, and how many have been heard since the memory began.
+    std::array<Envelope, 4> m_breaths{};
+    std::size_t m_breaths_heard = 0;
     std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;
     bool m_voice_before_guess = false; ///< Whether the last block heard before the last guess was voice.
 };

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -163,11 +164,11 @@ Samples claps(std::size_t frames, double per_second, bool room, unsigned seed) {
 }
 
 /// Three knocks, then a pause, again and again.
-Samples knocking(std::size_t frames, unsigned seed) {
+Samples knocking(std::size_t frames, unsigned seed, double peak_dbfs = -10) {
     std::mt19937 random(seed);
     Sound sound(frames);
     for (std::size_t at = 0; at < frames; at += 3 * second / 2) {
-        for (std::size_t knock = 0; knock < 3; ++knock) add_knock(sound, at + knock * second / 5, -10, random);
+        for (std::size_t knock = 0; knock < 3; ++knock) add_knock(sound, at + knock * second / 5, peak_dbfs, random);
     }
     return to_samples(sound);
 }
@@ -426,6 +427,93 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{
             "TypingOnKeysThatBottomOut",
             [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -15, seed); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// A sound that the detector keeps shut, and how much of it sounds before a word.
+struct Sound_Before_A_Word {
+    const char* name;
+    std::function<Samples(std::size_t frames, unsigned seed)> make;
+    double seconds;
+    /// A word whose onset has the sound's spectral envelope, and so waits for its syllable, or none.
+    const char* word_shaped_alike = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Sound_Before_A_Word& sound) {
+    return stream << sound.name;
+}
+
+struct Word_After_A_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
+
+/// Blocks to open for the word said after the quiet room alone, or after the sound and the gap.
+std::optional<int> blocks_to_open_word(const Samples& word, const Sound_Before_A_Word* before, double gap_seconds) {
+    Samples sound = quiet_room(second, 3);
+    if (before != nullptr) {
+        const auto frames = static_cast<std::size_t>(before->seconds * second);
+        append(sound, mixed(before->make(frames, 11), quiet_room(frames, 4)));
+        append(sound, quiet_room(static_cast<std::size_t>(gap_seconds * second), 6));
+    }
+    const int from = blocks_of(sound);
+    append(sound, mixed(word, quiet_room(word.size(), 5)));
+    append(sound, quiet_room(second / 2, 7));
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    if (before != nullptr) {
+        EXPECT_FALSE(opens_between(rig.connection, 0, from)) << "the sound opened it";
+    }
+    return blocks_to_open(rig.connection, from);
+}
+
+/// What keeps a sound shut must not hold back the word said just after it: each block later is 10 ms of the word that
+/// never goes out. A word opens as soon after the sound as it does alone, or a block or two later, however soon after
+/// it is said. Only a word whose onset is shaped as the sound was waits for its syllable: the breathed onset of
+/// "hello" after a cough, or the glide of "yes", a single low resonance below 2 kHz, after the thuds of keys.
+TEST_P(Word_After_A_Sound, OpensItAsSoonAsTheWordAlone) {
+    const Sound_Before_A_Word& before = GetParam();
+    struct Word {
+        const char* text;
+        const char* voice;
+    };
+    int most_later = 0;
+    for (const Word& word : {Word{"Hello, are you there?", "en"}, Word{"Yes.", "en"}, Word{"No.", "en+m3"},
+                             Word{"What was that?", "en+f3"}}) {
+        if (before.word_shaped_alike != nullptr && std::string(word.text) == before.word_shaped_alike) continue;
+        const Samples said = test::at_level(test::synthetic_speech(word.text, second, word.voice), -20);
+        const auto alone = blocks_to_open_word(said, nullptr, 0);
+        ASSERT_TRUE(alone) << "'" << word.text << "' alone never opened";
+        for (const double gap : {0.0, 0.05, 0.15, 0.4}) {
+            SCOPED_TRACE(testing::Message()
+                         << word.voice << " '" << word.text << "' " << gap << " s after " << before.name);
+            const auto blocks = blocks_to_open_word(said, &before, gap);
+            ASSERT_TRUE(blocks) << "never opened";
+            most_later = std::max(most_later, *blocks - *alone);
+            EXPECT_LE(*blocks, *alone + 2) << "alone it opens at " << *alone;
+        }
+    }
+    RecordProperty("MostBlocksLater", most_later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_After_A_Sound,
+    testing::Values(
+        Sound_Before_A_Word{"Cough",
+                            [](auto frames, unsigned seed) {
+                                return breath_bursts({1.5, 1, 300, 1800, 0.004, 0.05, -10}, frames, seed);
+                            },
+                            0.6, "Hello, are you there?"},
+        Sound_Before_A_Word{"KnocksOnATable", [](auto frames, unsigned seed) { return knocking(frames, seed, -30); },
+                            0.6},
+        Sound_Before_A_Word{"ASnareDrumStruckAcrossTheRoom",
+                            [](auto frames, unsigned seed) {
+                                return snare_hits({2, -44, 0.06, 190, -42, 0.04}, frames, seed);
+                            },
+                            0.4},
+        Sound_Before_A_Word{"Typing", [](auto frames, unsigned seed) { return room_sounds::typing(frames, -35, seed); },
+                            0.6, "Yes."},
+        Sound_Before_A_Word{
+            "TypingOnKeysThatBottomOut",
+            [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -35, seed); }, 0.6},
+        Sound_Before_A_Word{"PinkNoiseStarting",
+                            [](auto frames, unsigned seed) { return test::pink_noise(frames, -50, seed); }, 0.1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// What keeps noise that starts after quiet shut must not hold back a word that begins with a hiss: it opens as soon as
