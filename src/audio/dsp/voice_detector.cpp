@@ -261,6 +261,16 @@ constexpr std::size_t ring_fall_blocks = 2;
 constexpr std::size_t ringing_blocks = 3;
 constexpr float quiet_before_ring_share = 0.01F;
 constexpr std::size_t quiet_before_ring_blocks = 3;
+/// A blow heard across a room, or in a noisy one, rises only 10 to 20 dB above the 30 ms before it, and those are the
+/// room's own noise, within 10 dB of its quietest 10 ms in the last second. That noise hides the period of the ring,
+/// which then repeats only with the novelty bonus, less well than a voiced syllable on its own; a syllable that rises
+/// as far out of the noise repeats as it does in quiet, and one that rises no further, as a word does in noise 5 or 10
+/// dB below it, is left to the bonus. So a tone that the whitening takes 3 dB or more from, which has only died away
+/// since it rose at once 10 dB out of the room's noise and repeats less well than a syllable on its own, is no voice
+/// either. The hiss of an "s" rises so too, but is flat, and its chance peaks are left as they are.
+constexpr float quiet_before_ring_in_noise_share = 0.1F;
+constexpr float room_noise_share = 10;
+constexpr float ring_in_noise_tone_db = 3;
 /// A nasal that begins a word, as a child's "no" does, starts at once and dies away for some 60 ms before its vowel
 /// swells, but it repeats as a voice almost surely in both 10 ms after its loudest; the noise of a blow still rings
 /// through them, and its tone repeats that surely only once it has gone.
@@ -741,7 +751,9 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     if (std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
         return false;
     const auto onset = loudest - 1;
-    if (*std::max_element(onset - quiet_before_ring_blocks, onset) > quiet_before_ring_share * *loudest) return false;
+    const float before = *std::max_element(onset - quiet_before_ring_blocks, onset);
+    if (before > quiet_before_ring_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest)))
+        return false;
     if (strictly) return true;
     // The least-squares slope of the blocks' levels since the loudest, in decibels a block.
     double sum_x = 0, sum_y = 0, sum_xx = 0, sum_xy = 0;
@@ -755,6 +767,12 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
         sum_xy += x * y;
     }
     return (count * sum_xy - sum_x * sum_y) <= -slow_fall_db * (count * sum_xx - sum_x * sum_x);
+}
+
+bool Voice_Detector::rang_out_of_the_rooms_noise(float before, float loudest) const {
+    if (m_shaped < ring_in_noise_tone_db || m_own_strength >= syllable_correlation) return false;
+    if (before > quiet_before_ring_in_noise_share * loudest) return false;
+    return before <= room_noise_share * *std::ranges::min_element(m_block_powers);
 }
 
 bool Voice_Detector::struck_in_a_burst() const {

@@ -74,10 +74,14 @@ private:
     /// Whether the sound is a tone that has only died away since it rose at once out of quiet, as what a blow strikes
     /// rings on.
     bool rings_down() const;
-    /// Whether the sound has died away for this many blocks since its loudest, which rose at once out of quiet. Back
-    /// to its onset, each block is below this share of the one two before it, or, with the ripple share, no block
-    /// two before is below that share of it and the levels since the loudest fall along a line.
+    /// Whether the sound has died away for this many blocks since its loudest, which rose at once out of quiet, or,
+    /// as a ring that the room's noise hides, out of that noise. Back to its onset, each block is below this share of
+    /// the one two before it, or, with the ripple share, no block two before is below that share of it and the levels
+    /// since the loudest fall along a line, which only what rose out of quiet is taken for.
     bool dies_from_its_loudest(float fall_share, std::size_t blocks) const;
+    /// Whether a tone whose loudest block has this power, after 30 ms no more powerful than `before`, rose at once out
+    /// of the room's noise, which hides its period.
+    bool rang_out_of_the_rooms_noise(float before, float loudest) const;
     /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away
     /// since, as a drum's snares and its head sound when it is struck.
     bool struck_in_a_burst() const;

@@ -273,6 +273,8 @@ struct Starting_Sound {
     std::function<Samples(std::size_t frames, unsigned seed)> make;
     /// At most once at its onset, for claps and keys, which must never hold it open; else never.
     long most_openings;
+    /// Whether it sounds in an office, whose computers fill it with pink noise at -65 dBFS, or in the quiet room.
+    bool in_an_office = false;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
@@ -280,8 +282,8 @@ std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
 }
 
 /// Blows, which may open it once, at the first.
-Starting_Sound struck(const char* name, Blows blows) {
-    return {name, [blows](auto frames, unsigned seed) { return ringing_blows(blows, frames, seed); }, 1};
+Starting_Sound struck(const char* name, Blows blows, bool in_an_office = false) {
+    return {name, [blows](auto frames, unsigned seed) { return ringing_blows(blows, frames, seed); }, 1, in_an_office};
 }
 
 /// Bursts of breath, which may open it once, at the first.
@@ -301,13 +303,16 @@ constexpr int one_opening_blocks = 80;
 
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
     const Starting_Sound& starting = GetParam();
+    const auto room = [&](std::size_t frames, unsigned seed) {
+        return starting.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
+    };
     long most_talking = 0, openings = 0;
     for (const unsigned seed : {1u, 2u}) {
         for (const double quiet_seconds : {1.0, 3.0, 10.0}) {
             SCOPED_TRACE(testing::Message() << starting.name << " after " << quiet_seconds << " s, seed " << seed);
-            Samples sound = quiet_room(static_cast<std::size_t>(quiet_seconds * second), seed);
+            Samples sound = room(static_cast<std::size_t>(quiet_seconds * second), seed);
             const int from = blocks_of(sound);
-            append(sound, mixed(starting.make(sound_seconds * second, seed), quiet_room(sound_seconds * second, seed)));
+            append(sound, mixed(starting.make(sound_seconds * second, seed), room(sound_seconds * second, seed)));
             const int to = blocks_of(sound);
 
             Capture_Rig rig{{"vad", "true"}};
@@ -373,6 +378,17 @@ INSTANTIATE_TEST_SUITE_P(
         struck("HammerTwiceASecondFarAway", {2, 180, 0.03, -30}), struck("HammerOnceASecond", {1, 180, 0.03, -10}),
         struck("HammerOnMetal", {3, 900, 0.08, -15}), struck("Footsteps", {1.8, 90, 0.04, -20}),
         struck("FootstepsThatThud", {1.8, 70, 0.025, -20}), struck("KnocksOnADoorFourASecond", {4, 150, 0.015, -12}),
+        // Across the room, or in an office, the blows' bursts peak only 20 to 30 dB above the room's noise, and their
+        // rings less.
+        struck("HammerAcrossTheRoom", {2, 180, 0.03, -55}), struck("HammerOnMetalAcrossTheRoom", {3, 900, 0.08, -55}),
+        struck("FootstepsAcrossTheRoom", {1.8, 90, 0.04, -55}),
+        struck("FootstepsThatThudAcrossTheRoom", {1.8, 70, 0.025, -55}),
+        struck("HammerInAnOffice", {2, 180, 0.03, -45}, true),
+        struck("FootstepsInAnOffice", {1.8, 90, 0.04, -45}, true),
+        struck("FootstepsThatThudInAnOffice", {1.8, 70, 0.025, -45}, true),
+        struck("KnocksOnADoorInAnOffice", {4, 150, 0.015, -40}, true),
+        Starting_Sound{"KnockingInAnOffice", [](auto frames, unsigned seed) { return knocking(frames, seed, -45); }, 1,
+                       true},
         // The band of a cough climbs to a formant, as a voice's does, but nothing in it repeats with a pitch.
         breathed("Coughs", {1.5, 1, 300, 1800, 0.004, 0.05, -10}),
         breathed("CoughsFarAway", {1.5, 1, 300, 1800, 0.004, 0.05, -30}),
