@@ -276,12 +276,25 @@ constexpr float ring_in_noise_tone_db = 3;
 /// through them, and its tone repeats that surely only once it has gone.
 constexpr float murmur_probability = 0.9F;
 constexpr std::size_t murmur_blocks = 2;
-/// A drum's or a low string's ring dies away more slowly, down to 0.15 dB in 10 ms, and a tone's power ripples in the
-/// noise around it by more than that from one block to the next. Its dying is told by its trend: back to its onset no
-/// block is 3 dB quieter than the one two after it, and since its loudest the blocks' levels fall along a line.
+/// A drum's or a low string's ring dies away more slowly, down to a tenth of a decibel in 10 ms, as a piano's low note
+/// does, and a tone's power ripples in the noise around it by more than that from one block to the next. Its dying is
+/// told by its trend: back to its onset no block is 3 dB quieter than the one two after it, and since its loudest the
+/// blocks' levels fall along a line. A low tone's 10 ms also ripple with its phase, by up to 3 dB at 80 Hz, so its
+/// loudest may come a few blocks after the blow; it is still a blow's ring where nothing after the blow's first 20 ms
+/// is louder than they were by more than that ripple. A held vowel holds its level, or swells and ebbs with the voice.
 constexpr float ring_ripple_share = 0.5F;
 constexpr std::size_t slow_ringing_blocks = 6;
-constexpr double slow_fall_db = 0.15;
+constexpr double slow_fall_db = 0.1;
+/// A drum struck again, or the next note of a string, rises at once out of the last one's ring, which still sounds: it
+/// has fallen only some 17 dB between a tom's blows twice a second, and 12 dB within a piano's note. Where the 30 ms
+/// before the onset were taken for a ring that had sounded for 100 ms of the 200 ms before, as a drum's or a string's
+/// does, and a knock's, a key's or a cough's never, the sound that rises 10 dB above them is struck anew, and is taken
+/// for a ring from its third block after its loudest, however surely its tone repeats right after the blow: a nasal
+/// that begins a word does not rise out of a ring. Once taken for a ring, a sound stays one for as long as no block is
+/// louder than the three before it: a ring only dies away, and whatever sounds over it swells above it, as a word said
+/// while a drum still rings does, though it may begin below the ring.
+constexpr float quiet_after_ring_share = 0.1F;
+constexpr std::size_t lasting_ring_blocks = 10;
 
 /// A drum's snares and its skin sound a burst of noise over the whole band, and the tone that its head rings with
 /// shapes the part below 2 kHz as a formant would. The chance peaks of the noise there are then new and shaped like a
@@ -560,7 +573,8 @@ float Voice_Detector::unless_steady(float probability) {
     m_block_probabilities.back() = probability;
     // What the detector learns of pitches and machines is the same either way; only its verdict changes.
     const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
-    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || rings_down()) probability = 0;
+    const bool ringing = rings_down();
+    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing) probability = 0;
     const bool voice = probability >= as_likely_as_not;
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
     m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;
@@ -728,10 +742,27 @@ Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
     return energy(end - period) < quiet_before_share * energy(end) ? Repeat::just_begun : Repeat::going_on;
 }
 
-bool Voice_Detector::rings_down() const {
-    if (m_shaped < flat_gain_db) return false;
-    return dies_from_its_loudest(ring_fall_share, ringing_blocks) ||
-           dies_from_its_loudest(ring_ripple_share, slow_ringing_blocks);
+bool Voice_Detector::swells() const {
+    const auto newest = m_block_powers.end() - 1;
+    return *newest > *std::max_element(newest - ringing_blocks, newest);
+}
+
+bool Voice_Detector::rings_down() {
+    const bool same_ring = m_block_rings.back() && !swells();
+    const bool ringing =
+        m_shaped >= flat_gain_db && (same_ring || dies_from_its_loudest(ring_fall_share, ringing_blocks) ||
+                                     dies_from_its_loudest(ring_ripple_share, slow_ringing_blocks));
+    std::shift_left(m_block_rings.begin(), m_block_rings.end(), 1);
+    m_block_rings.back() = ringing;
+    return ringing;
+}
+
+bool Voice_Detector::rises_out_of_a_ring(std::size_t onset) const {
+    const auto rings = std::span(m_block_rings).first(onset + 1);
+    if (std::ranges::none_of(rings.last(quiet_before_ring_blocks + 1), [](bool ring) { return ring; })) return false;
+    // Of a ring that began long ago, only what is still remembered can tell.
+    const auto heard = rings.last(std::min(rings.size(), 2 * lasting_ring_blocks));
+    return static_cast<std::size_t>(std::ranges::count(heard, true)) >= std::min(lasting_ring_blocks, heard.size());
 }
 
 bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks) const {
@@ -744,16 +775,25 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
                         : powers[block - ring_fall_blocks] >= fall_share * powers[block];
     };
     while (since > ring_fall_blocks + quiet_before_ring_blocks && dying(since)) --since;
-    const auto loudest =
-        std::max_element(powers.begin() + static_cast<std::ptrdiff_t>(since + 1 - ring_fall_blocks), powers.end());
-    if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(blocks)) return false;
+    const auto first = powers.begin() + static_cast<std::ptrdiff_t>(since + 1 - ring_fall_blocks);
+    const auto loudest = std::max_element(first, powers.end());
+    // A low tone's 10 ms ripple with its phase, so its loudest may come a little after the blow: the blow is the
+    // louder of the first two blocks, and nothing after it may be louder by more than the ripple. Its onset is the
+    // block that the blow rose out of.
+    const auto blow = strictly ? loudest : std::max_element(first, first + ring_fall_blocks);
+    if (!strictly && *loudest > *blow / ring_ripple_share) return false;
+    const auto onset = strictly ? loudest - 1 : first - 1;
+    // A blow struck while the last one still rings rises out of that ring rather than out of quiet.
+    const bool out_of_a_ring = rises_out_of_a_ring(static_cast<std::size_t>(onset - powers.begin()));
+    const std::size_t needed = out_of_a_ring && !strictly ? ringing_blocks : blocks;
+    if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(needed)) return false;
     const auto after_loudest = m_block_probabilities.begin() + (loudest - powers.begin()) + 1;
-    if (std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
+    if (!out_of_a_ring &&
+        std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
         return false;
-    const auto onset = loudest - 1;
     const float before = *std::max_element(onset - quiet_before_ring_blocks, onset);
-    if (before > quiet_before_ring_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest)))
-        return false;
+    const float quiet_share = out_of_a_ring ? quiet_after_ring_share : quiet_before_ring_share;
+    if (before > quiet_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest))) return false;
     if (strictly) return true;
     // The least-squares slope of the blocks' levels since the loudest, in decibels a block.
     double sum_x = 0, sum_y = 0, sum_xx = 0, sum_xy = 0;

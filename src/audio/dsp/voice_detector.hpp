@@ -32,9 +32,10 @@ namespace com::zentravox::audio {
 /// moments on. A whistle, new in one partial alone, is no voice; nor is a microphone's offset, nor are sounds that die
 /// away within milliseconds, such as keys being typed, nor a click that a knock repeats only once, as a key's
 /// bottoming out does, nor the ring of a hammer's blow or a footstep, which only ever dies away from the moment it
-/// began, nor the tone that a drum's burst of noise carries. Nor is a burst of breath, such as a cough, a throat being
-/// cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never becomes a voiced
-/// syllable, and once one has been heard the next are taken for what they are.
+/// began, nor that of a drum or a string struck again while the last blow still rings, nor the tone that a drum's
+/// burst of noise carries. Nor is a burst of breath, such as a cough, a throat being cleared or a sneeze: it has a
+/// voice's formants, as a word's breathed onset does, but never becomes a voiced syllable, and once one has been heard
+/// the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -71,13 +72,19 @@ private:
     };
     /// How the sound last repeated itself with this period, in samples, within the last 30 ms.
     Repeat latest_repeat(std::size_t period) const;
-    /// Whether the sound is a tone that has only died away since it rose at once out of quiet, as what a blow strikes
-    /// rings on.
-    bool rings_down() const;
-    /// Whether the sound has died away for this many blocks since its loudest, which rose at once out of quiet, or,
-    /// as a ring that the room's noise hides, out of that noise. Back to its onset, each block is below this share of
-    /// the one two before it, or, with the ripple share, no block two before is below that share of it and the levels
-    /// since the loudest fall along a line, which only what rose out of quiet is taken for.
+    /// Whether the sound is a tone that has only died away since it rose at once out of quiet, or out of the ring of
+    /// a blow before it, as what a blow strikes rings on. Learns the verdict for the blocks that follow.
+    bool rings_down();
+    /// Whether the newest block is louder than each of the three before it, as a ring never is.
+    bool swells() const;
+    /// Whether the block at this index of the powers, or one of the three before it, was taken for a ring that had
+    /// sounded for a while.
+    bool rises_out_of_a_ring(std::size_t onset) const;
+    /// Whether the sound has died away for this many blocks since its loudest, which rose at once out of quiet, out of
+    /// a ring, or, as a ring that the room's noise hides, out of that noise. Back to its onset, each block is below
+    /// this share of the one two before it, or, with the ripple share, no block two before is below that share of it,
+    /// none after the blow is louder than it by more than that, and the levels since the loudest fall along a line,
+    /// which only what rose out of quiet or out of a ring is taken for.
     bool dies_from_its_loudest(float fall_share, std::size_t blocks) const;
     /// Whether a tone whose loudest block has this power, after 30 ms no more powerful than `before`, rose at once out
     /// of the room's noise, which hides its period.
@@ -160,6 +167,8 @@ private:
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
     } m_note;
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
+    /// Of the same blocks as the powers, newest last, whether each was taken for a ring.
+    std::array<bool, 100> m_block_rings{};
     std::size_t m_voice_run = 0; ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;   ///< Whether a talk has begun, and is held still.
     /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.

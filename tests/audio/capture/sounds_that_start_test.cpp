@@ -92,9 +92,9 @@ Samples ringing_blows(const Blows& blows, std::size_t frames, unsigned seed) {
 }
 
 /// A drum struck at this rate: a click, then a tone that glides from its first pitch down to its last and dies away
-/// slowly, as a kick drum's or a tom's.
+/// slowly, as a kick drum's or a tom's, with the overtone of a drum's head, 1.68 times as high, at this share of it.
 struct Drum {
-    double per_second, first_hertz, last_hertz, ring_seconds, peak_dbfs;
+    double per_second, first_hertz, last_hertz, ring_seconds, peak_dbfs, overtone_share = 0;
 };
 
 Samples drumming(const Drum& drum, std::size_t frames, unsigned seed) {
@@ -108,8 +108,37 @@ Samples drumming(const Drum& drum, std::size_t frames, unsigned seed) {
             const double t = static_cast<double>(i) / second;
             phase += 2 * std::numbers::pi *
                      (drum.last_hertz + (drum.first_hertz - drum.last_hertz) * std::exp(-t / 0.03)) / second;
-            sound[at + i] += peak * (std::exp(-t / drum.ring_seconds) * std::sin(phase) +
-                                     (t < 0.02 ? 0.25 * noise(random) * std::exp(-t / 0.002) : 0.0));
+            sound[at + i] +=
+                peak * (std::exp(-t / drum.ring_seconds) * std::sin(phase) +
+                        drum.overtone_share * std::exp(-t / (0.6 * drum.ring_seconds)) * std::sin(1.68 * phase) +
+                        (t < 0.02 ? 0.25 * noise(random) * std::exp(-t / 0.002) : 0.0));
+        }
+    }
+    return to_samples(sound);
+}
+
+/// A string struck or plucked at this rate, as a piano's or a guitar's note: a faint knock, then its partials, each a
+/// little sharper than a whole multiple of the first, as a stiff string's are, dying away the faster the higher.
+struct String_Note {
+    double per_second, hertz, first_decay_seconds, peak_dbfs;
+};
+
+Samples string_notes(const String_Note& note, std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    const double peak = amplitude_of(note.peak_dbfs);
+    Sound sound(frames);
+    const auto length = static_cast<std::size_t>(second / note.per_second);
+    for (std::size_t at = second / 20; at < frames; at += length) {
+        for (std::size_t i = 0; i < length && at + i < frames; ++i) {
+            const double t = static_cast<double>(i) / second;
+            double sample = t < 0.01 ? 0.1 * noise(random) * std::exp(-t / 0.001) : 0.0;
+            for (int h = 1; h <= 10 && h * note.hertz < 8000; ++h) {
+                const double hertz = h * note.hertz * (1 + 0.0004 * h * h);
+                sample += std::exp(-t * std::sqrt(h) / note.first_decay_seconds) *
+                          std::sin(2 * std::numbers::pi * hertz * t) / h;
+            }
+            sound[at + i] += peak * sample / 2;
         }
     }
     return to_samples(sound);
@@ -370,6 +399,28 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"FloorTomTwiceASecond",
                        [](auto frames, unsigned seed) {
                            return drumming({2, 85, 85, 0.15, -26}, frames, seed);
+                       },
+                       1},
+        // A tom's ring falls only some 17 dB between blows, and a low tone's 10 ms levels ripple with its phase.
+        Starting_Sound{"ATomTwiceASecond",
+                       [](auto frames, unsigned seed) {
+                           return drumming({2, 110, 110, 0.25, -20, 0.3}, frames, seed);
+                       },
+                       1},
+        Starting_Sound{"ALowTomTwiceASecondFarAway",
+                       [](auto frames, unsigned seed) {
+                           return drumming({2, 80, 80, 0.25, -35, 0.3}, frames, seed);
+                       },
+                       1},
+        // A low string's note dies away by a tenth of a decibel in 10 ms, and the next rises out of its ring.
+        Starting_Sound{"APianoNoteOnceASecond",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 110, 0.8, -15}, frames, seed);
+                       },
+                       1},
+        Starting_Sound{"ALowPianoNoteOnceASecondPlayedSoftly",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 82, 0.8, -30}, frames, seed);
                        },
                        1},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
