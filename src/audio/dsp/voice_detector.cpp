@@ -52,11 +52,21 @@ constexpr float single_sine_correlation = 0.6F;
 /// come back in 10 of the last 50 blocks that repeated at all, and which has been as flat as noise for the last 50 ms,
 /// is taken for a machine: only partials that are nearly all new count then. A voice over the machine has a pitch of
 /// its own.
+/// Over a rumbling room, or where the motor's own partials fall away as they rise, the whitening takes as much from a
+/// machine as from a voice, 10 dB and more, but the machine's envelope climbs to no formant: it only falls, or ripples
+/// between its partials. A voice climbs 6 dB and more to the formants of each vowel. So a sound that holds its pitch
+/// so and has climbed to no formant over the last 50 ms is a machine too. And whatever its pitch does, so is a sound
+/// that goes on with a talk once nothing has climbed to a formant for 300 ms: a motor under load, whose speed wanders
+/// by some percent with what it drives, keeps its partials new, but no one speaks for 300 ms without a vowel. Only a
+/// talk that has gone on for 100 ms is judged so: a word said after a rumble or a hiss begins as it would without
+/// them, and its first vowel has climbed above them by then, in a rumble 5 dB below it too.
 constexpr float same_pitch_share = 0.01F;
 constexpr std::size_t machine_pitch_blocks = 10;
 constexpr float flat_as_noise_db = 5;
 constexpr float shape_smoothing = 0.2F;
 constexpr float machine_novelty = 0.8F;
+constexpr std::size_t formantless_machine_blocks = 30;
+constexpr std::size_t formant_wait_blocks = 10;
 
 /// A phone's ringtone is a tune of notes, each held still and left by a leap of a semitone or more, and it comes back
 /// to each of them to within a fraction of a percent as the tune repeats, where a voice glides from pitch to pitch and
@@ -543,6 +553,8 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
     m_pitches.back() = probability > 0 ? m_pitch : 0;
     m_flatness += shape_smoothing * (m_shaped - m_flatness);
+    m_climb += shape_smoothing * (m_formant - m_climb);
+    m_formantless_blocks = m_climb < formant_db ? m_formantless_blocks + 1 : 0;
     const bool tune = rings_a_tune();
     m_blocks_since_tune = tune ? 0 : m_blocks_since_tune + 1;
     const auto known = std::ranges::find_if(
@@ -557,7 +569,8 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if (still >= still_note_blocks) m_novelty = 0;
     if (still == remembered_note_blocks) m_floor.remember_still_note();
     if (m_blocks_since_tune <= between_notes_blocks || m_a_known_note) return true;
-    if (m_flatness >= flat_as_noise_db) return false;
+    if (m_blocks_in_talk >= formant_wait_blocks && m_formantless_blocks >= formantless_machine_blocks) return true;
+    if (m_flatness >= flat_as_noise_db && m_climb >= formant_db) return false;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     return static_cast<std::size_t>(same) >= machine_pitch_blocks;
 }
@@ -579,6 +592,7 @@ float Voice_Detector::unless_steady(float probability) {
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
     m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;
     m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;
+    m_blocks_in_talk = m_talk_begun ? m_blocks_in_talk + 1 : 0;
     hear_syllable();
     return probability;
 }

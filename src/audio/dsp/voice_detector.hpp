@@ -27,15 +27,16 @@ namespace com::zentravox::audio {
 /// being new lets them count a little more; the quietest moment of the last second tells whether there is such noise,
 /// so that a sound new all over, which starts after quiet, counts more only where it has a voice's formants. A machine
 /// in noise, such as a vacuum cleaner, holds its pitch stiller than any voice, and counts as one only where its
-/// partials are nearly all new; so does a phone's ringtone, whose tune comes back to the same notes more exactly than
-/// any voice does, and a phone that beeps on one tone, which holds it stiller than any voice from the beep's first
-/// moments on. A whistle, new in one partial alone, is no voice; nor is a microphone's offset, nor are sounds that die
-/// away within milliseconds, such as keys being typed, nor a click that a knock repeats only once, as a key's
-/// bottoming out does, nor the ring of a hammer's blow or a footstep, which only ever dies away from the moment it
-/// began, nor that of a drum or a string struck again while the last blow still rings, nor the tone that a drum's
-/// burst of noise carries. Nor is a burst of breath, such as a cough, a throat being cleared or a sneeze: it has a
-/// voice's formants, as a word's breathed onset does, but never becomes a voiced syllable, and once one has been heard
-/// the next are taken for what they are.
+/// partials are nearly all new; so does a machine whose envelope climbs to no formant for longer than any voice goes
+/// without a vowel, such as a motor under load whose speed wanders or a buzz over a rumbling room, and a phone's
+/// ringtone, whose tune comes back to the same notes more exactly than any voice does, and a phone that beeps on one
+/// tone, which holds it stiller than any voice from the beep's first moments on. A whistle, new in one partial alone,
+/// is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as keys being
+/// typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or
+/// a footstep, which only ever dies away from the moment it began, nor that of a drum or a string struck again while
+/// the last blow still rings, nor the tone that a drum's burst of noise carries. Nor is a burst of breath, such as a
+/// cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never
+/// becomes a voiced syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -155,6 +156,9 @@ private:
     /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.
     std::array<float, 50> m_pitches{};
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
+    float m_climb = 0;    ///< In decibels, how far their envelope climbed to a formant, smoothed over about 50 ms.
+    /// Blocks in a row, up to the last, whose envelope climbed to no formant.
+    std::size_t m_formantless_blocks = 0;
     std::size_t m_blocks_since_tune = std::numeric_limits<std::size_t>::max() / 2;
     std::array<float, 6> m_tune_notes{}; ///< In samples, the pitches of the tune last heard.
     std::size_t m_next_note = 0;
@@ -169,8 +173,9 @@ private:
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     /// Of the same blocks as the powers, newest last, whether each was taken for a ring.
     std::array<bool, 100> m_block_rings{};
-    std::size_t m_voice_run = 0; ///< Voice blocks in a row, up to the last.
-    bool m_talk_begun = false;   ///< Whether a talk has begun, and is held still.
+    std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
+    bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.
+    std::size_t m_blocks_in_talk = 0; ///< Since it began.
     /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.
     float m_own_strength = 0;
     /// Whether the block's shape, more than the noise around it, would earn it the novelty bonus.

@@ -163,6 +163,34 @@ Samples vacuum_cleaner_at_speed_in_a_fifth_of_a_second(std::size_t frames, doubl
     return vacuum_cleaner(frames, dbfs, seed, 0.2);
 }
 
+/// A motor under load, as a drill's, a blender's or a vacuum cleaner's nozzle pressed to the floor: eight harmonics of
+/// its speed, each weaker by 1/h, whose speed wanders around its own by a share of it, this many times a second, over
+/// the rush of its air 10 dB below.
+Samples wandering_motor(std::size_t frames, double dbfs, unsigned seed, double wander, double wanders_a_second) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
+    constexpr int harmonics = 8;
+    constexpr double motor_hertz = 100;
+    double phase = phase_of(random);
+    const double wander_phase = phase_of(random);
+    std::vector<double> sound(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / second;
+        phase += 2 * std::numbers::pi * motor_hertz *
+                 (1 + wander * std::sin(2 * std::numbers::pi * wanders_a_second * t + wander_phase)) / second;
+        for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
+    }
+    Samples motor(frames);
+    for (std::size_t i = 0; i < frames; ++i) motor[i] = static_cast<std::int16_t>(std::round(10000 * sound[i]));
+    return mixed(test::at_level(motor, dbfs), test::pink_noise(frames, dbfs - 10, seed));
+}
+
+/// A room that rumbles, as with a car's engine or an air conditioner nearby: brown noise, its power falling 6 dB an
+/// octave.
+Samples rumbling_room(std::size_t frames, unsigned seed) {
+    return test::brown_noise(frames, -55, seed + 100);
+}
+
 Samples ringtone(std::size_t frames, double dbfs, unsigned seed, const std::vector<std::pair<double, double>>& tune) {
     return test::ringtone(frames, tune, second, dbfs, seed);
 }
@@ -170,6 +198,18 @@ Samples ringtone(std::size_t frames, double dbfs, unsigned seed, const std::vect
 /// The ring of the phone: two tones a major third apart, trilling 10 times a second.
 Samples trilling_ringtone(std::size_t frames, double dbfs, unsigned seed) {
     return test::trilling_ringtone(frames, second, dbfs, seed);
+}
+
+Steady_Sound a_wandering_motor(const char* name, double dbfs, double wander, double wanders_a_second) {
+    return {name, dbfs, [=](std::size_t frames, double level, unsigned seed) {
+                return wandering_motor(frames, level, seed, wander, wanders_a_second);
+            }};
+}
+
+Steady_Sound a_buzz_in_a_rumbling_room(const char* name, double dbfs, double hertz, int harmonics) {
+    return {name, dbfs, [=](std::size_t frames, double level, unsigned seed) {
+                return mixed(buzz(hertz, harmonics, frames, level, seed), rumbling_room(frames, seed));
+            }};
 }
 
 const Steady_Sound dc_offset{"DcOffsetOf1000", -75,
@@ -207,6 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
         Steady_Sound{
             "VacuumCleanerWithASlowerMotor", -25,
             [](auto frames, double dbfs, unsigned seed) { return vacuum_cleaner(frames, dbfs, seed, 0.2, 180); }},
+        a_wandering_motor("MotorWhoseSpeedWanders2PercentSlowly", -25, 0.02, 0.3),
+        a_wandering_motor("MotorWhoseSpeedWanders5PercentSlowly", -25, 0.05, 0.3),
+        a_wandering_motor("MotorWhoseSpeedWanders2PercentTwiceASecond", -25, 0.02, 2),
+        a_wandering_motor("MotorWhoseSpeedWandersInTheNextRoom", -45, 0.02, 0.3),
+        a_buzz_in_a_rumbling_room("Buzz100HzOf10HarmonicsInARumblingRoom", -60, 100, 10),
+        a_buzz_in_a_rumbling_room("Buzz120HzOf10HarmonicsInARumblingRoom", -55, 120, 10),
+        a_buzz_in_a_rumbling_room("Dimmer100HzOf3HarmonicsInARumblingRoom", -50, 100, 3),
         Steady_Sound{"RingtoneTrilling300And375Hz", -20, trilling_ringtone},
         Steady_Sound{"RingtoneTrillingInTheNextRoom", -45, trilling_ringtone},
         Steady_Sound{"RingtoneTrillingInBursts", -20,
@@ -552,6 +599,19 @@ void expect_a_voice_over(const std::function<Samples(std::size_t frames, unsigne
 
 TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
     expect_a_voice_over([](std::size_t frames, unsigned seed) { return vacuum_cleaner(frames, -25, seed, 0.5); }, -25);
+}
+
+TEST(Voice_Activation, AVoiceOverAMotorWhoseSpeedWandersOpensItAndIsNeverCut) {
+    expect_a_voice_over([](std::size_t frames, unsigned seed) { return wandering_motor(frames, -25, seed, 0.02, 2); },
+                        -25);
+}
+
+TEST(Voice_Activation, AVoiceOverABuzzInARumblingRoomOpensItAndIsNeverCut) {
+    expect_a_voice_over(
+        [](std::size_t frames, unsigned seed) {
+            return mixed(buzz(100, 10, frames, -60, seed), rumbling_room(frames, seed));
+        },
+        -55);
 }
 
 TEST(Voice_Activation, AVoiceOverARingingPhoneOpensItAndIsNeverCut) {
