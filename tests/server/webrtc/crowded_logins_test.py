@@ -177,6 +177,18 @@ class HelloFlood(Background):
                     peer.send(self.selector.get_key(peer).data[0])
 
 
+def drain(peer):
+    """Drops what the peer has received, so that only what comes next is its answer."""
+    peer.setblocking(False)
+    try:
+        while True:
+            peer.recv(4096)
+    except BlockingIOError:
+        pass
+    finally:
+        peer.settimeout(60)
+
+
 class CrowdedLogins(ServerPort):
     @unittest.skipUnless(os.environ.get(OWN_NETWORK), "no network of its own")
     def test_browsers_log_in_while_one_address_fills_every_place_with_finished_handshakes(self):
@@ -203,13 +215,16 @@ class CrowdedLogins(ServerPort):
         browser.send(hello)
         with_its_cookie = with_cookie(hello, browser.recv(2000))
         browser.send(with_its_cookie)
+        last_step = time.monotonic()
         self.assertIn(browser, answers([browser], SERVER_HELLO))
 
-        # Each newcomer takes the place of the login that has waited longest: the browser's goes last.
+        # Each newcomer takes the place of the login that has waited longest: the browser's goes last. The browser
+        # repeats its hello seconds after its last step, as it counts, however long the newcomers took on a slow host.
         newcomers = [self.connect_from(f"127.0.{number // 250 + 30}.{number % 250 + 1}", port) for number in range(256)]
         take_places(newcomers)
         self.assertEqual(len(answers(newcomers, SERVER_HELLO)), len(newcomers))
-        time.sleep(2.5)
+        time.sleep(max(last_step + 2.5 - time.monotonic(), 0))
+        drain(browser)
         browser.send(with_its_cookie)
         self.assertIn(browser, answers([browser], SERVER_HELLO))
 

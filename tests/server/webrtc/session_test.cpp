@@ -525,29 +525,39 @@ TEST_F(Web_Login_Places, ThatAreHalfOpenGiveWayToNewcomersLongestWaitingFirst) {
 
 // A browser repeats its hello, cookie and all, until it is answered, but it does not answer a second
 // HelloVerifyRequest. Its login may wait for its turn as long as the idle limit, on a slow host, and then give way, and
-// its hello come back as late again.
-TEST_F(Web_Login_Places, ABrowserWhoseLoginEndedLateBeforeItsTurnIsNotAskedForAnotherCookie) {
+// its hello come back as late again; or the answer may be lost, and its place taken while the browser waits to repeat.
+TEST_F(Web_Login_Places, ABrowserWhoseLoginEndedLateBeforeItsHandshakeIsNotAskedForAnotherCookie) {
     constexpr std::size_t message_type_at = 13;
     constexpr std::uint8_t server_hello = 2;
     // A cookie round, and the hello that opens a login; nothing runs the lanes' turns meanwhile.
     const auto open = [](Memory_Browser& browser) { browser.step(), browser.step(); };
+    enum class Ending { crowded_out_before_its_turn, swept_before_its_turn, crowded_out_after_its_turn };
     std::list<Memory_Browser> newcomers;
-    for (const bool is_crowded_out : {true, false}) {
-        SCOPED_TRACE(is_crowded_out ? "its place taken" : "swept");
-        Memory_Browser passed_over(*this, is_crowded_out ? "203.0.113.1" : "203.0.113.2");
+    int number = 0;
+    for (const Ending ending :
+         {Ending::crowded_out_before_its_turn, Ending::swept_before_its_turn, Ending::crowded_out_after_its_turn}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        Memory_Browser passed_over(*this, concat("203.0.113.", ++number));
         open(passed_over);
-        if (is_crowded_out) {
-            clock.advance(webrtc::Server::idle_limit - 1ms);
-            while (newcomers.size() < places)
-                open(newcomers.emplace_back(*this, concat("198.51.100.", newcomers.size() + 1)));
-        } else {
+        const auto port = passed_over.origin.peer.get_port();
+        if (ending == Ending::crowded_out_after_its_turn) {
+            settle();
+            ASSERT_THAT(sent[port], Not(IsEmpty()));
+            EXPECT_EQ(sent[port].front()[message_type_at], server_hello);
+            // The answer is lost.
+            sent.erase(port);
+        }
+        if (ending == Ending::swept_before_its_turn) {
             clock.advance(webrtc::Server::idle_limit + 1ms);
             web_server->sweepIdleSessions();
+        } else {
+            clock.advance(webrtc::Server::idle_limit - 1ms);
+            for (std::size_t count = 0; count < places; ++count)
+                open(newcomers.emplace_back(*this, concat("198.51.", number, ".", count + 1)));
         }
         ASSERT_FALSE(web_server->findSessionByEndpoint(passed_over.origin.peer));
 
         clock.advance(webrtc::Passed_Over_Peers::memory - 1ms);
-        const auto port = passed_over.origin.peer.get_port();
         sent.erase(port);
         passed_over.send_datagram(passed_over.hellos.back());
         settle();

@@ -65,15 +65,18 @@ void Login_Session::hurry() {
 }
 
 // One that ends before its turn, whether its place was taken or its lane was too slow, has cost nothing yet. Its
-// browser's next hello, with the cookie that it had shown, is hurried to its turn; were the cookie taken no longer by
-// then, the browser would be asked for another, which it does not answer.
+// browser's next hello, with the cookie that it had shown, is hurried to its turn.
 void Login_Session::pass_over() {
     server().passed_over().add(route().peer, server().clock().now());
-    server().credentials().cookies.remember(m_cookie, route().peer);
 }
 
+// Until its handshake is over, a browser whose answer was lost repeats its hello, cookie and all, counting from its
+// own last step: were the cookie taken no longer by then, because the login waited long for its turn or for the
+// browser, or gave its place to a newcomer, the browser would be asked for another, which it does not answer. Anyone
+// who receives at the endpoint may have a new cookie, so the memory spares the browser and gives a stranger nothing.
 void Login_Session::on_end() {
     if (!m_has_had_turn) pass_over();
+    if (!m_has_shaken_hands) server().credentials().cookies.remember(m_cookie, route().peer);
     m_place.reset();
 }
 
