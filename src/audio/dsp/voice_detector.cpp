@@ -292,7 +292,15 @@ constexpr std::size_t murmur_blocks = 2;
 /// blocks' levels fall along a line. A low tone's 10 ms also ripple with its phase, by up to 3 dB at 80 Hz, so its
 /// loudest may come a few blocks after the blow; it is still a blow's ring where nothing after the blow's first 20 ms
 /// is louder than they were by more than that ripple. A held vowel holds its level, or swells and ebbs with the voice.
+/// A ring falls along its line all the way: in the newer half of the blocks since its loudest too, it still falls. A
+/// word said into the ring once the blow's burst has died, its newer half 6 dB and more below the loudest, holds or
+/// swells once its vowel is heard, though the line through the blow's first blocks and the word's falls steeply. Such
+/// a block repeats on its own as a syllable does. The noise of a blow or of a burst of breath ripples so much that its
+/// trend over a few blocks may rise by chance, but it repeats that well only by chance; and a low tone's slow ring,
+/// which ripples with its phase, may hold for a few blocks as a vowel does, but it has not fallen that far yet. Their
+/// blocks are still judged by the line alone.
 constexpr float ring_ripple_share = 0.5F;
+constexpr double burst_died_share = 0.25;
 constexpr std::size_t slow_ringing_blocks = 6;
 constexpr double slow_fall_db = 0.1;
 /// A drum struck again, or the next note of a string, rises at once out of the last one's ring, which still sounds: it
@@ -809,18 +817,29 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     const float quiet_share = out_of_a_ring ? quiet_after_ring_share : quiet_before_ring_share;
     if (before > quiet_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest))) return false;
     if (strictly) return true;
-    // The least-squares slope of the blocks' levels since the loudest, in decibels a block.
+    const auto since_loudest = static_cast<std::size_t>(loudest - powers.begin());
+    if (level_slope(since_loudest) > -slow_fall_db) return false;
+    // A word said into the ring, once the blow's burst has died, swells or holds; the ring goes on falling.
+    const std::size_t newer_half = (since_loudest + powers.size()) / 2;
+    const auto newer = std::span(powers).subspan(newer_half);
+    const double newer_power = std::accumulate(newer.begin(), newer.end(), 0.0) / static_cast<double>(newer.size());
+    return m_own_strength < syllable_correlation || newer_power > burst_died_share * *loudest ||
+           level_slope(newer_half) < 0;
+}
+
+double Voice_Detector::level_slope(std::size_t from) const {
+    // The least-squares slope of the blocks' levels from there on, in decibels a block.
     double sum_x = 0, sum_y = 0, sum_xx = 0, sum_xy = 0;
-    const auto count = static_cast<double>(powers.end() - loudest);
-    for (auto block = loudest; block != powers.end(); ++block) {
-        const auto x = static_cast<double>(block - loudest);
-        const double y = 10 * std::log10(std::max<double>(*block, digital_noise_power));
+    const auto count = static_cast<double>(m_block_powers.size() - from);
+    for (std::size_t block = from; block < m_block_powers.size(); ++block) {
+        const auto x = static_cast<double>(block - from);
+        const double y = 10 * std::log10(std::max<double>(m_block_powers[block], digital_noise_power));
         sum_x += x;
         sum_y += y;
         sum_xx += x * x;
         sum_xy += x * y;
     }
-    return (count * sum_xy - sum_x * sum_y) <= -slow_fall_db * (count * sum_xx - sum_x * sum_x);
+    return (count * sum_xy - sum_x * sum_y) / (count * sum_xx - sum_x * sum_x);
 }
 
 bool Voice_Detector::rang_out_of_the_rooms_noise(float before, float loudest) const {

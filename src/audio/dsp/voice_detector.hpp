@@ -85,11 +85,14 @@ private:
     /// a ring, or, as a ring that the room's noise hides, out of that noise. Back to its onset, each block is below
     /// this share of the one two before it, or, with the ripple share, no block two before is below that share of it,
     /// none after the blow is louder than it by more than that, and the levels since the loudest fall along a line,
-    /// which only what rose out of quiet or out of a ring is taken for.
+    /// which only what rose out of quiet or out of a ring is taken for, in the newer half of them too where the block
+    /// repeats on its own as a syllable does and that half lies 6 dB below the loudest.
     bool dies_from_its_loudest(float fall_share, std::size_t blocks) const;
     /// Whether a tone whose loudest block has this power, after 30 ms no more powerful than `before`, rose at once out
     /// of the room's noise, which hides its period.
     bool rang_out_of_the_rooms_noise(float before, float loudest) const;
+    /// The trend of the blocks' levels from this one to the newest, in decibels a block.
+    double level_slope(std::size_t from) const;
     /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away
     /// since, as a drum's snares and its head sound when it is struck.
     bool struck_in_a_burst() const;

@@ -583,6 +583,43 @@ INSTANTIATE_TEST_SUITE_P(
                             [](auto frames, unsigned seed) { return test::pink_noise(frames, -50, seed); }, 0.1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Word_Into_A_Ring : testing::TestWithParam<Sound_Before_A_Word> {};
+
+/// A blow's ring only dies away, but a word said into it, before it has died, swells or holds from its first syllable
+/// on. The ring must hold it back no more than the blow itself does: "yes", whose vowel comes at once, opens as soon
+/// as it does once the ring has died, 0.4 s later, or a block or two later. A nasal that begins a word, as in "no",
+/// holds as still as the ring of a kick or a hammer and waits for its vowel, as does a word begun under a ring louder
+/// than its onset.
+TEST_P(Word_Into_A_Ring, OpensItAsSoonAsOnceTheRingHasDied) {
+    const Sound_Before_A_Word& before = GetParam();
+    const Samples said = test::at_level(test::synthetic_speech("Yes.", second), -20);
+    const auto once_died = blocks_to_open_word(said, &before, 0.4);
+    ASSERT_TRUE(once_died) << "'Yes.' never opened once the ring had died";
+    const auto into_it = blocks_to_open_word(said, &before, 0);
+    ASSERT_TRUE(into_it) << "'Yes.' said into the ring never opened";
+    RecordProperty("BlocksLater", *into_it - *once_died);
+    EXPECT_LE(*into_it, *once_died + 2) << "once the ring has died it opens at " << *once_died;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_Into_A_Ring,
+    testing::Values(Sound_Before_A_Word{"ASnareDrumStruckClose",
+                                        [](auto frames, unsigned seed) {
+                                            return snare_hits({2, -14, 0.06, 190, -12, 0.04}, frames, seed);
+                                        },
+                                        0.6},
+                    Sound_Before_A_Word{"AFloorTom",
+                                        [](auto frames, unsigned seed) {
+                                            return drumming({2, 85, 85, 0.15, -26}, frames, seed);
+                                        },
+                                        0.6},
+                    Sound_Before_A_Word{"AHammer",
+                                        [](auto frames, unsigned seed) {
+                                            return ringing_blows({2, 180, 0.03, -10}, frames, seed);
+                                        },
+                                        0.6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 /// What keeps noise that starts after quiet shut must not hold back a word that begins with a hiss: it opens as soon as
 /// the word's first syllable is heard.
 TEST(Voice_Activation, AWordThatBeginsWithAHissAfterQuietOpensItWithItsFirstSyllable) {
