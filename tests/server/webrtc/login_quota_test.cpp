@@ -177,6 +177,45 @@ TEST_F(Login_Places, GiveWayWhateverStepTheirLoginHasReachedLongestWaitingSinceI
     EXPECT_THAT(given_way["192.0.2.1"], ElementsAre(8, 7, 6));
 }
 
+// Newcomers may take places faster than a far browser answers a step. A login that awaits an answer is only put
+// aside: the answer takes a place again, silence ends it after a step's time, and as many as there are places wait so.
+TEST_F(Login_Places, OfLoginsAwaitingAnswersArePutAsideForAStepsTimeAndTakenAgainByAnAnswer) {
+    using namespace std::chrono_literals;
+    const auto step = [&](std::size_t first) {
+        for (std::size_t place = first; place < held.size(); ++place) EXPECT_FALSE(held[place].step());
+    };
+    const auto newcomers = [&](const std::string& network, int count) {
+        for (int number = 1; number <= count; ++number) EXPECT_TRUE(take(concat(network, number)));
+    };
+    newcomers("192.0.2.", 8);
+    step(0);
+    clock.advance(1s);
+    newcomers("198.51.100.", 8);
+    EXPECT_TRUE(given_way.empty());
+    EXPECT_EQ(quota.size(), 8U);
+
+    // The answer takes the place of the newcomer that has waited longest, which has not had its turn yet.
+    const Login_Quota::Give_Way ended = held[0].step();
+    ASSERT_TRUE(ended);
+    ended();
+    EXPECT_THAT(given_way["198.51.100.1"], SizeIs(1));
+    clock.advance(Login_Quota::step_time - 1s);
+    quota.sweep();
+    for (int number = 2; number <= 8; ++number) EXPECT_THAT(given_way[concat("192.0.2.", number)], SizeIs(1));
+    EXPECT_THAT(given_way["192.0.2.1"], IsEmpty());
+
+    // Twice as many are put aside as there are places: those that have waited longest end first.
+    step(0);
+    newcomers("203.0.113.", 8);
+    clock.advance(500ms);
+    step(held.size() - 8);
+    newcomers("203.0.114.", 8);
+    EXPECT_THAT(given_way["192.0.2.1"], SizeIs(1));
+    for (int number = 2; number <= 8; ++number) EXPECT_THAT(given_way[concat("198.51.100.", number)], SizeIs(1));
+    for (int number = 1; number <= 8; ++number) EXPECT_THAT(given_way[concat("203.0.113.", number)], IsEmpty());
+    EXPECT_EQ(quota.size(), 8U);
+}
+
 TEST_F(Login_Places, GiveWayOnlyOnceTheirLoginCanEnd) {
     for (std::uint16_t port = 1; port <= 8; ++port) hold("192.0.2.1", port);
     EXPECT_FALSE(take("192.0.2.2"));

@@ -486,6 +486,8 @@ TEST_F(Web_Login_Places, ThatHaveShakenHandsGiveWayToNewcomersLongestWaitingFirs
     const Browser_Login login = greet(newcomer);
     newcomer.send(login.message());
     EXPECT_THAT(newcomer.await(), StartsWith("serverlogin"));
+    // The login whose place was taken ends, its browser silent for a step's time.
+    pass(webrtc::Login_Quota::step_time);
     EXPECT_FALSE(web_server->findSessionByEndpoint(strangers.front().origin.peer));
     for (auto stranger = std::next(strangers.begin()); stranger != strangers.end(); ++stranger)
         EXPECT_TRUE(web_server->findSessionByEndpoint(stranger->origin.peer));
@@ -512,6 +514,7 @@ TEST_F(Web_Login_Places, ThatAreHalfOpenGiveWayToNewcomersLongestWaitingFirst) {
             stranger.send(*login++);
             EXPECT_THAT(stranger.await(), StartsWith("serverlogin"));
         }
+        pass(webrtc::Login_Quota::step_time);
         EXPECT_FALSE(web_server->findSessionByEndpoint(crowd.front().origin.peer));
         EXPECT_FALSE(web_server->findSessionByEndpoint(std::next(crowd.begin())->origin.peer));
 
@@ -567,6 +570,49 @@ TEST_F(Web_Login_Places, ABrowserWhoseLoginEndedLateBeforeItsHandshakeIsNotAsked
         passed_over.send(login.message());
         EXPECT_THAT(passed_over.await(), StartsWith("serverlogin"));
     }
+}
+
+// Newcomers that never answer may take places faster than a far browser on a slow host answers a flight: each of its
+// steps must find its login still there, while the strangers are gone once they have been silent for a step's time.
+TEST_F(Web_Login_Places, ABrowserThatAnswersEachStepInTimeLogsInWhileNewcomersTakeEveryPlaceBetweenItsSteps) {
+    constexpr auto answer_time = webrtc::Login_Quota::step_time - 1ms;
+    Memory_Browser browser(*this, "198.51.100.1");
+    const auto port = browser.origin.peer.get_port();
+    std::list<Memory_Browser> strangers;
+    // More newcomers than there are places, each of which has its turn.
+    const auto crowd = [&] {
+        for (std::size_t count = 0; count <= places; ++count)
+            strangers.emplace_back(*this, concat("203.0.113.", strangers.size() + 1)).step(), strangers.back().step();
+        settle();
+    };
+    const auto strangers_there = [&] {
+        return std::ranges::count_if(strangers, [&](const Memory_Browser& stranger) {
+            return !!web_server->findSessionByEndpoint(stranger.origin.peer);
+        });
+    };
+
+    // Its cookie, its hello, and the server's first flight; then its own flight, and the server's last.
+    browser.step(), browser.step();
+    settle();
+    ASSERT_THAT(sent[port], Not(IsEmpty()));
+    crowd();
+    clock.advance(answer_time);
+    browser.step();
+    settle();
+    ASSERT_THAT(sent[port], Not(IsEmpty()));
+    crowd();
+    clock.advance(answer_time);
+    const Browser_Login login = greet(browser);
+    crowd();
+    clock.advance(answer_time);
+    browser.send(login.message());
+    EXPECT_THAT(browser.await(), StartsWith("serverlogin"));
+
+    // Those that never answered are gone, but for those that hold places; and newcomers still get in.
+    EXPECT_GT(strangers_there(), static_cast<std::ptrdiff_t>(places));
+    pass(webrtc::Login_Quota::step_time);
+    EXPECT_LE(strangers_there(), static_cast<std::ptrdiff_t>(places));
+    EXPECT_TRUE(Memory_Browser(*this, "192.0.2.1").is_greeted());
 }
 
 TEST_F(Web_Login_Places, AreFreeWhileAnswersWaitToArriveAndABrowserThatVanishesIsNotWaitedForLong) {

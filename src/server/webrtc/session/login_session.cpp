@@ -34,20 +34,25 @@ std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>
 
 void Login_Session::take_turn() {
     if (m_has_had_turn.exchange(true)) return;
-    m_place.renew();
+    step();
     resume_handshake();
 }
 
 void Login_Session::onConnected() {
     m_has_shaken_hands = true;
-    m_place.renew();
+    step();
 }
 
 // A lossy link may take a login well past the idle limit, while each step still comes. Those that move on keep their
 // places, and silent ones give way first.
 void Login_Session::on_progress() {
-    m_place.renew();
+    step();
     if (server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
+}
+
+// The session's lock may be held, so a login that ends for it closes once the lock is free: taking its own lock then.
+void Login_Session::step() {
+    if (Login_Quota::Give_Way ended = m_place.step()) post(std::move(ended));
 }
 
 // On a lossy link the browser's SCTP may back its resends off for longer than the idle limit, while its checks still

@@ -44,6 +44,8 @@ public:
 private:
     /// It has ended before its turn came. Its browser repeats its hello until it is answered.
     void pass_over();
+    /// It has sent its part of a step, and waits for its browser's answer (`Login_Quota::Place::step`).
+    void step();
     /// Gives its place back.
     void on_end() override;
     void on_progress() override;

@@ -68,6 +68,7 @@ void Server::shutdown() {
 }
 
 void Server::sweepIdleSessions() {
+    m_logins.sweep();
     const Clock::time_point now = m_clock.now();
     const auto is_idle = [&](const Session& session) { return now - session.lastActivity() > idle_limit; };
     for (const auto& session : m_by_endpoint.all()) {
