@@ -70,10 +70,13 @@ constexpr std::size_t formant_wait_blocks = 10;
 
 /// A phone's ringtone is a tune of notes, each held still and left by a leap of a semitone or more, and it comes back
 /// to each of them to within a fraction of a percent as the tune repeats, where a voice glides from pitch to pitch and
-/// never repeats a run of leaps as exactly. A block is a tune's where its pitch, or a whole multiple of it, is the one
-/// a number of blocks before, from 2 to 25, and where in 15 of the last 25 blocks the pitch came back after that many
-/// blocks across a leap; and so are the two blocks after it, where one note turns into the next. It is then taken for
-/// a machine's.
+/// never repeats a run of leaps as exactly. A block is a tune's where its pitch is the one a number of blocks before,
+/// from 2 to 25, or a whole multiple of that one, and where in 15 of the last 25 blocks the pitch came back after that
+/// many blocks across a leap; and so are the two blocks after it, where one note turns into the next. It is then taken
+/// for a machine's. A note rung again is heard at its own period, the shortest that its block repeats nearly as well
+/// with; a block whose period is two or more of a note's, and which does not repeat with the note's own, sounds a
+/// lower pitch than the note, as a voice does whose pitch lies a whole number of times below it: that block is no
+/// note of the tune.
 constexpr float leap_share = 0.05F;
 constexpr float tune_pitch_share = 0.003F;
 constexpr std::size_t tune_blocks = 25;
@@ -529,7 +532,8 @@ bool Voice_Detector::rings_a_tune() const {
         }
     }
     for (std::size_t length = 2; length <= longest_tune; ++length) {
-        if (!same_pitch(now, m_pitches[heard - 1 - length], tune_pitch_share)) continue;
+        const float then = m_pitches[heard - 1 - length];
+        if (!same_pitch(now, then, tune_pitch_share) || std::round(now / then) >= 2) continue;
         std::size_t repeats = 0;
         for (std::size_t i = 0; i < tune_blocks; ++i) {
             const float pitch = m_pitches[first + i];

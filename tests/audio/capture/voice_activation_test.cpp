@@ -649,5 +649,58 @@ TEST(Voice_Activation, AVoiceAsAPhoneStopsRingingOpensItAndIsNeverCut) {
         -20);
 }
 
+struct Sound_Under_A_Word {
+    const char* name;
+    std::function<Samples(std::size_t frames, unsigned seed)> make;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Sound_Under_A_Word& sound) {
+    return stream << sound.name;
+}
+
+struct Word_Over_A_Sound : testing::TestWithParam<Sound_Under_A_Word> {};
+
+/// A word said as loud as a sound that has gone on for 2.5 s goes out: it opens within 25 blocks, or was already open,
+/// and is not cut before it ends. Where its pitch lies a whole number of times below a note of a phone's ring, it is a
+/// pitch of its own all the same.
+TEST_P(Word_Over_A_Sound, GoesOut) {
+    constexpr int most_blocks = 25;
+    int latest_opening = 0;
+    for (const char* text : {"Hello, are you there?", "Yes."}) {
+        const Samples said = test::at_level(spoken(text, "en"), -20);
+        for (const unsigned seed : {1U, 2U}) {
+            SCOPED_TRACE(testing::Message() << "'" << text << "' seed " << seed);
+            Samples sound = quiet_room(second, seed);
+            Samples under = mixed(GetParam().make(4 * second, seed), quiet_room(4 * second, seed + 10));
+            const std::size_t at = 5 * second / 2;
+            for (std::size_t i = 0; i < said.size(); ++i) {
+                under[at + i] = static_cast<std::int16_t>(std::clamp(under[at + i] + said[i], -32768, 32767));
+            }
+            const int from = blocks_of(sound) + static_cast<int>(at / block_frames);
+            const int to = from + static_cast<int>(said.size() / block_frames);
+            append(sound, under);
+
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            const bool open_before = status_after(rig.connection, from) == TALK_STATUS_TALKING;
+            const auto opened = open_before ? std::optional<int>(0) : blocks_to_open(rig.connection, from);
+            latest_opening = std::max(latest_opening, opened.value_or(1000));
+            ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+            EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, from + *opened, to), 0) << "cut";
+        }
+    }
+    RecordProperty("LatestOpening", latest_opening);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_Over_A_Sound,
+    testing::Values(Sound_Under_A_Word{"APhoneTrilling",
+                                       [](auto frames, unsigned seed) { return trilling_ringtone(frames, -20, seed); }},
+                    Sound_Under_A_Word{"APhoneTrillingFast",
+                                       [](auto frames, unsigned seed) {
+                                           return test::ringtone(frames, {{300, 0.03}, {375, 0.03}}, second, -20, seed);
+                                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace com::zentravox::audio
