@@ -615,36 +615,6 @@ TEST_F(Web_Login_Places, ABrowserThatAnswersEachStepInTimeLogsInWhileNewcomersTa
     EXPECT_TRUE(Memory_Browser(*this, "192.0.2.1").is_greeted());
 }
 
-// A browser that has had the server's first flight waits for the rest of the handshake until its own limit, however
-// long: a login that ends before its handshake is over tells it so.
-TEST_F(Web_Login_Places, ALoginThatEndsAfterItsTurnBeforeItsHandshakeIsOverTellsItsBrowser) {
-    constexpr std::uint8_t alert = 21, fatal = 2;
-    enum class Ending { put_aside_and_silent, swept };
-    int number = 0;
-    for (const Ending ending : {Ending::put_aside_and_silent, Ending::swept}) {
-        SCOPED_TRACE(static_cast<int>(ending));
-        Memory_Browser browser(*this, concat("198.51.100.", ++number));
-        const auto port = browser.origin.peer.get_port();
-        browser.step(), browser.step();
-        settle();
-        ASSERT_THAT(sent[port], Not(IsEmpty()));
-        sent.erase(port);
-        if (ending == Ending::put_aside_and_silent) {
-            std::list<Memory_Browser> newcomers;
-            for (std::size_t count = 0; count < places; ++count)
-                newcomers.emplace_back(*this, concat("203.0.", number, ".", count + 1)).step(), newcomers.back().step();
-            settle();
-            pass(webrtc::Login_Quota::step_time);
-        } else {
-            pass(webrtc::Server::idle_limit + 1ms);
-        }
-        ASSERT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
-        ASSERT_THAT(sent[port], SizeIs(1));
-        EXPECT_EQ(sent[port].front()[0], alert);
-        EXPECT_EQ(sent[port].front()[13], fatal);
-    }
-}
-
 TEST_F(Web_Login_Places, AreFreeWhileAnswersWaitToArriveAndABrowserThatVanishesIsNotWaitedForLong) {
     std::list<Memory_Browser> answered;
     for (std::size_t count = 0; count < places; ++count) {

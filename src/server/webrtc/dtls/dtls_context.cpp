@@ -227,13 +227,7 @@ int Dtls_Context::write(Byte_View record) {
 }
 
 void Dtls_Context::notify_close() {
-    if (is_connected()) {
-        mbedtls_ssl_close_notify(m_ssl.get());
-    } else if (m_ssl->state > MBEDTLS_SSL_SERVER_HELLO_DONE) {
-        // The peer has had our first flight, and would wait for the rest of the handshake until its own limit.
-        mbedtls_ssl_send_alert_message(m_ssl.get(), MBEDTLS_SSL_ALERT_LEVEL_FATAL,
-                                       MBEDTLS_SSL_ALERT_MSG_HANDSHAKE_FAILURE);
-    }
+    mbedtls_ssl_close_notify(m_ssl.get());
 }
 
 std::optional<Srtp_Keys> Dtls_Context::export_srtp_keys() const {

@@ -134,8 +134,6 @@ public:
     /// for a client that connects anew from the same port, and end this connection.
     int read(Byte_View datagram, const std::function<void(Byte_View record)>& deliver);
     int write(Byte_View record);
-    /// Tells the peer that the connection ends: by a close, or by a fatal alert once it has had our first flight of
-    /// a handshake that is not over.
     void notify_close();
 
     /// Nothing unless the handshake has agreed on a profile for SRTP.
