@@ -155,12 +155,22 @@ constexpr float whistle_share = 0.9F;
 /// over the band, while a word's vowel is shaped otherwise, and so, after the click of a key or a drum's blow that
 /// was taken for breath, is the onset of most words, 6 dB and more away. A word whose onset is shaped as the breath
 /// was, as "hello" breathed after a cough, waits for its syllable. The envelopes of the last few sounds taken for
-/// breath are kept, each the mean over its blocks of a voice's shape.
+/// breath are kept, each the mean over its blocks of a voice's shape. A breath comes back at about the level it had,
+/// as the same throat at the same distance gives it: what is 10 dB louder than the loudest block of each, as a word's
+/// breathed onset said close after a cough across the room is, is not taken for it.
+/// A burst of breath that the room's noise would mask, as a cough or a sniff 15 to 25 dB above a quiet room's noise,
+/// earns the bonus for that noise rather than for its shape, and each of its chance peaks would open it, where a
+/// voice that far above the noise repeats on its own within 200 ms. Such a burst is taken for breath too, and
+/// remembered with its envelope; the noise of a rumbling room swells 10 dB above its quietest 10 ms by chance, so only
+/// what stands 15 dB above them is taken for a burst. What then comes back shaped as a breath heard, 10 dB and more
+/// above that noise, is no sound that the noise masks, and takes no bonus at all.
 constexpr float syllable_correlation = 0.5F;
 constexpr std::size_t syllable_blocks = 3;
 constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
 constexpr float unlike_a_breath_db = 5.0F;
+constexpr double burst_above_room_share = 31.6;
+constexpr float louder_than_a_breath_share = 10;
 
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
@@ -683,14 +693,18 @@ float Voice_Detector::novelty_bonus_share(double power) {
     const float shape =
         std::min(ramp(m_shaped, flat_gain_db, shaped_gain_db), ramp(formant, no_formant_db, formant_db));
     m_voice_shaped = shape > masked;
+    // What stands out of the room's noise is a sound of its own, which that noise hardly masks.
+    const bool out_of_the_room = masked > 0 && power >= room_noise_share * background;
+    m_like_a_burst = m_voice_shaped || (masked > 0 && power >= burst_above_room_share * background);
     // Within the hold of a syllable, a sound of a voice's shape is of its talk, and is not compared.
-    if (m_voice_shaped &&
+    if ((m_voice_shaped || out_of_the_room) &&
         (breath_remembered() || m_breath_blocks != never_heard || m_blocks_since_syllable > hang_over_blocks)) {
         hear_envelope();
         m_like_a_breath = breath_remembered() && like_a_breath_heard();
     }
     if (m_talk_begun) return 1;
-    return m_like_a_breath ? masked : std::max(masked, shape);
+    if (!m_like_a_breath) return std::max(masked, shape);
+    return out_of_the_room ? 0.0F : masked;
 }
 
 bool Voice_Detector::breath_remembered() const {
@@ -703,10 +717,13 @@ void Voice_Detector::hear_envelope() {
 }
 
 bool Voice_Detector::like_a_breath_heard() const {
-    const auto heard = m_breaths.begin() + static_cast<std::ptrdiff_t>(std::min(m_breaths_heard, m_breaths.size()));
-    return std::any_of(m_breaths.begin(), heard, [&](const Envelope& breath) {
-        return envelope_distance(m_envelope, breath) < unlike_a_breath_db;
-    });
+    const float power = m_block_powers.back();
+    for (std::size_t breath = 0; breath < std::min(m_breaths_heard, m_breaths.size()); ++breath) {
+        if (power <= louder_than_a_breath_share * m_breath_loudest[breath] &&
+            envelope_distance(m_envelope, m_breaths[breath]) < unlike_a_breath_db)
+            return true;
+    }
+    return false;
 }
 
 void Voice_Detector::hear_syllable() {
@@ -720,21 +737,24 @@ void Voice_Detector::hear_syllable() {
     }
     if (m_breath_blocks != never) {
         ++m_breath_blocks;
-    } else if (m_voice_shaped && !m_like_a_breath && m_blocks_since_syllable > hang_over_blocks) {
+    } else if (m_like_a_burst && !m_like_a_breath && m_blocks_since_syllable > hang_over_blocks) {
         m_breath_blocks = 0;
         m_burst_envelope = {};
         m_burst_shaped_blocks = 0;
+        m_burst_loudest = 0;
     }
-    if (m_breath_blocks != never && m_voice_shaped && !m_like_a_breath) {
+    if (m_breath_blocks != never && m_like_a_burst && !m_like_a_breath) {
         if (!m_envelope_heard) hear_envelope();
         std::ranges::transform(m_burst_envelope, m_envelope, m_burst_envelope.begin(), std::plus<>());
         ++m_burst_shaped_blocks;
+        m_burst_loudest = std::max(m_burst_loudest, m_block_powers.back());
     }
     // What has not become a syllable in time was breath, and its shape is remembered; so is each sound of a shape
     // remembered.
     const bool became_breath = m_breath_blocks == syllable_wait_blocks;
     if (became_breath) {
         if (!breath_remembered()) m_breaths_heard = 0;
+        m_breath_loudest[m_breaths_heard % m_breaths.size()] = m_burst_loudest;
         Envelope& breath = m_breaths[m_breaths_heard++ % m_breaths.size()];
         std::ranges::transform(m_burst_envelope, breath.begin(),
                                [&](float sum) { return sum / static_cast<float>(m_burst_shaped_blocks); });
@@ -885,6 +905,7 @@ float Voice_Detector::periodicity() {
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
     m_after_quiet = std::exchange(m_quiet, power < quietest_power);
     m_voice_shaped = false;
+    m_like_a_burst = false;
     m_like_a_breath = false;
     m_envelope_heard = false;
     m_single_sine = false;

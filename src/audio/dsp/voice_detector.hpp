@@ -183,6 +183,8 @@ private:
     float m_own_strength = 0;
     /// Whether the block's shape, more than the noise around it, would earn it the novelty bonus.
     bool m_voice_shaped = false;
+    /// Whether it would earn it as a burst of breath does: for its shape, or for the room's noise that it stands above.
+    bool m_like_a_burst = false;
     std::size_t m_syllable_run = 0; ///< Blocks in a row, up to the last, that repeated as a voiced syllable's.
     std::size_t m_blocks_since_syllable = std::numeric_limits<std::size_t>::max() / 2;
     /// Blocks since a sound with a voice's shape began without a voiced syllable, or more than any wait.
@@ -196,8 +198,10 @@ private:
     /// many they are.
     Envelope m_burst_envelope{};
     std::size_t m_burst_shaped_blocks = 0;
+    float m_burst_loudest = 0; ///< The power of its loudest block of that shape.
     /// The envelopes of the last bursts of breath remembered, and how many have been heard since the memory began.
     std::array<Envelope, 4> m_breaths{};
+    std::array<float, 4> m_breath_loudest{}; ///< The power of the loudest block of each.
     std::size_t m_breaths_heard = 0;
     std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;
     bool m_voice_before_guess = false; ///< Whether the last block heard before the last guess was voice.

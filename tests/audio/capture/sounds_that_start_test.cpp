@@ -316,8 +316,9 @@ Starting_Sound struck(const char* name, Blows blows, bool in_an_office = false) 
 }
 
 /// Bursts of breath, which may open it once, at the first.
-Starting_Sound breathed(const char* name, Breath_Burst bursts) {
-    return {name, [bursts](auto frames, unsigned seed) { return breath_bursts(bursts, frames, seed); }, 1};
+Starting_Sound breathed(const char* name, Breath_Burst bursts, bool in_an_office = false) {
+    return {name, [bursts](auto frames, unsigned seed) { return breath_bursts(bursts, frames, seed); }, 1,
+            in_an_office};
 }
 
 Starting_Sound snare(const char* name, Snare_Drum drum) {
@@ -448,6 +449,10 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("Sneezes", {2.5, 1, 500, 4000, 0.01, 0.08, -8}),
         breathed("BurstsOfNoiseFrom200Hz", {1.5, 1, 200, 1000, 0.004, 0.05, -15}),
         breathed("BurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -15}),
+        // Coughs across the room, or in an office, stand only 15 to 25 dB above the room's noise.
+        breathed("CoughsAcrossTheRoom", {1.5, 1, 300, 1800, 0.004, 0.05, -60}),
+        breathed("CoughsInAnOffice", {1.5, 1, 300, 1800, 0.004, 0.05, -50}, true),
+        breathed("CoughsInAnOfficeLouder", {1.5, 1, 300, 1800, 0.004, 0.05, -45}, true),
         // A beep holds its pitch stiller than a voice from its first 50 ms on, and sounds again and again.
         Starting_Sound{
             "APhoneBeepingTwiceEveryThreeSeconds",
