@@ -223,8 +223,8 @@ bool Memory_Browser::is_greeted() {
     return !m_rig.sent[origin.peer.get_port()].empty();
 }
 
-void Memory_Browser::step() {
-    mbedtls_ssl_handshake(m_ssl.get());
+int Memory_Browser::step() {
+    return mbedtls_ssl_handshake(m_ssl.get());
 }
 
 void Memory_Browser::send(std::string_view text, webrtc::Payload_Protocol protocol, std::uint16_t stream) {

@@ -60,8 +60,8 @@ public:
 
     /// Begins a handshake, and tells whether the server has answered.
     bool is_greeted();
-    /// Takes one step of the handshake, and leaves the server's strands alone.
-    void step();
+    /// Takes one step of the handshake, and leaves the server's strands alone. Answers what the library answers.
+    int step();
 
     void send(std::string_view text, webrtc::Payload_Protocol protocol = webrtc::Payload_Protocol::string,
               std::uint16_t stream = 0);

@@ -560,7 +560,7 @@ TEST_F(Web_Login_Places, ABrowserWhoseLoginEndedLateBeforeItsHandshakeIsNotAsked
         }
         ASSERT_FALSE(web_server->findSessionByEndpoint(passed_over.origin.peer));
 
-        clock.advance(webrtc::Passed_Over_Peers::memory - 1ms);
+        clock.advance(webrtc::Recent_Peers::memory - 1ms);
         sent.erase(port);
         passed_over.send_datagram(passed_over.hellos.back());
         settle();
@@ -613,6 +613,31 @@ TEST_F(Web_Login_Places, ABrowserThatAnswersEachStepInTimeLogsInWhileNewcomersTa
     pass(webrtc::Login_Quota::step_time);
     EXPECT_LE(strangers_there(), static_cast<std::ptrdiff_t>(places));
     EXPECT_TRUE(Memory_Browser(*this, "192.0.2.1").is_greeted());
+}
+
+// A browser that answers the server's first flight never starts again with a hello, and would wait for the rest of the
+// handshake until its own limit: once its login has ended, it is told so. One whose answer was lost repeats its hello
+// instead, and starts again (`ABrowserWhoseLoginEndedLate...`).
+TEST_F(Web_Login_Places, ABrowserThatAnswersALoginThatHasEndedIsToldOnce) {
+    Memory_Browser browser(*this, "198.51.100.1");
+    const auto port = browser.origin.peer.get_port();
+    browser.step(), browser.step();
+    settle();
+    ASSERT_THAT(sent[port], Not(IsEmpty()));
+    std::list<Memory_Browser> newcomers;
+    for (std::size_t count = 0; count < places; ++count)
+        newcomers.emplace_back(*this, concat("203.0.113.", count + 1)).step(), newcomers.back().step();
+    settle();
+    pass(webrtc::Login_Quota::step_time);
+    ASSERT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
+
+    // It reads the flight, which has waited for it, answers, and reads the answer to that.
+    EXPECT_EQ(browser.step(), MBEDTLS_ERR_SSL_FATAL_ALERT_MESSAGE);
+    // Anyone may write the endpoint's address on a datagram.
+    const webrtc::Packet answer = browser.last_sent;
+    browser.send_datagram(answer);
+    settle();
+    EXPECT_THAT(sent[port], IsEmpty());
 }
 
 TEST_F(Web_Login_Places, AreFreeWhileAnswersWaitToArriveAndABrowserThatVanishesIsNotWaitedForLong) {

@@ -6,8 +6,8 @@
 namespace com::zentravox::server::webrtc {
 
 // A login waits for its turn no longer than for any other step, and its browser may come back as long after that.
-static_assert(Dtls_Cookies::lifetime + Server::idle_limit + Passed_Over_Peers::memory <= Dtls_Cookies::longest_use);
-static_assert(Passed_Over_Peers::memory <= Dtls_Cookies::remembered_for);
+static_assert(Dtls_Cookies::lifetime + Server::idle_limit + Recent_Peers::memory <= Dtls_Cookies::longest_use);
+static_assert(Recent_Peers::memory <= Dtls_Cookies::remembered_for);
 
 Login_Session::Login_Session(const std::shared_ptr<Server>& server, Login_Quota::Place place, const Strand& strand,
                              Login_Turns& turns, Byte_View cookie)
@@ -81,6 +81,7 @@ void Login_Session::pass_over() {
 // who receives at the endpoint may have a new cookie, so the memory spares the browser and gives a stranger nothing.
 void Login_Session::on_end() {
     if (!m_has_had_turn) pass_over();
+    if (m_has_had_turn && !m_has_shaken_hands) server().cut_short().add(route().peer, server().clock().now());
     if (!m_has_shaken_hands) server().credentials().cookies.remember(m_cookie, route().peer);
     m_place.reset();
 }

@@ -44,7 +44,7 @@ std::shared_ptr<Login_Session> Login_Turns::next() {
     return nullptr;
 }
 
-void Passed_Over_Peers::add(const ZV_Endpoint_Both& peer, Clock::time_point now) {
+void Recent_Peers::add(const ZV_Endpoint_Both& peer, Clock::time_point now) {
     const std::lock_guard lock(m_mutex);
     if (m_order.size() == capacity) {
         if (const auto entry = m_peers.find(m_order.front().second);
@@ -56,7 +56,7 @@ void Passed_Over_Peers::add(const ZV_Endpoint_Both& peer, Clock::time_point now)
     m_order.emplace_back(now, peer);
 }
 
-bool Passed_Over_Peers::take(const ZV_Endpoint_Both& peer, Clock::time_point now) {
+bool Recent_Peers::take(const ZV_Endpoint_Both& peer, Clock::time_point now) {
     const std::lock_guard lock(m_mutex);
     const auto entry = m_peers.find(peer);
     if (entry == m_peers.end()) return false;

@@ -42,9 +42,8 @@ private:
     bool m_is_taking_turns = false;
 };
 
-/// The peers whose logins gave way before their turns came. A browser repeats its hello until it is answered, so a peer
-/// that comes back is there and waits: its next login is hurried (`Login_Turns::hurry`). Any thread may use it.
-class Passed_Over_Peers {
+/// Peers whose logins ended lately, each remembered until it is taken. Any thread may use it.
+class Recent_Peers {
 public:
     static constexpr std::chrono::seconds memory{10};
     /// Beyond these, the oldest are forgotten first.

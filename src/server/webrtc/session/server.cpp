@@ -1,6 +1,7 @@
 #include "server/webrtc/session/server.hpp"
 
 #include <algorithm>
+#include <array>
 #include <thread>
 #include <utility>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr std::uint32_t sweep_period_ms = 100;
 constexpr std::string_view login_user_fragment = "Login";
+/// A fatal handshake_failure of the first epoch, numbered after any record that a login sends in it.
+constexpr std::array<std::uint8_t, 15> login_ended_alert{21, 0xfe, 0xfd, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 2, 40};
 
 } // namespace
 
@@ -148,7 +151,7 @@ bool Server::route(Byte_View datagram, const Packet_Origin& origin, const std::s
 }
 
 bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) {
-    if (!is_client_hello(datagram)) return false;
+    if (!is_client_hello(datagram)) return tell_cut_short(datagram, origin);
     auto context = make_context(m_credentials.login_configuration, origin);
     if (const int result = context->verify_hello(datagram)) return result == MBEDTLS_ERR_SSL_HELLO_VERIFY_REQUIRED;
     // Only once the cookie shows the address to be real, since taking a place may make another login give way; and
@@ -163,6 +166,17 @@ bool Server::acceptClientHello(Byte_View datagram, const Packet_Origin& origin) 
     const bool is_idle = lane.turns.add(network, session);
     if (m_passed_over.take(origin.peer, m_clock.now())) session->hurry();
     if (is_idle) take_login_turns(lane);
+    return true;
+}
+
+// A browser that answers the server's first flight never starts again with a hello: without a word, it would wait for
+// the rest of the handshake until its own limit. One whose flight was lost repeats its hello instead, and is not told,
+// since it may start again. Each is told once, so one who forges its address gets one alert at most.
+bool Server::tell_cut_short(Byte_View datagram, const Packet_Origin& origin) {
+    constexpr std::uint8_t first_dtls = 20, application_data = 23;
+    if (datagram.front() < first_dtls || datagram.front() > application_data) return false;
+    if (!m_cut_short.take(origin.peer, m_clock.now())) return false;
+    send(origin, to_bytes(login_ended_alert));
     return true;
 }
 

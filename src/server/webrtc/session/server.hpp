@@ -126,7 +126,12 @@ public:
     void end_lingering(std::uint64_t ticket) { m_lingering.give_back(ticket); }
     /// @}
 
-    Passed_Over_Peers& passed_over() { return m_passed_over; }
+    /// The peers whose logins gave way before their turns came. A browser repeats its hello until it is answered, so a
+    /// peer that comes back is there and waits: its next login is hurried (`Login_Turns::hurry`).
+    Recent_Peers& passed_over() { return m_passed_over; }
+    /// The peers whose logins ended after their turns, before their handshakes were over. One that goes on with the
+    /// handshake, rather than repeat its hello, is told that its login has ended.
+    Recent_Peers& cut_short() { return m_cut_short; }
 
     bool is_shut_down() const { return m_is_shut_down; }
     std::uint64_t server_id() const { return m_server_id; }
@@ -146,6 +151,8 @@ private:
     bool handleStun(Byte_View datagram, const Packet_Origin& origin);
     bool route(Byte_View datagram, const Packet_Origin& origin, const std::shared_ptr<Session>& session);
     bool acceptClientHello(Byte_View datagram, const Packet_Origin& origin);
+    /// Whether the datagram is of a login that ended before its handshake was over, which is told so.
+    bool tell_cut_short(Byte_View datagram, const Packet_Origin& origin);
     /// The lane where the fewest wait.
     Login_Lane& quietest_lane();
     void take_login_turns(Login_Lane& lane);
@@ -167,7 +174,8 @@ private:
     Hello_Assembler m_hellos{m_credentials.cookies};
     Login_Quota m_logins;
     std::deque<Login_Lane> m_login_lanes;
-    Passed_Over_Peers m_passed_over;
+    Recent_Peers m_passed_over;
+    Recent_Peers m_cut_short;
     Session_Table<ZV_Endpoint_Both, Session> m_by_endpoint;
     Session_Table<std::string, Full_Session> m_by_ufrag;
     Transmission_Receive m_transmission{*this};
