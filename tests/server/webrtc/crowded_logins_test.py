@@ -25,6 +25,7 @@ from outside_clients_test import (
     answers,
     client_hello,
     in_a_network_of_its_own,
+    served,
     take_places,
     wait_for,
     with_cookie,
@@ -207,9 +208,9 @@ class CrowdedLogins(ServerPort):
         """A browser repeats its hello, with its cookie, seconds later. A second HelloVerifyRequest would end its login:
         it must get an answer that it can use, or silence until it can."""
         port = self.start_server("0.0.0.0")
+        logged = len(self.host.log)
         others = [self.connect_from(f"127.0.{number // 250 + 20}.{number % 250 + 1}", port) for number in range(256)]
-        take_places(others)
-        self.assertEqual(len(answers(others, SERVER_HELLO)), len(others))
+        self.assertEqual(len(served(others, take_places(others))), len(others))
         hello = client_hello()
         browser = self.connect_from("127.0.0.2", port)
         browser.send(hello)
@@ -221,8 +222,9 @@ class CrowdedLogins(ServerPort):
         # Each newcomer takes the place of the login that has waited longest: the browser's goes last. The browser
         # repeats its hello seconds after its last step, as it counts, however long the newcomers took on a slow host.
         newcomers = [self.connect_from(f"127.0.{number // 250 + 30}.{number % 250 + 1}", port) for number in range(256)]
-        take_places(newcomers)
-        self.assertEqual(len(answers(newcomers, SERVER_HELLO)), len(newcomers))
+        self.assertEqual(len(served(newcomers, take_places(newcomers))), len(newcomers))
+        # Each took a place at once: a repeated hello may only bring back a login that waited too long for its turn.
+        self.assertEqual(self.refusals(logged), [])
         time.sleep(max(last_step + 2.5 - time.monotonic(), 0))
         drain(browser)
         browser.send(with_its_cookie)

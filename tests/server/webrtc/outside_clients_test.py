@@ -254,6 +254,34 @@ def answers(peers, kind, quiet=QUIET):
     return received
 
 
+def served(peers, hellos, kind=SERVER_HELLO, quiet=QUIET):
+    """The first handshake record of the kind that each peer receives, by the peer, while each that has none yet repeats
+    its hello with its cookie as a browser does: a second after the last, and then twice as late each time, a minute
+    apart at most. A login that waits for its turn on a slow host ends at the server's idle limit, and only a repeated
+    hello brings it back. The wait ends once none of them has received anything for `quiet` seconds."""
+    received = {}
+    progress = Progress(quiet)
+    # When each peer that has no answer yet repeats its hello, and how long it waits after that.
+    repeats = {peer: (time.monotonic() + 1, 2) for peer in peers}
+    with selectors.DefaultSelector() as selector:
+        for peer, hello in zip(peers, hellos):
+            selector.register(peer, selectors.EVENT_READ, hello)
+        while repeats and (left := progress.left()) > 0:
+            due = min(at for at, _ in repeats.values())
+            for key, _ in selector.select(min(left, max(due - time.monotonic(), 0))):
+                datagram = key.fileobj.recv(4096)
+                progress.moved()
+                if len(datagram) > 13 and datagram[0] == 22 and datagram[13] == kind:
+                    received.setdefault(key.fileobj, datagram)
+                    repeats.pop(key.fileobj, None)
+            now = time.monotonic()
+            for peer, (at, wait) in list(repeats.items()):
+                if at <= now:
+                    peer.send(selector.get_key(peer).data)
+                    repeats[peer] = (now + wait, min(wait * 2, 60))
+    return received
+
+
 def cookie_hellos_in_pieces(peers, hello):
     """The hello of each peer in two pieces, with the cookie that the server gives the peer for the whole hello."""
     for peer in peers:
@@ -263,8 +291,8 @@ def cookie_hellos_in_pieces(peers, hello):
 
 
 def take_places(flood):
-    """Each peer sends a hello, and then the hello with its cookie, which takes a login place, and repeats the latter as
-    a browser does that has no answer yet. Answers the hellos with their cookies."""
+    """Each peer sends a hello, and then the hello with its cookie, which takes a login place, and sends the latter
+    again at once. Answers the hellos with their cookies, which `served` repeats as a browser does."""
     hello = client_hello()
     verify_requests = []
     # In batches, which no receive buffer drops.
@@ -443,8 +471,7 @@ class OutsideClients(ServerPort):
     def test_browsers_log_in_while_as_many_addresses_as_there_are_places_hold_one_half_open_login_each(self):
         port = self.start_server("0.0.0.0", slots=32)
         flood = [self.connect_from(f"127.0.{number // 250 + 20}.{number % 250 + 1}", port) for number in range(256)]
-        take_places(flood)
-        self.assertEqual(len(answers(flood, SERVER_HELLO)), len(flood))
+        self.assertEqual(len(served(flood, take_places(flood))), len(flood))
         logged = len(self.host.log)
         with Chromium() as browser:
             outcomes = browser.evaluate(f"Visitor.crowd(10, '127.0.0.1', {port})")
