@@ -68,6 +68,19 @@ constexpr float machine_novelty = 0.8F;
 constexpr std::size_t formantless_machine_blocks = 30;
 constexpr std::size_t formant_wait_blocks = 10;
 
+/// A voice's level ebbs and swells with its syllables, several times a second, and falls between its words; even a
+/// held vowel wavers in level as it goes, and it holds its pitch: it glides by a sixth at most in half a second. A
+/// siren's wail or yelp, a drill or a blender changing speed, a trill hold the level of their whole sound within a
+/// decibel while their pitch moves on by a quarter and more in half a second, or leaps between the multiples of a
+/// pitch above any voice's. So where the whole sound's level has held within a decibel for the last 300 ms, and the
+/// pitches of the last 50 blocks, each taken to the whole multiple or fraction of the newest that lies nearest to it,
+/// span a quarter and more between their highest and their lowest tenth, the sound is no voice. The whole band is
+/// weighed, not the voice's: a siren's partials cross the top of the voice's band as its pitch sweeps, which the level
+/// there follows. A word said over such a sound, down to 6 dB below it, swells the level past a decibel at once.
+constexpr float steady_level_share = 1.26F;
+constexpr float sweep_span = 1.25F;
+constexpr std::size_t sweep_pitched_blocks = 10;
+
 /// A phone's ringtone is a tune of notes, each held still and left by a leap of a semitone or more, and it comes back
 /// to each of them to within a fraction of a percent as the tune repeats, where a voice glides from pitch to pitch and
 /// never repeats a run of leaps as exactly. A block is a tune's where its pitch is the one a number of blocks before,
@@ -506,6 +519,8 @@ float Voice_Detector::analyze(std::span<const float> block) {
     const double whole =
         std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
     m_breadth = m_block_powers.back() > 0 ? static_cast<float>(whole / m_block_powers.back()) : 0.0F;
+    std::shift_left(m_whole_powers.begin(), m_whole_powers.end(), 1);
+    m_whole_powers.back() = static_cast<float>(whole);
     whiten();
     const float strength = periodicity();
     const float probability =
@@ -554,6 +569,23 @@ bool Voice_Detector::rings_a_tune() const {
     return false;
 }
 
+bool Voice_Detector::sweeps_at_a_steady_level() const {
+    if (m_pitch <= 0) return false;
+    const auto [softest, loudest] = std::ranges::minmax_element(m_whole_powers);
+    if (*loudest > steady_level_share * *softest) return false;
+    std::array<float, std::tuple_size_v<decltype(m_pitches)>> relative{};
+    std::size_t pitched = 0;
+    for (const float pitch : m_pitches) {
+        if (pitch <= 0) continue;
+        const float ratio = pitch / m_pitch;
+        relative[pitched++] = ratio >= 1 ? ratio / std::round(ratio) : ratio * std::round(1 / ratio);
+    }
+    if (pitched < sweep_pitched_blocks) return false;
+    const auto heard = std::span(relative).first(pitched);
+    std::ranges::sort(heard);
+    return heard[pitched * 9 / 10] > sweep_span * heard[pitched / 10];
+}
+
 std::size_t Voice_Detector::blocks_held_still_since_its_onset() {
     if (m_single_sine) return 0;
     if (m_pitches.back() <= 0) {
@@ -587,6 +619,7 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
         m_tune_notes[m_next_note] = m_pitch;
         m_next_note = (m_next_note + 1) % m_tune_notes.size();
     }
+    m_sweeping = sweeps_at_a_steady_level();
     const std::size_t still = blocks_held_still_since_its_onset();
     if (still >= still_note_blocks) m_novelty = 0;
     if (still == remembered_note_blocks) m_floor.remember_still_note();
@@ -602,7 +635,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
-    if (m_novelty < needed || m_a_known_note || (!m_talk_begun && m_in_one_high_partial >= whistle_share))
+    if (m_novelty < needed || m_a_known_note || m_sweeping || (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;
     std::shift_left(m_block_probabilities.begin(), m_block_probabilities.end(), 1);
     m_block_probabilities.back() = probability;

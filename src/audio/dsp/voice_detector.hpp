@@ -118,6 +118,8 @@ private:
     bool sounds_like_a_machine(float probability);
     /// Whether the pitches of the last blocks come back as those of a ringtone's tune do.
     bool rings_a_tune() const;
+    /// Whether the level has held steadily while the pitch moved on, as a siren's or a motor's changing speed does.
+    bool sweeps_at_a_steady_level() const;
     /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,
     /// as a beep's does, or 0.
     std::size_t blocks_held_still_since_its_onset();
@@ -162,6 +164,11 @@ private:
     float m_climb = 0;    ///< In decibels, how far their envelope climbed to a formant, smoothed over about 50 ms.
     /// Blocks in a row, up to the last, whose envelope climbed to no formant.
     std::size_t m_formantless_blocks = 0;
+    /// Over how many blocks a sweep's level is seen to hold.
+    static constexpr std::size_t steady_level_blocks = 30;
+    /// Of the last blocks over the whole band they came in, newest last.
+    std::array<float, steady_level_blocks> m_whole_powers{};
+    bool m_sweeping = false; ///< Whether the block's pitch sweeps on while its level holds, as a siren's does.
     std::size_t m_blocks_since_tune = std::numeric_limits<std::size_t>::max() / 2;
     std::array<float, 6> m_tune_notes{}; ///< In samples, the pitches of the tune last heard.
     std::size_t m_next_note = 0;

@@ -200,6 +200,32 @@ Samples trilling_ringtone(std::size_t frames, double dbfs, unsigned seed) {
     return test::trilling_ringtone(frames, second, dbfs, seed);
 }
 
+/// A siren: five harmonics, each weaker by 1/h, of a pitch that follows `hertz_at` (seconds in, hertz out), over a
+/// rush of air 26 dB below.
+Samples siren(std::size_t frames, double dbfs, unsigned seed, const std::function<double(double)>& hertz_at) {
+    constexpr int harmonics = 5;
+    std::mt19937 random(seed);
+    double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
+    std::vector<double> sound(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        phase += 2 * std::numbers::pi * hertz_at(static_cast<double>(i) / second) / second;
+        for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
+    }
+    Samples tone(frames);
+    for (std::size_t i = 0; i < frames; ++i) tone[i] = static_cast<std::int16_t>(std::round(10000 * sound[i]));
+    return mixed(test::at_level(tone, dbfs), test::pink_noise(frames, dbfs - 26, seed));
+}
+
+/// An ambulance's yelp: its pitch swings between 500 and 1,300 Hz three times a second.
+Samples yelping_siren(std::size_t frames, double dbfs, unsigned seed) {
+    return siren(frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 0.3); });
+}
+
+/// A ring whose two notes, a major third apart, take turns every 100 ms: its pitch leaps on while its level holds.
+Samples slowly_trilling_ringtone(std::size_t frames, double dbfs, unsigned seed) {
+    return ringtone(frames, dbfs, seed, {{300, 0.1}, {375, 0.1}});
+}
+
 Steady_Sound a_wandering_motor(const char* name, double dbfs, double wander, double wanders_a_second) {
     return {name, dbfs, [=](std::size_t frames, double level, unsigned seed) {
                 return wandering_motor(frames, level, seed, wander, wanders_a_second);
@@ -254,6 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
         a_buzz_in_a_rumbling_room("Buzz100HzOf10HarmonicsInARumblingRoom", -60, 100, 10),
         a_buzz_in_a_rumbling_room("Buzz120HzOf10HarmonicsInARumblingRoom", -55, 120, 10),
         a_buzz_in_a_rumbling_room("Dimmer100HzOf3HarmonicsInARumblingRoom", -50, 100, 3),
+        Steady_Sound{"SirenYelping", -20, yelping_siren}, Steady_Sound{"SirenYelpingFarAway", -40, yelping_siren},
+        Steady_Sound{"RingtoneTrillingSlowly", -20, slowly_trilling_ringtone},
+        Steady_Sound{"RingtoneTrillingSlowlyInTheNextRoom", -40, slowly_trilling_ringtone},
         Steady_Sound{"RingtoneTrilling300And375Hz", -20, trilling_ringtone},
         Steady_Sound{"RingtoneTrillingInTheNextRoom", -45, trilling_ringtone},
         Steady_Sound{"RingtoneTrillingInBursts", -20,
@@ -604,6 +633,15 @@ TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
 TEST(Voice_Activation, AVoiceOverAMotorWhoseSpeedWandersOpensItAndIsNeverCut) {
     expect_a_voice_over([](std::size_t frames, unsigned seed) { return wandering_motor(frames, -25, seed, 0.02, 2); },
                         -25);
+}
+
+TEST(Voice_Activation, AVoiceOverAYelpingSirenOpensItAndIsNeverCut) {
+    expect_a_voice_over([](std::size_t frames, unsigned seed) { return yelping_siren(frames, -25, seed); }, -25);
+}
+
+TEST(Voice_Activation, AVoiceOverAPhoneTrillingSlowlyOpensItAndIsNeverCut) {
+    expect_a_voice_over([](std::size_t frames, unsigned seed) { return slowly_trilling_ringtone(frames, -20, seed); },
+                        -20);
 }
 
 TEST(Voice_Activation, AVoiceOverABuzzInARumblingRoomOpensItAndIsNeverCut) {
