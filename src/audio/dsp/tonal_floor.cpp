@@ -23,6 +23,20 @@ const float rise = share_per_block(1.0);
 const float steady_rise = share_per_block(0.3);
 constexpr float still = 1.1F;
 const float recent_fall = share_per_block(0.1);
+/// A rush of noise, as of breath blown into the microphone, leaves no partial in the recent floor, but power spread
+/// over its bands, and where it stops they all fall at once, far below what the floor learnt of them. Falling by its
+/// tenth of a second alone, the floor would hold a rush 30 dB above a word for three quarters of a second, and the
+/// word said after it would not be new. So where a band and the two either side of it have all fallen 20 dB below the
+/// floor, and no partial stands out there, the band is forgotten at once, down to 20 dB above what it holds now. A
+/// partial stands out in the floor 6 dB and more above the bands two away from it, which its power does not reach
+/// through the window, and is kept with the bands either side that its power spreads over, which do not stand out
+/// themselves: the partials of a beep, or of a trill's note, that pauses come back no more new than before. The power
+/// of noise falls 20 dB below its floor in one band now and then, but not in five at once.
+constexpr float most_held_above = 100;
+constexpr float partial_above_neighbours = 4;
+constexpr std::size_t neighbourhood = 2;
+/// A partial's power spreads over its band and one either side, through the window.
+constexpr std::size_t partial_reach = 1;
 const float lasting_fall = share_per_block(0.5);
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
@@ -36,11 +50,24 @@ void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float,
     }
 }
 
+void forget_a_rush_that_stopped(std::array<float, Tonal_Floor::bands>& floor,
+                                const std::array<float, Tonal_Floor::bands>& power) {
+    const auto learnt = floor;
+    const auto fallen = [&](std::size_t k) { return most_held_above * power[k] < learnt[k]; };
+    const auto holds_a_partial = [&](std::size_t k) {
+        return learnt[k] >= partial_above_neighbours * std::min(learnt[k - neighbourhood], learnt[k + neighbourhood]);
+    };
+    for (std::size_t k = neighbourhood + partial_reach; k + neighbourhood + partial_reach < floor.size(); ++k) {
+        if (holds_a_partial(k - 1) || holds_a_partial(k) || holds_a_partial(k + 1)) continue;
+        bool all_fallen = true;
+        for (std::size_t near = k - neighbourhood; near <= k + neighbourhood; ++near)
+            all_fallen = all_fallen && fallen(near);
+        if (all_fallen) floor[k] = most_held_above * power[k];
+    }
+}
+
 /// A partial stands out where it has twice the power of what has sounded there steadily.
 constexpr float standing_out = 2;
-
-/// A partial's power spreads over its band and one either side, through the window.
-constexpr std::size_t partial_reach = 1;
 
 /// The band of 1 kHz, above a voice's first formant.
 constexpr std::size_t whistles_from = Tonal_Floor::window / 4;
@@ -108,6 +135,7 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     m_blocks_since_still = std::min(m_blocks_since_still + 1, still_remembered_blocks);
     auto& previous = m_previous[m_blocks_heard_all % m_previous.size()];
     learn(m_recent, power, previous, recent_fall);
+    forget_a_rush_that_stopped(m_recent, power);
     learn(m_lasting, power, previous, lasting_fall);
     previous = power;
     ++m_blocks_heard_all;

@@ -625,6 +625,41 @@ INSTANTIATE_TEST_SUITE_P(
                                         0.6}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Word_After_A_Loud_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
+
+/// What a loud sound that stopped at once sounded is forgotten at once, however loud it was: a word said 50 or 150 ms
+/// after it opens as soon as it does once the sound is long gone, 0.4 s after it, or a block or two later.
+TEST_P(Word_After_A_Loud_Sound, OpensItAsSoonAsOnceTheSoundIsLongGone) {
+    const Sound_Before_A_Word& before = GetParam();
+    int most_later = 0;
+    for (const auto& [text, voice] : {std::pair{"Hello, are you there?", "en"}, std::pair{"Yes.", "en"},
+                                      std::pair{"No.", "en+m3"}, std::pair{"What was that?", "en+f3"}}) {
+        const Samples said = test::at_level(test::synthetic_speech(text, second, voice), -20);
+        const auto long_gone = blocks_to_open_word(said, &before, 0.4);
+        ASSERT_TRUE(long_gone) << voice << " '" << text << "' never opened 0.4 s after " << before.name;
+        for (const double gap : {0.05, 0.15}) {
+            SCOPED_TRACE(testing::Message() << voice << " '" << text << "' " << gap << " s after " << before.name);
+            const auto blocks = blocks_to_open_word(said, &before, gap);
+            ASSERT_TRUE(blocks) << "never opened";
+            most_later = std::max(most_later, *blocks - *long_gone);
+            EXPECT_LE(*blocks, *long_gone + 2) << "0.4 s after it it opens at " << *long_gone;
+        }
+    }
+    RecordProperty("MostBlocksLater", most_later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_After_A_Loud_Sound,
+    testing::Values(
+        Sound_Before_A_Word{
+            "ABreathBlownIntoTheMicrophone",
+            [](auto frames, unsigned seed) { return test::band_noise(frames, 20, 400, second, -10, seed); }, 0.6},
+        Sound_Before_A_Word{"ARushOfBrownNoise",
+                            [](auto frames, unsigned seed) { return test::brown_noise(frames, -15, seed); }, 0.6},
+        Sound_Before_A_Word{"ARushOfPinkNoise",
+                            [](auto frames, unsigned seed) { return test::pink_noise(frames, -20, seed); }, 0.6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 /// What keeps noise that starts after quiet shut must not hold back a word that begins with a hiss: it opens as soon as
 /// the word's first syllable is heard.
 TEST(Voice_Activation, AWordThatBeginsWithAHissAfterQuietOpensItWithItsFirstSyllable) {
