@@ -339,6 +339,16 @@ constexpr double slow_fall_db = 0.1;
 /// while a drum still rings does, though it may begin below the ring.
 constexpr float quiet_after_ring_share = 0.1F;
 constexpr std::size_t lasting_ring_blocks = 10;
+/// A ring is a tone, and once its blow's noise has died the whitening takes it nearly whole: 25 to 32 dB of a drum's
+/// ring that stands clear of the room's noise, for as long as it rings. A word said over a drum that goes on ringing
+/// stays 16 dB and more below it and never swells above it, but it is no tone: the whitening takes less from the two
+/// together, and the less the more the ring dies beneath the word. So a block that is voice for its period and what of
+/// it is new, and from which the whitening takes 6 dB less than from the deepest of the last second's rings, is a sound
+/// over the ring, not the ring. Such a sound begins where the whitening takes 2 dB less than it took 20 ms before: a
+/// ring's tone coming through the noise of its blow only deepens, and so does the next ring struck over the last, as
+/// the next clink of cutlery, which holds still once it rings; and it lasts for as long as its blocks stay so.
+constexpr float shallower_than_a_ring_db = 6;
+constexpr float over_a_ring_onset_db = 2;
 
 /// A drum's snares and its skin sound a burst of noise over the whole band, and the tone that its head rings with
 /// shapes the part below 2 kHz as a formant would. The chance peaks of the noise there are then new and shaped like a
@@ -827,13 +837,29 @@ bool Voice_Detector::swells() const {
 }
 
 bool Voice_Detector::rings_down() {
-    const bool same_ring = m_block_rings.back() && !swells();
+    // A sound over a ring is no ring; but what dies away from its blow as fast as a blow's ring does has nothing
+    // sounding over it.
+    const bool over_a_ring = sounds_over_a_ring();
+    const bool same_ring = !over_a_ring && m_block_rings.back() && !swells();
     const bool ringing =
         m_shaped >= flat_gain_db && (same_ring || dies_from_its_loudest(ring_fall_share, ringing_blocks) ||
-                                     dies_from_its_loudest(ring_ripple_share, slow_ringing_blocks));
+                                     (!over_a_ring && dies_from_its_loudest(ring_ripple_share, slow_ringing_blocks)));
     std::shift_left(m_block_rings.begin(), m_block_rings.end(), 1);
     m_block_rings.back() = ringing;
+    std::shift_left(m_block_shapes.begin(), m_block_shapes.end(), 1);
+    m_block_shapes.back() = m_shaped;
     return ringing;
+}
+
+bool Voice_Detector::sounds_over_a_ring() {
+    if (m_block_probabilities.back() < as_likely_as_not) return m_over_a_ring = false;
+    float ring_depth = 0;
+    for (std::size_t block = 0; block < m_block_rings.size(); ++block) {
+        if (m_block_rings[block]) ring_depth = std::max(ring_depth, m_block_shapes[block]);
+    }
+    if (m_shaped > ring_depth - shallower_than_a_ring_db) return m_over_a_ring = false;
+    const float shape_before = m_block_shapes[m_block_shapes.size() - 2];
+    return m_over_a_ring = m_over_a_ring || m_shaped <= shape_before - over_a_ring_onset_db;
 }
 
 bool Voice_Detector::rises_out_of_a_ring(std::size_t onset) const {

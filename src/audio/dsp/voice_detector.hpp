@@ -76,6 +76,9 @@ private:
     /// Whether the sound is a tone that has only died away since it rose at once out of quiet, or out of the ring of
     /// a blow before it, as what a blow strikes rings on. Learns the verdict for the blocks that follow.
     bool rings_down();
+    /// Whether the newest block is a sound over the rings of the last second rather than a ring, as a word said over a
+    /// drum that goes on ringing is. Learns the verdict for the blocks that follow.
+    bool sounds_over_a_ring();
     /// Whether the newest block is louder than each of the three before it, as a ring never is.
     bool swells() const;
     /// Whether the block at this index of the powers, or one of the three before it, was taken for a ring that had
@@ -181,8 +184,11 @@ private:
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
     } m_note;
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
-    /// Of the same blocks as the powers, newest last, whether each was taken for a ring.
+    /// Of the same blocks as the powers, newest last, whether each was taken for a ring, and how much the whitening
+    /// took from it.
     std::array<bool, 100> m_block_rings{};
+    std::array<float, 100> m_block_shapes{};
+    bool m_over_a_ring = false;       ///< Whether the last block was a sound over a ring.
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.
     std::size_t m_blocks_in_talk = 0; ///< Since it began.

@@ -622,6 +622,21 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](auto frames, unsigned seed) {
                                             return ringing_blows({2, 180, 0.03, -10}, frames, seed);
                                         },
+                                        0.6},
+                    Sound_Before_A_Word{"ATom",
+                                        [](auto frames, unsigned seed) {
+                                            return drumming({2, 110, 110, 0.25, -20, 0.3}, frames, seed);
+                                        },
+                                        0.6},
+                    Sound_Before_A_Word{"AKickThatRingsLong",
+                                        [](auto frames, unsigned seed) {
+                                            return drumming({2, 150, 50, 0.2, -20}, frames, seed);
+                                        },
+                                        0.6},
+                    Sound_Before_A_Word{"ALowPianoNote",
+                                        [](auto frames, unsigned seed) {
+                                            return string_notes({1, 82, 0.8, -15}, frames, seed);
+                                        },
                                         0.6}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -659,6 +674,63 @@ INSTANTIATE_TEST_SUITE_P(
         Sound_Before_A_Word{"ARushOfPinkNoise",
                             [](auto frames, unsigned seed) { return test::pink_noise(frames, -20, seed); }, 0.6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// A drum struck again and again, loud, and named.
+struct Loud_Drumming {
+    const char* name;
+    Drum drum;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Loud_Drumming& drumming) {
+    return stream << drumming.name;
+}
+
+struct Word_Over_Drumming : testing::TestWithParam<Loud_Drumming> {};
+
+/// A drum's ring only dies away, and between its blows it rings on; a word said over it, 16 dB and more below the
+/// drum, never swells above it, but it is no ring. The word goes out as a voice over any loud sound does: it opens
+/// within 25 blocks, wherever it falls between the blows, and at least half of its blocks are sent.
+TEST_P(Word_Over_Drumming, OpensItAndSendsTheWord) {
+    constexpr int most_blocks = 25;
+    const Loud_Drumming& loud = GetParam();
+    int latest_opening = 0;
+    int fewest_percent_sent = 100;
+    for (const char* text : {"Yes.", "Hello, are you there?"}) {
+        const Samples said = test::at_level(test::synthetic_speech(text, second), -20);
+        for (const unsigned seed : {1u, 2u}) {
+            for (const double into_it : {2.5, 2.75}) {
+                SCOPED_TRACE(testing::Message() << "'" << text << "' " << into_it << " s into it, seed " << seed);
+                Samples sound = quiet_room(second, seed);
+                const int drum_from = blocks_of(sound);
+                Samples drum = mixed(drumming(loud.drum, 6 * second, seed), quiet_room(6 * second, seed + 10));
+                const auto at = drum.begin() + static_cast<std::ptrdiff_t>(into_it * second);
+                std::ranges::copy(mixed(Samples(at, at + static_cast<std::ptrdiff_t>(said.size())), said), at);
+                append(sound, drum);
+                const int from = drum_from + static_cast<int>(into_it * 100);
+                const int to = from + blocks_of(said);
+
+                Capture_Rig rig{{"vad", "true"}};
+                rig.capture(sound);
+                ASSERT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the drum held it open";
+                const auto opened = blocks_to_open(rig.connection, from);
+                latest_opening = std::max(latest_opening, opened.value_or(1000));
+                const int percent_sent = 100 * blocks_talking(rig.connection, from, to) / (to - from);
+                fewest_percent_sent = std::min(fewest_percent_sent, percent_sent);
+                EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+                EXPECT_GE(percent_sent, 50);
+            }
+        }
+    }
+    RecordProperty("LatestOpening", latest_opening);
+    RecordProperty("FewestPercentSent", fewest_percent_sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_Drumming,
+                         testing::Values(Loud_Drumming{"ATomAtMinus4dBFS", {2, 110, 110, 0.25, -4, 0.3}},
+                                         Loud_Drumming{"ATomAtMinus8dBFS", {2, 110, 110, 0.25, -8, 0.3}},
+                                         Loud_Drumming{"AKickAtMinus4dBFS", {2, 150, 50, 0.12, -4}},
+                                         Loud_Drumming{"AKickAtMinus8dBFS", {2, 150, 50, 0.12, -8}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// What keeps noise that starts after quiet shut must not hold back a word that begins with a hiss: it opens as soon as
 /// the word's first syllable is heard.
