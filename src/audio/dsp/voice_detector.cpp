@@ -25,10 +25,6 @@ constexpr std::size_t deep_periods_from = Voice_Detector::analysis_rate / 60 + 2
 constexpr float deep_period_handicap = 0.05F;
 constexpr std::size_t deepest_periods_from = Voice_Detector::analysis_rate / 51 + 2;
 
-/// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
-constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
-constexpr double digital_noise_power = quietest_power / 100;
-
 /// Correlations of the whitened sound over 30 ms. Noise stays below 0.3 at nearly every period; a voice's pulses reach
 /// 0.5 to 0.95, less in noise. Midway, at 0.42, a block is as likely voice as not.
 constexpr float unvoiced_correlation = 0.27F;
@@ -114,9 +110,6 @@ constexpr std::size_t still_from_blocks = 5;
 /// A period that repeats as well, or nearly, at a whole fraction of itself is a multiple of the sound's own.
 constexpr float fundamental_share = 0.8F;
 
-/// A block counts as voice from a probability of one half on, as the default likelihood has it.
-constexpr float as_likely_as_not = 0.5F;
-
 /// What has sounded steadily for about a second is no voice, however periodic: a hum, a buzz, a dial tone, a whine.
 /// A voice's partials stand out above it, by a third of their power or more where they begin; once it speaks, a held
 /// vowel becomes steady too, but never as still as a machine, so a twentieth is enough to go on for up to 200 ms
@@ -177,7 +170,6 @@ constexpr float whistle_share = 0.9F;
 /// remembered with its envelope; the noise of a rumbling room swells 10 dB above its quietest 10 ms by chance, so only
 /// what stands 15 dB above them is taken for a burst. What then comes back shaped as a breath heard, 10 dB and more
 /// above that noise, is no sound that the noise masks, and takes no bonus at all.
-constexpr float syllable_correlation = 0.5F;
 constexpr std::size_t syllable_blocks = 3;
 constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
@@ -187,7 +179,6 @@ constexpr float louder_than_a_breath_share = 10;
 
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
-constexpr double flat_gain_db = 1;
 constexpr double shaped_gain_db = 3;
 constexpr float no_formant_db = 4;
 constexpr float formant_db = 6;
@@ -266,104 +257,6 @@ float novelty_bonus(float novelty) {
     return most_novelty_bonus *
            std::clamp((novelty - novelty_bonus_from) / (novelty_bonus_full - novelty_bonus_from), 0.0F, 1.0F);
 }
-
-/// A key's click rings and a knock booms for a few milliseconds, periodic as they die away; a voice never loses 14 dB
-/// within 20 ms while it is voiced.
-constexpr double dying_away_share = 0.04;
-constexpr std::size_t dying_away_frames = 2 * Voice_Detector::analysis_frames;
-
-/// A key's click and the knock as it bottoms out a few milliseconds later repeat one another as two periods of a voice
-/// do, but only once. Where the sound last repeated, at least a tenth as strongly as anywhere, lies further back than
-/// its newest period, or 10 ms, and 2.5 ms more, it has stopped repeating, which a voice never does while it is voiced.
-constexpr float last_repeat_share = 0.1F;
-constexpr std::size_t last_repeat_slack = Voice_Detector::analysis_rate / 400;
-/// Such a knock, when it comes while a talk is held, repeats a click that followed quiet, where the pulses of a voice
-/// follow one another: before the period that its latest strong repeat, half as strong as the strongest, repeats, the
-/// sound is 15 dB weaker. A voice's first syllable after a pause begins so too, and counts as soon as it repeats
-/// again. The periods are taken to end half a millisecond before their pulses, which the whitening spreads a little.
-constexpr float strong_repeat_share = 0.5F;
-constexpr double quiet_before_share = 0.03;
-constexpr std::size_t pulse_lead = 2;
-
-/// What a hammer, a heel or a knuckle strikes rings on after the blow, periodic and new for as long as a voice needs to
-/// open it, but it only ever dies away: each 10 ms is a fifth weaker than the 10 ms before the one before. A voice's
-/// syllable swells after its onset, after a plosive's burst too, and a vowel dying away at a word's end follows the
-/// word, not quiet. So a sound that has only died away, for 30 ms and more, since it rose at once 20 dB above the
-/// 30 ms before it is no voice; the 10 ms before its loudest may hold the onset. A ring is a tone, which the whitening
-/// takes 1 dB or more from; the hiss of an "s" starts at once and dies away too, but is as flat as noise, and its
-/// chance peaks are left as they are.
-constexpr float ring_fall_share = 0.8F;
-constexpr std::size_t ring_fall_blocks = 2;
-constexpr std::size_t ringing_blocks = 3;
-constexpr float quiet_before_ring_share = 0.01F;
-constexpr std::size_t quiet_before_ring_blocks = 3;
-/// A blow heard across a room, or in a noisy one, rises only 10 to 20 dB above the 30 ms before it, and those are the
-/// room's own noise, within 10 dB of its quietest 10 ms in the last second. That noise hides the period of the ring,
-/// which then repeats only with the novelty bonus, less well than a voiced syllable on its own; a syllable that rises
-/// as far out of the noise repeats as it does in quiet, and one that rises no further, as a word does in noise 5 or 10
-/// dB below it, is left to the bonus. So a tone that the whitening takes 3 dB or more from, which has only died away
-/// since it rose at once 10 dB out of the room's noise and repeats less well than a syllable on its own, is no voice
-/// either. The hiss of an "s" rises so too, but is flat, and its chance peaks are left as they are.
-constexpr float quiet_before_ring_in_noise_share = 0.1F;
-constexpr float room_noise_share = 10;
-constexpr float ring_in_noise_tone_db = 3;
-/// A nasal that begins a word, as a child's "no" does, starts at once and dies away for some 60 ms before its vowel
-/// swells, but it repeats as a voice almost surely in both 10 ms after its loudest; the noise of a blow still rings
-/// through them, and its tone repeats that surely only once it has gone.
-constexpr float murmur_probability = 0.9F;
-constexpr std::size_t murmur_blocks = 2;
-/// A drum's or a low string's ring dies away more slowly, down to a tenth of a decibel in 10 ms, as a piano's low note
-/// does, and a tone's power ripples in the noise around it by more than that from one block to the next. Its dying is
-/// told by its trend: back to its onset no block is 3 dB quieter than the one two after it, and since its loudest the
-/// blocks' levels fall along a line. A low tone's 10 ms also ripple with its phase, by up to 3 dB at 80 Hz, so its
-/// loudest may come a few blocks after the blow; it is still a blow's ring where nothing after the blow's first 20 ms
-/// is louder than they were by more than that ripple. A held vowel holds its level, or swells and ebbs with the voice.
-/// A ring falls along its line all the way: in the newer half of the blocks since its loudest too, it still falls. A
-/// word said into the ring once the blow's burst has died, its newer half 6 dB and more below the loudest, holds or
-/// swells once its vowel is heard, though the line through the blow's first blocks and the word's falls steeply. Such
-/// a block repeats on its own as a syllable does. The noise of a blow or of a burst of breath ripples so much that its
-/// trend over a few blocks may rise by chance, but it repeats that well only by chance; and a low tone's slow ring,
-/// which ripples with its phase, may hold for a few blocks as a vowel does, but it has not fallen that far yet. Their
-/// blocks are still judged by the line alone.
-constexpr float ring_ripple_share = 0.5F;
-constexpr double burst_died_share = 0.25;
-constexpr std::size_t slow_ringing_blocks = 6;
-constexpr double slow_fall_db = 0.1;
-/// A drum struck again, or the next note of a string, rises at once out of the last one's ring, which still sounds: it
-/// has fallen only some 17 dB between a tom's blows twice a second, and 12 dB within a piano's note. Where the 30 ms
-/// before the onset were taken for a ring that had sounded for 100 ms of the 200 ms before, as a drum's or a string's
-/// does, and a knock's, a key's or a cough's never, the sound that rises 10 dB above them is struck anew, and is taken
-/// for a ring from its third block after its loudest, however surely its tone repeats right after the blow: a nasal
-/// that begins a word does not rise out of a ring. Once taken for a ring, a sound stays one for as long as no block is
-/// louder than the three before it: a ring only dies away, and whatever sounds over it swells above it, as a word said
-/// while a drum still rings does, though it may begin below the ring.
-constexpr float quiet_after_ring_share = 0.1F;
-constexpr std::size_t lasting_ring_blocks = 10;
-/// A ring is a tone, and once its blow's noise has died the whitening takes it nearly whole: 25 to 32 dB of a drum's
-/// ring that stands clear of the room's noise, for as long as it rings. A word said over a drum that goes on ringing
-/// stays 16 dB and more below it and never swells above it, but it is no tone: the whitening takes less from the two
-/// together, and the less the more the ring dies beneath the word. So a block that is voice for its period and what of
-/// it is new, and from which the whitening takes 6 dB less than from the deepest of the last second's rings, is a sound
-/// over the ring, not the ring. Such a sound begins where the whitening takes 2 dB less than it took 20 ms before: a
-/// ring's tone coming through the noise of its blow only deepens, and so does the next ring struck over the last, as
-/// the next clink of cutlery, which holds still once it rings; and it lasts for as long as its blocks stay so.
-constexpr float shallower_than_a_ring_db = 6;
-constexpr float over_a_ring_onset_db = 2;
-
-/// A drum's snares and its skin sound a burst of noise over the whole band, and the tone that its head rings with
-/// shapes the part below 2 kHz as a formant would. The chance peaks of the noise there are then new and shaped like a
-/// voice's, and with the bonuses they count as voice in the three blocks from the blow on, so that it opens before
-/// `rings_down` can tell that the tone only dies away. Noise alone, as the hiss of an "s" or an "f" that begins a word,
-/// holds 8 times as much power over the whole band as within it, and more; with the tone, the burst holds a third as
-/// much within it, and more, but a voiced sound mostly holds more still. So in the third block of a sound that rose at
-/// once out of quiet, 20 dB above the 30 ms before it, then fell by a tenth in 10 ms and by a fifth in 20 ms, which a
-/// syllable does not, as it swells or holds after its onset, and which a tone shapes, so that the whitening takes 3 dB
-/// or more from it, its periods count as they repeat, without a bonus.
-constexpr std::size_t struck_blocks = 3;
-constexpr float burst_breadth = 3;
-constexpr float hiss_breadth = 8;
-constexpr float struck_tone_db = 3;
-constexpr float struck_fall_share = 0.9F;
 
 /// A microphone's offset is no sound. The blocker passes all above 10 Hz.
 constexpr float offset_pole = 0.985F;
@@ -806,141 +699,6 @@ void Voice_Detector::hear_syllable() {
     m_blocks_since_breath = became_breath || m_like_a_breath ? 0 : m_blocks_since_breath + 1;
 }
 
-Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
-    const std::size_t before_now = residual_length - compared;
-    static_assert(residual_length - compared >= 2 * longest_period + pulse_lead,
-                  "the periods reach before the residual");
-    std::array<float, compared> products;
-    for (std::size_t i = 0; i < compared; ++i) {
-        products[i] = m_residual[before_now + i] * m_residual[before_now + i - period];
-    }
-    const float strongest = *std::ranges::max_element(products);
-    if (strongest <= 0) return Repeat::going_on;
-    const auto since = [&](float share) {
-        const auto last = std::find_if(products.rbegin(), products.rend(),
-                                       [&](float product) { return product >= share * strongest; });
-        return static_cast<std::size_t>(last - products.rbegin());
-    };
-    if (since(last_repeat_share) > std::max(period, analysis_frames) + last_repeat_slack) return Repeat::stopped;
-    // The period that the latest strong repeat repeats, and the one before it, each ending a little before its pulse.
-    const std::size_t end = before_now + compared - 1 - since(strong_repeat_share) - pulse_lead;
-    const auto energy = [&](std::size_t to) {
-        const auto from = m_residual.begin() + static_cast<std::ptrdiff_t>(to - period);
-        return std::inner_product(from, from + static_cast<std::ptrdiff_t>(period), from, 0.0);
-    };
-    return energy(end - period) < quiet_before_share * energy(end) ? Repeat::just_begun : Repeat::going_on;
-}
-
-bool Voice_Detector::swells() const {
-    const auto newest = m_block_powers.end() - 1;
-    return *newest > *std::max_element(newest - ringing_blocks, newest);
-}
-
-bool Voice_Detector::rings_down() {
-    // A sound over a ring is no ring; but what dies away from its blow as fast as a blow's ring does has nothing
-    // sounding over it.
-    const bool over_a_ring = sounds_over_a_ring();
-    const bool same_ring = !over_a_ring && m_block_rings.back() && !swells();
-    const bool ringing =
-        m_shaped >= flat_gain_db && (same_ring || dies_from_its_loudest(ring_fall_share, ringing_blocks) ||
-                                     (!over_a_ring && dies_from_its_loudest(ring_ripple_share, slow_ringing_blocks)));
-    std::shift_left(m_block_rings.begin(), m_block_rings.end(), 1);
-    m_block_rings.back() = ringing;
-    std::shift_left(m_block_shapes.begin(), m_block_shapes.end(), 1);
-    m_block_shapes.back() = m_shaped;
-    return ringing;
-}
-
-bool Voice_Detector::sounds_over_a_ring() {
-    if (m_block_probabilities.back() < as_likely_as_not) return m_over_a_ring = false;
-    float ring_depth = 0;
-    for (std::size_t block = 0; block < m_block_rings.size(); ++block) {
-        if (m_block_rings[block]) ring_depth = std::max(ring_depth, m_block_shapes[block]);
-    }
-    if (m_shaped > ring_depth - shallower_than_a_ring_db) return m_over_a_ring = false;
-    const float shape_before = m_block_shapes[m_block_shapes.size() - 2];
-    return m_over_a_ring = m_over_a_ring || m_shaped <= shape_before - over_a_ring_onset_db;
-}
-
-bool Voice_Detector::rises_out_of_a_ring(std::size_t onset) const {
-    const auto rings = std::span(m_block_rings).first(onset + 1);
-    if (std::ranges::none_of(rings.last(quiet_before_ring_blocks + 1), [](bool ring) { return ring; })) return false;
-    // Of a ring that began long ago, only what is still remembered can tell.
-    const auto heard = rings.last(std::min(rings.size(), 2 * lasting_ring_blocks));
-    return static_cast<std::size_t>(std::ranges::count(heard, true)) >= std::min(lasting_ring_blocks, heard.size());
-}
-
-bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks) const {
-    const auto& powers = m_block_powers;
-    // Back to the last block that did not die away; the loudest since lies there or after it.
-    std::size_t since = powers.size() - 1;
-    const bool strictly = fall_share == ring_fall_share;
-    const auto dying = [&](std::size_t block) {
-        return strictly ? powers[block] < fall_share * powers[block - ring_fall_blocks]
-                        : powers[block - ring_fall_blocks] >= fall_share * powers[block];
-    };
-    while (since > ring_fall_blocks + quiet_before_ring_blocks && dying(since)) --since;
-    const auto first = powers.begin() + static_cast<std::ptrdiff_t>(since + 1 - ring_fall_blocks);
-    const auto loudest = std::max_element(first, powers.end());
-    // A low tone's 10 ms ripple with its phase, so its loudest may come a little after the blow: the blow is the
-    // louder of the first two blocks, and nothing after it may be louder by more than the ripple. Its onset is the
-    // block that the blow rose out of.
-    const auto blow = strictly ? loudest : std::max_element(first, first + ring_fall_blocks);
-    if (!strictly && *loudest > *blow / ring_ripple_share) return false;
-    const auto onset = strictly ? loudest - 1 : first - 1;
-    // A blow struck while the last one still rings rises out of that ring rather than out of quiet.
-    const bool out_of_a_ring = rises_out_of_a_ring(static_cast<std::size_t>(onset - powers.begin()));
-    const std::size_t needed = out_of_a_ring && !strictly ? ringing_blocks : blocks;
-    if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(needed)) return false;
-    const auto after_loudest = m_block_probabilities.begin() + (loudest - powers.begin()) + 1;
-    if (!out_of_a_ring &&
-        std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
-        return false;
-    const float before = *std::max_element(onset - quiet_before_ring_blocks, onset);
-    const float quiet_share = out_of_a_ring ? quiet_after_ring_share : quiet_before_ring_share;
-    if (before > quiet_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest))) return false;
-    if (strictly) return true;
-    const auto since_loudest = static_cast<std::size_t>(loudest - powers.begin());
-    if (level_slope(since_loudest) > -slow_fall_db) return false;
-    // A word said into the ring, once the blow's burst has died, swells or holds; the ring goes on falling.
-    const std::size_t newer_half = (since_loudest + powers.size()) / 2;
-    const auto newer = std::span(powers).subspan(newer_half);
-    const double newer_power = std::accumulate(newer.begin(), newer.end(), 0.0) / static_cast<double>(newer.size());
-    return m_own_strength < syllable_correlation || newer_power > burst_died_share * *loudest ||
-           level_slope(newer_half) < 0;
-}
-
-double Voice_Detector::level_slope(std::size_t from) const {
-    // The least-squares slope of the blocks' levels from there on, in decibels a block.
-    double sum_x = 0, sum_y = 0, sum_xx = 0, sum_xy = 0;
-    const auto count = static_cast<double>(m_block_powers.size() - from);
-    for (std::size_t block = from; block < m_block_powers.size(); ++block) {
-        const auto x = static_cast<double>(block - from);
-        const double y = 10 * std::log10(std::max<double>(m_block_powers[block], digital_noise_power));
-        sum_x += x;
-        sum_y += y;
-        sum_xx += x * x;
-        sum_xy += x * y;
-    }
-    return (count * sum_xy - sum_x * sum_y) / (count * sum_xx - sum_x * sum_x);
-}
-
-bool Voice_Detector::rang_out_of_the_rooms_noise(float before, float loudest) const {
-    if (m_shaped < ring_in_noise_tone_db || m_own_strength >= syllable_correlation) return false;
-    if (before > quiet_before_ring_in_noise_share * loudest) return false;
-    return before <= room_noise_share * *std::ranges::min_element(m_block_powers);
-}
-
-bool Voice_Detector::struck_in_a_burst() const {
-    if (m_shaped < struck_tone_db || m_breadth < burst_breadth || m_breadth >= hiss_breadth) return false;
-    const auto& powers = m_block_powers;
-    const auto blow = powers.end() - static_cast<std::ptrdiff_t>(struck_blocks);
-    if (blow[1] >= struck_fall_share * blow[0] || powers.back() >= ring_fall_share * blow[0]) return false;
-    // The 10 ms before the blow's may hold its onset.
-    const auto onset = blow - 1;
-    return *std::max_element(onset - quiet_before_ring_blocks, onset) <= quiet_before_ring_share * *blow;
-}
-
 float Voice_Detector::no_period() {
     m_own_strength = 0;
     m_voiced_period = 0;
@@ -949,14 +707,6 @@ float Voice_Detector::no_period() {
     m_pitch = 0;
     m_repeat = Repeat::going_on;
     return 0;
-}
-
-bool Voice_Detector::dies_away() const {
-    const auto latest = std::span(m_sound).last<2 * dying_away_frames>();
-    const auto energy = [](std::span<const float> sound) {
-        return std::inner_product(sound.begin(), sound.end(), sound.begin(), 0.0);
-    };
-    return energy(latest.last<dying_away_frames>()) < dying_away_share * energy(latest.first<dying_away_frames>());
 }
 
 float Voice_Detector::periodicity() {

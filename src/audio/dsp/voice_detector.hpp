@@ -127,6 +127,18 @@ private:
     /// as a beep's does, or 0.
     std::size_t blocks_held_still_since_its_onset();
 
+    /// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
+    static constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
+    static constexpr double digital_noise_power = quietest_power / 100;
+    /// A block counts as voice from a probability of one half on, as the default likelihood has it.
+    static constexpr float as_likely_as_not = 0.5F;
+    /// A voiced syllable repeats on its own, without any bonus, at least this well.
+    static constexpr float syllable_correlation = 0.5F;
+    /// In decibels, what the whitening takes at the least from a tone, and from noise at the most.
+    static constexpr double flat_gain_db = 1;
+    /// The room's own noise lies within this share, 10 dB, of its quietest 10 ms in the last second.
+    static constexpr float room_noise_share = 10;
+
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
     static constexpr std::size_t compared = 3 * analysis_frames;
