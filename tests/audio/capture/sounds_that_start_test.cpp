@@ -516,6 +516,19 @@ std::ostream& operator<<(std::ostream& stream, const Sound_Before_A_Word& sound)
 
 struct Word_After_A_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
 
+/// A word said after a sound, and the voice that says it.
+struct Word_Said_After {
+    const char* text;
+    const char* voice;
+
+    /// The word at -20 dBFS, as a talker near the microphone says it.
+    Samples said() const { return test::at_level(test::synthetic_speech(text, second, voice), -20); }
+};
+
+/// Four words whose onsets differ (a breathed /h/, a glide, a nasal, a /w/), in three voices.
+constexpr std::array words_said_after{Word_Said_After{"Hello, are you there?", "en"}, Word_Said_After{"Yes.", "en"},
+                                      Word_Said_After{"No.", "en+m3"}, Word_Said_After{"What was that?", "en+f3"}};
+
 /// Blocks to open for the word said after the quiet room alone, or after the sound and the gap.
 std::optional<int> blocks_to_open_word(const Samples& word, const Sound_Before_A_Word* before, double gap_seconds) {
     Samples sound = quiet_room(second, 3);
@@ -541,15 +554,10 @@ std::optional<int> blocks_to_open_word(const Samples& word, const Sound_Before_A
 /// "hello" after a cough, or the glide of "yes", a single low resonance below 2 kHz, after the thuds of keys.
 TEST_P(Word_After_A_Sound, OpensItAsSoonAsTheWordAlone) {
     const Sound_Before_A_Word& before = GetParam();
-    struct Word {
-        const char* text;
-        const char* voice;
-    };
     int most_later = 0;
-    for (const Word& word : {Word{"Hello, are you there?", "en"}, Word{"Yes.", "en"}, Word{"No.", "en+m3"},
-                             Word{"What was that?", "en+f3"}}) {
+    for (const Word_Said_After& word : words_said_after) {
         if (before.word_shaped_alike != nullptr && std::string(word.text) == before.word_shaped_alike) continue;
-        const Samples said = test::at_level(test::synthetic_speech(word.text, second, word.voice), -20);
+        const Samples said = word.said();
         const auto alone = blocks_to_open_word(said, nullptr, 0);
         ASSERT_TRUE(alone) << "'" << word.text << "' alone never opened";
         for (const double gap : {0.0, 0.05, 0.15, 0.4}) {
@@ -647,13 +655,13 @@ struct Word_After_A_Loud_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
 TEST_P(Word_After_A_Loud_Sound, OpensItAsSoonAsOnceTheSoundIsLongGone) {
     const Sound_Before_A_Word& before = GetParam();
     int most_later = 0;
-    for (const auto& [text, voice] : {std::pair{"Hello, are you there?", "en"}, std::pair{"Yes.", "en"},
-                                      std::pair{"No.", "en+m3"}, std::pair{"What was that?", "en+f3"}}) {
-        const Samples said = test::at_level(test::synthetic_speech(text, second, voice), -20);
+    for (const Word_Said_After& word : words_said_after) {
+        const Samples said = word.said();
         const auto long_gone = blocks_to_open_word(said, &before, 0.4);
-        ASSERT_TRUE(long_gone) << voice << " '" << text << "' never opened 0.4 s after " << before.name;
+        ASSERT_TRUE(long_gone) << word.voice << " '" << word.text << "' never opened 0.4 s after " << before.name;
         for (const double gap : {0.05, 0.15}) {
-            SCOPED_TRACE(testing::Message() << voice << " '" << text << "' " << gap << " s after " << before.name);
+            SCOPED_TRACE(testing::Message()
+                         << word.voice << " '" << word.text << "' " << gap << " s after " << before.name);
             const auto blocks = blocks_to_open_word(said, &before, gap);
             ASSERT_TRUE(blocks) << "never opened";
             most_later = std::max(most_later, *blocks - *long_gone);
