@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
 #include <ostream>
@@ -548,28 +549,36 @@ std::optional<int> blocks_to_open_word(const Samples& word, const Sound_Before_A
     return blocks_to_open(rig.connection, from);
 }
 
+/// Says each word after the sound at each gap and expects it to open no more than two blocks later than it does in
+/// the reference (`when`: the word alone, or long after the sound), skipping the word shaped as the sound. Records the
+/// most blocks later.
+void expect_words_open_in_time(const Sound_Before_A_Word& before, std::initializer_list<double> gaps, const char* when,
+                               const std::function<std::optional<int>(const Samples&)>& reference) {
+    int most_later = 0;
+    for (const Word_Said_After& word : words_said_after) {
+        if (before.word_shaped_alike != nullptr && std::string(word.text) == before.word_shaped_alike) continue;
+        const Samples said = word.said();
+        const auto in_reference = reference(said);
+        ASSERT_TRUE(in_reference) << word.voice << " '" << word.text << "' never opened " << when;
+        for (const double gap : gaps) {
+            SCOPED_TRACE(testing::Message()
+                         << word.voice << " '" << word.text << "' " << gap << " s after " << before.name);
+            const auto blocks = blocks_to_open_word(said, &before, gap);
+            ASSERT_TRUE(blocks) << "never opened";
+            most_later = std::max(most_later, *blocks - *in_reference);
+            EXPECT_LE(*blocks, *in_reference + 2) << when << " it opens at " << *in_reference;
+        }
+    }
+    testing::Test::RecordProperty("MostBlocksLater", most_later);
+}
+
 /// What keeps a sound shut must not hold back the word said just after it: each block later is 10 ms of the word that
 /// never goes out. A word opens as soon after the sound as it does alone, or a block or two later, however soon after
 /// it is said. Only a word whose onset is shaped as the sound was waits for its syllable: the breathed onset of
 /// "hello" after a cough, or the glide of "yes", a single low resonance below 2 kHz, after the thuds of keys.
 TEST_P(Word_After_A_Sound, OpensItAsSoonAsTheWordAlone) {
-    const Sound_Before_A_Word& before = GetParam();
-    int most_later = 0;
-    for (const Word_Said_After& word : words_said_after) {
-        if (before.word_shaped_alike != nullptr && std::string(word.text) == before.word_shaped_alike) continue;
-        const Samples said = word.said();
-        const auto alone = blocks_to_open_word(said, nullptr, 0);
-        ASSERT_TRUE(alone) << "'" << word.text << "' alone never opened";
-        for (const double gap : {0.0, 0.05, 0.15, 0.4}) {
-            SCOPED_TRACE(testing::Message()
-                         << word.voice << " '" << word.text << "' " << gap << " s after " << before.name);
-            const auto blocks = blocks_to_open_word(said, &before, gap);
-            ASSERT_TRUE(blocks) << "never opened";
-            most_later = std::max(most_later, *blocks - *alone);
-            EXPECT_LE(*blocks, *alone + 2) << "alone it opens at " << *alone;
-        }
-    }
-    RecordProperty("MostBlocksLater", most_later);
+    expect_words_open_in_time(GetParam(), {0.0, 0.05, 0.15, 0.4}, "alone",
+                              [](const Samples& said) { return blocks_to_open_word(said, nullptr, 0); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -654,21 +663,8 @@ struct Word_After_A_Loud_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
 /// after it opens as soon as it does once the sound is long gone, 0.4 s after it, or a block or two later.
 TEST_P(Word_After_A_Loud_Sound, OpensItAsSoonAsOnceTheSoundIsLongGone) {
     const Sound_Before_A_Word& before = GetParam();
-    int most_later = 0;
-    for (const Word_Said_After& word : words_said_after) {
-        const Samples said = word.said();
-        const auto long_gone = blocks_to_open_word(said, &before, 0.4);
-        ASSERT_TRUE(long_gone) << word.voice << " '" << word.text << "' never opened 0.4 s after " << before.name;
-        for (const double gap : {0.05, 0.15}) {
-            SCOPED_TRACE(testing::Message()
-                         << word.voice << " '" << word.text << "' " << gap << " s after " << before.name);
-            const auto blocks = blocks_to_open_word(said, &before, gap);
-            ASSERT_TRUE(blocks) << "never opened";
-            most_later = std::max(most_later, *blocks - *long_gone);
-            EXPECT_LE(*blocks, *long_gone + 2) << "0.4 s after it it opens at " << *long_gone;
-        }
-    }
-    RecordProperty("MostBlocksLater", most_later);
+    expect_words_open_in_time(before, {0.05, 0.15}, "0.4 s after the sound",
+                              [&before](const Samples& said) { return blocks_to_open_word(said, &before, 0.4); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
