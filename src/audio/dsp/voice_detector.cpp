@@ -170,12 +170,19 @@ constexpr float whistle_share = 0.9F;
 /// remembered with its envelope; the noise of a rumbling room swells 10 dB above its quietest 10 ms by chance, so only
 /// what stands 15 dB above them is taken for a burst. What then comes back shaped as a breath heard, 10 dB and more
 /// above that noise, is no sound that the noise masks, and takes no bonus at all.
+/// A cough, a sniff or a sneeze is over within the 200 ms that it is waited on: by then it has died 10 dB below its
+/// loudest. In a fit of coughing or a run of sniffs the next follows within the hold of the first one's opening, where
+/// everything would earn the whole bonus, and each of them would hold the talk on. A sound shaped as such a short
+/// breath, at about its level, earns within a talk only what it would outside one. A whispered word is a talk of
+/// breath too, but its syllables run on into one another past 200 ms, so what it is remembered by has not died away,
+/// and its talk keeps the whole bonus, as a voice's does.
 constexpr std::size_t syllable_blocks = 3;
 constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
 constexpr float unlike_a_breath_db = 5.0F;
 constexpr double burst_above_room_share = 31.6;
 constexpr float louder_than_a_breath_share = 10;
+constexpr float died_away_share = 10;
 
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
@@ -636,9 +643,10 @@ float Voice_Detector::novelty_bonus_share(double power) {
     if ((m_voice_shaped || out_of_the_room) &&
         (breath_remembered() || m_breath_blocks != never_heard || m_blocks_since_syllable > hang_over_blocks)) {
         hear_envelope();
-        m_like_a_breath = breath_remembered() && like_a_breath_heard();
+        m_like_a_breath = breath_remembered() && like_a_breath_heard(false);
+        m_like_a_short_breath = m_like_a_breath && like_a_breath_heard(true);
     }
-    if (m_talk_begun) return 1;
+    if (m_talk_begun && !m_like_a_short_breath) return 1;
     if (!m_like_a_breath) return std::max(masked, shape);
     return out_of_the_room ? 0.0F : masked;
 }
@@ -652,10 +660,10 @@ void Voice_Detector::hear_envelope() {
     m_envelope_heard = true;
 }
 
-bool Voice_Detector::like_a_breath_heard() const {
+bool Voice_Detector::like_a_breath_heard(bool only_short) const {
     const float power = m_block_powers.back();
     for (std::size_t breath = 0; breath < std::min(m_breaths_heard, m_breaths.size()); ++breath) {
-        if (power <= louder_than_a_breath_share * m_breath_loudest[breath] &&
+        if ((!only_short || m_breath_short[breath]) && power <= louder_than_a_breath_share * m_breath_loudest[breath] &&
             envelope_distance(m_envelope, m_breaths[breath]) < unlike_a_breath_db)
             return true;
     }
@@ -691,6 +699,7 @@ void Voice_Detector::hear_syllable() {
     if (became_breath) {
         if (!breath_remembered()) m_breaths_heard = 0;
         m_breath_loudest[m_breaths_heard % m_breaths.size()] = m_burst_loudest;
+        m_breath_short[m_breaths_heard % m_breaths.size()] = died_away_share * m_block_powers.back() < m_burst_loudest;
         Envelope& breath = m_breaths[m_breaths_heard++ % m_breaths.size()];
         std::ranges::transform(m_burst_envelope, breath.begin(),
                                [&](float sum) { return sum / static_cast<float>(m_burst_shaped_blocks); });
@@ -716,6 +725,7 @@ float Voice_Detector::periodicity() {
     m_voice_shaped = false;
     m_like_a_burst = false;
     m_like_a_breath = false;
+    m_like_a_short_breath = false;
     m_envelope_heard = false;
     m_single_sine = false;
     if (m_quiet || dies_away()) return no_period();

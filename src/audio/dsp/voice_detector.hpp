@@ -111,8 +111,9 @@ private:
     bool breath_remembered() const;
     /// Learns the envelope of a block of a voice's shape.
     void hear_envelope();
-    /// Whether the envelope of the block is that of a burst of breath remembered.
-    bool like_a_breath_heard() const;
+    /// Whether the envelope of the block is that of a burst of breath remembered, or of one that had died away by the
+    /// end of its wait.
+    bool like_a_breath_heard(bool only_short) const;
     /// The probability, or 0 for a periodic sound that does not stand out above what has sounded steadily.
     float unless_steady(float probability);
     /// Learns the block's pitch and shape, and tells whether the sound holds its pitch as still as a machine in noise.
@@ -216,6 +217,7 @@ private:
     std::size_t m_breath_blocks = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_blocks_since_breath = std::numeric_limits<std::size_t>::max() / 2;
     bool m_like_a_breath = false; ///< Whether the block had a voice's shape and that of a burst of breath remembered.
+    bool m_like_a_short_breath = false; ///< Whether that burst had died away by the end of its wait.
     static constexpr std::size_t never_heard = std::numeric_limits<std::size_t>::max() / 2;
     bool m_envelope_heard = false; ///< Whether the envelope of the block has been learnt.
     Envelope m_envelope{};         ///< Of the block, where it was learnt.
@@ -227,6 +229,7 @@ private:
     /// The envelopes of the last bursts of breath remembered, and how many have been heard since the memory began.
     std::array<Envelope, 4> m_breaths{};
     std::array<float, 4> m_breath_loudest{}; ///< The power of the loudest block of each.
+    std::array<bool, 4> m_breath_short{};    ///< Whether each had died away by the end of its wait.
     std::size_t m_breaths_heard = 0;
     std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;
     bool m_voice_before_guess = false; ///< Whether the last block heard before the last guess was voice.

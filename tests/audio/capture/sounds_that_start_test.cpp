@@ -454,6 +454,9 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("CoughsAcrossTheRoom", {1.5, 1, 300, 1800, 0.004, 0.05, -60}),
         breathed("CoughsInAnOffice", {1.5, 1, 300, 1800, 0.004, 0.05, -50}, true),
         breathed("CoughsInAnOfficeLouder", {1.5, 1, 300, 1800, 0.004, 0.05, -45}, true),
+        // In a fit of coughing, or sniffing, the next follows within the hold of the first one's opening.
+        breathed("AFitOfCoughingInAnOffice", {2, 3, 300, 2000, 0.004, 0.06, -45}, true),
+        breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
         // A beep holds its pitch stiller than a voice from its first 50 ms on, and sounds again and again.
         Starting_Sound{
             "APhoneBeepingTwiceEveryThreeSeconds",
