@@ -73,6 +73,9 @@ constexpr std::size_t formant_wait_blocks = 10;
 /// span a quarter and more between their highest and their lowest tenth, the sound is no voice. The whole band is
 /// weighed, not the voice's: a siren's partials cross the top of the voice's band as its pitch sweeps, which the level
 /// there follows. A word said over such a sound, down to 6 dB below it, swells the level past a decibel at once.
+/// For the same reason nothing begins a voice where the level has held so: a voice begins with a swell of its level,
+/// out of quiet or above what sounds, while a siren that leaps to its other note, or turns at the top of its wail,
+/// brings new partials at the very level of the old ones. A voice that has begun goes on whatever its level does.
 constexpr float steady_level_share = 1.26F;
 constexpr float sweep_span = 1.25F;
 constexpr std::size_t sweep_pitched_blocks = 10;
@@ -479,10 +482,13 @@ bool Voice_Detector::rings_a_tune() const {
     return false;
 }
 
-bool Voice_Detector::sweeps_at_a_steady_level() const {
-    if (m_pitch <= 0) return false;
+bool Voice_Detector::holds_its_level() const {
     const auto [softest, loudest] = std::ranges::minmax_element(m_whole_powers);
-    if (*loudest > steady_level_share * *softest) return false;
+    return *loudest <= steady_level_share * *softest;
+}
+
+bool Voice_Detector::sweeps_at_a_steady_level() const {
+    if (m_pitch <= 0 || !holds_its_level()) return false;
     std::array<float, std::tuple_size_v<decltype(m_pitches)>> relative{};
     std::size_t pitched = 0;
     for (const float pitch : m_pitches) {
@@ -545,7 +551,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
-    if (m_novelty < needed || m_a_known_note || m_sweeping || (!m_talk_begun && m_in_one_high_partial >= whistle_share))
+    if (m_novelty < needed || m_a_known_note || m_sweeping || (!speaking && holds_its_level()) ||
+        (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;
     std::shift_left(m_block_probabilities.begin(), m_block_probabilities.end(), 1);
     m_block_probabilities.back() = probability;

@@ -122,6 +122,8 @@ private:
     bool sounds_like_a_machine(float probability);
     /// Whether the pitches of the last blocks come back as those of a ringtone's tune do.
     bool rings_a_tune() const;
+    /// Whether the level of the whole sound has held within a decibel for the last 300 ms.
+    bool holds_its_level() const;
     /// Whether the level has held steadily while the pitch moved on, as a siren's or a motor's changing speed does.
     bool sweeps_at_a_steady_level() const;
     /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,

@@ -221,6 +221,16 @@ Samples yelping_siren(std::size_t frames, double dbfs, unsigned seed) {
     return siren(frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 0.3); });
 }
 
+/// A police car's wail: its pitch swings between 500 and 1,300 Hz and back every 3 s, slowing as it turns.
+Samples wailing_siren(std::size_t frames, double dbfs, unsigned seed) {
+    return siren(frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 3); });
+}
+
+/// A fire engine's two notes, 700 and 950 Hz, half a second each.
+Samples hi_lo_siren(std::size_t frames, double dbfs, unsigned seed) {
+    return siren(frames, dbfs, seed, [](double t) { return std::fmod(t, 1.0) < 0.5 ? 700.0 : 950.0; });
+}
+
 /// A ring whose two notes, a major third apart, take turns every 100 ms: its pitch leaps on while its level holds.
 Samples slowly_trilling_ringtone(std::size_t frames, double dbfs, unsigned seed) {
     return ringtone(frames, dbfs, seed, {{300, 0.1}, {375, 0.1}});
@@ -281,6 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         a_buzz_in_a_rumbling_room("Buzz120HzOf10HarmonicsInARumblingRoom", -55, 120, 10),
         a_buzz_in_a_rumbling_room("Dimmer100HzOf3HarmonicsInARumblingRoom", -50, 100, 3),
         Steady_Sound{"SirenYelping", -20, yelping_siren}, Steady_Sound{"SirenYelpingFarAway", -40, yelping_siren},
+        Steady_Sound{"SirenWailing", -20, wailing_siren}, Steady_Sound{"SirenWailingFarAway", -40, wailing_siren},
+        Steady_Sound{"SirenHiLo", -20, hi_lo_siren}, Steady_Sound{"SirenHiLoFarAway", -40, hi_lo_siren},
         Steady_Sound{"RingtoneTrillingSlowly", -20, slowly_trilling_ringtone},
         Steady_Sound{"RingtoneTrillingSlowlyInTheNextRoom", -40, slowly_trilling_ringtone},
         Steady_Sound{"RingtoneTrilling300And375Hz", -20, trilling_ringtone},
@@ -637,6 +649,14 @@ TEST(Voice_Activation, AVoiceOverAMotorWhoseSpeedWandersOpensItAndIsNeverCut) {
 
 TEST(Voice_Activation, AVoiceOverAYelpingSirenOpensItAndIsNeverCut) {
     expect_a_voice_over([](std::size_t frames, unsigned seed) { return yelping_siren(frames, -25, seed); }, -25);
+}
+
+TEST(Voice_Activation, AVoiceOverAWailingSirenOpensItAndIsNeverCut) {
+    expect_a_voice_over([](std::size_t frames, unsigned seed) { return wailing_siren(frames, -25, seed); }, -25);
+}
+
+TEST(Voice_Activation, AVoiceOverAHiLoSirenOpensItAndIsNeverCut) {
+    expect_a_voice_over([](std::size_t frames, unsigned seed) { return hi_lo_siren(frames, -25, seed); }, -25);
 }
 
 TEST(Voice_Activation, AVoiceOverAPhoneTrillingSlowlyOpensItAndIsNeverCut) {
