@@ -179,6 +179,10 @@ constexpr float whistle_share = 0.9F;
 /// breath, at about its level, earns within a talk only what it would outside one. A whispered word is a talk of
 /// breath too, but its syllables run on into one another past 200 ms, so what it is remembered by has not died away,
 /// and its talk keeps the whole bonus, as a voice's does.
+/// A key's click or a cough that stood out of the room's noise, shaped as a breath heard, stays in the 30 ms analysed
+/// for two blocks after its last, and where those 30 ms are back within the room's own noise its tail's chance peaks
+/// are new at every period: typed in an office, key after key held the talk on so. No voice that the noise masks is
+/// heard there: the sound that stood out of it has only just ended. Such blocks earn no bonus.
 constexpr std::size_t syllable_blocks = 3;
 constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
@@ -653,6 +657,7 @@ float Voice_Detector::novelty_bonus_share(double power) {
         m_like_a_breath = breath_remembered() && like_a_breath_heard(false);
         m_like_a_short_breath = m_like_a_breath && like_a_breath_heard(true);
     }
+    if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return 0;
     if (m_talk_begun && !m_like_a_short_breath) return 1;
     if (!m_like_a_breath) return std::max(masked, shape);
     return out_of_the_room ? 0.0F : masked;

@@ -457,6 +457,9 @@ INSTANTIATE_TEST_SUITE_P(
         // In a fit of coughing, or sniffing, the next follows within the hold of the first one's opening.
         breathed("AFitOfCoughingInAnOffice", {2, 3, 300, 2000, 0.004, 0.06, -45}, true),
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
+        // Each key that stands out of an office's noise leaves its click in the blocks after it.
+        Starting_Sound{"TypingInAnOffice",
+                       [](auto frames, unsigned seed) { return room_sounds::typing(frames, -32, seed); }, 1, true},
         // A beep holds its pitch stiller than a voice from its first 50 ms on, and sounds again and again.
         Starting_Sound{
             "APhoneBeepingTwiceEveryThreeSeconds",
