@@ -25,9 +25,8 @@ constexpr std::size_t deep_periods_from = Voice_Detector::analysis_rate / 60 + 2
 constexpr float deep_period_handicap = 0.05F;
 constexpr std::size_t deepest_periods_from = Voice_Detector::analysis_rate / 51 + 2;
 
-/// Correlations of the whitened sound over 30 ms. Noise stays below 0.3 at nearly every period; a voice's pulses reach
-/// 0.5 to 0.95, less in noise. Midway, at 0.42, a block is as likely voice as not.
-constexpr float unvoiced_correlation = 0.27F;
+/// Correlations of the whitened sound over 30 ms: from `unvoiced_correlation` on, a block may be voice, and from this
+/// one on it surely is. Midway, at 0.42, a block is as likely voice as not.
 constexpr float certain_correlation = 0.57F;
 
 /// A correlation this high within half the shortest period belongs to a single sine, a tone or a narrow band: pulses
@@ -56,7 +55,6 @@ constexpr float single_sine_correlation = 0.6F;
 /// by some percent with what it drives, keeps its partials new, but no one speaks for 300 ms without a vowel. Only a
 /// talk that has gone on for 100 ms is judged so: a word said after a rumble or a hiss begins as it would without
 /// them, and its first vowel has climbed above them by then, in a rumble 5 dB below it too.
-constexpr float same_pitch_share = 0.01F;
 constexpr std::size_t machine_pitch_blocks = 10;
 constexpr float flat_as_noise_db = 5;
 constexpr float shape_smoothing = 0.2F;
@@ -301,13 +299,6 @@ float fundamental_of(const std::array<float, N>& correlations, const Fitted_Peak
     return fundamental;
 }
 
-/// Whether two periods are the same, or one a whole multiple of the other, to within this share.
-bool same_pitch(float one, float other, float share = same_pitch_share) {
-    if (one <= 0 || other <= 0) return false;
-    const float ratio = std::max(one, other) / std::min(one, other);
-    return std::abs(ratio / std::round(ratio) - 1) <= share;
-}
-
 /// The envelope is smoothed over 60 Hz, and taken to lie 40 dB above the noise at most, so that a narrow peak does not
 /// make the whitening filter ring.
 constexpr double smoothing_hertz = 60;
@@ -401,6 +392,12 @@ void correlate(const std::array<float, N>& residual, std::size_t compared, std::
 }
 
 } // namespace
+
+bool Voice_Detector::same_pitch(float one, float other, float share) {
+    if (one <= 0 || other <= 0) return false;
+    const float ratio = std::max(one, other) / std::min(one, other);
+    return std::abs(ratio / std::round(ratio) - 1) <= share;
+}
 
 Voice_Detector::Voice_Detector() = default;
 
@@ -563,7 +560,9 @@ float Voice_Detector::unless_steady(float probability) {
     // What the detector learns of pitches and machines is the same either way; only its verdict changes.
     const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
     const bool ringing = rings_down();
-    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing) probability = 0;
+    const bool bright = rings_bright();
+    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing || bright)
+        probability = 0;
     const bool voice = probability >= as_likely_as_not;
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
     m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;

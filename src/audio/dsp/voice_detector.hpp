@@ -34,9 +34,10 @@ namespace com::zentravox::audio {
 /// is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as keys being
 /// typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or
 /// a footstep, which only ever dies away from the moment it began, nor that of a drum or a string struck again while
-/// the last blow still rings, nor the tone that a drum's burst of noise carries. Nor is a burst of breath, such as a
-/// cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never
-/// becomes a voiced syllable, and once one has been heard the next are taken for what they are.
+/// the last blow still rings, nor the tone that a drum's burst of noise carries, nor the bright ring of a cymbal or of
+/// cutlery, whose power lies mostly above a voice's band and whose partials hold still. Nor is a burst of breath, such
+/// as a cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but
+/// never becomes a voiced syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -99,6 +100,10 @@ private:
     /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away
     /// since, as a drum's snares and its head sound when it is struck.
     bool struck_in_a_burst() const;
+    /// Whether the block is the tone of a bright ring, as a cymbal's or cutlery's, whose partials have held still since
+    /// it was struck and which has stayed bright, neither dying away nor swelling since. Learns the blow for the blocks
+    /// that follow.
+    bool rings_bright();
     /// Forgets the period last found, for a block in which none counts.
     float no_period();
     void hear_level(std::span<const float> newest);
@@ -120,6 +125,10 @@ private:
     /// @param probability  Of the block: a machine in loud noise repeats too faintly for most of its blocks to be
     /// voice.
     bool sounds_like_a_machine(float probability);
+    /// Periods within a percent of one another are one pitch.
+    static constexpr float same_pitch_share = 0.01F;
+    /// Whether two periods are the same, or one a whole multiple of the other, to within this share.
+    static bool same_pitch(float one, float other, float share = same_pitch_share);
     /// Whether the pitches of the last blocks come back as those of a ringtone's tune do.
     bool rings_a_tune() const;
     /// Whether the level of the whole sound has held within a decibel for the last 300 ms.
@@ -135,6 +144,9 @@ private:
     static constexpr double digital_noise_power = quietest_power / 100;
     /// A block counts as voice from a probability of one half on, as the default likelihood has it.
     static constexpr float as_likely_as_not = 0.5F;
+    /// Noise repeats less well than this over 30 ms at nearly every period once it is whitened; a voice's pulses reach
+    /// 0.5 to 0.95, less in noise.
+    static constexpr float unvoiced_correlation = 0.27F;
     /// A voiced syllable repeats on its own, without any bonus, at least this well.
     static constexpr float syllable_correlation = 0.5F;
     /// In decibels, what the whitening takes at the least from a tone, and from noise at the most.
@@ -204,6 +216,8 @@ private:
     std::array<bool, 100> m_block_rings{};
     std::array<float, 100> m_block_shapes{};
     bool m_over_a_ring = false;       ///< Whether the last block was a sound over a ring.
+    float m_bright_blow = 0;          ///< The power of the bright ring's loudest blow, or 0 where there is none.
+    bool m_bright_rings = false;      ///< Whether its partials have been heard to hold still since.
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.
     std::size_t m_blocks_in_talk = 0; ///< Since it began.
