@@ -17,6 +17,7 @@ from outside_clients_test import (
     DelayingRelay,
     OTHER_NETWORK,
     OWN_NETWORK,
+    QUIET,
     SERVER_HELLO,
     WIDE_NETWORK,
     IPV6_FREEBIND,
@@ -178,16 +179,45 @@ class HelloFlood(Background):
                     peer.send(self.selector.get_key(peer).data[0])
 
 
-def drain(peer):
-    """Drops what the peer has received, so that only what comes next is its answer."""
-    peer.setblocking(False)
-    try:
-        while True:
-            peer.recv(4096)
-    except BlockingIOError:
-        pass
-    finally:
-        peer.settimeout(60)
+class RepeatedHello(Background):
+    """A browser that has no answer to its hello yet, and repeats it, cookie and all: first at `first` (a time of
+    `time.monotonic`), then twice as late each time, a minute apart at most, until a ServerHello comes. Only what it
+    receives after its first repeat counts."""
+
+    def __init__(self, peer, hello, first):
+        self.peer, self.hello, self.first = peer, hello, first
+        self.answered = threading.Event()
+        self.kinds = []  # the handshake messages received after the first repeat, in order
+        self.last_repeat = None
+        super().__init__()
+
+    def run(self):
+        due, wait = self.first, 2
+        with selectors.DefaultSelector() as selector:
+            selector.register(self.stop, selectors.EVENT_READ)
+            selector.register(self.peer, selectors.EVENT_READ)
+            while not self.answered.is_set():
+                for key, _ in selector.select(max(due - time.monotonic(), 0)):
+                    if key.fileobj is self.stop:
+                        return
+                    datagram = self.peer.recv(4096)
+                    if self.last_repeat is not None and len(datagram) > 13 and datagram[0] == 22:
+                        self.kinds.append(datagram[13])
+                        if datagram[13] == SERVER_HELLO:
+                            self.answered.set()
+                if (now := time.monotonic()) >= due:
+                    self.peer.send(self.hello)
+                    self.last_repeat = now
+                    due, wait = now + wait, min(wait * 2, 60)
+
+    def wait(self, quiet=QUIET):
+        """Whether a ServerHello came before the browser had repeated its hello without an answer for `quiet` seconds."""
+        while not self.answered.is_set():
+            last = self.last_repeat if self.last_repeat is not None else time.monotonic()
+            if time.monotonic() - last > quiet:
+                break
+            self.answered.wait(0.05)
+        return self.answered.is_set()
 
 
 class CrowdedLogins(ServerPort):
@@ -220,15 +250,16 @@ class CrowdedLogins(ServerPort):
         self.assertIn(browser, answers([browser], SERVER_HELLO))
 
         # Each newcomer takes the place of the login that has waited longest: the browser's goes last. The browser
-        # repeats its hello seconds after its last step, as it counts, however long the newcomers took on a slow host.
+        # repeats its hello seconds after its last step, as it counts, and again until it is answered, however long
+        # the newcomers take on a slow host.
         newcomers = [self.connect_from(f"127.0.{number // 250 + 30}.{number % 250 + 1}", port) for number in range(256)]
-        self.assertEqual(len(served(newcomers, take_places(newcomers))), len(newcomers))
-        # Each took a place at once: a repeated hello may only bring back a login that waited too long for its turn.
-        self.assertEqual(self.refusals(logged), [])
-        time.sleep(max(last_step + 2.5 - time.monotonic(), 0))
-        drain(browser)
-        browser.send(with_its_cookie)
-        self.assertIn(browser, answers([browser], SERVER_HELLO))
+        hellos = take_places(newcomers)
+        with RepeatedHello(browser, with_its_cookie, first=max(last_step + 2.5, time.monotonic())) as repeated:
+            self.assertEqual(len(served(newcomers, hellos)), len(newcomers))
+            # Each took a place at once: a repeated hello may only bring back a login that waited too long for its turn.
+            self.assertEqual(self.refusals(logged), [])
+            self.assertTrue(repeated.wait(), repeated.kinds)
+        self.assertNotIn(HELLO_VERIFY_REQUEST, repeated.kinds)
 
         # One address that has every place: its other hellos are refused, and stay so.
         port = self.start_server("0.0.0.0")

@@ -111,8 +111,13 @@ def wait_for(count, target, quiet=QUIET):
 
 def shake_hands(clients, watched=(), quiet=OPENSSL_LONGEST_WAIT):
     """Whether each OpenSSL client finishes its handshake and ends. The wait goes on while one of them says something,
-    or a datagram reaches one of the watched peers, which shows that the server is busy with others."""
+    or a datagram reaches one of the watched peers, which shows that the server is busy with others.
+
+    OpenSSL tells what the server's hello chose even when the handshake then fails, as when the server ends the login
+    with an alert; only a client that ends by itself with success, which it does once its input has ended after the
+    handshake, has shaken hands."""
     outputs = {client: b"" for client in clients}
+    ended = set()  # the clients whose output has ended, which have exited or are about to
     progress = Progress(quiet)
     with selectors.DefaultSelector() as selector:
         for client in clients:
@@ -133,11 +138,17 @@ def shake_hands(clients, watched=(), quiet=OPENSSL_LONGEST_WAIT):
                     outputs[key.data] += block
                 elif block is not None:
                     selector.unregister(key.fileobj)
+                    ended.add(key.data)
                     running -= 1
     for client in clients:
-        client.kill()
-        client.communicate()
-    return [HANDSHAKE_DONE in output for output in outputs.values()]
+        if client not in ended:
+            client.kill()
+        try:
+            client.communicate(timeout=QUIET)
+        except subprocess.TimeoutExpired:
+            client.kill()
+            client.communicate()
+    return [HANDSHAKE_DONE in outputs[client] and client.returncode == 0 for client in clients]
 
 
 class Background:

@@ -572,6 +572,33 @@ TEST_F(Web_Login_Places, ABrowserWhoseLoginEndedLateBeforeItsHandshakeIsNotAsked
     }
 }
 
+// On a slow host a login may wait for its turn until just before the idle limit: its browser, which only then has the
+// server's first flight, has the whole limit to answer it, and one that never does is gone at the limit after that.
+TEST_F(Web_Login_Places, ABrowserWhoseTurnCameLateHasTheIdleLimitToAnswerTheFirstFlight) {
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers);
+        Memory_Browser browser(*this, answers ? "198.51.100.1" : "198.51.100.2");
+        const auto port = browser.origin.peer.get_port();
+        browser.step(), browser.step();
+        clock.advance(webrtc::Server::idle_limit - 1ms);
+        settle();
+        ASSERT_THAT(sent[port], Not(IsEmpty()));
+        clock.advance(webrtc::Server::idle_limit - 1ms);
+        web_server->sweepIdleSessions();
+        if (answers) {
+            const Browser_Login login = greet(browser);
+            browser.send(login.message());
+            EXPECT_THAT(browser.await(), StartsWith("serverlogin"));
+        } else {
+            ASSERT_TRUE(web_server->findSessionByEndpoint(browser.origin.peer));
+            clock.advance(2ms);
+            web_server->sweepIdleSessions();
+            settle();
+            EXPECT_FALSE(web_server->findSessionByEndpoint(browser.origin.peer));
+        }
+    }
+}
+
 // Newcomers that never answer may take places faster than a far browser on a slow host answers a flight: each of its
 // steps must find its login still there, while the strangers are gone once they have been silent for a step's time.
 TEST_F(Web_Login_Places, ABrowserThatAnswersEachStepInTimeLogsInWhileNewcomersTakeEveryPlaceBetweenItsSteps) {

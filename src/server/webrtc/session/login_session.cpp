@@ -32,9 +32,12 @@ std::shared_ptr<Login_Session> Login_Session::open(const std::shared_ptr<Server>
     return session;
 }
 
+// Its browser's wait for the first flight ends here, however long the turn took to come: the idle limit counts from
+// the server's step, as from the browser's.
 void Login_Session::take_turn() {
     if (m_has_had_turn.exchange(true)) return;
     step();
+    if (server().clock().now() - m_opened < longest_login - Server::idle_limit) touch();
     resume_handshake();
 }
 
