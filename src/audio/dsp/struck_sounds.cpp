@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <numeric>
 #include <span>
 
@@ -86,11 +87,16 @@ constexpr std::size_t lasting_ring_blocks = 10;
 /// stays 16 dB and more below it and never swells above it, but it is no tone: the whitening takes less from the two
 /// together, and the less the more the ring dies beneath the word. So a block that is voice for its period and what of
 /// it is new, and from which the whitening takes 6 dB less than from the deepest of the last second's rings, is a sound
-/// over the ring, not the ring. Such a sound begins where the whitening takes 2 dB less than it took 20 ms before: a
-/// ring's tone coming through the noise of its blow only deepens, and so does the next ring struck over the last, as
-/// the next clink of cutlery, which holds still once it rings; and it lasts for as long as its blocks stay so.
+/// over the ring, not the ring. Such a sound begins where the whitening takes 2 dB less than it took 20 ms before, or
+/// than the most it took in the last 50 ms where it has taken no more from one block to the next ever since: a ring's
+/// tone coming through the noise of its blow deepens from block to block, and so does the next ring struck over the
+/// last, as the next clink of cutlery, which holds still once it rings. A word said at once into a ring takes the
+/// depth down with its first consonant, before its blocks count as voice, and may then fall by less than 2 dB from one
+/// block to the next; against the 50 ms before, its first voiced block still stands out. The sound lasts for as long
+/// as its blocks stay so.
 constexpr float shallower_than_a_ring_db = 6;
 constexpr float over_a_ring_onset_db = 2;
+constexpr std::size_t over_a_ring_onset_blocks = 5;
 
 /// A drum's snares and its skin sound a burst of noise over the whole band, and the tone that its head rings with
 /// shapes the part below 2 kHz as a formant would. The chance peaks of the noise there are then new and shaped like a
@@ -177,8 +183,12 @@ bool Voice_Detector::sounds_over_a_ring() {
         if (m_block_rings[block]) ring_depth = std::max(ring_depth, m_block_shapes[block]);
     }
     if (m_shaped > ring_depth - shallower_than_a_ring_db) return m_over_a_ring = false;
-    const float shape_before = m_block_shapes[m_block_shapes.size() - 2];
-    return m_over_a_ring = m_over_a_ring || m_shaped <= shape_before - over_a_ring_onset_db;
+    const auto before = std::span(m_block_shapes).last(over_a_ring_onset_blocks);
+    const auto deepest = std::ranges::max_element(before);
+    const bool only_shallower = std::is_sorted(deepest, before.end(), std::greater<>()) && m_shaped <= before.back();
+    const bool onset = m_shaped <= before[before.size() - 2] - over_a_ring_onset_db ||
+                       (only_shallower && m_shaped <= *deepest - over_a_ring_onset_db);
+    return m_over_a_ring = m_over_a_ring || onset;
 }
 
 bool Voice_Detector::rises_out_of_a_ring(std::size_t onset) const {

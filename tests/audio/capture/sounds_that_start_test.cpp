@@ -683,7 +683,8 @@ struct Word_Into_A_Ring : testing::TestWithParam<Sound_Before_A_Word> {};
 
 /// A blow's ring only dies away, but a word said into it, before it has died, swells or holds from its first syllable
 /// on. The ring must hold it back no more than the blow itself does: "yes", whose vowel comes at once, opens as soon
-/// as it does once the ring has died, 0.4 s later, or a block or two later. A nasal that begins a word, as in "no",
+/// as it does once the ring has died, 0.4 s later, or a block or two later, even where it begins within a tenth of a
+/// second of the blow. A nasal that begins a word, as in "no",
 /// holds as still as the ring of a kick or a hammer and waits for its vowel, as does a word begun under a ring louder
 /// than its onset.
 TEST_P(Word_Into_A_Ring, OpensItAsSoonAsOnceTheRingHasDied) {
@@ -719,11 +720,21 @@ INSTANTIATE_TEST_SUITE_P(
                                             return drumming({2, 110, 110, 0.25, -20, 0.3}, frames, seed);
                                         },
                                         0.6},
+                    Sound_Before_A_Word{"ATomStruck80msBeforeTheWord",
+                                        [](auto frames, unsigned seed) {
+                                            return drumming({2, 110, 110, 0.25, -20, 0.3}, frames, seed);
+                                        },
+                                        0.63},
                     Sound_Before_A_Word{"AKickThatRingsLong",
                                         [](auto frames, unsigned seed) {
                                             return drumming({2, 150, 50, 0.2, -20}, frames, seed);
                                         },
                                         0.6},
+                    Sound_Before_A_Word{"AKickStruck70msBeforeTheWord",
+                                        [](auto frames, unsigned seed) {
+                                            return drumming({2, 150, 50, 0.2, -20}, frames, seed);
+                                        },
+                                        0.62},
                     Sound_Before_A_Word{"ALowPianoNote",
                                         [](auto frames, unsigned seed) {
                                             return string_notes({1, 82, 0.8, -15}, frames, seed);
