@@ -181,6 +181,13 @@ constexpr float whistle_share = 0.9F;
 /// for two blocks after its last, and where those 30 ms are back within the room's own noise its tail's chance peaks
 /// are new at every period: typed in an office, key after key held the talk on so. No voice that the noise masks is
 /// heard there: the sound that stood out of it has only just ended. Such blocks earn no bonus.
+/// A breath that had not died away by the end of its wait may still be swelling, as the "ah" a sneeze draws in does
+/// for half a second, and it is the same burst for as long as each block keeps its shape and its level, within the
+/// ripple of 10 ms of noise, 3 dB below its loudest since: such a block earns within a talk only what it would
+/// outside one. A whispered word's level falls as each syllable ends, and its talk keeps the whole bonus from then on.
+/// What bursts out of such a breath with its shape, louder than it, as the "choo" does, is a new burst by the level
+/// test, and it waits for its syllable, earning meanwhile what it would outside a talk: a breathed onset becomes a
+/// voiced syllable within 200 ms, while the second burst of a sneeze is noise, as its first was.
 constexpr std::size_t syllable_blocks = 3;
 constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
@@ -188,6 +195,7 @@ constexpr float unlike_a_breath_db = 5.0F;
 constexpr double burst_above_room_share = 31.6;
 constexpr float louder_than_a_breath_share = 10;
 constexpr float died_away_share = 10;
+constexpr float swelling_share = 2;
 
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
@@ -657,8 +665,10 @@ float Voice_Detector::novelty_bonus_share(double power) {
         m_like_a_short_breath = m_like_a_breath && like_a_breath_heard(true);
     }
     if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return 0;
-    if (m_talk_begun && !m_like_a_short_breath) return 1;
-    if (!m_like_a_breath) return std::max(masked, shape);
+    const bool held_back = m_like_a_short_breath || (m_breath_sounding && m_like_a_breath) ||
+                           (m_burst_out_of_a_breath && m_breath_blocks != never_heard);
+    if (m_talk_begun && !held_back) return 1;
+    if (!m_like_a_breath && !held_back) return std::max(masked, shape);
     return out_of_the_room ? 0.0F : masked;
 }
 
@@ -681,6 +691,12 @@ bool Voice_Detector::like_a_breath_heard(bool only_short) const {
     return false;
 }
 
+bool Voice_Detector::out_of_a_drawn_breath() const {
+    const std::size_t latest = (m_breaths_heard - 1) % m_breaths.size();
+    return m_breaths_heard > 0 && !m_breath_short[latest] &&
+           envelope_distance(m_envelope, m_breaths[latest]) < unlike_a_breath_db;
+}
+
 void Voice_Detector::hear_syllable() {
     constexpr std::size_t never = never_heard;
     m_syllable_run = m_own_strength >= syllable_correlation ? m_syllable_run + 1 : 0;
@@ -688,6 +704,7 @@ void Voice_Detector::hear_syllable() {
     if (m_blocks_since_syllable == 0) {
         m_breath_blocks = never;
         m_blocks_since_breath = never;
+        m_breath_sounding = false;
         return;
     }
     if (m_breath_blocks != never) {
@@ -700,6 +717,8 @@ void Voice_Detector::hear_syllable() {
     }
     if (m_breath_blocks != never && m_like_a_burst && !m_like_a_breath) {
         if (!m_envelope_heard) hear_envelope();
+        if (m_breath_blocks == 0)
+            m_burst_out_of_a_breath = m_talk_begun && m_blocks_since_breath == 0 && out_of_a_drawn_breath();
         std::ranges::transform(m_burst_envelope, m_envelope, m_burst_envelope.begin(), std::plus<>());
         ++m_burst_shaped_blocks;
         m_burst_loudest = std::max(m_burst_loudest, m_block_powers.back());
@@ -715,6 +734,14 @@ void Voice_Detector::hear_syllable() {
         std::ranges::transform(m_burst_envelope, breath.begin(),
                                [&](float sum) { return sum / static_cast<float>(m_burst_shaped_blocks); });
         m_breath_blocks = never;
+    }
+    const float power = m_block_powers.back();
+    if (became_breath) {
+        m_breath_sounding = !m_breath_short[(m_breaths_heard - 1) % m_breaths.size()];
+        m_breath_top = std::max(m_burst_loudest, power);
+    } else {
+        m_breath_sounding = m_breath_sounding && m_like_a_breath && swelling_share * power >= m_breath_top;
+        m_breath_top = std::max(m_breath_top, power);
     }
     m_blocks_since_breath = became_breath || m_like_a_breath ? 0 : m_blocks_since_breath + 1;
 }

@@ -119,6 +119,9 @@ private:
     /// Whether the envelope of the block is that of a burst of breath remembered, or of one that had died away by the
     /// end of its wait.
     bool like_a_breath_heard(bool only_short) const;
+    /// Whether the envelope of the block is that of the last burst of breath remembered, which had not died away by the
+    /// end of its wait, whatever the block's level.
+    bool out_of_a_drawn_breath() const;
     /// The probability, or 0 for a periodic sound that does not stand out above what has sounded steadily.
     float unless_steady(float probability);
     /// Learns the block's pitch and shape, and tells whether the sound holds its pitch as still as a machine in noise.
@@ -242,6 +245,12 @@ private:
     Envelope m_burst_envelope{};
     std::size_t m_burst_shaped_blocks = 0;
     float m_burst_loudest = 0; ///< The power of its loudest block of that shape.
+    /// Whether it burst, louder, out of a breath still swelling, and with that breath's shape.
+    bool m_burst_out_of_a_breath = false;
+    /// Whether the last burst of breath remembered, which had not died away by the end of its wait, swells on still,
+    /// and the power of its loudest block since it was remembered.
+    bool m_breath_sounding = false;
+    float m_breath_top = 0;
     /// The envelopes of the last bursts of breath remembered, and how many have been heard since the memory began.
     std::array<Envelope, 4> m_breaths{};
     std::array<float, 4> m_breath_loudest{}; ///< The power of the loudest block of each.

@@ -274,6 +274,38 @@ private:
     std::array<double, 2> m_a{}, m_x{}, m_y{};
 };
 
+/// A sneeze: the breath drawn in, "ah", noise from 600 Hz to 4 kHz swelling over half a second to 16 dB below the
+/// "choo" that bursts out of it, noise from 1.5 to 10 kHz rising within milliseconds and dying away.
+Samples sneezes(double every_seconds, double peak_dbfs, std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::uniform_real_distribution<double> jitter(0.9, 1.1);
+    const auto band = [&](std::size_t length, double low_hertz, double high_hertz) {
+        std::array<Noise_Filter, 4> filters{Noise_Filter(low_hertz, true), Noise_Filter(low_hertz, true),
+                                            Noise_Filter(high_hertz, false), Noise_Filter(high_hertz, false)};
+        Sound sound(length);
+        for (double& sample : sound) {
+            sample = noise(random);
+            for (Noise_Filter& filter : filters) sample = filter(sample);
+        }
+        return sound;
+    };
+    const std::size_t drawn = second / 2, burst = second / 2;
+    Sound sound(frames);
+    for (double at = 0.05 * second; at + drawn < static_cast<double>(frames);
+         at += second * every_seconds * jitter(random)) {
+        const auto start = static_cast<std::size_t>(at);
+        const Sound ah = band(drawn, 600, 4000), choo = band(burst, 1500, 10000);
+        for (std::size_t i = 0; i < drawn; ++i)
+            sound[start + i] += 0.15 * ah[i] * static_cast<double>(i) / static_cast<double>(drawn);
+        for (std::size_t i = 0; i < burst && start + drawn + i < frames; ++i) {
+            const double t = static_cast<double>(i) / second;
+            sound[start + drawn + i] += choo[i] * std::min(1.0, t / 0.003) * std::exp(-t / 0.09);
+        }
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// A kettle coming to the boil: the rush of the water swelling over 2 s, 100 to 1200 Hz, and, from 1.5 s on, the
 /// whistle rising from 30 dB below to its full strength over 3 s as it glides up from 1.3 to 2.2 kHz, wavering a
 /// little.
@@ -523,6 +555,9 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("CoughsInAnOffice", {1.5, 1, 300, 1800, 0.004, 0.05, -50}, true),
         breathed("CoughsInAnOfficeLouder", {1.5, 1, 300, 1800, 0.004, 0.05, -45}, true),
         // In a fit of coughing, or sniffing, the next follows within the hold of the first one's opening.
+        // A sneeze's choo bursts out of its drawn breath, louder than the breath was.
+        Starting_Sound{"SneezesAfterADrawnBreath",
+                       [](auto frames, unsigned seed) { return sneezes(2.5, -16, frames, seed); }, 1},
         breathed("AFitOfCoughingInAnOffice", {2, 3, 300, 2000, 0.004, 0.06, -45}, true),
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
         // Each key that stands out of an office's noise leaves its click in the blocks after it.
