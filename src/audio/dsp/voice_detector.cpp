@@ -41,73 +41,6 @@ constexpr float first_voiced_correlation = 0.44F;
 
 constexpr float single_sine_correlation = 0.6F;
 
-/// A machine's motor turns at one speed, so its pitch holds still to within a percent from block to block, where a
-/// voice's wanders, even on a held vowel; and a motor's partials ring above a rush of air, which the whitening takes
-/// little from, where a voice's formants lose about 8 dB and more. A sound whose pitch, or a whole multiple of it, has
-/// come back in 10 of the last 50 blocks that repeated at all, and which has been as flat as noise for the last 50 ms,
-/// is taken for a machine: only partials that are nearly all new count then. A voice over the machine has a pitch of
-/// its own.
-/// Over a rumbling room, or where the motor's own partials fall away as they rise, the whitening takes as much from a
-/// machine as from a voice, 10 dB and more, but the machine's envelope climbs to no formant: it only falls, or ripples
-/// between its partials. A voice climbs 6 dB and more to the formants of each vowel. So a sound that holds its pitch
-/// so and has climbed to no formant over the last 50 ms is a machine too. And whatever its pitch does, so is a sound
-/// that goes on with a talk once nothing has climbed to a formant for 300 ms: a motor under load, whose speed wanders
-/// by some percent with what it drives, keeps its partials new, but no one speaks for 300 ms without a vowel. Only a
-/// talk that has gone on for 100 ms is judged so: a word said after a rumble or a hiss begins as it would without
-/// them, and its first vowel has climbed above them by then, in a rumble 5 dB below it too.
-constexpr std::size_t machine_pitch_blocks = 10;
-constexpr float flat_as_noise_db = 5;
-constexpr float shape_smoothing = 0.2F;
-constexpr float machine_novelty = 0.8F;
-constexpr std::size_t formantless_machine_blocks = 30;
-constexpr std::size_t formant_wait_blocks = 10;
-
-/// A voice's level ebbs and swells with its syllables, several times a second, and falls between its words; even a
-/// held vowel wavers in level as it goes, and it holds its pitch: it glides by a sixth at most in half a second. A
-/// siren's wail or yelp, a drill or a blender changing speed, a trill hold the level of their whole sound within a
-/// decibel while their pitch moves on by a quarter and more in half a second, or leaps between the multiples of a
-/// pitch above any voice's. So where the whole sound's level has held within a decibel for the last 300 ms, and the
-/// pitches of the last 50 blocks, each taken to the whole multiple or fraction of the newest that lies nearest to it,
-/// span a quarter and more between their highest and their lowest tenth, the sound is no voice. The whole band is
-/// weighed, not the voice's: a siren's partials cross the top of the voice's band as its pitch sweeps, which the level
-/// there follows. A word said over such a sound, down to 6 dB below it, swells the level past a decibel at once.
-/// For the same reason nothing begins a voice where the level has held so: a voice begins with a swell of its level,
-/// out of quiet or above what sounds, while a siren that leaps to its other note, or turns at the top of its wail,
-/// brings new partials at the very level of the old ones. A voice that has begun goes on whatever its level does.
-constexpr float steady_level_share = 1.26F;
-constexpr float sweep_span = 1.25F;
-constexpr std::size_t sweep_pitched_blocks = 10;
-
-/// A phone's ringtone is a tune of notes, each held still and left by a leap of a semitone or more, and it comes back
-/// to each of them to within a fraction of a percent as the tune repeats, where a voice glides from pitch to pitch and
-/// never repeats a run of leaps as exactly. A block is a tune's where its pitch is the one a number of blocks before,
-/// from 2 to 25, or a whole multiple of that one, and where in 15 of the last 25 blocks the pitch came back after that
-/// many blocks across a leap; and so are the two blocks after it, where one note turns into the next. It is then taken
-/// for a machine's. A note rung again is heard at its own period, the shortest that its block repeats nearly as well
-/// with; a block whose period is two or more of a note's, and which does not repeat with the note's own, sounds a
-/// lower pitch than the note, as a voice does whose pitch lies a whole number of times below it: that block is no
-/// note of the tune.
-constexpr float leap_share = 0.05F;
-constexpr float tune_pitch_share = 0.003F;
-constexpr std::size_t tune_blocks = 25;
-constexpr std::size_t longest_tune = 25;
-constexpr std::size_t tune_repeats = 15;
-constexpr std::size_t between_notes_blocks = 2;
-/// A phone rings in bursts, with pauses of up to 4 s between them: the notes of a tune heard in the last 7 s are
-/// its own where they ring again, and never count as voice.
-constexpr std::size_t tune_remembered_blocks = 700;
-
-/// A phone that beeps, as a ring or a busy signal does, sounds each beep on one pitch, held to within a tenth of a
-/// percent from the beep's first 50 ms on, and its partials come back beep after beep. A voice never begins a
-/// syllable so still: it glides into its pitch, and even a held vowel wavers more as it begins, or moves on within
-/// 100 ms where a high voice holds still for a moment. Such a note is no voice while it holds still, from 80 ms on,
-/// not counting the blocks taken for a single sine; from 120 ms on the floor remembers its partials for a while, as
-/// though they had sounded steadily.
-constexpr float still_pitch_share = 0.001F;
-constexpr std::size_t still_note_blocks = 8;
-constexpr std::size_t remembered_note_blocks = 12;
-constexpr std::size_t still_from_blocks = 5;
-
 /// A period that repeats as well, or nearly, at a whole fraction of itself is a multiple of the sound's own.
 constexpr float fundamental_share = 0.8F;
 
@@ -118,6 +51,8 @@ constexpr float fundamental_share = 0.8F;
 constexpr float new_voice_novelty = 0.3F;
 constexpr float held_voice_novelty = 0.05F;
 constexpr std::size_t voice_kept_blocks = 20;
+/// Of a sound taken for a machine, only partials that are nearly all new count: a voice over it has a pitch of its own.
+constexpr float machine_novelty = 0.8F;
 
 /// Where the sound comes back after a guess, the floor's window holds the seam for some blocks. What is new in them
 /// may be the seam's, so they keep up a voice only where one was heard up to the guess.
@@ -201,7 +136,6 @@ constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
 constexpr double shaped_gain_db = 3;
 constexpr float no_formant_db = 4;
-constexpr float formant_db = 6;
 constexpr float lone_formant_db = 4;
 constexpr std::size_t talk_begun_blocks = 2;
 constexpr std::size_t hang_over_blocks = 64;
@@ -458,101 +392,6 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
         sample = m_offset_output;
         m_offset_input = input;
     }
-}
-
-bool Voice_Detector::rings_a_tune() const {
-    constexpr std::size_t heard = std::tuple_size_v<decltype(m_pitches)>, first = heard - tune_blocks;
-    static_assert(first >= longest_tune);
-    const float now = m_pitches.back();
-    if (now <= 0) return false;
-    // For each of the last blocks, how many blocks back its pitch last leapt away, or more than any tune's length.
-    std::array<std::size_t, tune_blocks> since_leap{};
-    for (std::size_t i = 0; i < tune_blocks; ++i) {
-        const float pitch = m_pitches[first + i];
-        since_leap[i] = longest_tune + 1;
-        for (std::size_t back = 1; pitch > 0 && back <= longest_tune; ++back) {
-            const float before = m_pitches[first + i - back];
-            if (before > 0 && !same_pitch(pitch, before, leap_share)) {
-                since_leap[i] = back;
-                break;
-            }
-        }
-    }
-    for (std::size_t length = 2; length <= longest_tune; ++length) {
-        const float then = m_pitches[heard - 1 - length];
-        if (!same_pitch(now, then, tune_pitch_share) || std::round(now / then) >= 2) continue;
-        std::size_t repeats = 0;
-        for (std::size_t i = 0; i < tune_blocks; ++i) {
-            const float pitch = m_pitches[first + i];
-            repeats += since_leap[i] < length && same_pitch(pitch, m_pitches[first + i - length], tune_pitch_share);
-        }
-        if (repeats >= tune_repeats) return true;
-    }
-    return false;
-}
-
-bool Voice_Detector::holds_its_level() const {
-    const auto [softest, loudest] = std::ranges::minmax_element(m_whole_powers);
-    return *loudest <= steady_level_share * *softest;
-}
-
-bool Voice_Detector::sweeps_at_a_steady_level() const {
-    if (m_pitch <= 0 || !holds_its_level()) return false;
-    std::array<float, std::tuple_size_v<decltype(m_pitches)>> relative{};
-    std::size_t pitched = 0;
-    for (const float pitch : m_pitches) {
-        if (pitch <= 0) continue;
-        const float ratio = pitch / m_pitch;
-        relative[pitched++] = ratio >= 1 ? ratio / std::round(ratio) : ratio * std::round(1 / ratio);
-    }
-    if (pitched < sweep_pitched_blocks) return false;
-    const auto heard = std::span(relative).first(pitched);
-    std::ranges::sort(heard);
-    return heard[pitched * 9 / 10] > sweep_span * heard[pitched / 10];
-}
-
-std::size_t Voice_Detector::blocks_held_still_since_its_onset() {
-    if (m_single_sine) return 0;
-    if (m_pitches.back() <= 0) {
-        m_note = {};
-        return 0;
-    }
-    ++m_note.since_unpitched;
-    if (m_note.blocks > 0 && std::abs(m_pitch / m_note.pitch - 1) <= still_pitch_share) {
-        ++m_note.blocks;
-    } else {
-        m_note.pitch = m_pitch;
-        m_note.blocks = 1;
-        m_note.from = m_note.since_unpitched;
-    }
-    return m_note.from <= still_from_blocks ? m_note.blocks : 0;
-}
-
-bool Voice_Detector::sounds_like_a_machine(float probability) {
-    std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
-    m_pitches.back() = probability > 0 ? m_pitch : 0;
-    m_flatness += shape_smoothing * (m_shaped - m_flatness);
-    m_climb += shape_smoothing * (m_formant - m_climb);
-    m_formantless_blocks = m_climb < formant_db ? m_formantless_blocks + 1 : 0;
-    const bool tune = rings_a_tune();
-    m_blocks_since_tune = tune ? 0 : m_blocks_since_tune + 1;
-    const auto known = std::ranges::find_if(
-        m_tune_notes, [&](float note) { return note > 0 && std::abs(m_pitch / note - 1) <= tune_pitch_share; });
-    m_a_known_note = !tune && m_blocks_since_tune <= tune_remembered_blocks && known != m_tune_notes.end();
-    // A machine's pitch may come back as a tune's does, but no ringtone is as flat as noise.
-    if (tune && known == m_tune_notes.end() && m_flatness >= flat_as_noise_db) {
-        m_tune_notes[m_next_note] = m_pitch;
-        m_next_note = (m_next_note + 1) % m_tune_notes.size();
-    }
-    m_sweeping = sweeps_at_a_steady_level();
-    const std::size_t still = blocks_held_still_since_its_onset();
-    if (still >= still_note_blocks) m_novelty = 0;
-    if (still == remembered_note_blocks) m_floor.remember_still_note();
-    if (m_blocks_since_tune <= between_notes_blocks || m_a_known_note) return true;
-    if (m_blocks_in_talk >= formant_wait_blocks && m_formantless_blocks >= formantless_machine_blocks) return true;
-    if (m_flatness >= flat_as_noise_db && m_climb >= formant_db) return false;
-    const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
-    return static_cast<std::size_t>(same) >= machine_pitch_blocks;
 }
 
 float Voice_Detector::unless_steady(float probability) {

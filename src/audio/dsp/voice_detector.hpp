@@ -156,6 +156,9 @@ private:
     static constexpr double flat_gain_db = 1;
     /// The room's own noise lies within this share, 10 dB, of its quietest 10 ms in the last second.
     static constexpr float room_noise_share = 10;
+    /// In decibels, how far a voice's envelope climbs to the formant of each vowel above the lowest it has fallen to
+    /// below it.
+    static constexpr float formant_db = 6;
 
     static constexpr std::size_t order = 8;
     static constexpr std::size_t window = 3 * analysis_frames;
