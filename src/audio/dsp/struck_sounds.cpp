@@ -113,22 +113,6 @@ constexpr float hiss_breadth = 8;
 constexpr float struck_tone_db = 3;
 constexpr float struck_fall_share = 0.9F;
 
-/// A voiced sound holds most of its power in the band below 2 kHz, where its pitch's partials and its first formants
-/// lie. What a cymbal, a clink of cutlery or jingling keys ring with lies mostly above it, in partials that bear no
-/// whole ratio to one another, a few of which fall into the band and there repeat as the periods of a voice would,
-/// from the blow's first blocks on, before anything can tell that they only die away. A crash or a clink is loudest
-/// within 10 or 20 ms of its onset and then only holds or dies, its partials fixed, and the next one rises at once
-/// again out of the last one's ring. So a sound that rose 5 dB within 20 ms, 10 dB out of the room's noise, and holds
-/// as much power over the whole band as the hiss of an "s" does, 8 times as much as within it, is a bright ring for as
-/// long as it stays so bright, has not died 20 dB below its loudest blow, and has not swelled within the band 3 dB
-/// above it. Once such a ring has repeated on its own, more than noise does by chance, at a period within a percent of
-/// the block before, as fixed partials do, a block of it that is a tone, which the whitening takes 1 dB or more from,
-/// is no voice. A word's first voiced syllable fills the band below 2 kHz and ends the ring, and so does a word said
-/// over a louder ring once it swells within the band above it; the hiss that begins a word rises at once and is as
-/// bright, but its chance peaks land anywhere, and it is as flat as noise.
-constexpr float bright_blow_share = 3.16F;
-constexpr float bright_swell_share = 2;
-
 } // namespace
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
@@ -268,30 +252,6 @@ bool Voice_Detector::struck_in_a_burst() const {
     // The 10 ms before the blow's may hold its onset.
     const auto onset = blow - 1;
     return *std::max_element(onset - quiet_before_ring_blocks, onset) <= quiet_before_ring_share * *blow;
-}
-
-bool Voice_Detector::rings_bright() {
-    const auto& powers = m_block_powers;
-    const float newest = powers.back();
-    if (m_breadth < hiss_breadth || newest < quiet_before_ring_share * m_bright_blow) {
-        m_bright_blow = 0;
-        return m_bright_rings = false;
-    }
-    // It was struck where it leapt within 10 ms, or within 20 ms, the 10 ms before holding the blow's onset, out of
-    // the room's noise.
-    const auto before = powers.end() - 2;
-    const float rose_from = std::min(*before, *std::max_element(before - quiet_before_ring_blocks, before));
-    if (newest >= bright_blow_share * rose_from && newest > room_noise_share * *std::ranges::min_element(powers)) {
-        m_bright_blow = std::max(m_bright_blow, newest);
-    } else if (newest > bright_swell_share * m_bright_blow) {
-        m_bright_blow = 0;
-    }
-    if (m_bright_blow == 0) return m_bright_rings = false;
-    // Its partials hold still once they ring: the block repeats on its own, more than noise does by chance, at a
-    // period within a percent of the block before. A ring is a tone, where the hiss of an "s" is as flat as noise.
-    const auto pitches = std::span(m_pitches).last<2>();
-    m_bright_rings = m_bright_rings || (m_own_strength >= unvoiced_correlation && same_pitch(pitches[0], pitches[1]));
-    return m_bright_rings && m_shaped >= flat_gain_db;
 }
 
 bool Voice_Detector::dies_away() const {

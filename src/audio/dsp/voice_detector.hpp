@@ -34,10 +34,9 @@ namespace com::zentravox::audio {
 /// is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as keys being
 /// typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or
 /// a footstep, which only ever dies away from the moment it began, nor that of a drum or a string struck again while
-/// the last blow still rings, nor the tone that a drum's burst of noise carries, nor the bright ring of a cymbal or of
-/// cutlery, whose power lies mostly above a voice's band and whose partials hold still. Nor is a burst of breath, such
-/// as a cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but
-/// never becomes a voiced syllable, and once one has been heard the next are taken for what they are.
+/// the last blow still rings, nor the tone that a drum's burst of noise carries. Nor is a burst of breath, such as a
+/// cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never
+/// becomes a voiced syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -100,10 +99,6 @@ private:
     /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away
     /// since, as a drum's snares and its head sound when it is struck.
     bool struck_in_a_burst() const;
-    /// Whether the block is the tone of a bright ring, as a cymbal's or cutlery's, whose partials have held still since
-    /// it was struck and which has stayed bright, neither dying away nor swelling since. Learns the blow for the blocks
-    /// that follow.
-    bool rings_bright();
     /// Forgets the period last found, for a block in which none counts.
     float no_period();
     void hear_level(std::span<const float> newest);
@@ -222,8 +217,6 @@ private:
     std::array<bool, 100> m_block_rings{};
     std::array<float, 100> m_block_shapes{};
     bool m_over_a_ring = false;       ///< Whether the last block was a sound over a ring.
-    float m_bright_blow = 0;          ///< The power of the bright ring's loudest blow, or 0 where there is none.
-    bool m_bright_rings = false;      ///< Whether its partials have been heard to hold still since.
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.
     std::size_t m_blocks_in_talk = 0; ///< Since it began.
