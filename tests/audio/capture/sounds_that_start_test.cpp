@@ -788,6 +788,18 @@ INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_Drumming,
                                          Loud_Drumming{"AKickAtMinus8dBFS", {2, 150, 50, 0.12, -8}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// Blocks to open for the word said after a second of the quiet room and this many samples more, counted from the block
+/// in which it begins.
+std::optional<int> blocks_to_open_after_quiet(const Samples& said, unsigned seed, std::size_t more_frames = 0) {
+    Samples sound = quiet_room(second + more_frames, seed);
+    const int from = blocks_of(sound);
+    append(sound, mixed(said, quiet_room(said.size(), seed + 1)));
+    append(sound, quiet_room(second, seed + 2));
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    return blocks_to_open(rig.connection, from);
+}
+
 /// What keeps noise that starts after quiet shut must not hold back a word that begins with a hiss: it opens as soon as
 /// the word's first syllable is heard.
 TEST(Voice_Activation, AWordThatBeginsWithAHissAfterQuietOpensItWithItsFirstSyllable) {
@@ -796,14 +808,7 @@ TEST(Voice_Activation, AWordThatBeginsWithAHissAfterQuietOpensItWithItsFirstSyll
         for (const char* word : {"sorry", "seven", "sixty", "fish"}) {
             SCOPED_TRACE(testing::Message() << voice << " '" << word << "'");
             const Samples said = test::at_level(test::synthetic_speech(word, second, voice), -20);
-            Samples sound = quiet_room(second, 7);
-            const int from = blocks_of(sound);
-            append(sound, mixed(said, quiet_room(said.size(), 8)));
-            append(sound, quiet_room(second, 9));
-
-            Capture_Rig rig{{"vad", "true"}};
-            rig.capture(sound);
-            const auto blocks = blocks_to_open(rig.connection, from);
+            const auto blocks = blocks_to_open_after_quiet(said, 7);
             ASSERT_TRUE(blocks) << "never opened";
             latest = std::max(latest, *blocks);
             EXPECT_LE(*blocks, most_blocks_to_open);
@@ -811,6 +816,62 @@ TEST(Voice_Activation, AWordThatBeginsWithAHissAfterQuietOpensItWithItsFirstSyll
     }
     RecordProperty("LatestOpening", latest);
 }
+
+/// A word whose first sound is a hiss or a breath, and how often that sound must open it on its own.
+struct Breathed_Onset {
+    const char* word;
+    /// Of the places where the word may begin within a block, the least share at which it opens within its first
+    /// 50 ms, before its first syllable.
+    double least_share_on_its_first_sound;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Breathed_Onset& onset) {
+    return stream << onset.word;
+}
+
+struct Word_Beginning_With_A_Hiss : testing::TestWithParam<Breathed_Onset> {};
+
+/// A hiss rises out of the quiet at once and is as bright as a cymbal, and a hiss made by a synthesiser repeats at a
+/// held period as a ring does; a rule on bright rings must still leave it to open. Whether a hiss alone opens it
+/// depends on where its chance peaks fall in the blocks, so the word is said at twelve places within a block, in two
+/// rooms and four voices: the hiss of "sorry", "seven", "sixty" and "thanks" opens it at a quarter of them or more,
+/// that of "stop" at half, the breathed /h/ of "hello" at all, and every word opens within 200 ms of its first sound.
+/// Each block that a hiss waits is 10 ms of the word that never goes out.
+TEST_P(Word_Beginning_With_A_Hiss, OpensItWithItsHissWhereverItFallsInABlock) {
+    constexpr int first_sound_blocks = 5;
+    constexpr int first_syllable_blocks = 20;
+    constexpr int places_in_a_block = 12;
+    const Breathed_Onset& onset = GetParam();
+    int on_first_sound = 0, runs = 0, latest = 0, blocks_waited = 0;
+    for (const char* voice : {"en", "en+m3", "en-us+m7", "en-029+m1"}) {
+        const Samples said = test::at_level(test::synthetic_speech(onset.word, second, voice), -20);
+        for (int place = 0; place < places_in_a_block; ++place) {
+            const auto into_its_block = static_cast<std::size_t>(place * block_frames / places_in_a_block);
+            for (const unsigned seed : {7u, 17u}) {
+                SCOPED_TRACE(testing::Message() << voice << " '" << onset.word << "' " << into_its_block
+                                                << " samples into its block, seed " << seed);
+                const auto blocks = blocks_to_open_after_quiet(said, seed, into_its_block);
+                ASSERT_TRUE(blocks) << "never opened";
+                EXPECT_LE(*blocks, first_syllable_blocks);
+                on_first_sound += *blocks <= first_sound_blocks;
+                latest = std::max(latest, *blocks);
+                blocks_waited += *blocks;
+                ++runs;
+            }
+        }
+    }
+    RecordProperty("OpenedOnItsFirstSound", on_first_sound);
+    RecordProperty("LatestOpening", latest);
+    RecordProperty("BlocksWaited", blocks_waited);
+    EXPECT_GE(on_first_sound, onset.least_share_on_its_first_sound * runs) << "of " << runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Beginning_With_A_Hiss,
+                         testing::Values(Breathed_Onset{"sorry", 0.25}, Breathed_Onset{"seven", 0.25},
+                                         Breathed_Onset{"sixty", 0.25}, Breathed_Onset{"stop", 0.5},
+                                         Breathed_Onset{"thanks", 0.25}, Breathed_Onset{"hello", 1.0},
+                                         Breathed_Onset{"fish", 0}, Breathed_Onset{"hey", 0}),
+                         [](const auto& info) { return std::string(info.param.word); });
 
 } // namespace
 } // namespace com::zentravox::audio
