@@ -50,11 +50,13 @@ constexpr std::size_t sweep_pitched_blocks = 10;
 /// to each of them to within a fraction of a percent as the tune repeats, where a voice glides from pitch to pitch and
 /// never repeats a run of leaps as exactly. A block is a tune's where its pitch is the one a number of blocks before,
 /// from 2 to 25, or a whole multiple of that one, and where in 15 of the last 25 blocks the pitch came back after that
-/// many blocks across a leap; and so are the two blocks after it, where one note turns into the next. It is then taken
-/// for a machine's. A note rung again is heard at its own period, the shortest that its block repeats nearly as well
-/// with; a block whose period is two or more of a note's, and which does not repeat with the note's own, sounds a
-/// lower pitch than the note, as a voice does whose pitch lies a whole number of times below it: that block is no
-/// note of the tune.
+/// many blocks across a leap; and so are the two blocks after it, where one note turns into the next, as long as they
+/// sound one of the notes that the tune's blocks have rung. It is then taken for a machine's. A block between two notes
+/// at a pitch of its own, not within a percent of any of those, is no note turning into the next: a word said over a
+/// phone that trills between two notes has a syllable of its own whenever the phone's next note begins under it. A note
+/// rung again is heard at its own period, the shortest that its block repeats nearly as well with; a block whose period
+/// is two or more of a note's, and which does not repeat with the note's own, sounds a lower pitch than the note, as a
+/// voice does whose pitch lies a whole number of times below it: that block is no note of the tune.
 constexpr float leap_share = 0.05F;
 constexpr float tune_pitch_share = 0.003F;
 constexpr std::size_t tune_blocks = 25;
@@ -166,7 +168,13 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     const std::size_t still = blocks_held_still_since_its_onset();
     if (still >= still_note_blocks) m_novelty = 0;
     if (still == remembered_note_blocks) m_floor.remember_still_note();
-    if (m_blocks_since_tune <= between_notes_blocks || m_a_known_note) return true;
+    const bool a_note_rung = std::ranges::any_of(
+        m_notes_rung, [&](float note) { return note > 0 && std::abs(m_pitch / note - 1) <= same_pitch_share; });
+    if (tune && !a_note_rung) {
+        m_notes_rung[m_next_rung] = m_pitch;
+        m_next_rung = (m_next_rung + 1) % m_notes_rung.size();
+    }
+    if ((m_blocks_since_tune <= between_notes_blocks && (tune || a_note_rung)) || m_a_known_note) return true;
     if (m_blocks_in_talk >= formant_wait_blocks && m_formantless_blocks >= formantless_machine_blocks) return true;
     if (m_flatness >= flat_as_noise_db && m_climb >= formant_db) return false;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });

@@ -212,6 +212,9 @@ private:
     std::size_t m_next_note = 0;
     bool m_a_known_note = false; ///< Whether the block rings one of them again.
     bool m_single_sine = false;  ///< Whether the block was taken for a single sine.
+    /// In samples, the pitches that the tune's blocks last rang, however flat, and where the next goes.
+    std::array<float, 6> m_notes_rung{};
+    std::size_t m_next_rung = 0;
     /// The pitch that the blocks last held still, in samples; for how many blocks, not counting single sines; and how
     /// many blocks after the last block without a pitch it began.
     struct Note {

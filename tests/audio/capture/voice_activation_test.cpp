@@ -707,6 +707,68 @@ TEST(Voice_Activation, AVoiceAsAPhoneStopsRingingOpensItAndIsNeverCut) {
         -20);
 }
 
+struct Word_Over {
+    Samples sound;
+    int from = 0, to = 0; ///< The blocks after which the word begins and by which it has ended.
+};
+
+/// A second of the quiet room, then 4 s of the sound in it with the word said 2.5 s into it.
+Word_Over said_over(Sample_View said, const Samples& under, unsigned seed) {
+    Word_Over word{quiet_room(second, seed)};
+    Samples sound = mixed(under, quiet_room(under.size(), seed + 10));
+    const std::size_t at = 5 * second / 2;
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        sound[at + i] = static_cast<std::int16_t>(std::clamp(sound[at + i] + said[i], -32768, 32767));
+    }
+    word.from = blocks_of(word.sound) + static_cast<int>(at / block_frames);
+    word.to = word.from + static_cast<int>(said.size() / block_frames);
+    append(word.sound, sound);
+    return word;
+}
+
+/// A word said over a phone that trills between two notes below 300 Hz, as loud as the word, goes out: its
+/// pitch may be a whole multiple of a note's period, and the phone's next note begins under it again and again, but
+/// the word's blocks between two notes are no note of the tune. It opens within 25 blocks and is not cut.
+TEST(Voice_Activation, AWordOverAPhoneTrillingOnLowNotesGoesOut) {
+    constexpr int most_blocks = 25;
+    struct Trill {
+        double low_hertz, high_hertz, dbfs;
+    };
+    int latest_opening = 0;
+    double fewest_sent = 1;
+    for (const Trill trill : {Trill{200, 250, -20}, Trill{220, 275, -20}}) {
+        for (const char* voice : {"en", "en+f3", "en+m1"}) {
+            for (const char* text : {"Yes.", "No."}) {
+                for (const unsigned seed : {1U}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << trill.low_hertz << "/" << trill.high_hertz << " Hz at " << trill.dbfs << " dBFS, "
+                                 << voice << " '" << text << "' seed " << seed);
+                    const Samples said = test::at_level(spoken(text, voice), -20);
+                    const auto [sound, from, to] =
+                        said_over(said,
+                                  test::ringtone(4 * second, {{trill.low_hertz, 0.05}, {trill.high_hertz, 0.05}},
+                                                 second, trill.dbfs, seed),
+                                  seed);
+                    Capture_Rig rig{{"vad", "true"}};
+                    rig.capture(sound);
+                    ASSERT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the phone held it open";
+                    const auto opened = blocks_to_open(rig.connection, from);
+                    latest_opening = std::max(latest_opening, opened.value_or(1000));
+                    ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+                    EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, from + *opened, to), 0) << "cut";
+                    const std::vector<int> voiced = voiced_blocks(said);
+                    const auto sent = std::ranges::count_if(voiced, [&](int block) {
+                        return status_after(rig.connection, from + block + 1) == TALK_STATUS_TALKING;
+                    });
+                    fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
+                }
+            }
+        }
+    }
+    RecordProperty("LatestOpening", latest_opening);
+    RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
+}
+
 struct Sound_Under_A_Word {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
@@ -728,16 +790,7 @@ TEST_P(Word_Over_A_Sound, GoesOut) {
         const Samples said = test::at_level(spoken(text, "en"), -20);
         for (const unsigned seed : {1U, 2U}) {
             SCOPED_TRACE(testing::Message() << "'" << text << "' seed " << seed);
-            Samples sound = quiet_room(second, seed);
-            Samples under = mixed(GetParam().make(4 * second, seed), quiet_room(4 * second, seed + 10));
-            const std::size_t at = 5 * second / 2;
-            for (std::size_t i = 0; i < said.size(); ++i) {
-                under[at + i] = static_cast<std::int16_t>(std::clamp(under[at + i] + said[i], -32768, 32767));
-            }
-            const int from = blocks_of(sound) + static_cast<int>(at / block_frames);
-            const int to = from + static_cast<int>(said.size() / block_frames);
-            append(sound, under);
-
+            const auto [sound, from, to] = said_over(said, GetParam().make(4 * second, seed), seed);
             Capture_Rig rig{{"vad", "true"}};
             rig.capture(sound);
             const bool open_before = status_after(rig.connection, from) == TALK_STATUS_TALKING;
