@@ -113,6 +113,20 @@ constexpr float hiss_breadth = 8;
 constexpr float struck_tone_db = 3;
 constexpr float struck_fall_share = 0.9F;
 
+/// A breath drawn in or let out slowly, as the "ah" before a sneeze, a long breath near the microphone or a yawn,
+/// opens a talk at its onset, and while it is then waited on, each chance peak of it earns the whole bonus of that talk
+/// and holds the talk on past its hold; its envelope, a mean of noise, need not match each block's closely enough to
+/// be taken for the breath heard once the wait is over. A whispered word's syllables rise out of their consonants by
+/// more than 8 dB within 50 ms, and fall 6 dB below the loudest as one gives way to the next; such a breath swells by
+/// less than that, or holds, and never dips. From 100 ms after it began, and for as long as it keeps so, a burst earns
+/// within a talk that has opened only what a breath heard does. Until the talk has opened, with three voice blocks in
+/// a row, the burst may be a word said over as loud a rush, as of a kettle boiling, and that word's swell is left to
+/// open it.
+constexpr std::size_t unbroken_wait_blocks = 10;
+constexpr float unbroken_rise_share = 6.3F;
+constexpr std::size_t unbroken_rise_blocks = 5;
+constexpr float unbroken_dip_share = 4;
+
 } // namespace
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
@@ -260,6 +274,20 @@ bool Voice_Detector::dies_away() const {
         return std::inner_product(sound.begin(), sound.end(), sound.begin(), 0.0);
     };
     return energy(latest.last<dying_away_frames>()) < dying_away_share * energy(latest.first<dying_away_frames>());
+}
+
+bool Voice_Detector::swells_unbroken() const {
+    return m_swell_blocks != never_heard && m_swell_blocks >= unbroken_wait_blocks && keeps_swelling();
+}
+
+bool Voice_Detector::keeps_swelling() const {
+    // The newest block lies this many blocks after the burst's first.
+    const std::size_t after = std::min(m_swell_blocks + 1, m_block_powers.size() - 1);
+    const auto burst = std::span(m_block_powers).last(after + 1);
+    const auto earlier = burst.first(after > unbroken_rise_blocks ? after - unbroken_rise_blocks + 1 : 1);
+    const float power = m_block_powers.back();
+    return power <= unbroken_rise_share * *std::ranges::max_element(earlier) &&
+           unbroken_dip_share * power >= m_swell_loudest;
 }
 
 } // namespace com::zentravox::audio

@@ -412,6 +412,7 @@ float Voice_Detector::unless_steady(float probability) {
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
     m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;
     m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;
+    m_talk_opened = m_talk_begun && (m_talk_opened || m_voice_run > talk_begun_blocks);
     m_blocks_in_talk = m_talk_begun ? m_blocks_in_talk + 1 : 0;
     hear_syllable();
     return probability;
@@ -503,7 +504,8 @@ float Voice_Detector::novelty_bonus_share(double power) {
     }
     if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return 0;
     const bool held_back = m_like_a_short_breath || (m_breath_sounding && m_like_a_breath) ||
-                           (m_burst_out_of_a_breath && m_breath_blocks != never_heard);
+                           (m_burst_out_of_a_breath && m_breath_blocks != never_heard) ||
+                           (m_talk_opened && swells_unbroken());
     if (m_talk_begun && !held_back) return 1;
     if (!m_like_a_breath && !held_back) return std::max(masked, shape);
     return out_of_the_room ? 0.0F : masked;
@@ -539,10 +541,15 @@ void Voice_Detector::hear_syllable() {
     m_syllable_run = m_own_strength >= syllable_correlation ? m_syllable_run + 1 : 0;
     m_blocks_since_syllable = m_syllable_run >= syllable_blocks ? 0 : m_blocks_since_syllable + 1;
     if (m_blocks_since_syllable == 0) {
+        m_swell_blocks = never;
         m_breath_blocks = never;
         m_blocks_since_breath = never;
         m_breath_sounding = false;
         return;
+    }
+    if (m_swell_blocks != never) {
+        m_swell_blocks = keeps_swelling() ? m_swell_blocks + 1 : never;
+        m_swell_loudest = std::max(m_swell_loudest, m_block_powers.back());
     }
     if (m_breath_blocks != never) {
         ++m_breath_blocks;
@@ -551,6 +558,8 @@ void Voice_Detector::hear_syllable() {
         m_burst_envelope = {};
         m_burst_shaped_blocks = 0;
         m_burst_loudest = 0;
+        m_swell_blocks = 0;
+        m_swell_loudest = m_block_powers.back();
     }
     if (m_breath_blocks != never && m_like_a_burst && !m_like_a_breath) {
         if (!m_envelope_heard) hear_envelope();

@@ -109,6 +109,13 @@ private:
     void hear_syllable();
     /// Whether a burst of breath that never became a voiced syllable has been heard lately, and no syllable since.
     bool breath_remembered() const;
+    /// Whether the last burst of a voice's shape has, for 100 ms and more since it began, the newest block too, only
+    /// swelled or held, as a breath drawn slowly does, never rising at once as a syllable out of its consonant or
+    /// dipping as one syllable gives way to the next.
+    bool swells_unbroken() const;
+    /// Whether the newest block keeps that burst so: it rises no further than 8 dB above the loudest of the burst
+    /// until 50 ms before it, and lies within 6 dB of the loudest.
+    bool keeps_swelling() const;
     /// Learns the envelope of a block of a voice's shape.
     void hear_envelope();
     /// Whether the envelope of the block is that of a burst of breath remembered, or of one that had died away by the
@@ -222,6 +229,7 @@ private:
     bool m_over_a_ring = false;       ///< Whether the last block was a sound over a ring.
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.
+    bool m_talk_opened = false;       ///< Whether it has had three voice blocks in a row, which open it.
     std::size_t m_blocks_in_talk = 0; ///< Since it began.
     /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.
     float m_own_strength = 0;
@@ -246,6 +254,10 @@ private:
     float m_burst_loudest = 0; ///< The power of its loudest block of that shape.
     /// Whether it burst, louder, out of a breath still swelling, and with that breath's shape.
     bool m_burst_out_of_a_breath = false;
+    /// Blocks from the first of the last burst to the latest while it has swelled or held unbroken, or never; and the
+    /// power of its loudest block.
+    std::size_t m_swell_blocks = std::numeric_limits<std::size_t>::max() / 2;
+    float m_swell_loudest = 0;
     /// Whether the last burst of breath remembered, which had not died away by the end of its wait, swells on still,
     /// and the power of its loudest block since it was remembered.
     bool m_breath_sounding = false;

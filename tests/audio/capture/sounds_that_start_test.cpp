@@ -306,6 +306,32 @@ Samples sneezes(double every_seconds, double peak_dbfs, std::size_t frames, unsi
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// One long breath, without a voice: noise in a band that swells over its rise, holds, and ebbs over its fall, as a
+/// breath into the microphone, one through the nose or a yawn does.
+struct Long_Breath {
+    double low_hertz, high_hertz, rise_seconds, hold_seconds, fall_seconds, peak_dbfs;
+};
+
+Samples long_breath(const Long_Breath& breath, std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::array<Noise_Filter, 4> filters{Noise_Filter(breath.low_hertz, true), Noise_Filter(breath.low_hertz, true),
+                                        Noise_Filter(breath.high_hertz, false), Noise_Filter(breath.high_hertz, false)};
+    Sound sound(frames);
+    const double start = 0.05, held = start + breath.rise_seconds, falling = held + breath.hold_seconds;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / second;
+        double sample = noise(random);
+        for (Noise_Filter& filter : filters) sample = filter(sample);
+        const double envelope = t < start     ? 0
+                                : t < held    ? (t - start) / breath.rise_seconds
+                                : t < falling ? 1
+                                              : std::max(0.0, 1 - (t - falling) / breath.fall_seconds);
+        sound[i] = sample * envelope;
+    }
+    return room_sounds::at_peak(sound, breath.peak_dbfs);
+}
+
 /// A kettle coming to the boil: the rush of the water swelling over 2 s, 100 to 1200 Hz, and, from 1.5 s on, the
 /// whistle rising from 30 dB below to its full strength over 3 s as it glides up from 1.3 to 2.2 kHz, wavering a
 /// little.
@@ -490,6 +516,28 @@ INSTANTIATE_TEST_SUITE_P(
         // A sneeze's choo bursts out of its drawn breath, louder than the breath was.
         Starting_Sound{"SneezesAfterADrawnBreath",
                        [](auto frames, unsigned seed) { return sneezes(2.5, -16, frames, seed); }, 1},
+        Starting_Sound{"SneezesCloseToTheMicrophone",
+                       [](auto frames, unsigned seed) { return sneezes(2.5, -12, frames, seed); }, 1},
+        Starting_Sound{"SneezesAStepAway",
+                       [](auto frames, unsigned seed) { return sneezes(2.5, -20, frames, seed); }, 1},
+        Starting_Sound{"SneezesAcrossTheRoom",
+                       [](auto frames, unsigned seed) { return sneezes(2.5, -24, frames, seed); }, 1},
+        // A long breath swells or holds, and never rises at once or dips as a whispered word's syllables do.
+        Starting_Sound{"ALongBreathNearTheMicrophone",
+                       [](auto frames, unsigned seed) {
+                           return long_breath({200, 2500, 0.3, 1, 0.5, -35}, frames, seed);
+                       },
+                       1},
+        Starting_Sound{"ABreathThroughTheNose",
+                       [](auto frames, unsigned seed) {
+                           return long_breath({500, 4000, 0.4, 0.8, 0.6, -30}, frames, seed);
+                       },
+                       1},
+        Starting_Sound{"AYawn",
+                       [](auto frames, unsigned seed) {
+                           return long_breath({300, 1800, 0.8, 0.5, 1.5, -25}, frames, seed);
+                       },
+                       1},
         breathed("AFitOfCoughingInAnOffice", {2, 3, 300, 2000, 0.004, 0.06, -45}, true),
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
         // Each key that stands out of an office's noise leaves its click in the blocks after it.
