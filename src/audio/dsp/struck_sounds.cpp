@@ -98,18 +98,6 @@ constexpr float shallower_than_a_ring_db = 6;
 constexpr float over_a_ring_onset_db = 2;
 constexpr std::size_t over_a_ring_onset_blocks = 5;
 
-/// A bell rings on for seconds on one pitch, dying away far too slowly for a blow's ring, and struck again while it
-/// rings, it rises out of that ring on the same pitch, with partials that stand out anew above what it rang. A voice
-/// begins on a pitch of its own, not on one that a sound that was no voice has held for a fifth of the last half
-/// second. So where no voice is under way, a block whose pitch, or one an octave from it, lies within 3% of that of 20
-/// of the last 50 blocks that rang as a tone, the whitening taking 10 dB and more from them, and were no voice, is none
-/// either. A bell's pitch is found only to within a few percent, or an octave away, as its partials beat. A machine's
-/// hum in the rush of its air is no such tone, so a word said on the pitch of a vacuum cleaner's motor opens as soon as
-/// it would without it; a word said on the pitch of a bell as it is struck again waits until its pitch moves off.
-constexpr std::size_t rung_pitch_blocks = 20;
-constexpr float rung_pitch_share = 0.03F;
-constexpr float rung_tone_db = 10;
-
 /// A drum's snares and its skin sound a burst of noise over the whole band, and the tone that its head rings with
 /// shapes the part below 2 kHz as a formant would. The chance peaks of the noise there are then new and shaped like a
 /// voice's, and with the bonuses they count as voice in the three blocks from the blow on, so that it opens before
@@ -278,21 +266,6 @@ bool Voice_Detector::struck_in_a_burst() const {
     // The 10 ms before the blow's may hold its onset.
     const auto onset = blow - 1;
     return *std::max_element(onset - quiet_before_ring_blocks, onset) <= quiet_before_ring_share * *blow;
-}
-
-void Voice_Detector::hear_rung_pitch(bool voice) {
-    std::shift_left(m_rung_pitches.begin(), m_rung_pitches.end(), 1);
-    m_rung_pitches.back() = !voice && m_shaped >= rung_tone_db ? m_pitches.back() : 0;
-}
-
-bool Voice_Detector::struck_again_on_its_pitch() const {
-    if (m_pitch <= 0) return false;
-    const auto rung = std::ranges::count_if(m_rung_pitches, [&](float pitch) {
-        if (pitch <= 0) return false;
-        const float ratio = std::max(m_pitch, pitch) / std::min(m_pitch, pitch);
-        return std::round(ratio) <= 2 && std::abs(ratio / std::round(ratio) - 1) <= rung_pitch_share;
-    });
-    return static_cast<std::size_t>(rung) >= rung_pitch_blocks;
 }
 
 bool Voice_Detector::dies_away() const {

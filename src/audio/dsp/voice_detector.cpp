@@ -399,8 +399,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
-    if (m_novelty < needed || m_a_known_note || m_sweeping ||
-        (!speaking && (holds_its_level() || struck_again_on_its_pitch())) ||
+    if (m_novelty < needed || m_a_known_note || m_sweeping || (!speaking && holds_its_level()) ||
         (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;
     std::shift_left(m_block_probabilities.begin(), m_block_probabilities.end(), 1);
@@ -411,7 +410,6 @@ float Voice_Detector::unless_steady(float probability) {
     if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing) probability = 0;
     const bool voice = probability >= as_likely_as_not;
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
-    hear_rung_pitch(voice);
     m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;
     m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;
     m_talk_opened = m_talk_begun && (m_talk_opened || m_voice_run > talk_begun_blocks);

@@ -96,11 +96,6 @@ private:
     bool rang_out_of_the_rooms_noise(float before, float loudest) const;
     /// The trend of the blocks' levels from this one to the newest, in decibels a block.
     double level_slope(std::size_t from) const;
-    /// Whether the block's pitch is the one that a tone rang on lately while it was no voice, as a bell's struck again
-    /// while it rings is.
-    bool struck_again_on_its_pitch() const;
-    /// Learns the pitch of the block where it rang as a tone and was no voice.
-    void hear_rung_pitch(bool voice);
     /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away
     /// since, as a drum's snares and its head sound when it is struck.
     bool struck_in_a_burst() const;
@@ -203,8 +198,6 @@ private:
     Repeat m_repeat = Repeat::going_on; ///< How the sound last repeated with that period.
     /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.
     std::array<float, 50> m_pitches{};
-    /// Of the same blocks, the fundamentals of those that rang as a tone and were no voice, or 0.
-    std::array<float, 50> m_rung_pitches{};
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
     float m_climb = 0;    ///< In decibels, how far their envelope climbed to a formant, smoothed over about 50 ms.
     /// Blocks in a row, up to the last, whose envelope climbed to no formant.

@@ -145,38 +145,6 @@ Samples string_notes(const String_Note& note, std::size_t frames, unsigned seed)
     return to_samples(sound);
 }
 
-/// A bell struck every 2.5 s, a little unevenly, as one tolls: a faint click, then its partials, the hum an octave
-/// below the prime, the tierce, the quint and the nominal above it, each dying away over seconds, the lower the
-/// slower. It has not died when it is struck again.
-Samples tolling_bell(double peak_dbfs, std::size_t frames, unsigned seed) {
-    struct Partial {
-        double ratio, share, decay_seconds;
-    };
-    constexpr double prime_hertz = 220;
-    constexpr std::array partials{Partial{0.5, 0.6, 3},   Partial{1, 1, 2},   Partial{1.2, 0.5, 1.5},
-                                  Partial{1.5, 0.3, 1.2}, Partial{2, 0.6, 1}, Partial{2.5, 0.2, 0.6},
-                                  Partial{3, 0.2, 0.5}};
-    std::mt19937 random(seed);
-    std::normal_distribution<double> noise(0, 1);
-    std::uniform_real_distribution<double> jitter(0.95, 1.05), phase(0, 2 * std::numbers::pi);
-    Sound sound(frames);
-    for (double at = 0.05 * second; at < static_cast<double>(frames); at += 2.5 * second * jitter(random)) {
-        const auto start = static_cast<std::size_t>(at);
-        std::array<double, partials.size()> phases{};
-        for (double& each : phases) each = phase(random);
-        for (std::size_t i = 0; start + i < frames; ++i) {
-            const double t = static_cast<double>(i) / second;
-            double sample = t < 0.01 ? 0.1 * noise(random) * std::exp(-t / 0.002) : 0.0;
-            for (std::size_t k = 0; k < partials.size(); ++k) {
-                sample += partials[k].share * std::exp(-t / partials[k].decay_seconds) *
-                          std::sin(2 * std::numbers::pi * prime_hertz * partials[k].ratio * t + phases[k]);
-            }
-            sound[start + i] += sample * std::min(1.0, t / 0.002);
-        }
-    }
-    return room_sounds::at_peak(sound, peak_dbfs);
-}
-
 /// A snare drum as it is struck: its snares or its skin sound a burst of noise, and its head rings with a tone, both
 /// dying away from the blow.
 struct Snare_Drum {
@@ -388,9 +356,6 @@ Samples kettle_starting_to_whistle(std::size_t frames, double peak_dbfs, unsigne
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
-/// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
-constexpr int one_opening_blocks = 80;
-
 struct Starting_Sound {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
@@ -398,8 +363,6 @@ struct Starting_Sound {
     long most_openings;
     /// Whether it sounds in an office, whose computers fill it with pink noise at -65 dBFS, or in the quiet room.
     bool in_an_office = false;
-    /// The most blocks that its one opening may last.
-    int opening_blocks = one_opening_blocks;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
@@ -424,6 +387,8 @@ Starting_Sound snare(const char* name, Snare_Drum drum) {
 struct Sound_After_Quiet : testing::TestWithParam<Starting_Sound> {};
 
 constexpr std::size_t sound_seconds = 6;
+/// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
+constexpr int one_opening_blocks = 80;
 
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
     const Starting_Sound& starting = GetParam();
@@ -446,7 +411,7 @@ TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
             openings += opened;
             most_talking = std::max<long>(most_talking, talking);
             EXPECT_LE(opened, starting.most_openings);
-            EXPECT_LE(talking, starting.most_openings * starting.opening_blocks) << "held open";
+            EXPECT_LE(talking, starting.most_openings * one_opening_blocks) << "held open";
         }
     }
     RecordProperty("Openings", std::to_string(openings));
@@ -518,12 +483,6 @@ INSTANTIATE_TEST_SUITE_P(
                            return string_notes({1, 82, 0.8, -30}, frames, seed);
                        },
                        1},
-        // A bell rings on one pitch, and struck again it rises out of its own ring on that pitch. Its first blow's
-        // talk runs on for up to a second, as its ring stays new.
-        Starting_Sound{"ABellTolling",
-                       [](auto frames, unsigned seed) { return tolling_bell(-30, frames, seed); }, 1, false, 100},
-        Starting_Sound{"ABellTollingFarAway",
-                       [](auto frames, unsigned seed) { return tolling_bell(-45, frames, seed); }, 1, false, 100},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         struck("HammerTwiceASecond", {2, 180, 0.03, -10}),
         struck("HammerTwiceASecondRingingBriefly", {2, 180, 0.015, -10}),

@@ -223,10 +223,12 @@ bool exists(std::uint64_t handler) {
 }
 
 /// A connection goes forward one step at a time, and ends once: never because one side did not understand the other.
+/// A client that leaves while its server stops, or whose goodbye the server is too busy to answer in time, ends
+/// canceled: its goodbye went unacknowledged.
 void on_status(std::uint64_t handler, int status, unsigned error) {
     static std::map<std::uint64_t, int> statuses;
     constexpr unsigned sound_endings[]{ERROR_ok, ERROR_server_is_shutting_down, ERROR_connection_lost,
-                                       ERROR_failed_connection_initialization};
+                                       ERROR_failed_connection_initialization, ERROR_canceled};
     if (!std::ranges::count(sound_endings, error)) fail("a connection ended with error " + std::to_string(error));
 
     const int before = std::exchange(statuses[handler], status);
