@@ -51,7 +51,9 @@ constexpr float quiet_before_ring_in_noise_share = 0.1F;
 constexpr float ring_in_noise_tone_db = 3;
 /// A nasal that begins a word, as a child's "no" does, starts at once and dies away for some 60 ms before its vowel
 /// swells, but it repeats as a voice almost surely in both 10 ms after its loudest; the noise of a blow still rings
-/// through them, and its tone repeats that surely only once it has gone.
+/// through them, and its tone repeats that surely only once it has gone. A nasal is loudest as it begins; a drum's low
+/// tone, whose loudest ripples in a few blocks after the blow, has left the blow's noise behind there, and its sure
+/// repeats tell nothing.
 constexpr float murmur_probability = 0.9F;
 constexpr std::size_t murmur_blocks = 2;
 /// A drum's or a low string's ring dies away more slowly, down to a tenth of a decibel in 10 ms, as a piano's low note
@@ -75,11 +77,11 @@ constexpr double slow_fall_db = 0.1;
 /// has fallen only some 17 dB between a tom's blows twice a second, and 12 dB within a piano's note. Where the 30 ms
 /// before the onset were taken for a ring that had sounded for 100 ms of the 200 ms before, as a drum's or a string's
 /// does for most of its length, and the tail of a knock, a key, a cough or a sneeze may where they follow one another
-/// closely, the sound that rises 10 dB above them is struck anew, and is taken for a ring from its third block after
-/// its loudest, however surely its tone repeats right after the blow: a nasal that begins a word in quiet does not
-/// rise out of a ring. Once taken for a ring, a sound stays one for as long as no block is louder than the three before
-/// it: a ring only dies away, and whatever sounds over it swells above it, as a word said while a drum still rings
-/// does, though it may begin below the ring.
+/// closely, the sound that rises 10 dB above their mean (a low ring's 10 ms ripple with its phase) is struck anew, and
+/// is taken for a ring from its third block after its loudest, however surely its tone repeats right after the blow: a
+/// nasal that begins a word in quiet does not rise out of a ring. Once taken for a ring, a sound stays one for as long
+/// as no block is louder than the three before it: a ring only dies away, and whatever sounds over it swells above it,
+/// as a word said while a drum still rings does, though it may begin below the ring.
 constexpr float quiet_after_ring_share = 0.1F;
 constexpr std::size_t lasting_ring_blocks = 10;
 /// A ring is a tone, and once its blow's noise has died the whitening takes it nearly whole: 25 to 32 dB of a drum's
@@ -220,10 +222,12 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     const std::size_t needed = out_of_a_ring && !strictly ? ringing_blocks : blocks;
     if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(needed)) return false;
     const auto after_loudest = m_block_probabilities.begin() + (loudest - powers.begin()) + 1;
-    if (!out_of_a_ring &&
+    if (!out_of_a_ring && loudest == blow &&
         std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
         return false;
-    const float before = *std::max_element(onset - quiet_before_ring_blocks, onset);
+    const float before = out_of_a_ring ? std::accumulate(onset - quiet_before_ring_blocks, onset, 0.0F) /
+                                             static_cast<float>(quiet_before_ring_blocks)
+                                       : *std::max_element(onset - quiet_before_ring_blocks, onset);
     const float quiet_share = out_of_a_ring ? quiet_after_ring_share : quiet_before_ring_share;
     if (before > quiet_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest))) return false;
     if (strictly) return true;

@@ -145,6 +145,37 @@ Samples string_notes(const String_Note& note, std::size_t frames, unsigned seed)
     return to_samples(sound);
 }
 
+/// A kettledrum struck once a second, a little unevenly: the mallet's thud, then its head's partials at 100 Hz and
+/// above, which die away within a second, so the next blow rises out of the last one's ring. The low partials beat, so
+/// its 10 ms ripple and its loudest comes a few blocks after the blow.
+Samples timpani(double peak_dbfs, std::size_t frames, unsigned seed) {
+    struct Partial {
+        double ratio, share, decay_seconds;
+    };
+    constexpr double prime_hertz = 100;
+    constexpr std::array partials{Partial{1, 1, 0.8}, Partial{1.5, 0.7, 0.6}, Partial{1.99, 0.5, 0.5},
+                                  Partial{2.44, 0.3, 0.4}, Partial{2.89, 0.2, 0.3}};
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::uniform_real_distribution<double> jitter(0.95, 1.05), phase(0, 2 * std::numbers::pi);
+    Sound sound(frames);
+    for (double at = 0.05 * second; at < static_cast<double>(frames); at += second * jitter(random)) {
+        const auto start = static_cast<std::size_t>(at);
+        std::array<double, partials.size()> phases{};
+        for (double& each : phases) each = phase(random);
+        for (std::size_t i = 0; start + i < frames; ++i) {
+            const double t = static_cast<double>(i) / second;
+            double sample = t < 0.01 ? 0.4 * noise(random) * std::exp(-t / 0.002) : 0.0;
+            for (std::size_t k = 0; k < partials.size(); ++k) {
+                sample += partials[k].share * std::exp(-t / partials[k].decay_seconds) *
+                          std::sin(2 * std::numbers::pi * prime_hertz * partials[k].ratio * t + phases[k]);
+            }
+            sound[start + i] += sample * std::min(1.0, t / 0.002);
+        }
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// A snare drum as it is struck: its snares or its skin sound a burst of noise, and its head rings with a tone, both
 /// dying away from the blow.
 struct Snare_Drum {
@@ -483,6 +514,10 @@ INSTANTIATE_TEST_SUITE_P(
                            return string_notes({1, 82, 0.8, -30}, frames, seed);
                        },
                        1},
+        // A drum's low partials beat as they ring, and the next blow rises out of the last one's ring.
+        Starting_Sound{"TimpaniInAnOffice", [](auto frames, unsigned seed) { return timpani(-15, frames, seed); }, 1,
+                       true},
+        Starting_Sound{"TimpaniFarAway", [](auto frames, unsigned seed) { return timpani(-30, frames, seed); }, 1},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         struck("HammerTwiceASecond", {2, 180, 0.03, -10}),
         struck("HammerTwiceASecondRingingBriefly", {2, 180, 0.015, -10}),
