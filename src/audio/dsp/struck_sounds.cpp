@@ -129,6 +129,31 @@ constexpr float unbroken_rise_share = 6.3F;
 constexpr std::size_t unbroken_rise_blocks = 5;
 constexpr float unbroken_dip_share = 4;
 
+/// A voiced sound holds most of its power in the band below 2 kHz, where its pitch's partials and its first formants
+/// lie. What a cymbal, a clink of cutlery or jingling keys ring with lies mostly above it, in partials that bear no
+/// whole ratio to one another, a few of which fall into the band and there repeat as the periods of a voice would,
+/// from the blow's first blocks on, before anything can tell that they only die away. A crash or a clink is loudest
+/// within 10 or 20 ms of its onset and then only holds or dies, its partials fixed, and the next one rises at once
+/// again out of the last one's ring. So a sound that rose 5 dB within 20 ms, 10 dB out of the room's noise, and holds
+/// as much power over the whole band as the hiss of an "s" does, 8 times as much as within it, is a bright sound for
+/// as long as it stays so bright, has not died 20 dB below its loudest blow, and has not swelled within the band 3 dB
+/// above it. The hiss that begins a word is such a sound too, and so is the hiss of a synthesiser, whose chance peaks
+/// may repeat at a held period: at its onset nothing tells a hiss from a crash. What tells them is what lasts: a
+/// ring's partials go on shaping it, so that the whitening takes 2 dB or more from every block, and it holds its level
+/// within 3 dB, where a hiss flattens or falls within 40 ms of its onset, or becomes the word's first syllable. A
+/// bright sound that has so rung for 70 ms, and has repeated on its own, more than noise does by chance, at a period
+/// within a percent of the block before, is a bright ring: the blow that struck it may have opened it, but what of it
+/// is a tone, which the whitening takes 1 dB or more from, is no voice from then on. Once one has been heard, the next
+/// blows like it in the next 5 s are rings from their first blocks, as a ride struck again, the next clink, or the
+/// next crash are. A word's first voiced syllable fills the band below 2 kHz and ends the ring, and so does a word
+/// said over a louder ring once it swells within the band above it.
+constexpr float bright_blow_share = 3.16F;
+constexpr float bright_swell_share = 2;
+constexpr float bright_tone_db = 2;
+constexpr std::size_t bright_held_blocks = 7;
+constexpr float bright_held_share = 0.5F;
+constexpr std::size_t bright_remembered_blocks = 500;
+
 } // namespace
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
@@ -270,6 +295,44 @@ bool Voice_Detector::struck_in_a_burst() const {
     // The 10 ms before the blow's may hold its onset.
     const auto onset = blow - 1;
     return *std::max_element(onset - quiet_before_ring_blocks, onset) <= quiet_before_ring_share * *blow;
+}
+
+bool Voice_Detector::rings_bright() {
+    const auto& powers = m_block_powers;
+    const float newest = powers.back();
+    m_blocks_heard = std::min(m_blocks_heard + 1, powers.size());
+    m_blocks_since_bright_ring = std::min(m_blocks_since_bright_ring + 1, never_heard);
+    const auto forget = [&] {
+        m_bright_blow = 0;
+        m_bright_tone_blocks = 0;
+        m_bright_repeated = false;
+        return m_bright_rings = false;
+    };
+    if (m_breadth < hiss_breadth || newest < quiet_before_ring_share * m_bright_blow) return forget();
+    // It was struck where it leapt within 10 ms, or within 20 ms, the 10 ms before holding the blow's onset, out of
+    // the room's noise as heard before it: the first blocks of a stream rise out of nothing that was heard.
+    const auto before = powers.end() - 2;
+    const float rose_from = std::min(*before, *std::max_element(before - quiet_before_ring_blocks, before));
+    const bool room_heard = m_blocks_heard > quiet_before_ring_blocks + 1;
+    if (room_heard && newest >= bright_blow_share * rose_from &&
+        newest > room_noise_share * *std::ranges::min_element(std::span(powers).last(m_blocks_heard))) {
+        if (m_bright_blow == 0) forget();
+        m_bright_blow = std::max(m_bright_blow, newest);
+    } else if (newest > bright_swell_share * m_bright_blow) {
+        return forget();
+    }
+    if (m_bright_blow == 0) return forget();
+    const auto pitches = std::span(m_pitches).last<2>();
+    m_bright_repeated =
+        m_bright_repeated || (m_own_strength >= unvoiced_correlation && same_pitch(pitches[0], pitches[1]));
+    m_bright_tone_blocks = m_shaped >= bright_tone_db ? m_bright_tone_blocks + 1 : 0;
+    if (m_bright_repeated && m_bright_tone_blocks >= bright_held_blocks &&
+        newest >= bright_held_share * powers[powers.size() - bright_held_blocks]) {
+        m_bright_rings = true;
+        m_blocks_since_bright_ring = 0;
+    }
+    const bool remembered = m_blocks_since_bright_ring <= bright_remembered_blocks;
+    return (m_bright_rings || remembered) && m_shaped >= flat_gain_db;
 }
 
 bool Voice_Detector::dies_away() const {

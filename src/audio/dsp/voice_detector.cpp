@@ -407,7 +407,9 @@ float Voice_Detector::unless_steady(float probability) {
     // What the detector learns of pitches and machines is the same either way; only its verdict changes.
     const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
     const bool ringing = rings_down();
-    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing) probability = 0;
+    const bool bright = rings_bright();
+    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing || bright)
+        probability = 0;
     const bool voice = probability >= as_likely_as_not;
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
     m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;

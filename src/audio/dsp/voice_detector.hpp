@@ -34,9 +34,10 @@ namespace com::zentravox::audio {
 /// is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as keys being
 /// typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or
 /// a footstep, which only ever dies away from the moment it began, nor that of a drum or a string struck again while
-/// the last blow still rings, nor the tone that a drum's burst of noise carries. Nor is a burst of breath, such as a
-/// cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never
-/// becomes a voiced syllable, and once one has been heard the next are taken for what they are.
+/// the last blow still rings, nor the tone that a drum's burst of noise carries, nor the bright ring of a cymbal or of
+/// cutlery, whose power lies mostly above a voice's band and whose partials hold still. Nor is a burst of breath, such
+/// as a cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but
+/// never becomes a voiced syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -99,6 +100,10 @@ private:
     /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away
     /// since, as a drum's snares and its head sound when it is struck.
     bool struck_in_a_burst() const;
+    /// Whether the block is the tone of a bright ring, as a cymbal's or cutlery's, which has rung as a tone and held
+    /// its level since it was struck, or which was struck while such a ring is remembered, and has stayed bright,
+    /// neither dying away nor swelling since. Learns the blow and the ring for the blocks that follow.
+    bool rings_bright();
     /// Forgets the period last found, for a block in which none counts.
     float no_period();
     void hear_level(std::span<const float> newest);
@@ -226,7 +231,13 @@ private:
     /// took from it.
     std::array<bool, 100> m_block_rings{};
     std::array<float, 100> m_block_shapes{};
-    bool m_over_a_ring = false;       ///< Whether the last block was a sound over a ring.
+    bool m_over_a_ring = false;           ///< Whether the last block was a sound over a ring.
+    float m_bright_blow = 0;              ///< The power of the bright ring's loudest blow, or 0 where there is none.
+    bool m_bright_rings = false;          ///< Whether it has been heard to ring since.
+    bool m_bright_repeated = false;       ///< Whether it has repeated at a held period since.
+    std::size_t m_bright_tone_blocks = 0; ///< Blocks in a row, up to the last, that were tones of it.
+    std::size_t m_blocks_heard = 0;       ///< Of the powers, how many have been heard, up to all of them.
+    std::size_t m_blocks_since_bright_ring = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.
     bool m_talk_opened = false;       ///< Whether it has had three voice blocks in a row, which open it.

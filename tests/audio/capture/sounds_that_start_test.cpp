@@ -418,6 +418,60 @@ Starting_Sound snare(const char* name, Snare_Drum drum) {
 struct Sound_After_Quiet : testing::TestWithParam<Starting_Sound> {};
 
 constexpr std::size_t sound_seconds = 6;
+/// A partial of a struck body: its frequency, its amplitude at the blow, and how fast it dies away.
+struct Partial {
+    double hertz, amplitude, seconds;
+};
+
+/// Adds a blow at this sample: a click of noise through these filters, loudest at once and dying away over this
+/// time, and the partials that the body rings with from that moment on, for this long at most.
+template <class... Filters>
+void add_blow(Sound& sound, std::size_t at, double click_seconds, const std::vector<Partial>& partials,
+              double length_seconds, std::mt19937& random, Filters... filters) {
+    std::normal_distribution<double> noise(0, 1);
+    const auto length = static_cast<std::size_t>(length_seconds * second);
+    for (std::size_t i = 0; i < length && at + i < sound.size(); ++i) {
+        const double t = static_cast<double>(i) / second;
+        double click = noise(random);
+        ((click = filters(click)), ...);
+        double sample = click * std::min(1.0, t / 0.001) * std::exp(-t / click_seconds);
+        for (const Partial& partial : partials) {
+            sample +=
+                partial.amplitude * std::exp(-t / partial.seconds) * std::sin(2 * std::numbers::pi * partial.hertz * t);
+        }
+        sound[at + i] += sample;
+    }
+}
+
+/// A cymbal crashed every two seconds: a wash of hiss above 3 kHz dying over seconds, and thirty partials from 400 Hz
+/// to 9.4 kHz that bear no whole ratio to one another, each dying at its own pace, new with each crash.
+Samples cymbal_crashes(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    Sound sound(frames);
+    for (std::size_t at = second / 20; at < frames; at += 2 * second) {
+        std::vector<Partial> partials(30);
+        for (Partial& partial : partials)
+            partial = {400 + 9000 * uniform(random), 0.15 * uniform(random), 0.3 + 0.7 * uniform(random)};
+        add_blow(sound, at, 0.7, partials, 2, random, Noise_Filter(3000, true), Noise_Filter(16000, false));
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
+/// Knives and forks laid on a table, a clink every quarter to three quarters of a second: a click, and the ring of a
+/// thin bar, high up, with its overtones 2.76 and 5.4 times as high.
+Samples cutlery_clinking(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    Sound sound(frames);
+    for (double at = 0.05 * second; at < static_cast<double>(frames); at += (0.25 + 0.5 * uniform(random)) * second) {
+        const double hertz = 2200 + 1500 * uniform(random);
+        add_blow(sound, static_cast<std::size_t>(at), 0.0004,
+                 {{hertz, 3, 0.25}, {2.76 * hertz, 1.5, 0.12}, {5.4 * hertz, 0.9, 0.06}}, 2, random);
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
 constexpr int one_opening_blocks = 80;
 
@@ -518,6 +572,20 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"TimpaniInAnOffice", [](auto frames, unsigned seed) { return timpani(-15, frames, seed); }, 1,
                        true},
         Starting_Sound{"TimpaniFarAway", [](auto frames, unsigned seed) { return timpani(-30, frames, seed); }, 1},
+        // A crash or a clink rises at once and holds or dies after its first 20 ms, each blow within seconds of the
+        // last, however its partials beat.
+        Starting_Sound{"ACymbalCrashingEveryTwoSeconds",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -20, seed); }, 1},
+        Starting_Sound{"ACymbalCrashingLoudly",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -6, seed); }, 1},
+        Starting_Sound{"ACymbalCrashingInAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -20, seed); }, 1, true},
+        Starting_Sound{"CutleryClinking",
+                       [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1},
+        Starting_Sound{"CutleryClinkingLoudly",
+                       [](auto frames, unsigned seed) { return cutlery_clinking(frames, -10, seed); }, 1},
+        Starting_Sound{"CutleryClinkingInAnOffice",
+                       [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         struck("HammerTwiceASecond", {2, 180, 0.03, -10}),
         struck("HammerTwiceASecondRingingBriefly", {2, 180, 0.015, -10}),
