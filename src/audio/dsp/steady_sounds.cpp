@@ -29,6 +29,15 @@ constexpr float flat_as_noise_db = 5;
 constexpr float shape_smoothing = 0.2F;
 constexpr std::size_t formantless_machine_blocks = 30;
 constexpr std::size_t formant_wait_blocks = 10;
+/// An engine whose speed changes, as a chainsaw's or a motorbike's does, brings partials that are all new with each
+/// change, and its pulses repeat as well as a voice's, but all the while its envelope climbs to no formant. A voice
+/// that begins over it climbs 4 dB and more to a formant in its first voiced block. So once a sound has climbed to no
+/// formant for a second, and repeated in 40 of the last 50 blocks, as an engine does and noise only by chance, a block
+/// that climbs less than that begins no voice. A word said in noise, which masks the formants of its first blocks,
+/// begins as it would without the rule.
+constexpr std::size_t formantless_sound_blocks = 100;
+constexpr std::size_t engine_pitched_blocks = 40;
+constexpr float formantless_block_db = 4;
 
 /// A voice's level ebbs and swells with its syllables, several times a second, and falls between its words; even a
 /// held vowel wavers in level as it goes, and it holds its pitch: it glides by a sixth at most in half a second. A
@@ -109,6 +118,12 @@ bool Voice_Detector::rings_a_tune() const {
         if (repeats >= tune_repeats) return true;
     }
     return false;
+}
+
+bool Voice_Detector::begins_without_a_formant() const {
+    const auto pitched = std::ranges::count_if(m_pitches, [](float pitch) { return pitch > 0; });
+    return static_cast<std::size_t>(pitched) >= engine_pitched_blocks &&
+           m_formantless_blocks >= formantless_sound_blocks && m_formant < formantless_block_db;
 }
 
 bool Voice_Detector::holds_its_level() const {

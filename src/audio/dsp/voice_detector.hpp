@@ -143,6 +143,9 @@ private:
     bool rings_a_tune() const;
     /// Whether the level of the whole sound has held within a decibel for the last 300 ms.
     bool holds_its_level() const;
+    /// Whether the block's envelope climbs to no formant where the sound's has climbed to none for a second, as an
+    /// engine's does whatever its speed.
+    bool begins_without_a_formant() const;
     /// Whether the level has held steadily while the pitch moved on, as a siren's or a motor's changing speed does.
     bool sweeps_at_a_steady_level() const;
     /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,

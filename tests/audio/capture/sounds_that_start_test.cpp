@@ -387,6 +387,26 @@ Samples kettle_starting_to_whistle(std::size_t frames, double peak_dbfs, unsigne
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// A chainsaw cutting in bursts: the pulses of its two-stroke engine, thirty harmonics each weaker by 1/h, idling at
+/// 50 Hz for 0.8 s, opened up to 150 Hz within 0.15 s, cutting there for 0.95 s and falling back within 0.3 s, every
+/// 2.4 s, over the rush of its exhaust 8 dB below, at this level.
+Samples chainsaw(std::size_t frames, double dbfs, unsigned seed) {
+    const auto eased = [](double share) { return share * share * (3 - 2 * share); };
+    std::mt19937 random(seed);
+    double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
+    Sound sound(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double in_turn = std::fmod(static_cast<double>(i) / second, 2.4);
+        const double hertz = in_turn < 0.8    ? 50
+                             : in_turn < 0.95 ? 50 + 100 * eased((in_turn - 0.8) / 0.15)
+                             : in_turn < 1.9  ? 150
+                                              : 150 - 100 * eased(std::min(1.0, (in_turn - 1.9) / 0.3));
+        phase += 2 * std::numbers::pi * hertz / second;
+        for (int h = 1; h <= 30; ++h) sound[i] += 8000 * std::sin(h * phase) / h;
+    }
+    return mixed(test::at_level(to_samples(sound), dbfs), test::pink_noise(frames, dbfs - 8, seed));
+}
+
 struct Starting_Sound {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
@@ -587,6 +607,11 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"CutleryClinkingInAnOffice",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
+        // An engine climbs to no formant, and each change of its speed brings new partials.
+        Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
+        Starting_Sound{"AChainsawClose", [](auto frames, unsigned seed) { return chainsaw(frames, -15, seed); }, 1},
+        Starting_Sound{"AChainsawInAnOffice", [](auto frames, unsigned seed) { return chainsaw(frames, -35, seed); },
+                       1, true},
         struck("HammerTwiceASecond", {2, 180, 0.03, -10}),
         struck("HammerTwiceASecondRingingBriefly", {2, 180, 0.015, -10}),
         struck("HammerTwiceASecondFarAway", {2, 180, 0.03, -30}), struck("HammerOnceASecond", {1, 180, 0.03, -10}),
