@@ -472,6 +472,14 @@ std::vector<int> voiced_blocks(const Samples& sound) {
     return voiced;
 }
 
+/// Of the blocks of what was said from after this block on that are no pause, the share that went out.
+double share_sent(const Recording_Connection& connection, const Samples& said, int from) {
+    const std::vector<int> voiced = voiced_blocks(said);
+    const auto sent = std::ranges::count_if(
+        voiced, [&](int block) { return status_after(connection, from + block + 1) == TALK_STATUS_TALKING; });
+    return static_cast<double>(sent) / static_cast<double>(voiced.size());
+}
+
 TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     constexpr int most_blocks = 25;
     // The deepest of these voices falls below 60 Hz, as on the "I" that begins one of the sentences, and below 50 Hz as
@@ -512,12 +520,9 @@ TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
             EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
             if (!opened) continue;
             cuts += changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to);
-            const std::vector<int> voiced = voiced_blocks(said);
-            const auto sent = std::ranges::count_if(voiced, [&](int block) {
-                return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
-            });
-            fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
-            EXPECT_GE(sent, 0.95 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
+            const double sent = share_sent(rig.connection, said, words_from);
+            fewest_sent = std::min(fewest_sent, sent);
+            EXPECT_GE(sent, 0.95);
         }
     }
     RecordProperty("Cuts", std::to_string(cuts));
@@ -625,12 +630,9 @@ void expect_a_voice_over(const std::function<Samples(std::size_t frames, unsigne
                 latest_opening = std::max(latest_opening, opened.value_or(1000));
                 ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
                 EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to), 0);
-                const std::vector<int> voiced = voiced_blocks(said);
-                const auto sent = std::ranges::count_if(voiced, [&](int block) {
-                    return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
-                });
-                fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
-                EXPECT_GE(sent, 0.9 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
+                const double sent = share_sent(rig.connection, said, words_from);
+                fewest_sent = std::min(fewest_sent, sent);
+                EXPECT_GE(sent, 0.9);
             }
         }
     }
@@ -756,11 +758,7 @@ TEST(Voice_Activation, AWordOverAPhoneTrillingOnLowNotesGoesOut) {
                     latest_opening = std::max(latest_opening, opened.value_or(1000));
                     ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
                     EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, from + *opened, to), 0) << "cut";
-                    const std::vector<int> voiced = voiced_blocks(said);
-                    const auto sent = std::ranges::count_if(voiced, [&](int block) {
-                        return status_after(rig.connection, from + block + 1) == TALK_STATUS_TALKING;
-                    });
-                    fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
+                    fewest_sent = std::min(fewest_sent, share_sent(rig.connection, said, from));
                 }
             }
         }
@@ -795,12 +793,7 @@ TEST(Voice_Activation, AWordSaidAsAPhoneStopsBeepingOpensAsSoonAsItWouldAlone) {
                         Capture_Rig rig{{"vad", "true"}};
                         rig.capture(sound);
                         EXPECT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the phone held it open";
-                        const std::vector<int> voiced = voiced_blocks(said);
-                        const auto sent = std::ranges::count_if(voiced, [&](int block) {
-                            return status_after(rig.connection, from + block + 1) == TALK_STATUS_TALKING;
-                        });
-                        return std::pair{blocks_to_open(rig.connection, from),
-                                         static_cast<double>(sent) / static_cast<double>(voiced.size())};
+                        return std::pair{blocks_to_open(rig.connection, from), share_sent(rig.connection, said, from)};
                     };
                     const auto [alone, sent_alone] = outcome(Samples(4 * second));
                     const auto [opened, sent] = outcome(room_sounds::beeping_phone(
