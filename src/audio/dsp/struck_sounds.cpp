@@ -73,6 +73,12 @@ constexpr float ring_ripple_share = 0.5F;
 constexpr double burst_died_share = 0.25;
 constexpr std::size_t slow_ringing_blocks = 6;
 constexpr double slow_fall_db = 0.1;
+/// A ring only falls from its loudest: the slowest, a tenth of a decibel in 10 ms, lies 3 dB below it 300 ms on, and a
+/// low one's ripple takes it below sooner. A phone's beep holds its level to within a decibel from its onset until it
+/// stops, and then falls as steeply as a ring; a word said as it stops begins over no blow. A sound that has held
+/// within a decibel of its loudest for 300 ms is a note held, not a ring.
+constexpr float held_note_share = 1.26F;
+constexpr std::size_t held_note_blocks = 30;
 /// A drum struck again, or the next note of a string, rises at once out of the last one's ring, which still sounds: it
 /// has fallen only some 17 dB between a tom's blows twice a second, and 12 dB within a piano's note. Where the 30 ms
 /// before the onset were taken for a ring that had sounded for 100 ms of the 200 ms before, as a drum's or a string's
@@ -256,6 +262,10 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     const float quiet_share = out_of_a_ring ? quiet_after_ring_share : quiet_before_ring_share;
     if (before > quiet_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest))) return false;
     if (strictly) return true;
+    const auto below = [&](float power) { return power * held_note_share < *loudest; };
+    const auto fallen = std::find_if(loudest, powers.end(), below);
+    const auto risen = std::find_if(std::make_reverse_iterator(loudest), powers.rend(), below).base();
+    if (fallen - risen >= static_cast<std::ptrdiff_t>(held_note_blocks)) return false;
     const auto since_loudest = static_cast<std::size_t>(loudest - powers.begin());
     if (level_slope(since_loudest) > -slow_fall_db) return false;
     // A word said into the ring, once the blow's burst has died, swells or holds; the ring goes on falling.

@@ -472,6 +472,14 @@ std::vector<int> voiced_blocks(const Samples& sound) {
     return voiced;
 }
 
+/// Of the blocks of what was said from after this block on that are no pause, the share that went out.
+double share_sent(const Recording_Connection& connection, const Samples& said, int from) {
+    const std::vector<int> voiced = voiced_blocks(said);
+    const auto sent = std::ranges::count_if(
+        voiced, [&](int block) { return status_after(connection, from + block + 1) == TALK_STATUS_TALKING; });
+    return static_cast<double>(sent) / static_cast<double>(voiced.size());
+}
+
 TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
     constexpr int most_blocks = 25;
     // The deepest of these voices falls below 60 Hz, as on the "I" that begins one of the sentences, and below 50 Hz as
@@ -512,12 +520,9 @@ TEST(Voice_Activation, ADeepOrCreakyVoiceOpensItSoonAndIsNeverCut) {
             EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
             if (!opened) continue;
             cuts += changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to);
-            const std::vector<int> voiced = voiced_blocks(said);
-            const auto sent = std::ranges::count_if(voiced, [&](int block) {
-                return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
-            });
-            fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
-            EXPECT_GE(sent, 0.95 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
+            const double sent = share_sent(rig.connection, said, words_from);
+            fewest_sent = std::min(fewest_sent, sent);
+            EXPECT_GE(sent, 0.95);
         }
     }
     RecordProperty("Cuts", std::to_string(cuts));
@@ -625,12 +630,9 @@ void expect_a_voice_over(const std::function<Samples(std::size_t frames, unsigne
                 latest_opening = std::max(latest_opening, opened.value_or(1000));
                 ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
                 EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, words_from + *opened, words_to), 0);
-                const std::vector<int> voiced = voiced_blocks(said);
-                const auto sent = std::ranges::count_if(voiced, [&](int block) {
-                    return status_after(rig.connection, words_from + block + 1) == TALK_STATUS_TALKING;
-                });
-                fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
-                EXPECT_GE(sent, 0.9 * static_cast<double>(voiced.size())) << sent << " of " << voiced.size();
+                const double sent = share_sent(rig.connection, said, words_from);
+                fewest_sent = std::min(fewest_sent, sent);
+                EXPECT_GE(sent, 0.9);
             }
         }
     }
@@ -756,17 +758,57 @@ TEST(Voice_Activation, AWordOverAPhoneTrillingOnLowNotesGoesOut) {
                     latest_opening = std::max(latest_opening, opened.value_or(1000));
                     ASSERT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
                     EXPECT_EQ(changes_between(rig.connection, TALK_STATUS_SILENT, from + *opened, to), 0) << "cut";
-                    const std::vector<int> voiced = voiced_blocks(said);
-                    const auto sent = std::ranges::count_if(voiced, [&](int block) {
-                        return status_after(rig.connection, from + block + 1) == TALK_STATUS_TALKING;
-                    });
-                    fewest_sent = std::min(fewest_sent, static_cast<double>(sent) / static_cast<double>(voiced.size()));
+                    fewest_sent = std::min(fewest_sent, share_sent(rig.connection, said, from));
                 }
             }
         }
     }
     RecordProperty("LatestOpening", latest_opening);
     RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
+}
+
+/// A word said just as a phone's beep stops goes out about as soon as it would alone: a beep that held its level for
+/// half a second and more before it stopped is no blow's ring dying away, and the word's first voiced blocks are its
+/// own. The beep's end still fills the first blocks that the word is heard in, so it opens within 4 blocks of where it
+/// opens alone, and sends at least 80% of what it sends alone.
+TEST(Voice_Activation, AWordSaidAsAPhoneStopsBeepingOpensAsSoonAsItWouldAlone) {
+    constexpr int most_blocks_later = 4;
+    struct Beep {
+        double hertz, on_seconds, off_seconds, dbfs;
+    };
+    int most_later = 0;
+    double least_sent_share = 1;
+    // Each beep ends 2.5 s into the beeping, where the word begins.
+    for (const Beep beep : {Beep{425, 0.5, 0.5, -20}, Beep{350, 0.5, 0.5, -20}, Beep{425, 0.5, 0.5, -30},
+                            Beep{425, 0.5, 1.5, -20}, Beep{480, 0.9, 0.7, -20}}) {
+        for (const char* voice : {"en", "en+f3", "en+m1"}) {
+            for (const char* text : {"Yes.", "No."}) {
+                for (const unsigned seed : {1U, 2U}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << beep.hertz << " Hz for " << beep.on_seconds << " s at " << beep.dbfs << " dBFS, "
+                                 << voice << " '" << text << "' seed " << seed);
+                    const Samples said = test::at_level(spoken(text, voice), -20);
+                    const auto outcome = [&](const Samples& under) {
+                        const auto [sound, from, to] = said_over(said, under, seed);
+                        Capture_Rig rig{{"vad", "true"}};
+                        rig.capture(sound);
+                        EXPECT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the phone held it open";
+                        return std::pair{blocks_to_open(rig.connection, from), share_sent(rig.connection, said, from)};
+                    };
+                    const auto [alone, sent_alone] = outcome(Samples(4 * second));
+                    const auto [opened, sent] = outcome(room_sounds::beeping_phone(
+                        4 * second, beep.dbfs, seed, {{beep.hertz, beep.on_seconds}, {0, beep.off_seconds}}));
+                    ASSERT_TRUE(alone.has_value());
+                    ASSERT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
+                    most_later = std::max(most_later, *opened - *alone);
+                    least_sent_share = std::min(least_sent_share, sent / sent_alone);
+                    EXPECT_GE(sent, 0.8 * sent_alone);
+                }
+            }
+        }
+    }
+    RecordProperty("MostBlocksLaterThanAlone", most_later);
+    RecordProperty("LeastPercentSentOfAlone", std::to_string(100 * least_sent_share));
 }
 
 struct Sound_Under_A_Word {
