@@ -495,30 +495,37 @@ Samples cutlery_clinking(std::size_t frames, double peak_dbfs, unsigned seed) {
 /// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
 constexpr int one_opening_blocks = 80;
 
-TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
-    const Starting_Sound& starting = GetParam();
+/// Captures the sound after 1, 3 and 10 s of its room, for two seeds, each on a fresh pre-processor, and hands each
+/// connection on with the blocks where the sound begins and ends.
+void capture_after_quiet(const Starting_Sound& starting,
+                         const std::function<void(const Recording_Connection&, int from, int to)>& judge) {
     const auto room = [&](std::size_t frames, unsigned seed) {
         return starting.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
     };
-    long most_talking = 0, openings = 0;
     for (const unsigned seed : {1u, 2u}) {
         for (const double quiet_seconds : {1.0, 3.0, 10.0}) {
             SCOPED_TRACE(testing::Message() << starting.name << " after " << quiet_seconds << " s, seed " << seed);
             Samples sound = room(static_cast<std::size_t>(quiet_seconds * second), seed);
             const int from = blocks_of(sound);
             append(sound, mixed(starting.make(sound_seconds * second, seed), room(sound_seconds * second, seed)));
-            const int to = blocks_of(sound);
-
             Capture_Rig rig{{"vad", "true"}};
             rig.capture(sound);
-            const long opened = changes_between(rig.connection, TALK_STATUS_TALKING, 0, to);
-            const int talking = blocks_talking(rig.connection, from, to);
-            openings += opened;
-            most_talking = std::max<long>(most_talking, talking);
-            EXPECT_LE(opened, starting.most_openings);
-            EXPECT_LE(talking, starting.most_openings * one_opening_blocks) << "held open";
+            judge(rig.connection, from, blocks_of(sound));
         }
     }
+}
+
+TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
+    const Starting_Sound& starting = GetParam();
+    long most_talking = 0, openings = 0;
+    capture_after_quiet(starting, [&](const Recording_Connection& connection, int from, int to) {
+        const long opened = changes_between(connection, TALK_STATUS_TALKING, 0, to);
+        const int talking = blocks_talking(connection, from, to);
+        openings += opened;
+        most_talking = std::max<long>(most_talking, talking);
+        EXPECT_LE(opened, starting.most_openings);
+        EXPECT_LE(talking, starting.most_openings * one_opening_blocks) << "held open";
+    });
     RecordProperty("Openings", std::to_string(openings));
     RecordProperty("MostBlocksTalking", std::to_string(most_talking));
 }
@@ -726,31 +733,17 @@ struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
 TEST_P(Loop_After_Quiet, OpensItOnlyAtItsFirstBeat) {
     constexpr int first_beat_blocks = 30;
     constexpr int silent_from_blocks = 200;
-    const Starting_Sound& loop = GetParam();
-    const auto room = [&](std::size_t frames, unsigned seed) {
-        return loop.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
-    };
     long openings = 0;
     int most_talking_late = 0;
-    for (const unsigned seed : {1u, 2u}) {
-        for (const double quiet_seconds : {1.0, 3.0, 10.0}) {
-            SCOPED_TRACE(testing::Message() << loop.name << " after " << quiet_seconds << " s, seed " << seed);
-            Samples sound = room(static_cast<std::size_t>(quiet_seconds * second), seed);
-            const int from = blocks_of(sound);
-            append(sound, mixed(loop.make(sound_seconds * second, seed), room(sound_seconds * second, seed)));
-            const int to = blocks_of(sound);
-
-            Capture_Rig rig{{"vad", "true"}};
-            rig.capture(sound);
-            const long opened = changes_between(rig.connection, TALK_STATUS_TALKING, 0, to);
-            const int talking_late = blocks_talking(rig.connection, from + silent_from_blocks, to);
-            openings += opened;
-            most_talking_late = std::max(most_talking_late, talking_late);
-            EXPECT_LE(opened, 1);
-            EXPECT_FALSE(opens_between(rig.connection, from + first_beat_blocks, to)) << "opened after its first beat";
-            EXPECT_EQ(talking_late, 0) << "held open";
-        }
-    }
+    capture_after_quiet(GetParam(), [&](const Recording_Connection& connection, int from, int to) {
+        const long opened = changes_between(connection, TALK_STATUS_TALKING, 0, to);
+        const int talking_late = blocks_talking(connection, from + silent_from_blocks, to);
+        openings += opened;
+        most_talking_late = std::max(most_talking_late, talking_late);
+        EXPECT_LE(opened, 1);
+        EXPECT_FALSE(opens_between(connection, from + first_beat_blocks, to)) << "opened after its first beat";
+        EXPECT_EQ(talking_late, 0) << "held open";
+    });
     RecordProperty("Openings", std::to_string(openings));
     RecordProperty("MostBlocksTalkingLate", std::to_string(most_talking_late));
 }
