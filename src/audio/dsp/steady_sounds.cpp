@@ -87,7 +87,65 @@ constexpr std::size_t still_note_blocks = 8;
 constexpr std::size_t remembered_note_blocks = 12;
 constexpr std::size_t still_from_blocks = 5;
 
+/// A drum machine's kick, struck again every 10 ms as it lasts, or a synthesiser's bass note, buzzes at one pitch and
+/// one level for as long as it lasts, as a machine does, then stops; on the next beat it comes back at both, with
+/// partials that are new again once the floor has let them go, and would open it on every beat. A word said after such
+/// a sound begins at a pitch or a level of its own, and its first voiced block climbs to a formant, where the sound's
+/// climbs to none. So once a machine has held its level within 2 dB for 300 ms in the band (the hi-hats over a kick
+/// tick high above it) and has then fallen 10 dB below it, a block that rises back within 100 ms of that fall to
+/// between 6 dB below and 2 dB above that level, at its pitch to within 3% (or at two or three of its periods, or a
+/// half or a third of one, as a chord's blocks are read at one or another), and climbs to no formant, brings the sound
+/// back; so do the blocks after it while they keep that level, up to 300 ms after the fall. They are no voice, unless
+/// a voice was already under way as the sound fell. The sound is remembered for 2 s after it last held or came back.
+constexpr float steady_band_share = 1.6F;
+constexpr float steady_smoothing = 0.2F;
+constexpr float steady_back_pitch_share = 0.03F;
+constexpr float steady_most_periods = 3;
+constexpr std::size_t steady_remembered_blocks = 200;
+constexpr float steady_stopped_share = 0.1F;
+constexpr float steady_back_below_share = 0.25F;
+constexpr float steady_back_above_share = 1.6F;
+constexpr std::size_t steady_back_blocks = 10;
+
 } // namespace
+
+bool Voice_Detector::comes_back_as_a_steady_sound(bool machine, bool speaking) {
+    const float power = m_block_powers.back();
+    const bool heard = m_blocks_since_steady <= steady_remembered_blocks;
+    const float ratio = m_pitch > 0 && m_steady_pitch > 0 ? m_pitch / m_steady_pitch : 0;
+    const float whole = ratio >= 1 ? std::round(ratio) : ratio > 0 ? 1 / std::round(1 / ratio) : 0;
+    const bool its_pitch = ratio > 0 && std::max(whole, 1 / whole) <= steady_most_periods &&
+                           std::abs(ratio / whole - 1) <= steady_back_pitch_share;
+    const auto band = std::span(m_block_powers).last<steady_level_blocks>();
+    const auto [softest, loudest] = std::ranges::minmax_element(band);
+    if (machine && m_pitch > 0 && *loudest <= steady_band_share * *softest) {
+        const bool going_on = heard && !m_steady_stopped;
+        if (going_on && !its_pitch) return m_steady_back = false;
+        const bool same = going_on && whole == 1;
+        if (!going_on || same) {
+            m_steady_pitch = same ? m_steady_pitch + steady_smoothing * (m_pitch - m_steady_pitch) : m_pitch;
+            m_steady_power = same ? m_steady_power + steady_smoothing * (power - m_steady_power) : power;
+        }
+        m_blocks_since_steady = 0;
+        m_steady_stopped = false;
+        return m_steady_back = false;
+    }
+    m_blocks_since_steady = std::min(m_blocks_since_steady + 1, never_heard);
+    const bool stopped = power < steady_stopped_share * m_steady_power;
+    m_steady_stopped = m_steady_stopped || stopped;
+    m_blocks_since_stopped = stopped ? 0 : std::min(m_blocks_since_stopped + 1, never_heard);
+    if (stopped) m_spoken_before_back = speaking;
+    // Once back, it is the same sound while it keeps its level, whatever pitch a block of it is read at.
+    const bool at_its_level =
+        power >= steady_back_below_share * m_steady_power && power <= steady_back_above_share * m_steady_power;
+    const bool at_once = m_blocks_since_stopped <= (m_steady_back ? steady_level_blocks : steady_back_blocks);
+    m_steady_back = m_steady_stopped && heard && at_its_level && at_once &&
+                    (m_steady_back || (its_pitch && m_formant < formant_db));
+    // A sound that keeps coming back is remembered for as long as it does.
+    if (m_steady_back) m_blocks_since_steady = 0;
+    // What sounded as it came back, with nothing spoken before, was the sound.
+    return m_steady_back && (!speaking || !m_spoken_before_back);
+}
 
 bool Voice_Detector::rings_a_tune() const {
     constexpr std::size_t heard = std::tuple_size_v<decltype(m_pitches)>, first = heard - tune_blocks;

@@ -399,7 +399,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
-    if (m_novelty < needed || m_a_known_note || m_sweeping ||
+    const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
+    if (m_novelty < needed || m_a_known_note || m_sweeping || come_back ||
         (!speaking && (holds_its_level() || begins_without_a_formant())) ||
         (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;

@@ -146,6 +146,9 @@ private:
     /// Whether the block's envelope climbs to no formant where the sound's has climbed to none for a second, as an
     /// engine's does whatever its speed.
     bool begins_without_a_formant() const;
+    /// Learns the pitch and level of a machine that holds its level, and tells whether the block brings it back at
+    /// them after it had stopped, as a drum machine's buzzing kick comes back on the beat.
+    bool comes_back_as_a_steady_sound(bool machine, bool speaking);
     /// Whether the level has held steadily while the pitch moved on, as a siren's or a motor's changing speed does.
     bool sweeps_at_a_steady_level() const;
     /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,
@@ -215,6 +218,15 @@ private:
     /// Of the last blocks over the whole band they came in, newest last.
     std::array<float, steady_level_blocks> m_whole_powers{};
     bool m_sweeping = false; ///< Whether the block's pitch sweeps on while its level holds, as a siren's does.
+    /// Of the last machine whose level held: its pitch in samples, its power within the band, the blocks since it
+    /// last sounded so, whether it has stopped since, and whether it has come back.
+    float m_steady_pitch = 0;
+    float m_steady_power = 0;
+    std::size_t m_blocks_since_steady = std::numeric_limits<std::size_t>::max() / 2;
+    bool m_steady_stopped = false;
+    std::size_t m_blocks_since_stopped = std::numeric_limits<std::size_t>::max() / 2;
+    bool m_spoken_before_back = false;
+    bool m_steady_back = false;
     std::size_t m_blocks_since_tune = std::numeric_limits<std::size_t>::max() / 2;
     std::array<float, 6> m_tune_notes{}; ///< In samples, the pitches of the tune last heard.
     std::size_t m_next_note = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -101,6 +102,75 @@ inline Samples beeping_phone(std::size_t frames, double dbfs, unsigned seed,
         return static_cast<std::int16_t>(std::clamp(std::round(gain * sample), -32768.0, 32767.0));
     });
     return samples;
+}
+
+/// A drum machine at 120 beats a minute. On beats one and three its kick, a blow gliding from 150 Hz down to 50 Hz
+/// within 30 ms, is struck again every 10 ms for half a second, so that it buzzes at 100 Hz at one level; on two and
+/// four its snare, a burst of noise over a 190 Hz head; a closed hi-hat, a tick of noise high up, on every eighth.
+inline std::vector<double> drum_machine(std::size_t frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<double> sound(frames);
+    const auto add = [&](std::size_t at, double seconds, const auto& sample) {
+        const auto length = static_cast<std::size_t>(seconds * second);
+        for (std::size_t i = 0; i < length && at + i < frames; ++i)
+            sound[at + i] += sample(static_cast<double>(i) / second);
+    };
+    constexpr std::size_t eighth = second / 4;
+    for (std::size_t at = second / 20, count = 0; at < frames; at += eighth, ++count) {
+        double before = 0, last = 0;
+        add(at, 0.05, [&](double t) {
+            const double now = noise(random), tick = (now - 2 * last + before) / 4;
+            before = std::exchange(last, now);
+            return 1.5 * tick * std::exp(-t / 0.01);
+        });
+        if (count % 4 == 0) {
+            for (std::size_t blow = 0; blow < 50; ++blow) {
+                double phase = 0;
+                add(at + blow * second / 100, 0.5, [&](double t) {
+                    phase += 2 * std::numbers::pi * (50 + 100 * std::exp(-t / 0.03)) / second;
+                    return std::exp(-t / 0.12) * std::sin(phase) +
+                           (t < 0.02 ? 0.25 * noise(random) * std::exp(-t / 0.002) : 0);
+                });
+            }
+        }
+        if (count % 4 == 2) {
+            add(at, 0.25, [&](double t) {
+                return 0.5 * noise(random) * std::exp(-t / 0.06) +
+                       0.6 * std::sin(2 * std::numbers::pi * 190 * t) * std::exp(-t / 0.04);
+            });
+        }
+    }
+    return sound;
+}
+
+/// A band: the drum machine, a plucked bass walking A1 D2 E2 C2 half a second a note, with eight harmonics, and a
+/// chord of A minor (A3 C4 E4, five harmonics each) held throughout, at this peak level.
+inline Samples band_playing(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
+    std::vector<double> sound = drum_machine(frames, seed);
+    constexpr std::array bass{55.0, 73.4, 82.4, 65.4};
+    for (std::size_t at = second / 20, note = 0; at < frames; at += second / 2, ++note) {
+        for (int h = 1; h <= 8; ++h) {
+            const double hertz = bass[note % bass.size()] * h, start = phase(random);
+            for (std::size_t i = 0; i < second / 2 && at + i < frames; ++i) {
+                const double t = static_cast<double>(i) / second;
+                sound[at + i] +=
+                    0.5 / h * std::exp(-t * std::sqrt(h) / 0.4) * std::sin(2 * std::numbers::pi * hertz * t + start);
+            }
+        }
+    }
+    for (const double root : {220.0, 261.6, 329.6}) {
+        for (int h = 1; h <= 5; ++h) {
+            const double start = phase(random);
+            for (std::size_t i = 0; i < frames; ++i) {
+                const double t = static_cast<double>(i) / second;
+                sound[i] += 0.12 / h * std::min(1.0, t / 0.1) * std::sin(2 * std::numbers::pi * root * h * t + start);
+            }
+        }
+    }
+    return at_peak(sound, peak_dbfs);
 }
 
 } // namespace com::zentravox::audio::room_sounds

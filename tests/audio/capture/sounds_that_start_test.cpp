@@ -497,31 +497,38 @@ Samples cutlery_clinking(std::size_t frames, double peak_dbfs, unsigned seed) {
 /// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
 constexpr int one_opening_blocks = 80;
 
-TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
-    const Starting_Sound& starting = GetParam();
+/// Captures the sound after 1, 3 and 10 s of its room, for two seeds, each on a fresh pre-processor, and hands each
+/// connection on with the blocks where the sound begins and ends.
+void capture_after_quiet(const Starting_Sound& starting,
+                         const std::function<void(const Recording_Connection&, int from, int to)>& judge) {
     const auto room = [&](std::size_t frames, unsigned seed) {
         if (starting.in_a_rumbling_room) return test::brown_noise(frames, -55, seed);
         return starting.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
     };
-    long most_talking = 0, openings = 0;
     for (const unsigned seed : {1u, 2u}) {
         for (const double quiet_seconds : {1.0, 3.0, 10.0}) {
             SCOPED_TRACE(testing::Message() << starting.name << " after " << quiet_seconds << " s, seed " << seed);
             Samples sound = room(static_cast<std::size_t>(quiet_seconds * second), seed);
             const int from = blocks_of(sound);
             append(sound, mixed(starting.make(sound_seconds * second, seed), room(sound_seconds * second, seed)));
-            const int to = blocks_of(sound);
-
             Capture_Rig rig{{"vad", "true"}};
             rig.capture(sound);
-            const long opened = changes_between(rig.connection, TALK_STATUS_TALKING, 0, to);
-            const int talking = blocks_talking(rig.connection, from, to);
-            openings += opened;
-            most_talking = std::max<long>(most_talking, talking);
-            EXPECT_LE(opened, starting.most_openings);
-            EXPECT_LE(talking, starting.most_openings * one_opening_blocks) << "held open";
+            judge(rig.connection, from, blocks_of(sound));
         }
     }
+}
+
+TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
+    const Starting_Sound& starting = GetParam();
+    long most_talking = 0, openings = 0;
+    capture_after_quiet(starting, [&](const Recording_Connection& connection, int from, int to) {
+        const long opened = changes_between(connection, TALK_STATUS_TALKING, 0, to);
+        const int talking = blocks_talking(connection, from, to);
+        openings += opened;
+        most_talking = std::max<long>(most_talking, talking);
+        EXPECT_LE(opened, starting.most_openings);
+        EXPECT_LE(talking, starting.most_openings * one_opening_blocks) << "held open";
+    });
     RecordProperty("Openings", std::to_string(openings));
     RecordProperty("MostBlocksTalking", std::to_string(most_talking));
 }
@@ -725,6 +732,57 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{
             "TypingOnKeysThatBottomOut",
             [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -15, seed); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
+
+/// A loop's sounds come back on every beat at the pitch and the level they had: it may open it at its first beat,
+/// whose sound is new, but never again, and it holds it open no longer than that opening's hold.
+TEST_P(Loop_After_Quiet, OpensItOnlyAtItsFirstBeat) {
+    constexpr int first_beat_blocks = 30;
+    constexpr int silent_from_blocks = 200;
+    long openings = 0;
+    int most_talking_late = 0;
+    capture_after_quiet(GetParam(), [&](const Recording_Connection& connection, int from, int to) {
+        const long opened = changes_between(connection, TALK_STATUS_TALKING, 0, to);
+        const int talking_late = blocks_talking(connection, from + silent_from_blocks, to);
+        openings += opened;
+        most_talking_late = std::max(most_talking_late, talking_late);
+        EXPECT_LE(opened, 1);
+        EXPECT_FALSE(opens_between(connection, from + first_beat_blocks, to)) << "opened after its first beat";
+        EXPECT_EQ(talking_late, 0) << "held open";
+    });
+    RecordProperty("Openings", std::to_string(openings));
+    RecordProperty("MostBlocksTalkingLate", std::to_string(most_talking_late));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Loop_After_Quiet,
+    testing::Values(
+        // A drum machine's kick buzzes at one pitch and one level, stops, and comes back on the next beat.
+        Starting_Sound{"ADrumMachine",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -6);
+                       },
+                       1},
+        Starting_Sound{"ADrumMachineFarAway",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1},
+        Starting_Sound{"ADrumMachineInAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -20);
+                       },
+                       1, true},
+        // Over the band's chord and bass, the kick's blocks are read at one or another of the chord's periods.
+        Starting_Sound{"ABandPlaying",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -8, seed); }, 1},
+        Starting_Sound{"ABandPlayingFarAway",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -23, seed); }, 1},
+        Starting_Sound{"ABandPlayingInAnOffice",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -15, seed); }, 1,
+                       true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A sound that the detector keeps shut, and how much of it sounds before a word.
