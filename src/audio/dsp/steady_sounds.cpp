@@ -30,14 +30,19 @@ constexpr float shape_smoothing = 0.2F;
 constexpr std::size_t formantless_machine_blocks = 30;
 constexpr std::size_t formant_wait_blocks = 10;
 /// An engine whose speed changes, as a chainsaw's or a motorbike's does, brings partials that are all new with each
-/// change, and its pulses repeat as well as a voice's, but all the while its envelope climbs to no formant. A voice
-/// that begins over it climbs 4 dB and more to a formant in its first voiced block. So once a sound has climbed to no
-/// formant for a second, and repeated in 40 of the last 50 blocks, as an engine does and noise only by chance, a block
-/// that climbs less than that begins no voice. A word said in noise, which masks the formants of its first blocks,
-/// begins as it would without the rule.
+/// change, and its pulses repeat as well as a voice's, but all the while its envelope climbs to no formant. At full
+/// speed its harmonics crowd the voice's band and its envelope ripples between them, 3 to 9 dB a block: over 50 ms it
+/// may reach a formant's climb for a few blocks, and now and then two blocks running climb 6 to 7 dB. A voice that
+/// begins over it climbs 4 dB and more above what the engine climbed, and its vowels 8 dB and more. So once a sound has
+/// held at no formant for a second, never at one for 80 ms, and repeated in 35 of the last 50 blocks, as an engine does
+/// even while it idles on a low period that repeats less well, and noise only by chance, a block that climbs less than
+/// 4 dB above what the sound climbed while it was last at no formant, and less than 8 dB, begins no voice. A word said
+/// in noise, which masks the formants of its first blocks, begins as it would without the rule.
 constexpr std::size_t formantless_sound_blocks = 100;
-constexpr std::size_t engine_pitched_blocks = 40;
+constexpr std::size_t formant_held_blocks = 8;
+constexpr std::size_t engine_pitched_blocks = 35;
 constexpr float formantless_block_db = 4;
+constexpr float vowel_climb_db = 8;
 
 /// A voice's level ebbs and swells with its syllables, several times a second, and falls between its words; even a
 /// held vowel wavers in level as it goes, and it holds its pitch: it glides by a sixth at most in half a second. A
@@ -181,7 +186,8 @@ bool Voice_Detector::rings_a_tune() const {
 bool Voice_Detector::begins_without_a_formant() const {
     const auto pitched = std::ranges::count_if(m_pitches, [](float pitch) { return pitch > 0; });
     return static_cast<std::size_t>(pitched) >= engine_pitched_blocks &&
-           m_formantless_blocks >= formantless_sound_blocks && m_formant < formantless_block_db;
+           m_blocks_without_a_held_formant >= formantless_sound_blocks &&
+           m_formant < std::min(m_formantless_climb + formantless_block_db, vowel_climb_db);
 }
 
 bool Voice_Detector::holds_its_level() const {
@@ -225,8 +231,12 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
     m_pitches.back() = probability > 0 ? m_pitch : 0;
     m_flatness += shape_smoothing * (m_shaped - m_flatness);
+    if (m_climb < formant_db) m_formantless_climb = m_climb;
     m_climb += shape_smoothing * (m_formant - m_climb);
     m_formantless_blocks = m_climb < formant_db ? m_formantless_blocks + 1 : 0;
+    m_blocks_at_a_formant = m_climb < formant_db ? 0 : m_blocks_at_a_formant + 1;
+    m_blocks_without_a_held_formant =
+        m_blocks_at_a_formant < formant_held_blocks ? m_blocks_without_a_held_formant + 1 : 0;
     const bool tune = rings_a_tune();
     m_blocks_since_tune = tune ? 0 : m_blocks_since_tune + 1;
     const auto known = std::ranges::find_if(

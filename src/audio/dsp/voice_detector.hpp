@@ -143,8 +143,8 @@ private:
     bool rings_a_tune() const;
     /// Whether the level of the whole sound has held within a decibel for the last 300 ms.
     bool holds_its_level() const;
-    /// Whether the block's envelope climbs to no formant where the sound's has climbed to none for a second, as an
-    /// engine's does whatever its speed.
+    /// Whether the block's envelope climbs no further than the sound's has where the sound has held at no formant for
+    /// a second, as an engine's does whatever its speed.
     bool begins_without_a_formant() const;
     /// Learns the pitch and level of a machine that holds its level, and tells whether the block brings it back at
     /// them after it had stopped, as a drum machine's buzzing kick comes back on the beat.
@@ -213,6 +213,9 @@ private:
     float m_climb = 0;    ///< In decibels, how far their envelope climbed to a formant, smoothed over about 50 ms.
     /// Blocks in a row, up to the last, whose envelope climbed to no formant.
     std::size_t m_formantless_blocks = 0;
+    std::size_t m_blocks_at_a_formant = 0; ///< Blocks in a row, up to the last, whose smoothed climb reached one.
+    std::size_t m_blocks_without_a_held_formant = 0; ///< Since that climb last held at a formant for 80 ms.
+    float m_formantless_climb = 0; ///< In decibels, the smoothed climb where it last lay below a formant's.
     /// Over how many blocks a sweep's level is seen to hold.
     static constexpr std::size_t steady_level_blocks = 30;
     /// Of the last blocks over the whole band they came in, newest last.

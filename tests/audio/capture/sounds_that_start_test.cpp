@@ -407,10 +407,41 @@ Samples chainsaw(std::size_t frames, double dbfs, unsigned seed) {
     return mixed(test::at_level(to_samples(sound), dbfs), test::pink_noise(frames, dbfs - 8, seed));
 }
 
+/// A chainsaw revved slowly: its two-stroke engine idling at 45 Hz for 0.5 s, opened up to 160 Hz over 0.4 s, cutting
+/// there for 1.5 s and let back down over 1 s, every 3.5 s; twenty harmonics each weaker by 1/h^0.7, at phases of their
+/// own, and the rasp of its exhaust below 3 kHz, rising with its speed, at this level. At full speed its harmonics
+/// crowd the voice's band, where its envelope climbs 3 to 9 dB from block to block, and while it idles it repeats in
+/// fewer blocks than a faster engine.
+Samples chainsaw_revved_slowly(std::size_t frames, double dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
+    std::normal_distribution<double> noise(0, 1);
+    std::array<double, 20> phases{};
+    for (double& phase : phases) phase = phase_of(random);
+    Noise_Filter exhaust(3000, false);
+    Sound sound(frames);
+    double phase = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double in_turn = std::fmod(static_cast<double>(i) / second, 3.5);
+        const double hertz = in_turn < 0.5   ? 45
+                             : in_turn < 0.9 ? 45 + 115 * (in_turn - 0.5) / 0.4
+                             : in_turn < 2.4 ? 160
+                             : in_turn < 3.4 ? 160 - 115 * (in_turn - 2.4)
+                                             : 45;
+        phase += 2 * std::numbers::pi * hertz / second;
+        for (std::size_t h = 1; h <= phases.size(); ++h) {
+            sound[i] += 3000 * std::sin(static_cast<double>(h) * phase + phases[h - 1]) / std::pow(h, 0.7);
+        }
+        sound[i] += 1500 * exhaust(noise(random)) * hertz / 100;
+    }
+    return test::at_level(to_samples(sound), dbfs);
+}
+
 struct Starting_Sound {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
-    /// At most once at its onset, for claps and keys, which must never hold it open; else never.
+    /// How often at most it may open it, for no longer than one opening lasts each time: once at its onset, for claps
+    /// and keys, which must never hold it open; else never.
     long most_openings;
     /// Whether it sounds in an office, whose computers fill it with pink noise at -65 dBFS, or in the quiet room.
     bool in_an_office = false;
@@ -627,6 +658,15 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AChainsawClose", [](auto frames, unsigned seed) { return chainsaw(frames, -15, seed); }, 1},
         Starting_Sound{"AChainsawInAnOffice", [](auto frames, unsigned seed) { return chainsaw(frames, -35, seed); },
                        1, true},
+        // A chainsaw revved slowly climbs a few decibels at full speed, and more in a block now and then, and repeats
+        // less while it idles. Within its first second it may open it at its onset and as it first reaches full
+        // speed, and at no later change of speed.
+        Starting_Sound{"AChainsawRevvedSlowly",
+                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -25, seed); }, 2},
+        Starting_Sound{"AChainsawRevvedSlowlyClose",
+                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -10, seed); }, 2},
+        Starting_Sound{"AChainsawRevvedSlowlyInAnOffice",
+                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -40, seed); }, 2, true},
         struck("HammerTwiceASecond", {2, 180, 0.03, -10}),
         struck("HammerTwiceASecondRingingBriefly", {2, 180, 0.015, -10}),
         struck("HammerTwiceASecondFarAway", {2, 180, 0.03, -30}), struck("HammerOnceASecond", {1, 180, 0.03, -10}),
