@@ -142,7 +142,7 @@ constexpr float unbroken_dip_share = 4;
 /// within 10 or 20 ms of its onset and then only holds or dies, its partials fixed, and the next one rises at once
 /// again out of the last one's ring. So a sound that rose 5 dB within 20 ms, 10 dB out of the room's noise, and holds
 /// as much power over the whole band as the hiss of an "s" does, 8 times as much as within it, is a bright sound for
-/// as long as it stays bright, has not died 20 dB below its loudest blow, and has not swelled within the band 3 dB
+/// as long as it stays so bright, has not died 20 dB below its loudest blow, and has not swelled within the band 3 dB
 /// above it. The hiss that begins a word is such a sound too, and so is the hiss of a synthesiser, whose chance peaks
 /// may repeat at a held period: at its onset nothing tells a hiss from a crash. What tells them is what lasts: a
 /// ring's partials go on shaping it, so that the whitening takes 2 dB or more from every block, and it holds its level
@@ -152,12 +152,7 @@ constexpr float unbroken_dip_share = 4;
 /// is a tone, which the whitening takes 1 dB or more from, is no voice from then on. Once one has been heard, the next
 /// blows like it in the next 5 s are rings from their first blocks, as a ride struck again, the next clink, or the
 /// next crash are. A word's first voiced syllable fills the band below 2 kHz and ends the ring, and so does a word
-/// said over a louder ring once it swells within the band above it. Once struck, a bright sound stays bright while it
-/// holds 3 times as much power over the whole band as within it: in a room that rumbles, the rumble fills the band
-/// beneath a ring's partials, and a clink's or a crash's ring, though nothing of it has changed, holds only 4 to 8
-/// times as much between its blows. A word's voiced syllable holds a third of its power within the band and more, or
-/// swells there, and still ends it.
-constexpr float bright_kept_breadth = 3;
+/// said over a louder ring once it swells within the band above it.
 constexpr float bright_blow_share = 3.16F;
 constexpr float bright_swell_share = 2;
 constexpr float bright_tone_db = 2;
@@ -323,8 +318,7 @@ bool Voice_Detector::rings_bright() {
         m_bright_repeated = false;
         return m_bright_rings = false;
     };
-    const float bright_breadth = m_bright_blow > 0 ? bright_kept_breadth : hiss_breadth;
-    if (m_breadth < bright_breadth || newest < quiet_before_ring_share * m_bright_blow) return forget();
+    if (m_breadth < hiss_breadth || newest < quiet_before_ring_share * m_bright_blow) return forget();
     // It was struck where it leapt within 10 ms, or within 20 ms, the 10 ms before holding the blow's onset, out of
     // the room's noise as heard before it: the first blocks of a stream rise out of nothing that was heard.
     const auto before = powers.end() - 2;

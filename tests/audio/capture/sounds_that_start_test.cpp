@@ -445,8 +445,6 @@ struct Starting_Sound {
     long most_openings;
     /// Whether it sounds in an office, whose computers fill it with pink noise at -65 dBFS, or in the quiet room.
     bool in_an_office = false;
-    /// Whether it sounds in a room that rumbles, as near an air conditioner, with brown noise at -55 dBFS.
-    bool in_a_rumbling_room = false;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
@@ -533,7 +531,6 @@ constexpr int one_opening_blocks = 80;
 void capture_after_quiet(const Starting_Sound& starting,
                          const std::function<void(const Recording_Connection&, int from, int to)>& judge) {
     const auto room = [&](std::size_t frames, unsigned seed) {
-        if (starting.in_a_rumbling_room) return test::brown_noise(frames, -55, seed);
         return starting.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
     };
     for (const unsigned seed : {1u, 2u}) {
@@ -647,11 +644,6 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -10, seed); }, 1},
         Starting_Sound{"CutleryClinkingInAnOffice",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, true},
-        // A room's rumble fills the band below a bright ring's partials, the more the more the ring has died.
-        Starting_Sound{"CutleryClinkingInARumblingRoom",
-                       [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, false, true},
-        Starting_Sound{"ACymbalCrashingInARumblingRoom",
-                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -20, seed); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
