@@ -163,26 +163,8 @@ Samples vacuum_cleaner_at_speed_in_a_fifth_of_a_second(std::size_t frames, doubl
     return vacuum_cleaner(frames, dbfs, seed, 0.2);
 }
 
-/// A motor under load, as a drill's, a blender's or a vacuum cleaner's nozzle pressed to the floor: eight harmonics of
-/// its speed, each weaker by 1/h, whose speed wanders around its own by a share of it, this many times a second, over
-/// the rush of its air 10 dB below.
 Samples wandering_motor(std::size_t frames, double dbfs, unsigned seed, double wander, double wanders_a_second) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
-    constexpr int harmonics = 8;
-    constexpr double motor_hertz = 100;
-    double phase = phase_of(random);
-    const double wander_phase = phase_of(random);
-    std::vector<double> sound(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / second;
-        phase += 2 * std::numbers::pi * motor_hertz *
-                 (1 + wander * std::sin(2 * std::numbers::pi * wanders_a_second * t + wander_phase)) / second;
-        for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
-    }
-    Samples motor(frames);
-    for (std::size_t i = 0; i < frames; ++i) motor[i] = static_cast<std::int16_t>(std::round(10000 * sound[i]));
-    return mixed(test::at_level(motor, dbfs), test::pink_noise(frames, dbfs - 10, seed));
+    return room_sounds::wandering_motor(frames, dbfs, seed, {.wander = wander, .wanders_a_second = wanders_a_second});
 }
 
 /// A room that rumbles, as with a car's engine or an air conditioner nearby: brown noise, its power falling 6 dB an
