@@ -29,6 +29,20 @@ constexpr float flat_as_noise_db = 5;
 constexpr float shape_smoothing = 0.2F;
 constexpr std::size_t formantless_machine_blocks = 30;
 constexpr std::size_t formant_wait_blocks = 10;
+/// A motor's partials fall away from its lowest as they rise, however its speed wanders, so its envelope is highest at
+/// its pitch and only ripples down above it; where it climbs, it climbs from 0 Hz to the pitch. A voice's envelope
+/// climbs on above its pitch to the formant of its vowel. A vowel whose first formant lies on its pitch, as a high
+/// voice's "ee" does, falls so steeply above it that the whitening takes 15 dB and more from it once it is under way,
+/// where it takes about 7 dB at the most from a motor over the rush of its air. So a sound that has climbed to no
+/// formant above its pitch for 300 ms, while the whitening took less than 10 dB, is taken for a machine as a sound that
+/// has climbed to none at all is, and what holds its pitch so is a machine whatever its envelope does below the pitch.
+/// Once it has done so for 500 ms, beyond the talk that its onset opened and the hold of that talk, a block that climbs
+/// less than 5 dB above its pitch begins no voice: between its partials above its pitch, a motor's envelope ripples by
+/// less than that nearly always, while a voice said over it climbs above the pitch read, the motor's or its own, toward
+/// the formant of its first vowel by more in its first voiced blocks.
+constexpr float motor_flatness_db = 10;
+constexpr float motor_ripple_db = 5;
+constexpr std::size_t formantless_above_pitch_blocks = 50;
 /// An engine whose speed changes, as a chainsaw's or a motorbike's does, brings partials that are all new with each
 /// change, and its pulses repeat as well as a voice's, but all the while its envelope climbs to no formant. At full
 /// speed its harmonics crowd the voice's band and its envelope ripples between them, 3 to 9 dB a block: over 50 ms it
@@ -186,8 +200,10 @@ bool Voice_Detector::rings_a_tune() const {
 bool Voice_Detector::begins_without_a_formant() const {
     const auto pitched = std::ranges::count_if(m_pitches, [](float pitch) { return pitch > 0; });
     return static_cast<std::size_t>(pitched) >= engine_pitched_blocks &&
-           m_blocks_without_a_held_formant >= formantless_sound_blocks &&
-           m_formant < std::min(m_formantless_climb + formantless_block_db, vowel_climb_db);
+           ((m_blocks_without_a_held_formant >= formantless_sound_blocks &&
+             m_formant < std::min(m_formantless_climb + formantless_block_db, vowel_climb_db)) ||
+            (m_formantless_above_pitch_blocks >= formantless_above_pitch_blocks &&
+             m_formant_above_pitch < motor_ripple_db));
 }
 
 bool Voice_Detector::holds_its_level() const {
@@ -237,6 +253,10 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     m_blocks_at_a_formant = m_climb < formant_db ? 0 : m_blocks_at_a_formant + 1;
     m_blocks_without_a_held_formant =
         m_blocks_at_a_formant < formant_held_blocks ? m_blocks_without_a_held_formant + 1 : 0;
+    m_formant_above_pitch = formant_above_the_pitch();
+    m_climb_above_pitch += shape_smoothing * (m_formant_above_pitch - m_climb_above_pitch);
+    const bool formantless_above_pitch = m_climb_above_pitch < formant_db && m_flatness < motor_flatness_db;
+    m_formantless_above_pitch_blocks = formantless_above_pitch ? m_formantless_above_pitch_blocks + 1 : 0;
     const bool tune = rings_a_tune();
     m_blocks_since_tune = tune ? 0 : m_blocks_since_tune + 1;
     const auto known = std::ranges::find_if(
@@ -258,8 +278,10 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
         m_next_rung = (m_next_rung + 1) % m_notes_rung.size();
     }
     if ((m_blocks_since_tune <= between_notes_blocks && (tune || a_note_rung)) || m_a_known_note) return true;
-    if (m_blocks_in_talk >= formant_wait_blocks && m_formantless_blocks >= formantless_machine_blocks) return true;
-    if (m_flatness >= flat_as_noise_db && m_climb >= formant_db) return false;
+    if (m_blocks_in_talk >= formant_wait_blocks && (m_formantless_blocks >= formantless_machine_blocks ||
+                                                    m_formantless_above_pitch_blocks >= formantless_machine_blocks))
+        return true;
+    if (m_flatness >= flat_as_noise_db && m_climb >= formant_db && !formantless_above_pitch) return false;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     return static_cast<std::size_t>(same) >= machine_pitch_blocks;
 }

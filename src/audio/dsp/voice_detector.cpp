@@ -173,17 +173,27 @@ std::array<double, envelope_steps + 1> inverse_envelope(const std::array<double,
     return inverse;
 }
 
-/// In decibels, the most that the envelope that this predictor takes away climbs, going up in frequency, above the
-/// lowest that it has fallen to below: 0 for an envelope that only falls.
-template <std::size_t N>
-float formant_climb(const std::array<double, N>& predictor) {
+/// In decibels, the most that an envelope, given by its inverse, climbs, going up in frequency from this point of it,
+/// above the lowest that it has fallen to since: 0 for an envelope that only falls.
+float climb_from(std::span<const double, envelope_steps + 1> inverses, std::size_t from) {
     double deepest = 0, climb = 1;
-    for (const double inverse : inverse_envelope(predictor)) {
+    for (const double inverse : inverses.subspan(from)) {
         deepest = std::max(deepest, inverse);
         climb = std::max(climb, deepest / inverse);
     }
     return static_cast<float>(10 * std::log10(climb));
 }
+
+/// In decibels, the most that the envelope that this predictor takes away climbs, going up in frequency, above the
+/// lowest that it has fallen to below: 0 for an envelope that only falls.
+template <std::size_t N>
+float formant_climb(const std::array<double, N>& predictor) {
+    return climb_from(inverse_envelope(predictor), 0);
+}
+
+/// A block's period may be read as two or three of the sound's own, so its lowest partial lies up to three times
+/// above the pitch read.
+constexpr float periods_read = 3;
 
 /// In decibels, the envelope that this predictor takes away, at each point from 0 Hz to the top of the band. The
 /// whitening's predictor begins with 1 and has its zeros inside the unit circle, so the envelope's mean in decibels
@@ -206,6 +216,21 @@ float envelope_distance(const Voice_Detector::Envelope& one, const Voice_Detecto
     }
     return static_cast<float>(std::sqrt(sum / static_cast<double>(one.size())));
 }
+
+} // namespace
+
+float Voice_Detector::formant_above_the_pitch() const {
+    if (m_pitch <= 0) return m_formant;
+    // The envelope's points lie a 64th of half the analysis rate apart, so a period of P samples sounds at 128 / P.
+    const auto inverses = inverse_envelope(m_predictor);
+    const auto lowest_partial = static_cast<std::ptrdiff_t>(
+        std::min<long>(std::lround(periods_read * 2 * envelope_steps / m_pitch), envelope_steps));
+    // Where the inverse is least, the envelope is highest.
+    const auto highest = std::min_element(inverses.begin(), inverses.begin() + lowest_partial + 1);
+    return climb_from(inverses, static_cast<std::size_t>(highest - inverses.begin()));
+}
+
+namespace {
 
 float novelty_bonus(float novelty) {
     return most_novelty_bonus *

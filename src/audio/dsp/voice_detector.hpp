@@ -28,7 +28,8 @@ namespace com::zentravox::audio {
 /// so that a sound new all over, which starts after quiet, counts more only where it has a voice's formants. A machine
 /// in noise, such as a vacuum cleaner, holds its pitch stiller than any voice, and counts as one only where its
 /// partials are nearly all new; so does a machine whose envelope climbs to no formant for longer than any voice goes
-/// without a vowel, such as a motor under load whose speed wanders or a buzz over a rumbling room, and a phone's
+/// without a vowel, such as a motor under load whose speed wanders or a buzz over a rumbling room, or whose envelope
+/// climbs to none above its pitch, as that of a motor whose partials fall away from its lowest does, and a phone's
 /// ringtone, whose tune comes back to the same notes more exactly than any voice does, and a phone that beeps on one
 /// tone, which holds it stiller than any voice from the beep's first moments on. A whistle, new in one partial alone,
 /// is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as keys being
@@ -144,11 +145,15 @@ private:
     /// Whether the level of the whole sound has held within a decibel for the last 300 ms.
     bool holds_its_level() const;
     /// Whether the block's envelope climbs no further than the sound's has where the sound has held at no formant for
-    /// a second, as an engine's does whatever its speed.
+    /// a second, as an engine's does whatever its speed, or to none above its pitch where the sound's has climbed to
+    /// none there for half a second, as a motor's does.
     bool begins_without_a_formant() const;
     /// Learns the pitch and level of a machine that holds its level, and tells whether the block brings it back at
     /// them after it had stopped, as a drum machine's buzzing kick comes back on the beat.
     bool comes_back_as_a_steady_sound(bool machine, bool speaking);
+    /// In decibels, how far the block's envelope climbs to a formant above the highest that it reaches up to the
+    /// sound's lowest partial, or from 0 Hz where the block has no pitch.
+    float formant_above_the_pitch() const;
     /// Whether the level has held steadily while the pitch moved on, as a siren's or a motor's changing speed does.
     bool sweeps_at_a_steady_level() const;
     /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,
@@ -216,6 +221,12 @@ private:
     std::size_t m_blocks_at_a_formant = 0; ///< Blocks in a row, up to the last, whose smoothed climb reached one.
     std::size_t m_blocks_without_a_held_formant = 0; ///< Since that climb last held at a formant for 80 ms.
     float m_formantless_climb = 0; ///< In decibels, the smoothed climb where it last lay below a formant's.
+    /// In decibels, how far the block's envelope climbs to a formant above its pitch, and the same smoothed over about
+    /// 50 ms; and blocks in a row, up to the last, in which that climbed to none and the whitening took less than from
+    /// a vowel.
+    float m_formant_above_pitch = 0;
+    float m_climb_above_pitch = 0;
+    std::size_t m_formantless_above_pitch_blocks = 0;
     /// Over how many blocks a sweep's level is seen to hold.
     static constexpr std::size_t steady_level_blocks = 30;
     /// Of the last blocks over the whole band they came in, newest last.

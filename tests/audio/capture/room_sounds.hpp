@@ -173,4 +173,41 @@ inline Samples band_playing(std::size_t frames, double peak_dbfs, unsigned seed)
     return at_peak(sound, peak_dbfs);
 }
 
+/// A motor's speed: its own, by how much of it and how many times a second it swings around it, and whether it also
+/// drifts at random, by about a tenth of the swing over half a second, as a motor under a changing load does.
+struct Motor_Speed {
+    double hertz = 100;
+    double wander = 0;
+    double wanders_a_second = 0;
+    bool drifts = false;
+};
+
+/// A motor under load, as a drill's, a blender's or a vacuum cleaner's nozzle pressed to the floor: eight harmonics of
+/// its speed, each weaker by 1/h, over the rush of its air 10 dB below.
+inline Samples wandering_motor(std::size_t frames, double dbfs, unsigned seed, const Motor_Speed& speed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
+    std::normal_distribution<double> noise(0, 1);
+    constexpr int harmonics = 8;
+    double phase = phase_of(random), drift = 0;
+    const double wander_phase = phase_of(random);
+    std::vector<double> sound(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / second;
+        if (speed.drifts) drift = 0.99995 * drift + 0.001 * noise(random);
+        phase += 2 * std::numbers::pi * speed.hertz *
+                 (1 + speed.wander * std::sin(2 * std::numbers::pi * speed.wanders_a_second * t + wander_phase) +
+                  speed.wander * drift) /
+                 second;
+        for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
+    }
+    Samples motor(frames);
+    for (std::size_t i = 0; i < frames; ++i) motor[i] = static_cast<std::int16_t>(std::round(10000 * sound[i]));
+    motor = test::at_level(motor, dbfs);
+    const Samples air = test::pink_noise(frames, dbfs - 10, seed);
+    for (std::size_t i = 0; i < frames; ++i)
+        motor[i] = static_cast<std::int16_t>(std::clamp(motor[i] + air[i], -32768, 32767));
+    return motor;
+}
+
 } // namespace com::zentravox::audio::room_sounds

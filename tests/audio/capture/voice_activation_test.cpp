@@ -163,26 +163,8 @@ Samples vacuum_cleaner_at_speed_in_a_fifth_of_a_second(std::size_t frames, doubl
     return vacuum_cleaner(frames, dbfs, seed, 0.2);
 }
 
-/// A motor under load, as a drill's, a blender's or a vacuum cleaner's nozzle pressed to the floor: eight harmonics of
-/// its speed, each weaker by 1/h, whose speed wanders around its own by a share of it, this many times a second, over
-/// the rush of its air 10 dB below.
 Samples wandering_motor(std::size_t frames, double dbfs, unsigned seed, double wander, double wanders_a_second) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> phase_of(0, 2 * std::numbers::pi);
-    constexpr int harmonics = 8;
-    constexpr double motor_hertz = 100;
-    double phase = phase_of(random);
-    const double wander_phase = phase_of(random);
-    std::vector<double> sound(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / second;
-        phase += 2 * std::numbers::pi * motor_hertz *
-                 (1 + wander * std::sin(2 * std::numbers::pi * wanders_a_second * t + wander_phase)) / second;
-        for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
-    }
-    Samples motor(frames);
-    for (std::size_t i = 0; i < frames; ++i) motor[i] = static_cast<std::int16_t>(std::round(10000 * sound[i]));
-    return mixed(test::at_level(motor, dbfs), test::pink_noise(frames, dbfs - 10, seed));
+    return room_sounds::wandering_motor(frames, dbfs, seed, {.wander = wander, .wanders_a_second = wanders_a_second});
 }
 
 /// A room that rumbles, as with a car's engine or an air conditioner nearby: brown noise, its power falling 6 dB an
@@ -242,6 +224,16 @@ Steady_Sound a_wandering_motor(const char* name, double dbfs, double wander, dou
             }};
 }
 
+/// A motor whose partials come within a voice's band, as high as a voice's pitch and as far apart, its speed drifting.
+Steady_Sound a_fast_wandering_motor(const char* name, double dbfs, room_sounds::Motor_Speed speed,
+                                    bool in_a_rumbling_room = false) {
+    speed.drifts = true;
+    return {name, dbfs, [=](std::size_t frames, double level, unsigned seed) {
+                const Samples motor = room_sounds::wandering_motor(frames, level, seed, speed);
+                return in_a_rumbling_room ? mixed(motor, rumbling_room(frames, seed)) : motor;
+            }};
+}
+
 Steady_Sound a_buzz_in_a_rumbling_room(const char* name, double dbfs, double hertz, int harmonics) {
     return {name, dbfs, [=](std::size_t frames, double level, unsigned seed) {
                 return mixed(buzz(hertz, harmonics, frames, level, seed), rumbling_room(frames, seed));
@@ -287,6 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
         a_wandering_motor("MotorWhoseSpeedWanders5PercentSlowly", -25, 0.05, 0.3),
         a_wandering_motor("MotorWhoseSpeedWanders2PercentTwiceASecond", -25, 0.02, 2),
         a_wandering_motor("MotorWhoseSpeedWandersInTheNextRoom", -45, 0.02, 0.3),
+        a_fast_wandering_motor("MotorAt200HzWhoseSpeedWanders3Percent", -30, {200, 0.03, 0.7}),
+        a_fast_wandering_motor("MotorAt250HzWhoseSpeedWanders3PercentClose", -15, {250, 0.03, 0.7}),
+        a_fast_wandering_motor("MotorAt250HzWhoseSpeedWanders3PercentInTheNextRoom", -45, {250, 0.03, 0.7}),
+        a_fast_wandering_motor("MotorAt220HzWhoseSpeedWanders2PercentOnceASecond", -30, {220, 0.02, 1}),
+        a_fast_wandering_motor("MotorAt200HzWhoseSpeedWanders3PercentInARumblingRoom", -30, {200, 0.03, 0.7}, true),
         a_buzz_in_a_rumbling_room("Buzz100HzOf10HarmonicsInARumblingRoom", -60, 100, 10),
         a_buzz_in_a_rumbling_room("Buzz120HzOf10HarmonicsInARumblingRoom", -55, 120, 10),
         a_buzz_in_a_rumbling_room("Dimmer100HzOf3HarmonicsInARumblingRoom", -50, 100, 3),
@@ -647,6 +644,17 @@ TEST(Voice_Activation, AVoiceOverARunningVacuumCleanerOpensItAndIsNeverCut) {
 TEST(Voice_Activation, AVoiceOverAMotorWhoseSpeedWandersOpensItAndIsNeverCut) {
     expect_a_voice_over([](std::size_t frames, unsigned seed) { return wandering_motor(frames, -25, seed, 0.02, 2); },
                         -25);
+}
+
+TEST(Voice_Activation, AVoiceOverAMotorAsHighAsAVoiceOpensItAndIsNeverCut) {
+    for (const double hertz : {200.0, 250.0}) {
+        SCOPED_TRACE(testing::Message() << "a motor at " << hertz << " Hz");
+        expect_a_voice_over(
+            [=](std::size_t frames, unsigned seed) {
+                return room_sounds::wandering_motor(frames, -30, seed, {hertz, 0.03, 0.7, true});
+            },
+            -30);
+    }
 }
 
 TEST(Voice_Activation, AVoiceOverAYelpingSirenOpensItAndIsNeverCut) {
