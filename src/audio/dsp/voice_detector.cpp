@@ -116,6 +116,11 @@ constexpr float whistle_share = 0.9F;
 /// for two blocks after its last, and where those 30 ms are back within the room's own noise its tail's chance peaks
 /// are new at every period: typed in an office, key after key held the talk on so. No voice that the noise masks is
 /// heard there: the sound that stood out of it has only just ended. Such blocks earn no bonus.
+/// A cough in a fit of them comes back with the shape of the first, but as it dies away the chance ripple of its
+/// envelope may take it 5 dB from that shape for a block or two, and each such block would earn the whole bonus of
+/// the talk that the first cough opened. So once a block is taken for a short breath heard, the blocks after it that
+/// only fall, each quieter than the one before, are of that breath too. The first block of a word said after it that
+/// does not fall, as a vowel rising out of its breathed onset or holding its level, is the word's again.
 /// A breath that had not died away by the end of its wait may still be swelling, as the "ah" a sneeze draws in does
 /// for half a second, and it is the same burst for as long as each block keeps its shape and its level, within the
 /// ripple of 10 ms of noise, 3 dB below its loudest since: such a block earns within a talk only what it would
@@ -531,8 +536,10 @@ float Voice_Detector::novelty_bonus_share(double power) {
         m_like_a_breath = breath_remembered() && like_a_breath_heard(false);
         m_like_a_short_breath = m_like_a_breath && like_a_breath_heard(true);
     }
+    m_short_breath_dying = m_like_a_short_breath || (m_short_breath_dying && m_blocks_since_syllable != 0 &&
+                                                     m_block_powers.back() < m_block_powers.end()[-2]);
     if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return 0;
-    const bool held_back = m_like_a_short_breath || (m_breath_sounding && m_like_a_breath) ||
+    const bool held_back = m_like_a_short_breath || m_short_breath_dying || (m_breath_sounding && m_like_a_breath) ||
                            (m_burst_out_of_a_breath && m_breath_blocks != never_heard) ||
                            (m_talk_opened && swells_unbroken());
     if (m_talk_begun && !held_back) return 1;

@@ -284,6 +284,9 @@ private:
     std::size_t m_blocks_since_breath = std::numeric_limits<std::size_t>::max() / 2;
     bool m_like_a_breath = false; ///< Whether the block had a voice's shape and that of a burst of breath remembered.
     bool m_like_a_short_breath = false; ///< Whether that burst had died away by the end of its wait.
+    /// Whether the block was like a short breath heard, or each block since the last one that was has been quieter
+    /// than the one before it.
+    bool m_short_breath_dying = false;
     static constexpr std::size_t never_heard = std::numeric_limits<std::size_t>::max() / 2;
     bool m_envelope_heard = false; ///< Whether the envelope of the block has been learnt.
     Envelope m_envelope{};         ///< Of the block, where it was learnt.

@@ -445,6 +445,8 @@ struct Starting_Sound {
     long most_openings;
     /// Whether it sounds in an office, whose computers fill it with pink noise at -65 dBFS, or in the quiet room.
     bool in_an_office = false;
+    /// Whether it sounds in a room that rumbles with brown noise at -55 dBFS.
+    bool in_a_rumbling_room = false;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
@@ -531,6 +533,7 @@ constexpr int one_opening_blocks = 80;
 void capture_after_quiet(const Starting_Sound& starting,
                          const std::function<void(const Recording_Connection&, int from, int to)>& judge) {
     const auto room = [&](std::size_t frames, unsigned seed) {
+        if (starting.in_a_rumbling_room) return test::brown_noise(frames, -55, seed);
         return starting.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
     };
     for (const unsigned seed : {1u, 2u}) {
@@ -714,6 +717,11 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        1},
         breathed("AFitOfCoughingInAnOffice", {2, 3, 300, 2000, 0.004, 0.06, -45}, true),
+        Starting_Sound{"AFitOfCoughingInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -30}, frames, seed);
+                       },
+                       1, false, true},
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
         // Each key that stands out of an office's noise leaves its click in the blocks after it.
         Starting_Sound{"TypingInAnOffice",
