@@ -647,14 +647,19 @@ TEST(Voice_Activation, AVoiceOverAMotorWhoseSpeedWandersOpensItAndIsNeverCut) {
 }
 
 TEST(Voice_Activation, AVoiceOverAMotorAsHighAsAVoiceOpensItAndIsNeverCut) {
-    for (const double hertz : {200.0, 250.0}) {
-        SCOPED_TRACE(testing::Message() << "a motor at " << hertz << " Hz");
-        expect_a_voice_over(
-            [=](std::size_t frames, unsigned seed) {
-                return room_sounds::wandering_motor(frames, -30, seed, {hertz, 0.03, 0.7, true});
-            },
-            -30);
-    }
+    expect_a_voice_over(
+        [](std::size_t frames, unsigned seed) {
+            return room_sounds::wandering_motor(frames, -30, seed, {200, 0.03, 0.7, true});
+        },
+        -30);
+}
+
+TEST(Voice_Activation, AVoiceOverAMotorAsHighAsAHighVoiceOpensItAndIsNeverCut) {
+    expect_a_voice_over(
+        [](std::size_t frames, unsigned seed) {
+            return room_sounds::wandering_motor(frames, -30, seed, {250, 0.03, 0.7, true});
+        },
+        -30);
 }
 
 TEST(Voice_Activation, AVoiceOverAYelpingSirenOpensItAndIsNeverCut) {
@@ -775,49 +780,61 @@ TEST(Voice_Activation, AWordOverAPhoneTrillingOnLowNotesGoesOut) {
     RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
 }
 
+struct Beep {
+    const char* name;
+    double hertz, on_seconds, off_seconds, dbfs;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Beep& beep) {
+    return stream << beep.name;
+}
+
+struct Word_As_A_Phone_Stops_Beeping : testing::TestWithParam<Beep> {};
+
 /// A word said just as a phone's beep stops goes out about as soon as it would alone: a beep that held its level for
 /// half a second and more before it stopped is no blow's ring dying away, and the word's first voiced blocks are its
 /// own. The beep's end still fills the first blocks that the word is heard in, so it opens within 4 blocks of where it
 /// opens alone, and sends at least 80% of what it sends alone.
-TEST(Voice_Activation, AWordSaidAsAPhoneStopsBeepingOpensAsSoonAsItWouldAlone) {
+TEST_P(Word_As_A_Phone_Stops_Beeping, OpensAsSoonAsItWouldAlone) {
     constexpr int most_blocks_later = 4;
-    struct Beep {
-        double hertz, on_seconds, off_seconds, dbfs;
-    };
+    const Beep beep = GetParam();
     int most_later = 0;
     double least_sent_share = 1;
-    // Each beep ends 2.5 s into the beeping, where the word begins.
-    for (const Beep beep : {Beep{425, 0.5, 0.5, -20}, Beep{350, 0.5, 0.5, -20}, Beep{425, 0.5, 0.5, -30},
-                            Beep{425, 0.5, 1.5, -20}, Beep{480, 0.9, 0.7, -20}}) {
-        for (const char* voice : {"en", "en+f3", "en+m1"}) {
-            for (const char* text : {"Yes.", "No."}) {
-                for (const unsigned seed : {1U, 2U}) {
-                    SCOPED_TRACE(testing::Message()
-                                 << beep.hertz << " Hz for " << beep.on_seconds << " s at " << beep.dbfs << " dBFS, "
-                                 << voice << " '" << text << "' seed " << seed);
-                    const Samples said = test::at_level(spoken(text, voice), -20);
-                    const auto outcome = [&](const Samples& under) {
-                        const auto [sound, from, to] = said_over(said, under, seed);
-                        Capture_Rig rig{{"vad", "true"}};
-                        rig.capture(sound);
-                        EXPECT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the phone held it open";
-                        return std::pair{blocks_to_open(rig.connection, from), share_sent(rig.connection, said, from)};
-                    };
-                    const auto [alone, sent_alone] = outcome(Samples(4 * second));
-                    const auto [opened, sent] = outcome(room_sounds::beeping_phone(
-                        4 * second, beep.dbfs, seed, {{beep.hertz, beep.on_seconds}, {0, beep.off_seconds}}));
-                    ASSERT_TRUE(alone.has_value());
-                    ASSERT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
-                    most_later = std::max(most_later, *opened - *alone);
-                    least_sent_share = std::min(least_sent_share, sent / sent_alone);
-                    EXPECT_GE(sent, 0.8 * sent_alone);
-                }
+    // The beep ends 2.5 s into the beeping, where the word begins.
+    for (const char* voice : {"en", "en+f3", "en+m1"}) {
+        for (const char* text : {"Yes.", "No."}) {
+            for (const unsigned seed : {1U, 2U}) {
+                SCOPED_TRACE(testing::Message() << voice << " '" << text << "' seed " << seed);
+                const Samples said = test::at_level(spoken(text, voice), -20);
+                const auto outcome = [&](const Samples& under) {
+                    const auto [sound, from, to] = said_over(said, under, seed);
+                    Capture_Rig rig{{"vad", "true"}};
+                    rig.capture(sound);
+                    EXPECT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the phone held it open";
+                    return std::pair{blocks_to_open(rig.connection, from), share_sent(rig.connection, said, from)};
+                };
+                const auto [alone, sent_alone] = outcome(Samples(4 * second));
+                const auto [opened, sent] = outcome(room_sounds::beeping_phone(
+                    4 * second, beep.dbfs, seed, {{beep.hertz, beep.on_seconds}, {0, beep.off_seconds}}));
+                ASSERT_TRUE(alone.has_value());
+                ASSERT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
+                most_later = std::max(most_later, *opened - *alone);
+                least_sent_share = std::min(least_sent_share, sent / sent_alone);
+                EXPECT_GE(sent, 0.8 * sent_alone);
             }
         }
     }
     RecordProperty("MostBlocksLaterThanAlone", most_later);
     RecordProperty("LeastPercentSentOfAlone", std::to_string(100 * least_sent_share));
 }
+
+INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_As_A_Phone_Stops_Beeping,
+                         testing::Values(Beep{"A425HertzBeep", 425, 0.5, 0.5, -20},
+                                         Beep{"A350HertzBeep", 350, 0.5, 0.5, -20},
+                                         Beep{"AQuietBeep", 425, 0.5, 0.5, -30},
+                                         Beep{"ABeepWithLongPauses", 425, 0.5, 1.5, -20},
+                                         Beep{"ALongBeep", 480, 0.9, 0.7, -20}),
+                         testing::PrintToStringParamName());
 
 struct Sound_Under_A_Word {
     const char* name;
