@@ -121,6 +121,11 @@ constexpr float whistle_share = 0.9F;
 /// the talk that the first cough opened. So once a block is taken for a short breath heard, the blocks after it that
 /// only fall, each quieter than the one before, are of that breath too. The first block of a word said after it that
 /// does not fall, as a vowel rising out of its breathed onset or holding its level, is the word's again.
+/// In a rumbling room the rumble fills the band below a cough's, and what the whitening leaves of the edge between
+/// them may repeat by chance at 0.4 to 0.5 in a few blocks running, without any bonus, as a voice in noise does. A
+/// block of a short breath heard, or dying from one, is voice only where it repeats as a voiced syllable does on its
+/// own: the vowel of a word said after a cough is shaped otherwise, and a breathed onset shaped as the cough waits for
+/// its syllable.
 /// A breath that had not died away by the end of its wait may still be swelling, as the "ah" a sneeze draws in does
 /// for half a second, and it is the same burst for as long as each block keeps its shape and its level, within the
 /// ripple of 10 ms of noise, 3 dB below its loudest since: such a block earns within a talk only what it would
@@ -440,7 +445,10 @@ float Voice_Detector::unless_steady(float probability) {
     const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
     const bool ringing = rings_down();
     const bool bright = rings_bright();
-    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing || bright)
+    const bool of_a_short_breath =
+        (m_like_a_short_breath || m_short_breath_dying) && m_own_strength < syllable_correlation;
+    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing || bright ||
+        of_a_short_breath)
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;

@@ -28,6 +28,58 @@ inline Samples at_peak(const std::vector<double>& sound, double peak_dbfs) {
     return samples;
 }
 
+/// Noise through a filter of the second order that passes below, or above, this frequency: either side of it, half
+/// its power.
+class Noise_Filter {
+public:
+    Noise_Filter(double hertz, bool above) {
+        const double w = 2 * std::numbers::pi * hertz / second, alpha = std::sin(w) / std::sqrt(2.0);
+        const double cosine = std::cos(w), norm = 1 + alpha;
+        const double edge = above ? (1 + cosine) / 2 : (1 - cosine) / 2;
+        m_b = {edge / norm, (above ? -2 : 2) * edge / norm, edge / norm};
+        m_a = {-2 * cosine / norm, (1 - alpha) / norm};
+    }
+
+    double operator()(double x) {
+        const double y = m_b[0] * x + m_b[1] * m_x[0] + m_b[2] * m_x[1] - m_a[0] * m_y[0] - m_a[1] * m_y[1];
+        m_x = {x, m_x[0]};
+        m_y = {y, m_y[0]};
+        return y;
+    }
+
+private:
+    std::array<double, 3> m_b{};
+    std::array<double, 2> m_a{}, m_x{}, m_y{};
+};
+
+/// A fit of coughing: three coughs a third of a second apart, about every two seconds, each noise from 300 Hz to 2 kHz
+/// through filters of the second order, rising within 4 ms and dying away over 60 ms, loudest at this peak level.
+inline Samples fit_of_coughing(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(0.9, 1.1);
+    constexpr double attack_seconds = 0.004, decay_seconds = 0.06;
+    const auto length = static_cast<std::size_t>((attack_seconds + 6 * decay_seconds) * second);
+    std::vector<double> sound(frames);
+    for (double at = 0.05 * second; at < static_cast<double>(frames); at += 2 * second * jitter(random)) {
+        for (int cough = 0; cough < 3; ++cough) {
+            const auto start = static_cast<std::size_t>(at + cough * second / 3.0);
+            std::normal_distribution<double> noise(0, 1);
+            std::array<Noise_Filter, 4> filters{Noise_Filter(300, true), Noise_Filter(300, true),
+                                                Noise_Filter(2000, false), Noise_Filter(2000, false)};
+            std::vector<double> band(length);
+            for (double& sample : band) {
+                sample = noise(random);
+                for (Noise_Filter& filter : filters) sample = filter(sample);
+            }
+            for (std::size_t i = 0; i < length && start + i < frames; ++i) {
+                const double t = static_cast<double>(i) / second;
+                sound[start + i] += band[i] * std::min(1.0, t / attack_seconds) * std::exp(-t / decay_seconds);
+            }
+        }
+    }
+    return at_peak(sound, peak_dbfs);
+}
+
 /// Keys pressed and let go, eight a second: each a click of noise, a ring high up and a thud below, all dying within
 /// a few milliseconds, loudest at this peak level.
 inline Samples typing(std::size_t frames, double peak_dbfs, unsigned seed) {

@@ -18,6 +18,7 @@ namespace com::zentravox::audio {
 namespace {
 
 using namespace talk_changes;
+using room_sounds::Noise_Filter;
 
 /// A quiet room as a microphone hears it: its own hiss, white, at -70 dBFS.
 Samples quiet_room(std::size_t frames, unsigned seed) {
@@ -281,30 +282,6 @@ Samples breath_bursts(const Breath_Burst& bursts, std::size_t frames, unsigned s
     return to_samples(sound);
 }
 
-/// Noise through a filter of the second order that passes below, or above, this frequency: either side of it, half
-/// its power.
-class Noise_Filter {
-public:
-    Noise_Filter(double hertz, bool above) {
-        const double w = 2 * std::numbers::pi * hertz / second, alpha = std::sin(w) / std::sqrt(2.0);
-        const double cosine = std::cos(w), norm = 1 + alpha;
-        const double edge = above ? (1 + cosine) / 2 : (1 - cosine) / 2;
-        m_b = {edge / norm, (above ? -2 : 2) * edge / norm, edge / norm};
-        m_a = {-2 * cosine / norm, (1 - alpha) / norm};
-    }
-
-    double operator()(double x) {
-        const double y = m_b[0] * x + m_b[1] * m_x[0] + m_b[2] * m_x[1] - m_a[0] * m_y[0] - m_a[1] * m_y[1];
-        m_x = {x, m_x[0]};
-        m_y = {y, m_y[0]};
-        return y;
-    }
-
-private:
-    std::array<double, 3> m_b{};
-    std::array<double, 2> m_a{}, m_x{}, m_y{};
-};
-
 /// A sneeze: the breath drawn in, "ah", noise from 600 Hz to 4 kHz swelling over half a second to 16 dB below the
 /// "choo" that bursts out of it, noise from 1.5 to 10 kHz rising within milliseconds and dying away.
 Samples sneezes(double every_seconds, double peak_dbfs, std::size_t frames, unsigned seed) {
@@ -447,6 +424,9 @@ struct Starting_Sound {
     bool in_an_office = false;
     /// Whether it sounds in a room that rumbles with brown noise at -55 dBFS.
     bool in_a_rumbling_room = false;
+    /// Which stretch of the room's noise it sounds in: 0 for the one that the sound's own seed gives, else the quiet
+    /// before it and the noise under it each take one of their own.
+    unsigned room_take = 0;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Starting_Sound& sound) {
@@ -539,9 +519,11 @@ void capture_after_quiet(const Starting_Sound& starting,
     for (const unsigned seed : {1u, 2u}) {
         for (const double quiet_seconds : {1.0, 3.0, 10.0}) {
             SCOPED_TRACE(testing::Message() << starting.name << " after " << quiet_seconds << " s, seed " << seed);
-            Samples sound = room(static_cast<std::size_t>(quiet_seconds * second), seed);
+            const unsigned take = starting.room_take == 0 ? seed : seed + starting.room_take;
+            Samples sound = room(static_cast<std::size_t>(quiet_seconds * second), take);
             const int from = blocks_of(sound);
-            append(sound, mixed(starting.make(sound_seconds * second, seed), room(sound_seconds * second, seed)));
+            append(sound, mixed(starting.make(sound_seconds * second, seed),
+                                room(sound_seconds * second, starting.room_take == 0 ? seed : take + 10)));
             Capture_Rig rig{{"vad", "true"}};
             rig.capture(sound);
             judge(rig.connection, from, blocks_of(sound));
@@ -722,6 +704,10 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -30}, frames, seed);
                        },
                        1, false, true},
+        // Coughs whose band falls away more gently at its edges, in another stretch of the rumble.
+        Starting_Sound{"AFitOfCoughingInAnotherRumblingRoom",
+                       [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1,
+                       false, true, 20},
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
         // Each key that stands out of an office's noise leaves its click in the blocks after it.
         Starting_Sound{"TypingInAnOffice",
