@@ -33,7 +33,8 @@ constexpr std::size_t pulse_lead = 2;
 /// syllable swells after its onset, after a plosive's burst too, and a vowel dying away at a word's end follows the
 /// word, not quiet. So a sound that has only died away, for 30 ms and more, since it rose at once 20 dB above the
 /// 30 ms before it is no voice; the 10 ms before its loudest may hold the onset. A ring is a tone, which the whitening
-/// takes 1 dB or more from; the hiss of an "s" starts at once and dies away too, but is as flat as noise, and its
+/// takes 1 dB or more from; the hiss of an "s" starts at once and dies away too, but it is noise, as flat as noise
+/// within the band or, as bright as a cymbal, shaped there only by a smooth climb to no partial (`hisses`), and its
 /// chance peaks are left as they are.
 constexpr float ring_fall_share = 0.8F;
 constexpr std::size_t ring_fall_blocks = 2;
@@ -153,6 +154,13 @@ constexpr float unbroken_dip_share = 4;
 /// blows like it in the next 5 s are rings from their first blocks, as a ride struck again, the next clink, or the
 /// next crash are. A word's first voiced syllable fills the band below 2 kHz and ends the ring, and so does a word
 /// said over a louder ring once it swells within the band above it.
+/// A bright ring's tone is what its few partials in the band sound, and the envelope of its blocks climbs to them as to
+/// narrow peaks, mostly 13 dB and more above the lowest that it falls to below them. The hiss that begins a word is as
+/// bright and rises as much at once, and the whitening may take as much from it, but it is noise shaped by the mouth:
+/// within the band its envelope climbs 10 dB at the most, smoothly towards the top. So a block as bright whose envelope
+/// climbs less is no tone of a ring, though a bright ring was heard lately or rings on beneath it: "seven" said half a
+/// second or two after a clink or a cymbal opens as it does after the room alone, where it waited for its vowel.
+constexpr float bright_peak_db = 10;
 constexpr float bright_blow_share = 3.16F;
 constexpr float bright_swell_share = 2;
 constexpr float bright_tone_db = 2;
@@ -197,9 +205,9 @@ bool Voice_Detector::rings_down() {
     // sounding over it.
     const bool over_a_ring = sounds_over_a_ring();
     const bool same_ring = !over_a_ring && m_block_rings.back() && !swells();
-    const bool ringing =
-        m_shaped >= flat_gain_db && (same_ring || dies_from_its_loudest(ring_fall_share, ringing_blocks) ||
-                                     (!over_a_ring && dies_from_its_loudest(ring_ripple_share, slow_ringing_blocks)));
+    const bool ringing = m_shaped >= flat_gain_db && !hisses() &&
+                         (same_ring || dies_from_its_loudest(ring_fall_share, ringing_blocks) ||
+                          (!over_a_ring && dies_from_its_loudest(ring_ripple_share, slow_ringing_blocks)));
     std::shift_left(m_block_rings.begin(), m_block_rings.end(), 1);
     m_block_rings.back() = ringing;
     std::shift_left(m_block_shapes.begin(), m_block_shapes.end(), 1);
@@ -342,7 +350,11 @@ bool Voice_Detector::rings_bright() {
         m_blocks_since_bright_ring = 0;
     }
     const bool remembered = m_blocks_since_bright_ring <= bright_remembered_blocks;
-    return (m_bright_rings || remembered) && m_shaped >= flat_gain_db;
+    return (m_bright_rings || remembered) && m_shaped >= flat_gain_db && !hisses();
+}
+
+bool Voice_Detector::hisses() const {
+    return m_breadth >= hiss_breadth && m_formant < bright_peak_db;
 }
 
 bool Voice_Detector::dies_away() const {

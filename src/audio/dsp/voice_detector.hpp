@@ -105,6 +105,9 @@ private:
     /// its level since it was struck, or which was struck while such a ring is remembered, and has stayed bright,
     /// neither dying away nor swelling since. Learns the blow and the ring for the blocks that follow.
     bool rings_bright();
+    /// Whether the block is as bright as a hiss, and its envelope climbs to no partial of a ring: the hiss that begins
+    /// a word, which is no ring however it dies away.
+    bool hisses() const;
     /// Forgets the period last found, for a block in which none counts.
     float no_period();
     void hear_level(std::span<const float> newest);

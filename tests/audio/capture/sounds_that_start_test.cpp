@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -983,6 +985,82 @@ INSTANTIATE_TEST_SUITE_P(
                                         },
                                         0.6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// Blocks to open for the word said after a second of the quiet room, then the sound or as long of the room alone,
+/// then the gap; 0 where it is still talking as the word begins.
+std::optional<int> blocks_to_open_after(const Samples& word, const Sound_Before_A_Word& before, bool sounded,
+                                        double gap_seconds) {
+    const auto frames = static_cast<std::size_t>(before.seconds * second);
+    Samples sound = quiet_room(second, 3);
+    append(sound, sounded ? mixed(before.make(frames, 11), quiet_room(frames, 4)) : quiet_room(frames, 4));
+    append(sound, quiet_room(static_cast<std::size_t>(gap_seconds * second), 6));
+    const int from = blocks_of(sound);
+    append(sound, mixed(word, quiet_room(word.size(), 5)));
+    append(sound, quiet_room(second / 2, 7));
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    if (status_after(rig.connection, from) == TALK_STATUS_TALKING) return 0;
+    return blocks_to_open(rig.connection, from);
+}
+
+/// A bright ring heard before a word, and the gaps after it at which the word is said.
+struct Ring_Before_A_Hiss {
+    Sound_Before_A_Word ring;
+    std::vector<double> gaps;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Ring_Before_A_Hiss& before) {
+    return stream << before.ring.name;
+}
+
+struct Hiss_After_A_Ring : testing::TestWithParam<std::tuple<Ring_Before_A_Hiss, const char*>> {};
+
+/// The hiss that begins a word is as bright as a clink or a cymbal, and rises at once as they do, but what a bright
+/// ring leaves behind must not hold it back: "seven", "sixty" and "sorry", and "yes", said as the ring is cut off,
+/// 0.4 s after it or 2 s after it, open no more than two blocks later than the same word at the same moment after the
+/// room alone. Each block later is 10 ms of the word that never goes out.
+TEST_P(Hiss_After_A_Ring, OpensItAsSoonAsAfterTheRoomAlone) {
+    const auto& [before, voice] = GetParam();
+    int most_later = 0;
+    for (const char* text : {"seven", "sixty", "sorry", "Yes."}) {
+        const Samples said = test::at_level(test::synthetic_speech(text, second, voice), -20);
+        for (const double gap : before.gaps) {
+            SCOPED_TRACE(testing::Message() << voice << " '" << text << "' " << gap << " s after " << before.ring.name);
+            const auto alone = blocks_to_open_after(said, before.ring, false, gap);
+            ASSERT_TRUE(alone) << "never opened after the room alone";
+            const auto after = blocks_to_open_after(said, before.ring, true, gap);
+            ASSERT_TRUE(after) << "never opened";
+            most_later = std::max(most_later, *after - *alone);
+            EXPECT_LE(*after, *alone + 2) << "after the room alone it opens at " << *alone;
+        }
+    }
+    RecordProperty("MostBlocksLater", most_later);
+}
+
+/// A clink at -20 dBFS that is cut off at once still sounds in the 30 ms analysed as the word begins, and its tail is
+/// left to hold the hiss back: the word said at once after it is left out here.
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Hiss_After_A_Ring,
+    testing::Combine(
+        testing::Values(
+            Ring_Before_A_Hiss{
+                {"CutleryClinking", [](auto frames, unsigned seed) { return cutlery_clinking(frames, -20, seed); }, 1},
+                {0.4, 2}},
+            Ring_Before_A_Hiss{{"CutleryClinkingAcrossTheRoom",
+                                [](auto frames, unsigned seed) { return cutlery_clinking(frames, -40, seed); }, 1},
+                               {0, 0.4, 2}},
+            Ring_Before_A_Hiss{
+                {"ACymbalCrash", [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed); }, 1},
+                {0, 0.4, 2}},
+            Ring_Before_A_Hiss{{"ACymbalCrashAcrossTheRoom",
+                                [](auto frames, unsigned seed) { return cymbal_crashes(frames, -40, seed); }, 1},
+                               {0, 0.4, 2}}),
+        testing::Values("en", "en+m3")),
+    [](const auto& info) {
+        std::string voice = std::get<1>(info.param);
+        std::ranges::replace(voice, '+', '_');
+        return std::string(std::get<0>(info.param).ring.name) + "_" + voice;
+    });
 
 struct Word_After_A_Loud_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
 
