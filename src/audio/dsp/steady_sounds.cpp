@@ -35,7 +35,11 @@ constexpr std::size_t formant_wait_blocks = 10;
 /// voice's "ee" does, falls so steeply above it that the whitening takes 15 dB and more from it once it is under way,
 /// where it takes about 7 dB at the most from a motor over the rush of its air. So a sound that has climbed to no
 /// formant above its pitch for 300 ms, while the whitening took less than 10 dB, is taken for a machine as a sound that
-/// has climbed to none at all is, and what holds its pitch so is a machine whatever its envelope does below the pitch.
+/// has climbed to none at all is, and from then on what holds its pitch so is a machine whatever its envelope does
+/// below the pitch. Until then a sound of a voice's shape is no machine, even where its smoothed climb above the pitch
+/// lies under a formant's for a while: a word said over the motor climbs above the pitch to the formant of a vowel,
+/// then falls back under it at a consonant or between two syllables, while the motor's pitch, or one that the voice's
+/// is a whole multiple of, comes back in its blocks all the while.
 /// Once it has done so for 500 ms, beyond the talk that its onset opened and the hold of that talk, a block that climbs
 /// less than 5 dB above its pitch begins no voice: between its partials above its pitch, a motor's envelope ripples by
 /// less than that nearly always, while a voice said over it climbs above the pitch read, the motor's or its own, toward
@@ -281,7 +285,9 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if (m_blocks_in_talk >= formant_wait_blocks && (m_formantless_blocks >= formantless_machine_blocks ||
                                                     m_formantless_above_pitch_blocks >= formantless_machine_blocks))
         return true;
-    if (m_flatness >= flat_as_noise_db && m_climb >= formant_db && !formantless_above_pitch) return false;
+    if (m_flatness >= flat_as_noise_db && m_climb >= formant_db &&
+        m_formantless_above_pitch_blocks < formantless_machine_blocks)
+        return false;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     return static_cast<std::size_t>(same) >= machine_pitch_blocks;
 }

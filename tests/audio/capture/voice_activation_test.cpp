@@ -727,11 +727,10 @@ struct Word_Over {
     int from = 0, to = 0; ///< The blocks after which the word begins and by which it has ended.
 };
 
-/// A second of the quiet room, then 4 s of the sound in it with the word said 2.5 s into it.
-Word_Over said_over(Sample_View said, const Samples& under, unsigned seed) {
+/// A second of the quiet room, then 4 s of the sound in it with the word said 2.5 s into it, or this far.
+Word_Over said_over(Sample_View said, const Samples& under, unsigned seed, std::size_t at = 5 * second / 2) {
     Word_Over word{quiet_room(second, seed)};
     Samples sound = mixed(under, quiet_room(under.size(), seed + 10));
-    const std::size_t at = 5 * second / 2;
     for (std::size_t i = 0; i < said.size(); ++i) {
         sound[at + i] = static_cast<std::int16_t>(std::clamp(sound[at + i] + said[i], -32768, 32767));
     }
@@ -739,6 +738,25 @@ Word_Over said_over(Sample_View said, const Samples& under, unsigned seed) {
     word.to = word.from + static_cast<int>(said.size() / block_frames);
     append(word.sound, sound);
     return word;
+}
+
+/// How a word said over a sound as `said_over` lays it out went: after how many blocks it opened, if it did, how
+/// often it was cut after that, and the share of its voice blocks sent. Whatever sounded before it must have let it
+/// shut by the time it begins.
+struct Word_Heard {
+    std::optional<int> opened;
+    long cuts = 0;
+    double sent = 0;
+};
+
+Word_Heard heard_over(const Samples& said, const Samples& under, unsigned seed, std::size_t at = 5 * second / 2) {
+    const auto [sound, from, to] = said_over(said, under, seed, at);
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    EXPECT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the sound held it open";
+    const auto opened = blocks_to_open(rig.connection, from);
+    return {opened, opened ? changes_between(rig.connection, TALK_STATUS_SILENT, from + *opened, to) : 0,
+            share_sent(rig.connection, said, from)};
 }
 
 /// A word said over a phone that trills between two notes below 300 Hz, as loud as the word, goes out: its
@@ -806,16 +824,12 @@ TEST_P(Word_As_A_Phone_Stops_Beeping, OpensAsSoonAsItWouldAlone) {
             for (const unsigned seed : {1U, 2U}) {
                 SCOPED_TRACE(testing::Message() << voice << " '" << text << "' seed " << seed);
                 const Samples said = test::at_level(spoken(text, voice), -20);
-                const auto outcome = [&](const Samples& under) {
-                    const auto [sound, from, to] = said_over(said, under, seed);
-                    Capture_Rig rig{{"vad", "true"}};
-                    rig.capture(sound);
-                    EXPECT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the phone held it open";
-                    return std::pair{blocks_to_open(rig.connection, from), share_sent(rig.connection, said, from)};
-                };
-                const auto [alone, sent_alone] = outcome(Samples(4 * second));
-                const auto [opened, sent] = outcome(room_sounds::beeping_phone(
-                    4 * second, beep.dbfs, seed, {{beep.hertz, beep.on_seconds}, {0, beep.off_seconds}}));
+                const auto [alone, alone_cuts, sent_alone] = heard_over(said, Samples(4 * second), seed);
+                const auto [opened, cuts, sent] =
+                    heard_over(said,
+                               room_sounds::beeping_phone(4 * second, beep.dbfs, seed,
+                                                          {{beep.hertz, beep.on_seconds}, {0, beep.off_seconds}}),
+                               seed);
                 ASSERT_TRUE(alone.has_value());
                 ASSERT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
                 most_later = std::max(most_later, *opened - *alone);
@@ -879,6 +893,51 @@ INSTANTIATE_TEST_SUITE_P(
                                            return test::ringtone(frames, {{300, 0.03}, {375, 0.03}}, second, -20, seed);
                                        }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct Motor_Under_A_Word {
+    const char* name;
+    double hertz, dbfs;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Motor_Under_A_Word& motor) {
+    return stream << motor.name;
+}
+
+struct Word_Over_A_Wandering_Motor : testing::TestWithParam<Motor_Under_A_Word> {};
+
+/// "Hello" said over a motor at 200 Hz whose speed wanders, as loud as the word or 6 dB under it, by a voice an octave
+/// under the motor or near it, goes out: the motor is taken for a machine, and its pitch comes back in the word's
+/// blocks, but the word is a voice's shape from its first vowel on, through the consonant that follows it, to its
+/// second syllable. It opens within 12 blocks of where it opens said at the same moment in the quiet room, and is not
+/// cut.
+TEST_P(Word_Over_A_Wandering_Motor, HelloOpensItSoonAfterItWouldAlone) {
+    constexpr int most_blocks_later = 12;
+    const Motor_Under_A_Word motor = GetParam();
+    const unsigned seed = 1;
+    const Samples under = room_sounds::wandering_motor(4 * second, motor.dbfs, seed, {motor.hertz, 0.03, 0.7, true});
+    int most_later = 0;
+    double least_sent_share = 1;
+    for (const char* voice : {"en", "en+m3", "en-us+m7"}) {
+        const Samples said = test::at_level(spoken("Hello", voice), -20);
+        for (const std::size_t at : {5 * second / 2, 11 * second / 4}) {
+            SCOPED_TRACE(testing::Message() << voice << " " << at << " samples into the motor");
+            const auto [alone, alone_cuts, sent_alone] = heard_over(said, Samples(4 * second), seed, at);
+            const auto [opened, cuts, sent] = heard_over(said, under, seed, at);
+            ASSERT_TRUE(alone.has_value());
+            EXPECT_EQ(cuts, 0) << "cut";
+            most_later = std::max(most_later, opened.value_or(1000) - *alone);
+            least_sent_share = std::min(least_sent_share, sent / sent_alone);
+            EXPECT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
+        }
+    }
+    RecordProperty("MostBlocksLaterThanAlone", most_later);
+    RecordProperty("LeastPercentSentOfAlone", std::to_string(100 * least_sent_share));
+}
+
+INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_A_Wandering_Motor,
+                         testing::Values(Motor_Under_A_Word{"AsLoudAsTheWord", 200, -20},
+                                         Motor_Under_A_Word{"SixDecibelsUnderTheWord", 200, -26}),
+                         testing::PrintToStringParamName());
 
 } // namespace
 } // namespace com::zentravox::audio
