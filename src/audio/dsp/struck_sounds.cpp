@@ -91,6 +91,16 @@ constexpr std::size_t held_note_blocks = 30;
 /// as a word said while a drum still rings does, though it may begin below the ring.
 constexpr float quiet_after_ring_share = 0.1F;
 constexpr std::size_t lasting_ring_blocks = 10;
+/// Struck four times a second, a tom's ring falls only some 5 dB before the next blow, which rises no further above
+/// it. What rises so is the drum struck again, not a sound over its ring, where the ring was a drum's tone, from which
+/// the whitening took 20 dB and more, and the blow's tone is as pure: the whitening takes as much from it, to within
+/// 2 dB, as from the deepest of the ring's blocks before the blow. A word said into the ring, or a second sound over
+/// it, is no such tone; it takes the depth down by 6 dB and more, as `sounds_over_a_ring` tells, and it is left to
+/// rise the 10 dB above the ring that a new blow needs. A cymbal's ring or a clink's, which the whitening takes only a
+/// few decibels from, tells nothing so. Such a blow need only rise 3 dB above the mean of the ring before it.
+constexpr float struck_again_share = 0.5F;
+constexpr float drum_tone_db = 20;
+constexpr float struck_again_tone_db = 2;
 /// A ring is a tone, and once its blow's noise has died the whitening takes it nearly whole: 25 to 32 dB of a drum's
 /// ring that stands clear of the room's noise, for as long as it rings. A word said over a drum that goes on ringing
 /// stays 16 dB and more below it and never swells above it, but it is no tone: the whitening takes less from the two
@@ -238,6 +248,15 @@ bool Voice_Detector::rises_out_of_a_ring(std::size_t onset) const {
     return static_cast<std::size_t>(std::ranges::count(heard, true)) >= std::min(lasting_ring_blocks, heard.size());
 }
 
+bool Voice_Detector::struck_on_its_ring(std::size_t onset) const {
+    const auto from = onset + 1 > 2 * lasting_ring_blocks ? onset + 1 - 2 * lasting_ring_blocks : 0;
+    float ring_depth = 0;
+    for (std::size_t block = from; block <= onset; ++block) {
+        if (m_block_rings[block]) ring_depth = std::max(ring_depth, m_block_shapes[block]);
+    }
+    return ring_depth >= drum_tone_db && m_shaped >= ring_depth - struck_again_tone_db;
+}
+
 bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks) const {
     const auto& powers = m_block_powers;
     // Back to the last block that did not die away; the loudest since lies there or after it.
@@ -267,7 +286,11 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     const float before = out_of_a_ring ? std::accumulate(onset - quiet_before_ring_blocks, onset, 0.0F) /
                                              static_cast<float>(quiet_before_ring_blocks)
                                        : *std::max_element(onset - quiet_before_ring_blocks, onset);
-    const float quiet_share = out_of_a_ring ? quiet_after_ring_share : quiet_before_ring_share;
+    const bool again =
+        out_of_a_ring && !strictly && struck_on_its_ring(static_cast<std::size_t>(onset - powers.begin()));
+    const float quiet_share = again           ? struck_again_share
+                              : out_of_a_ring ? quiet_after_ring_share
+                                              : quiet_before_ring_share;
     if (before > quiet_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest))) return false;
     if (strictly) return true;
     const auto below = [&](float power) { return power * held_note_share < *loudest; };

@@ -86,6 +86,9 @@ private:
     /// Whether the block at this index of the powers, or one of the three before it, was taken for a ring that had
     /// sounded for a while.
     bool rises_out_of_a_ring(std::size_t onset) const;
+    /// Whether the newest block is as pure a tone as the ring that the blow at this index of the powers rose out of,
+    /// as the same drum struck again is.
+    bool struck_on_its_ring(std::size_t onset) const;
     /// Whether the sound has died away for this many blocks since its loudest, which rose at once out of quiet, out of
     /// a ring, or, as a ring that the room's noise hides, out of that noise. Back to its onset, each block is below
     /// this share of the one two before it, or, with the ripple share, no block two before is below that share of it,

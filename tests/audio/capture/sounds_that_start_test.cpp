@@ -602,6 +602,17 @@ INSTANTIATE_TEST_SUITE_P(
                            return drumming({2, 80, 80, 0.25, -35, 0.3}, frames, seed);
                        },
                        1},
+        // Rolled four times a second, a tom's next blow rises only some 5 dB above the last one's ring.
+        Starting_Sound{"ATomRolledFourTimesASecond",
+                       [](auto frames, unsigned seed) {
+                           return drumming({4, 110, 110, 0.25, -22, 0.3}, frames, seed);
+                       },
+                       1},
+        Starting_Sound{"ATomRolledFourTimesASecondInAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return drumming({4, 110, 110, 0.25, -22, 0.3}, frames, seed);
+                       },
+                       1, true},
         // A low string's note dies away by a tenth of a decibel in 10 ms, and the next rises out of its ring.
         Starting_Sound{"APianoNoteOnceASecond",
                        [](auto frames, unsigned seed) {
@@ -962,6 +973,11 @@ INSTANTIATE_TEST_SUITE_P(
                                             return drumming({2, 110, 110, 0.25, -20, 0.3}, frames, seed);
                                         },
                                         0.63},
+                    Sound_Before_A_Word{"ATomRolledFourTimesASecond",
+                                        [](auto frames, unsigned seed) {
+                                            return drumming({4, 110, 110, 0.25, -22, 0.3}, frames, seed);
+                                        },
+                                        0.6},
                     Sound_Before_A_Word{"AKickThatRingsLong",
                                         [](auto frames, unsigned seed) {
                                             return drumming({2, 150, 50, 0.2, -20}, frames, seed);
