@@ -101,6 +101,11 @@ constexpr std::size_t lasting_ring_blocks = 10;
 constexpr float struck_again_share = 0.5F;
 constexpr float drum_tone_db = 20;
 constexpr float struck_again_tone_db = 2;
+/// A kettledrum's low partials ring for a second and more, and beat against one another as they do, so that its 10 ms
+/// swing by up to 6 dB from one to the next and its louder ones creep up by a decibel or two as they drift in phase,
+/// while the ring as a whole dies by less than a tenth of a decibel in 10 ms. A block of such a deep tone, from which
+/// the whitening takes 20 dB and more, swells above the ring only where it is louder than the three before it by more
+/// than a low tone's ripple; a word said into the ring is no such tone, and swells above it as before.
 /// A ring is a tone, and once its blow's noise has died the whitening takes it nearly whole: 25 to 32 dB of a drum's
 /// ring that stands clear of the room's noise, for as long as it rings. A word said over a drum that goes on ringing
 /// stays 16 dB and more below it and never swells above it, but it is no tone: the whitening takes less from the two
@@ -207,7 +212,8 @@ Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
 
 bool Voice_Detector::swells() const {
     const auto newest = m_block_powers.end() - 1;
-    return *newest > *std::max_element(newest - ringing_blocks, newest);
+    const float swing = m_shaped >= drum_tone_db ? 1 / ring_ripple_share : 1;
+    return *newest > swing * *std::max_element(newest - ringing_blocks, newest);
 }
 
 bool Voice_Detector::rings_down() {

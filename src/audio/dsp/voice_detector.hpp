@@ -81,7 +81,8 @@ private:
     /// Whether the newest block is a sound over the rings of the last second rather than a ring, as a word said over a
     /// drum that goes on ringing is. Learns the verdict for the blocks that follow.
     bool sounds_over_a_ring();
-    /// Whether the newest block is louder than each of the three before it, as a ring never is.
+    /// Whether the newest block is louder than each of the three before it, as a ring never is, by more than its
+    /// ripple where it is a drum's deep tone.
     bool swells() const;
     /// Whether the block at this index of the powers, or one of the three before it, was taken for a ring that had
     /// sounded for a while.

@@ -148,16 +148,16 @@ Samples string_notes(const String_Note& note, std::size_t frames, unsigned seed)
     return to_samples(sound);
 }
 
-/// A kettledrum struck once a second, a little unevenly: the mallet's thud, then its head's partials at 100 Hz and
-/// above, which die away within a second, so the next blow rises out of the last one's ring. The low partials beat, so
-/// its 10 ms ripple and its loudest comes a few blocks after the blow.
-Samples timpani(double peak_dbfs, std::size_t frames, unsigned seed) {
+/// A kettledrum struck once a second, a little unevenly: the mallet's thud, then its head's partials at its note and
+/// above, which die away within a second or so, so the next blow rises out of the last one's ring. The low partials
+/// beat, so its 10 ms ripple and its loudest comes a few blocks after the blow. Its lowest partial rings for this long.
+Samples timpani(double peak_dbfs, std::size_t frames, unsigned seed, double prime_hertz = 100,
+                double prime_decay_seconds = 0.8) {
     struct Partial {
         double ratio, share, decay_seconds;
     };
-    constexpr double prime_hertz = 100;
-    constexpr std::array partials{Partial{1, 1, 0.8}, Partial{1.5, 0.7, 0.6}, Partial{1.99, 0.5, 0.5},
-                                  Partial{2.44, 0.3, 0.4}, Partial{2.89, 0.2, 0.3}};
+    const std::array partials{Partial{1, 1, prime_decay_seconds}, Partial{1.5, 0.7, 0.6}, Partial{1.99, 0.5, 0.5},
+                              Partial{2.44, 0.3, 0.4}, Partial{2.89, 0.2, 0.3}};
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0, 1);
     std::uniform_real_distribution<double> jitter(0.95, 1.05), phase(0, 2 * std::numbers::pi);
@@ -628,6 +628,9 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"TimpaniInAnOffice", [](auto frames, unsigned seed) { return timpani(-15, frames, seed); }, 1,
                        true},
         Starting_Sound{"TimpaniFarAway", [](auto frames, unsigned seed) { return timpani(-30, frames, seed); }, 1},
+        // Tuned low, its lowest partial dies by less than a tenth of a decibel in 10 ms, and ripples by 6 dB.
+        Starting_Sound{"TimpaniTunedLow",
+                       [](auto frames, unsigned seed) { return timpani(-25, frames, seed, 98, 1.2); }, 1},
         // A crash or a clink rises at once and holds or dies after its first 20 ms, each blow within seconds of the
         // last, however its partials beat.
         Starting_Sound{"ACymbalCrashingEveryTwoSeconds",
