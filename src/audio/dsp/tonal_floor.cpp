@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
@@ -38,6 +39,12 @@ constexpr std::size_t neighbourhood = 2;
 /// A partial's power spreads over its band and one either side, through the window.
 constexpr std::size_t partial_reach = 1;
 const float lasting_fall = share_per_block(0.5);
+/// Falling by its half second alone, the lasting floor would hold what a clap, a knock or a cough 60 dB above the room
+/// sounded for 8 s, and a hiss that begins a word said 2 s after it would not be new. So a band that has lain below
+/// half the lasting floor for half a second, as what paused does not for so long, has heard nothing for that long, and
+/// is learnt afresh from what it holds now. The power of noise seldom stays below half its floor for 50 blocks running.
+constexpr std::uint16_t lasting_forgotten_blocks = 50;
+constexpr float lasting_fallen_share = 2;
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
@@ -137,6 +144,11 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     learn(m_recent, power, previous, recent_fall);
     forget_a_rush_that_stopped(m_recent, power);
     learn(m_lasting, power, previous, lasting_fall);
+    for (std::size_t k = 0; k < bands; ++k) {
+        const bool fallen = lasting_fallen_share * power[k] < m_lasting[k];
+        m_lasting_fallen[k] = fallen ? std::min<std::uint16_t>(m_lasting_fallen[k] + 1, lasting_forgotten_blocks) : 0;
+        if (m_lasting_fallen[k] == lasting_forgotten_blocks) m_lasting[k] = power[k];
+    }
     previous = power;
     ++m_blocks_heard_all;
     m_blocks_heard = std::min(m_blocks_heard + 1, settled_blocks);

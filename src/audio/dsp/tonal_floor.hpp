@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace com::zentravox::audio {
@@ -58,6 +59,8 @@ private:
     std::array<std::array<float, bands>, window / 40 + 1> m_previous{};
     std::size_t m_blocks_heard_all = 0;
     std::array<float, bands> m_lasting{};
+    /// For each band, how many blocks running it has lain far below the lasting floor, up to the most that counts.
+    std::array<std::uint16_t, bands> m_lasting_fallen{};
     std::array<float, bands> m_still{}; ///< The partials of the notes that held still lately.
     std::size_t m_blocks_since_still = still_remembered_blocks;
     std::size_t m_blocks_heard = 0;

@@ -99,7 +99,9 @@ constexpr float whistle_share = 0.9F;
 /// was, as "hello" breathed after a cough, waits for its syllable. The envelopes of the last few sounds taken for
 /// breath are kept, each the mean over its blocks of a voice's shape. A breath comes back at about the level it had,
 /// as the same throat at the same distance gives it: what is 10 dB louder than the loudest block of each, as a word's
-/// breathed onset said close after a cough across the room is, is not taken for it.
+/// breathed onset said close after a cough across the room is, is not taken for it. Nor is what is three times as
+/// bright as the loudest block of a short breath, above the band analysed: a word's hiss, said after a clap, a knock or
+/// a cough, is shaped within the band as they were, but is brighter than any of them.
 /// A burst of breath that the room's noise would mask, as a cough or a sniff 15 to 25 dB above a quiet room's noise,
 /// earns the bonus for that noise rather than for its shape, and each of its chance peaks would open it, where a voice
 /// that far above the noise repeats on its own within 200 ms. Such a burst is taken for breath too, and remembered with
@@ -151,6 +153,7 @@ constexpr double burst_above_room_share = 31.6;
 constexpr double steady_room_share = 6.3;
 constexpr double click_share = 2;
 constexpr float louder_than_a_breath_share = 10;
+constexpr float brighter_than_a_breath_share = 3;
 constexpr float died_away_share = 10;
 constexpr float swelling_share = 2;
 
@@ -591,6 +594,7 @@ bool Voice_Detector::like_a_breath_heard(bool only_short) const {
     const float power = m_block_powers.back();
     for (std::size_t breath = 0; breath < std::min(m_breaths_heard, m_breaths.size()); ++breath) {
         if ((!only_short || m_breath_short[breath]) && power <= louder_than_a_breath_share * m_breath_loudest[breath] &&
+            (!m_breath_short[breath] || m_breadth <= brighter_than_a_breath_share * m_breath_breadth[breath]) &&
             envelope_distance(m_envelope, m_breaths[breath]) < unlike_a_breath_db)
             return true;
     }
@@ -626,6 +630,7 @@ void Voice_Detector::hear_syllable() {
         m_burst_envelope = {};
         m_burst_shaped_blocks = 0;
         m_burst_loudest = 0;
+        m_burst_breadth = 0;
         m_swell_waits = true;
     }
     if (m_swell_waits && m_breath_blocks != never && m_like_a_burst && !m_only_its_click_stood_out) {
@@ -639,6 +644,7 @@ void Voice_Detector::hear_syllable() {
             m_burst_out_of_a_breath = m_talk_begun && m_blocks_since_breath == 0 && out_of_a_drawn_breath();
         std::ranges::transform(m_burst_envelope, m_envelope, m_burst_envelope.begin(), std::plus<>());
         ++m_burst_shaped_blocks;
+        if (m_block_powers.back() > m_burst_loudest) m_burst_breadth = m_breadth;
         m_burst_loudest = std::max(m_burst_loudest, m_block_powers.back());
     }
     // What has not become a syllable in time was breath, and its shape is remembered; so is each sound of a shape
@@ -647,6 +653,7 @@ void Voice_Detector::hear_syllable() {
     if (became_breath) {
         if (!breath_remembered()) m_breaths_heard = 0;
         m_breath_loudest[m_breaths_heard % m_breaths.size()] = m_burst_loudest;
+        m_breath_breadth[m_breaths_heard % m_breaths.size()] = m_burst_breadth;
         m_breath_short[m_breaths_heard % m_breaths.size()] = died_away_share * m_block_powers.back() < m_burst_loudest;
         Envelope& breath = m_breaths[m_breaths_heard++ % m_breaths.size()];
         std::ranges::transform(m_burst_envelope, breath.begin(),

@@ -306,6 +306,7 @@ private:
     Envelope m_burst_envelope{};
     std::size_t m_burst_shaped_blocks = 0;
     float m_burst_loudest = 0; ///< The power of its loudest block of that shape.
+    float m_burst_breadth = 0; ///< The breadth of that loudest block.
     /// Whether it burst, louder, out of a breath still swelling, and with that breath's shape.
     bool m_burst_out_of_a_breath = false;
     /// Blocks from the first of the last burst to the latest while it has swelled or held unbroken, or never; and the
@@ -321,6 +322,7 @@ private:
     /// The envelopes of the last bursts of breath remembered, and how many have been heard since the memory began.
     std::array<Envelope, 4> m_breaths{};
     std::array<float, 4> m_breath_loudest{}; ///< The power of the loudest block of each.
+    std::array<float, 4> m_breath_breadth{}; ///< The breadth of that loudest block of each.
     std::array<bool, 4> m_breath_short{};    ///< Whether each had died away by the end of its wait.
     std::size_t m_breaths_heard = 0;
     std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;

@@ -217,12 +217,12 @@ Samples washing_machine(std::size_t frames, unsigned seed) {
 }
 
 /// Claps at this rate, a little uneven, as one person claps along.
-Samples claps(std::size_t frames, double per_second, bool room, unsigned seed) {
+Samples claps(std::size_t frames, double per_second, bool room, unsigned seed, double peak_dbfs = -6) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> jitter(0.9, 1.1);
     Sound sound(frames);
     for (double at = 0; at < static_cast<double>(frames); at += second / per_second * jitter(random)) {
-        add_clap(sound, static_cast<std::size_t>(at), -6, room, random);
+        add_clap(sound, static_cast<std::size_t>(at), peak_dbfs, room, random);
     }
     return to_samples(sound);
 }
@@ -1073,7 +1073,33 @@ INSTANTIATE_TEST_SUITE_P(
                 {0, 0.4, 2}},
             Ring_Before_A_Hiss{{"ACymbalCrashAcrossTheRoom",
                                 [](auto frames, unsigned seed) { return cymbal_crashes(frames, -40, seed); }, 1},
-                               {0, 0.4, 2}}),
+                               {0, 0.4, 2}},
+            Ring_Before_A_Hiss{{"AClap", [](auto frames, unsigned seed) { return claps(frames, 1, true, seed); }, 1},
+                               {1, 2}},
+            Ring_Before_A_Hiss{
+                {"AClapAcrossTheRoom", [](auto frames, unsigned seed) { return claps(frames, 1, true, seed, -20); }, 1},
+                {0.4, 1, 2}},
+            Ring_Before_A_Hiss{{"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed); }, 1},
+                               {0.4, 1, 2}},
+            Ring_Before_A_Hiss{
+                {"KnocksOnATable", [](auto frames, unsigned seed) { return knocking(frames, seed, -30); }, 1},
+                {0.4, 1, 2}},
+            Ring_Before_A_Hiss{
+                {"AFitOfCoughing",
+                 [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -12, seed); }, 1},
+                {0.4, 1, 2}},
+            Ring_Before_A_Hiss{
+                {"AFitOfCoughingAcrossTheRoom",
+                 [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1},
+                {0.4, 1, 2}},
+            Ring_Before_A_Hiss{
+                {"AHammer", [](auto frames, unsigned seed) { return ringing_blows({2, 400, 0.03, -10}, frames, seed); },
+                 1},
+                {0.4, 1, 2}},
+            Ring_Before_A_Hiss{
+                {"AHammerAcrossTheRoom",
+                 [](auto frames, unsigned seed) { return ringing_blows({2, 400, 0.03, -30}, frames, seed); }, 1},
+                {0.4, 1, 2}}),
         testing::Values("en", "en+m3")),
     [](const auto& info) {
         std::string voice = std::get<1>(info.param);
