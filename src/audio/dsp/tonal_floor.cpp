@@ -40,9 +40,10 @@ constexpr std::size_t neighbourhood = 2;
 constexpr std::size_t partial_reach = 1;
 const float lasting_fall = share_per_block(0.5);
 /// Falling by its half second alone, the lasting floor would hold what a clap, a knock or a cough 60 dB above the room
-/// sounded for 8 s, and a hiss that begins a word said 2 s after it would not be new. So a band that has lain below
-/// half the lasting floor for half a second, as what paused does not for so long, has heard nothing for that long, and
-/// is learnt afresh from what it holds now. The power of noise seldom stays below half its floor for 50 blocks running.
+/// sounded for 6.6 s, and a hiss that begins a word said 2 s after it would not be new. So where a band has lain below
+/// half the lasting floor for half a second, what the floor holds there sounded longer ago than it is meant to
+/// remember, and the band is learnt afresh from what it holds now. The power of noise seldom stays below half its
+/// floor for 50 blocks running.
 constexpr std::uint16_t lasting_forgotten_blocks = 50;
 constexpr float lasting_fallen_share = 2;
 

@@ -137,7 +137,9 @@ constexpr float whistle_share = 0.9F;
 /// them may repeat by chance at 0.4 to 0.5 in a few blocks running, without any bonus, as a voice in noise does. A
 /// block of a short breath heard, or dying from one, is voice only where it repeats as a voiced syllable does on its
 /// own: the vowel of a word said after a cough is shaped otherwise, and a breathed onset shaped as the cough waits for
-/// its syllable.
+/// its syllable. So is the block after one that repeats so, though its own repeat dips as the vowel ends: over a
+/// kettle on the boil, whose bubbles are short breaths heard, a word's blocks are shaped as they are, and its vowel
+/// may repeat so for only two blocks running.
 /// A breath that had not died away by the end of its wait may still be swelling, as the "ah" a sneeze draws in does
 /// for half a second, and it is the same burst for as long as each block keeps its shape and its level, within the
 /// ripple of 10 ms of noise, 3 dB below its loudest since: such a block earns within a talk only what it would
@@ -461,7 +463,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool ringing = rings_down();
     const bool bright = rings_bright();
     const bool of_a_short_breath =
-        (m_like_a_short_breath || m_short_breath_dying) && m_own_strength < syllable_correlation;
+        (m_like_a_short_breath || m_short_breath_dying) && m_own_strength < syllable_correlation && m_syllable_run == 0;
     if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing || bright ||
         of_a_short_breath)
         probability = 0;

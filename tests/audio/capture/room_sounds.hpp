@@ -249,6 +249,52 @@ inline Samples band_playing(std::size_t frames, double peak_dbfs, unsigned seed)
     return at_peak(sound, peak_dbfs);
 }
 
+/// The sound scaled so that its loudest 100 ms, in steps of 50 ms, have this level.
+inline Samples loudest_at(const std::vector<double>& sound, double dbfs) {
+    constexpr std::size_t window = second / 10;
+    double loudest = 1e-12;
+    for (std::size_t at = 0; at + window <= sound.size(); at += window / 2) {
+        double energy = 0;
+        for (std::size_t i = at; i < at + window; ++i) energy += sound[i] * sound[i];
+        loudest = std::max(loudest, std::sqrt(energy / window));
+    }
+    const double gain = std::pow(10, dbfs / 20) * 32767 / loudest;
+    Samples samples(sound.size());
+    std::ranges::transform(sound, samples.begin(), [&](double sample) {
+        return static_cast<std::int16_t>(std::clamp(std::lround(gain * sample), -32768L, 32767L));
+    });
+    return samples;
+}
+
+/// A kettle on the boil: 150 bubbles a second, at random, each bursting in a chirp that starts between 400 Hz and 2.5
+/// kHz, rises and dies within 3 to 8 ms, over the water's rumble, noise from 100 Hz to 1 kHz, its loudest 100 ms at
+/// this level.
+inline Samples kettle_boiling(std::size_t frames, double dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::normal_distribution<double> noise(0, 1);
+    std::array<Noise_Filter, 4> filters{Noise_Filter(100, true), Noise_Filter(100, true), Noise_Filter(1000, false),
+                                        Noise_Filter(1000, false)};
+    std::vector<double> sound(frames);
+    for (double& sample : sound) {
+        sample = noise(random);
+        for (Noise_Filter& filter : filters) sample = filter(sample);
+        sample *= 0.3;
+    }
+    for (double at = 0; at < static_cast<double>(frames); at += -std::log(1 - 0.999 * uniform(random)) * second / 150) {
+        const auto start = static_cast<std::size_t>(at);
+        const double hertz = 400 * std::pow(2500.0 / 400, uniform(random)), tau = 0.003 + 0.005 * uniform(random);
+        const double strength = 0.2 + 0.8 * uniform(random);
+        double phase = 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(6 * tau * second) && start + i < frames; ++i) {
+            const double t = static_cast<double>(i) / second;
+            phase += 2 * std::numbers::pi * hertz * (1 + 20 * t) / second;
+            sound[start + i] += strength * std::exp(-t / tau) * std::sin(phase);
+        }
+    }
+    return loudest_at(sound, dbfs);
+}
+
 /// A motor's speed: its own, by how much of it and how many times a second it swings around it, and whether it also
 /// drifts at random, by about a tenth of the swing over half a second, as a motor under a changing load does.
 struct Motor_Speed {

@@ -1037,7 +1037,9 @@ struct Hiss_After_A_Ring : testing::TestWithParam<std::tuple<Ring_Before_A_Hiss,
 /// The hiss that begins a word is as bright as a clink or a cymbal, and rises at once as they do, but what a bright
 /// ring leaves behind must not hold it back: "seven", "sixty" and "sorry", and "yes", said as the ring is cut off,
 /// 0.4 s after it or 2 s after it, open no more than two blocks later than the same word at the same moment after the
-/// room alone. Each block later is 10 ms of the word that never goes out.
+/// room alone. Each block later is 10 ms of the word that never goes out. Nor must what a clap, a knock, a fit of
+/// coughing or a hammer's blow leaves behind, loud or across the room, 0.4, 1 or 2 s after it: the hiss is shaped
+/// within the band analysed as they were, but it is brighter, and they have long fallen silent.
 TEST_P(Hiss_After_A_Ring, OpensItAsSoonAsAfterTheRoomAlone) {
     const auto& [before, voice] = GetParam();
     int most_later = 0;
@@ -1057,7 +1059,8 @@ TEST_P(Hiss_After_A_Ring, OpensItAsSoonAsAfterTheRoomAlone) {
 }
 
 /// A clink at -20 dBFS that is cut off at once still sounds in the 30 ms analysed as the word begins, and its tail is
-/// left to hold the hiss back: the word said at once after it is left out here.
+/// left to hold the hiss back: the word said at once after it is left out here. So is the word said 0.4 s after a clap
+/// at -6 dBFS, into the last of its room's tail.
 INSTANTIATE_TEST_SUITE_P(
     Voice_Activation, Hiss_After_A_Ring,
     testing::Combine(

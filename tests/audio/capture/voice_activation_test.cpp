@@ -943,5 +943,49 @@ INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_A_Wandering_Motor,
                                          Motor_Under_A_Word{"SixDecibelsUnderTheWord", 200, -26}),
                          testing::PrintToStringParamName());
 
+struct Kettle_Under_A_Word {
+    const char* name;
+    double dbfs;
+    std::vector<unsigned> seeds;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Kettle_Under_A_Word& kettle) {
+    return stream << kettle.name;
+}
+
+struct Word_Over_A_Boiling_Kettle : testing::TestWithParam<Kettle_Under_A_Word> {};
+
+/// "Hello" and "Yes." said 4 s into a kettle on the boil, as loud as it or 5 dB under it, go out. Its bubbles burst
+/// 150 times a second, each a short breath heard, and the word's blocks are shaped as they are; but a word's vowel
+/// repeats as a voiced syllable does, and the block after such a block is of that syllable, though its repeat dips as
+/// the vowel ends. Each opens within 25 blocks and is not cut.
+TEST_P(Word_Over_A_Boiling_Kettle, GoesOut) {
+    constexpr int most_blocks = 25;
+    const Kettle_Under_A_Word kettle = GetParam();
+    int latest_opening = 0;
+    double fewest_sent = 1;
+    for (const unsigned seed : kettle.seeds) {
+        const Samples under = room_sounds::kettle_boiling(6 * second, kettle.dbfs, seed);
+        for (const char* voice : {"en", "en+f3"}) {
+            for (const char* text : {"Hello", "Yes."}) {
+                SCOPED_TRACE(testing::Message() << voice << " '" << text << "' seed " << seed);
+                const Samples said = test::at_level(spoken(text, voice), -20);
+                const auto [opened, cuts, sent] = heard_over(said, under, seed, 4 * second);
+                latest_opening = std::max(latest_opening, opened.value_or(1000));
+                fewest_sent = std::min(fewest_sent, sent);
+                EXPECT_THAT(opened, testing::Optional(testing::Le(most_blocks)));
+                EXPECT_EQ(cuts, 0) << "cut";
+            }
+        }
+    }
+    RecordProperty("LatestOpening", latest_opening);
+    RecordProperty("FewestPercentSent", std::to_string(100 * fewest_sent));
+}
+
+INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_A_Boiling_Kettle,
+                         testing::Values(Kettle_Under_A_Word{"AsLoudAsTheWord", -20, {1, 2}},
+                                         Kettle_Under_A_Word{"FiveDecibelsOverTheWord", -15, {1}}),
+                         testing::PrintToStringParamName());
+
 } // namespace
 } // namespace com::zentravox::audio
