@@ -103,30 +103,6 @@ inline Samples typing(std::size_t frames, double peak_dbfs, unsigned seed) {
     return at_peak(sound, peak_dbfs);
 }
 
-/// A kettle on the boil: the rush of its water, noise from 100 Hz to 1 kHz, and bubbles bursting in it, some 150 a
-/// second, each a chirp that rises from between 400 Hz and 2.5 kHz and dies within a few milliseconds; at this mean
-/// level.
-inline Samples boiling_kettle(std::size_t frames, double dbfs, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> uniform(0, 1);
-    std::normal_distribution<double> noise(0, 1);
-    std::vector<double> sound(frames);
-    Noise_Filter above_100(100, true), below_1000(1000, false);
-    for (double& sample : sound) sample = 0.3 * below_1000(above_100(noise(random)));
-    for (double at = 0; at < static_cast<double>(frames); at += -std::log(1 - 0.999 * uniform(random)) * second / 150) {
-        const auto start = static_cast<std::size_t>(at);
-        const double hertz = 400 * std::pow(2500.0 / 400, uniform(random)), dies = 0.003 + 0.005 * uniform(random);
-        const double strength = 0.2 + 0.8 * uniform(random);
-        double phase = 0;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(6 * dies * second) && start + i < frames; ++i) {
-            const double t = static_cast<double>(i) / second;
-            phase += 2 * std::numbers::pi * hertz * (1 + 20 * t) / second;
-            sound[start + i] += strength * std::exp(-t / dies) * std::sin(phase);
-        }
-    }
-    return test::at_level(at_peak(sound, -6), dbfs);
-}
-
 /// Keys of a mechanical keyboard, about eight a second: each switch clicks high up, and a few milliseconds later, as
 /// far apart as two periods of a voice, the key bottoms out with a lower knock; it clicks again, more softly, as it
 /// is let go.

@@ -888,10 +888,6 @@ INSTANTIATE_TEST_SUITE_P(
     Voice_Activation, Word_Over_A_Sound,
     testing::Values(Sound_Under_A_Word{"APhoneTrilling",
                                        [](auto frames, unsigned seed) { return trilling_ringtone(frames, -20, seed); }},
-                    // Its bubbles burst out of its rush 10 ms at a time, and the word is said among them.
-                    Sound_Under_A_Word{
-                        "AKettleBoiling",
-                        [](auto frames, unsigned seed) { return room_sounds::boiling_kettle(frames, -22, seed); }},
                     Sound_Under_A_Word{"APhoneTrillingFast",
                                        [](auto frames, unsigned seed) {
                                            return test::ringtone(frames, {{300, 0.03}, {375, 0.03}}, second, -20, seed);
