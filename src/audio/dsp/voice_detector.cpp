@@ -103,11 +103,21 @@ constexpr float whistle_share = 0.9F;
 /// bright as the loudest block of a short breath, above the band analysed: a word's hiss, said after a clap, a knock or
 /// a cough, is shaped within the band as they were, but is brighter than any of them.
 /// A burst of breath that the room's noise would mask, as a cough or a sniff 15 to 25 dB above a quiet room's noise,
-/// earns the bonus for that noise rather than for its shape, and each of its chance peaks would open it, where a
-/// voice that far above the noise repeats on its own within 200 ms. Such a burst is taken for breath too, and
-/// remembered with its envelope; the noise of a rumbling room swells 10 dB above its quietest 10 ms by chance, so only
-/// what stands 15 dB above them is taken for a burst. What then comes back shaped as a breath heard, 10 dB and more
-/// above that noise, is no sound that the noise masks, and takes no bonus at all.
+/// earns the bonus for that noise rather than for its shape, and each of its chance peaks would open it, where a voice
+/// that far above the noise repeats on its own within 200 ms. Such a burst is taken for breath too, and remembered with
+/// its envelope; the noise of a rumbling room swells 10 dB above its quietest 10 ms by chance, so only what stands 15
+/// dB above them is taken for a burst. A key's click is over within a few milliseconds, and the 30 ms analysed around
+/// it lie up to 5 dB below the 10 ms that it sounds in, so in a room whose noise is steady, half of its last second
+/// within 8 dB of its quietest 10 ms, a burst stands out by the louder of the two where those 10 ms hold two thirds of
+/// the 30 ms and more: a soft key in an office is then heard as the burst it is, not as one only where the room's noise
+/// happens to help. A breath swells over many blocks, each little louder than the 30 ms around it, and is judged by its
+/// 30 ms: taken for a burst one block early, the soft breath of a nose would be remembered, and a whisper said after it
+/// taken for that breath again. How a burst swells, as a yawn does, is followed from where its 30 ms stand out. Where
+/// the noise itself comes in bursts, as a boiling kettle's bubbles do, most of its 10 ms lie 10 dB and more above its
+/// quietest, and a bubble that fills one of them is of that noise, no burst out of it: taken for breath, it would make
+/// a word said over the kettle, whose blocks are shaped much as the kettle's own, a breath heard again, and shut it
+/// out. What then comes back shaped as a breath heard, 10 dB and more above that noise, is no sound that the noise
+/// masks, and takes no bonus at all.
 /// A cough, a sniff or a sneeze is over within the 200 ms that it is waited on: by then it has died 10 dB below its
 /// loudest. In a fit of coughing or a run of sniffs the next follows within the hold of the first one's opening, where
 /// everything would earn the whole bonus, and each of them would hold the talk on. A sound shaped as such a short
@@ -142,6 +152,8 @@ constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
 constexpr float unlike_a_breath_db = 5.0F;
 constexpr double burst_above_room_share = 31.6;
+constexpr double steady_room_share = 6.3;
+constexpr double click_share = 2;
 constexpr float louder_than_a_breath_share = 10;
 constexpr float brighter_than_a_breath_share = 3;
 constexpr float died_away_share = 10;
@@ -541,7 +553,11 @@ float Voice_Detector::novelty_bonus_share(double power) {
     m_voice_shaped = shape > masked;
     // What stands out of the room's noise is a sound of its own, which that noise hardly masks.
     const bool out_of_the_room = masked > 0 && power >= room_noise_share * background;
-    m_like_a_burst = m_voice_shaped || (masked > 0 && power >= burst_above_room_share * background);
+    const double burst_power = burst_above_room_share * background;
+    const bool only_its_click = masked > 0 && power < burst_power && m_block_powers.back() >= burst_power &&
+                                m_block_powers.back() >= click_share * power && in_a_steady_room(background);
+    m_like_a_burst = m_voice_shaped || (masked > 0 && power >= burst_power) || only_its_click;
+    m_only_its_click_stood_out = only_its_click && !m_voice_shaped;
     // Within the hold of a syllable, a sound of a voice's shape is of its talk, and is not compared.
     if ((m_voice_shaped || out_of_the_room) &&
         (breath_remembered() || m_breath_blocks != never_heard || m_blocks_since_syllable > hang_over_blocks)) {
@@ -558,6 +574,13 @@ float Voice_Detector::novelty_bonus_share(double power) {
     if (m_talk_begun && !held_back) return 1;
     if (!m_like_a_breath && !held_back) return std::max(masked, shape);
     return out_of_the_room ? 0.0F : masked;
+}
+
+bool Voice_Detector::in_a_steady_room(double background) const {
+    auto powers = m_block_powers;
+    const auto middle = powers.begin() + powers.size() / 2;
+    std::ranges::nth_element(powers, middle);
+    return *middle <= steady_room_share * background;
 }
 
 bool Voice_Detector::breath_remembered() const {
@@ -592,6 +615,7 @@ void Voice_Detector::hear_syllable() {
     m_blocks_since_syllable = m_syllable_run >= syllable_blocks ? 0 : m_blocks_since_syllable + 1;
     if (m_blocks_since_syllable == 0) {
         m_swell_blocks = never;
+        m_swell_waits = false;
         m_breath_blocks = never;
         m_blocks_since_breath = never;
         m_breath_sounding = false;
@@ -609,6 +633,10 @@ void Voice_Detector::hear_syllable() {
         m_burst_shaped_blocks = 0;
         m_burst_loudest = 0;
         m_burst_breadth = 0;
+        m_swell_waits = true;
+    }
+    if (m_swell_waits && m_breath_blocks != never && m_like_a_burst && !m_only_its_click_stood_out) {
+        m_swell_waits = false;
         m_swell_blocks = 0;
         m_swell_loudest = m_block_powers.back();
     }
@@ -661,6 +689,7 @@ float Voice_Detector::periodicity() {
     m_after_quiet = std::exchange(m_quiet, power < quietest_power);
     m_voice_shaped = false;
     m_like_a_burst = false;
+    m_only_its_click_stood_out = false;
     m_like_a_breath = false;
     m_like_a_short_breath = false;
     m_envelope_heard = false;

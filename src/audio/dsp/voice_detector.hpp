@@ -118,6 +118,8 @@ private:
     /// How much of the novelty bonus a period of this block gets, 0 to 1. The block's power tells how far it stands
     /// above the background.
     float novelty_bonus_share(double power);
+    /// Whether half of the last second's blocks lie near this, its quietest, as a room's steady noise does.
+    bool in_a_steady_room(double background) const;
     /// Learns whether the block was a voiced syllable's, or that of a burst of breath that has not become one.
     void hear_syllable();
     /// Whether a burst of breath that never became a voiced syllable has been heard lately, and no syllable since.
@@ -284,6 +286,8 @@ private:
     bool m_voice_shaped = false;
     /// Whether it would earn it as a burst of breath does: for its shape, or for the room's noise that it stands above.
     bool m_like_a_burst = false;
+    /// Whether it stood out so above the room's noise by its newest 10 ms alone, not by its 30 ms.
+    bool m_only_its_click_stood_out = false;
     std::size_t m_syllable_run = 0; ///< Blocks in a row, up to the last, that repeated as a voiced syllable's.
     std::size_t m_blocks_since_syllable = std::numeric_limits<std::size_t>::max() / 2;
     /// Blocks since a sound with a voice's shape began without a voiced syllable, or more than any wait.
@@ -309,6 +313,8 @@ private:
     /// power of its loudest block.
     std::size_t m_swell_blocks = std::numeric_limits<std::size_t>::max() / 2;
     float m_swell_loudest = 0;
+    /// Whether the burst has begun, and its swell is followed only once its 30 ms stand out.
+    bool m_swell_waits = false;
     /// Whether the last burst of breath remembered, which had not died away by the end of its wait, swells on still,
     /// and the power of its loudest block since it was remembered.
     bool m_breath_sounding = false;

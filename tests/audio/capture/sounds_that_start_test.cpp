@@ -728,6 +728,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Each key that stands out of an office's noise leaves its click in the blocks after it.
         Starting_Sound{"TypingInAnOffice",
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -32, seed); }, 1, true},
+        // Softer, a key's 10 ms stand out of the noise where the 30 ms around them hardly do.
+        Starting_Sound{"SofterTypingInAnotherOffice",
+                       [](auto frames, unsigned seed) { return room_sounds::typing(frames, -35, seed); }, 1, true,
+                       false, 20},
+        Starting_Sound{"EvenSofterTypingInAnotherOffice",
+                       [](auto frames, unsigned seed) { return room_sounds::typing(frames, -37, seed); }, 1, true,
+                       false, 20},
         // A beep holds its pitch stiller than a voice from its first 50 ms on, and sounds again and again.
         Starting_Sound{
             "APhoneBeepingTwiceEveryThreeSeconds",
