@@ -39,7 +39,12 @@ constexpr std::size_t formant_wait_blocks = 10;
 /// below the pitch. Until then a sound of a voice's shape is no machine, even where its smoothed climb above the pitch
 /// lies under a formant's for a while: a word said over the motor climbs above the pitch to the formant of a vowel,
 /// then falls back under it at a consonant or between two syllables, while the motor's pitch, or one that the voice's
-/// is a whole multiple of, comes back in its blocks all the while.
+/// is a whole multiple of, comes back in its blocks all the while. A short vowel said as loud as the motor, as the "e"
+/// of "Yes.", may leave the whitening less to take than the motor alone, 4 dB and less, as the two mixed fill the gaps
+/// between each other's partials; but its smoothed climb above the pitch reaches 8 dB and more, where the motor's
+/// ripples about 1 dB. So within 500 ms of a motor heard (its pitch coming back while it held no formant above it for
+/// 500 ms), a sound of a voice's shape climbing so above its pitch is no machine either. A cymbal or a plucked string
+/// climbs as far above the pitch read in its ring, but no motor was heard before its blow.
 /// Once it has done so for 500 ms, beyond the talk that its onset opened and the hold of that talk, a block that climbs
 /// less than 5 dB above its pitch begins no voice: between its partials above its pitch, a motor's envelope ripples by
 /// less than that nearly always, while a voice said over it climbs above the pitch read, the motor's or its own, toward
@@ -261,6 +266,10 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     m_climb_above_pitch += shape_smoothing * (m_formant_above_pitch - m_climb_above_pitch);
     const bool formantless_above_pitch = m_climb_above_pitch < formant_db && m_flatness < motor_flatness_db;
     m_formantless_above_pitch_blocks = formantless_above_pitch ? m_formantless_above_pitch_blocks + 1 : 0;
+    const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
+    const bool a_motor = static_cast<std::size_t>(same) >= machine_pitch_blocks &&
+                         m_formantless_above_pitch_blocks >= formantless_above_pitch_blocks;
+    m_blocks_since_a_motor = a_motor ? 0 : std::min(m_blocks_since_a_motor + 1, never_heard);
     const bool tune = rings_a_tune();
     m_blocks_since_tune = tune ? 0 : m_blocks_since_tune + 1;
     const auto known = std::ranges::find_if(
@@ -285,10 +294,11 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if (m_blocks_in_talk >= formant_wait_blocks && (m_formantless_blocks >= formantless_machine_blocks ||
                                                     m_formantless_above_pitch_blocks >= formantless_machine_blocks))
         return true;
-    if (m_flatness >= flat_as_noise_db && m_climb >= formant_db &&
+    const bool a_vowel_over_a_motor =
+        m_blocks_since_a_motor <= formantless_above_pitch_blocks && m_climb_above_pitch >= vowel_climb_db;
+    if ((m_flatness >= flat_as_noise_db || a_vowel_over_a_motor) && m_climb >= formant_db &&
         m_formantless_above_pitch_blocks < formantless_machine_blocks)
         return false;
-    const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     return static_cast<std::size_t>(same) >= machine_pitch_blocks;
 }
 

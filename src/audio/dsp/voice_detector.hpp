@@ -236,6 +236,7 @@ private:
     float m_formant_above_pitch = 0;
     float m_climb_above_pitch = 0;
     std::size_t m_formantless_above_pitch_blocks = 0;
+    std::size_t m_blocks_since_a_motor = never_heard; ///< Since a pitch came back that held no formant above it.
     /// Over how many blocks a sweep's level is seen to hold.
     static constexpr std::size_t steady_level_blocks = 30;
     /// Of the last blocks over the whole band they came in, newest last.

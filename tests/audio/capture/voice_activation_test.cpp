@@ -894,6 +894,33 @@ INSTANTIATE_TEST_SUITE_P(
                                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// Said by each voice, at each moment of a motor whose speed wanders, the word opens within this many blocks of where
+/// it opens said at the same moment in the quiet room, and is not cut. Records how much later it opened at the most,
+/// and the least share of what it sent alone that it sent.
+void expect_soon_over_a_wandering_motor(const char* text, std::initializer_list<const char*> voices, double hertz,
+                                        double dbfs, std::initializer_list<std::size_t> moments,
+                                        int most_blocks_later) {
+    const unsigned seed = 1;
+    const Samples under = room_sounds::wandering_motor(4 * second, dbfs, seed, {hertz, 0.03, 0.7, true});
+    int most_later = 0;
+    double least_sent_share = 1;
+    for (const char* voice : voices) {
+        const Samples said = test::at_level(spoken(text, voice), -20);
+        for (const std::size_t at : moments) {
+            SCOPED_TRACE(testing::Message() << voice << " " << at << " samples into the motor");
+            const auto [alone, alone_cuts, sent_alone] = heard_over(said, Samples(4 * second), seed, at);
+            const auto [opened, cuts, sent] = heard_over(said, under, seed, at);
+            ASSERT_TRUE(alone.has_value());
+            EXPECT_EQ(cuts, 0) << "cut";
+            most_later = std::max(most_later, opened.value_or(1000) - *alone);
+            least_sent_share = std::min(least_sent_share, sent / sent_alone);
+            EXPECT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
+        }
+    }
+    testing::Test::RecordProperty("MostBlocksLaterThanAlone", most_later);
+    testing::Test::RecordProperty("LeastPercentSentOfAlone", std::to_string(100 * least_sent_share));
+}
+
 struct Motor_Under_A_Word {
     const char* name;
     double hertz, dbfs;
@@ -911,27 +938,9 @@ struct Word_Over_A_Wandering_Motor : testing::TestWithParam<Motor_Under_A_Word> 
 /// second syllable. It opens within 12 blocks of where it opens said at the same moment in the quiet room, and is not
 /// cut.
 TEST_P(Word_Over_A_Wandering_Motor, HelloOpensItSoonAfterItWouldAlone) {
-    constexpr int most_blocks_later = 12;
     const Motor_Under_A_Word motor = GetParam();
-    const unsigned seed = 1;
-    const Samples under = room_sounds::wandering_motor(4 * second, motor.dbfs, seed, {motor.hertz, 0.03, 0.7, true});
-    int most_later = 0;
-    double least_sent_share = 1;
-    for (const char* voice : {"en", "en+m3", "en-us+m7"}) {
-        const Samples said = test::at_level(spoken("Hello", voice), -20);
-        for (const std::size_t at : {5 * second / 2, 11 * second / 4}) {
-            SCOPED_TRACE(testing::Message() << voice << " " << at << " samples into the motor");
-            const auto [alone, alone_cuts, sent_alone] = heard_over(said, Samples(4 * second), seed, at);
-            const auto [opened, cuts, sent] = heard_over(said, under, seed, at);
-            ASSERT_TRUE(alone.has_value());
-            EXPECT_EQ(cuts, 0) << "cut";
-            most_later = std::max(most_later, opened.value_or(1000) - *alone);
-            least_sent_share = std::min(least_sent_share, sent / sent_alone);
-            EXPECT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
-        }
-    }
-    RecordProperty("MostBlocksLaterThanAlone", most_later);
-    RecordProperty("LeastPercentSentOfAlone", std::to_string(100 * least_sent_share));
+    expect_soon_over_a_wandering_motor("Hello", {"en", "en+m3", "en-us+m7"}, motor.hertz, motor.dbfs,
+                                       {5 * second / 2, 11 * second / 4}, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_A_Wandering_Motor,
@@ -982,6 +991,35 @@ INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_A_Boiling_Kettle,
                          testing::Values(Kettle_Under_A_Word{"AsLoudAsTheWord", -20, {1, 2}},
                                          Kettle_Under_A_Word{"FiveDecibelsOverTheWord", -15, {1}}),
                          testing::PrintToStringParamName());
+
+struct Yes_Under_A_Word {
+    const char* name;
+    double hertz;
+    std::size_t at; ///< How far into the motor the word begins.
+};
+
+std::ostream& operator<<(std::ostream& stream, const Yes_Under_A_Word& motor) {
+    return stream << motor.name;
+}
+
+struct Yes_Over_A_Wandering_Motor : testing::TestWithParam<Yes_Under_A_Word> {};
+
+/// "Yes." said over a motor whose speed wanders, as loud as the word, goes out in deep and middle voices alike: the
+/// motor masks its glide, but its vowel climbs far above the pitch to its formant, which the motor never does, even
+/// where the vowel, mixed with the motor's partials, leaves the whitening less to take than the motor alone. It opens
+/// within 20 blocks of where it opens said at the same moment in the quiet room, and is not cut.
+TEST_P(Yes_Over_A_Wandering_Motor, OpensItSoonAfterItWouldAlone) {
+    const Yes_Under_A_Word motor = GetParam();
+    expect_soon_over_a_wandering_motor("Yes.", {"en", "en+m3", "en-029+m1", "en-us+m7"}, motor.hertz, -20, {motor.at},
+                                       20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Yes_Over_A_Wandering_Motor,
+    testing::Values(Yes_Under_A_Word{"At200HertzAfterTwoAndAHalfSeconds", 200, 5 * second / 2},
+                    Yes_Under_A_Word{"At200HertzAfterTwoAndThreeQuarterSeconds", 200, 11 * second / 4},
+                    Yes_Under_A_Word{"At250HertzAfterTwoAndThreeQuarterSeconds", 250, 11 * second / 4}),
+    testing::PrintToStringParamName());
 
 } // namespace
 } // namespace com::zentravox::audio
