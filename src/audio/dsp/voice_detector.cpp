@@ -139,7 +139,10 @@ constexpr float whistle_share = 0.9F;
 /// own: the vowel of a word said after a cough is shaped otherwise, and a breathed onset shaped as the cough waits for
 /// its syllable. So is the block after one that repeats so, though its own repeat dips as the vowel ends: over a
 /// kettle on the boil, whose bubbles are short breaths heard, a word's blocks are shaped as they are, and its vowel
-/// may repeat so for only two blocks running.
+/// may repeat so for only two blocks running. And so is a block that holds the pitch of the block before it and
+/// repeats better than that block did: as a vowel rises out of the bubbles, its pulses settle at one period, each
+/// block repeating better than the last until they reach a syllable's strength, while the edge of a cough repeats best
+/// at its burst and less in each block after it, as the cough dies away.
 /// A breath that had not died away by the end of its wait may still be swelling, as the "ah" a sneeze draws in does
 /// for half a second, and it is the same burst for as long as each block keeps its shape and its level, within the
 /// ripple of 10 ms of noise, 3 dB below its loudest since: such a block earns within a talk only what it would
@@ -462,8 +465,10 @@ float Voice_Detector::unless_steady(float probability) {
     const bool in_a_talk = m_blocks_since_voice <= hang_over_blocks;
     const bool ringing = rings_down();
     const bool bright = rings_bright();
-    const bool of_a_short_breath =
-        (m_like_a_short_breath || m_short_breath_dying) && m_own_strength < syllable_correlation && m_syllable_run == 0;
+    const auto pitches = std::span(m_pitches).last<2>();
+    const bool settling = m_own_strength > m_own_strength_before && same_pitch(pitches[0], pitches[1]);
+    const bool of_a_short_breath = (m_like_a_short_breath || m_short_breath_dying) &&
+                                   m_own_strength < syllable_correlation && m_syllable_run == 0 && !settling;
     if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing || bright ||
         of_a_short_breath)
         probability = 0;
@@ -474,6 +479,7 @@ float Voice_Detector::unless_steady(float probability) {
     m_talk_opened = m_talk_begun && (m_talk_opened || m_voice_run > talk_begun_blocks);
     m_blocks_in_talk = m_talk_begun ? m_blocks_in_talk + 1 : 0;
     hear_syllable();
+    m_own_strength_before = m_own_strength;
     return probability;
 }
 

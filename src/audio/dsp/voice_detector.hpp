@@ -283,6 +283,7 @@ private:
     std::size_t m_blocks_in_talk = 0; ///< Since it began.
     /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.
     float m_own_strength = 0;
+    float m_own_strength_before = 0; ///< That of the block before.
     /// Whether the block's shape, more than the noise around it, would earn it the novelty bonus.
     bool m_voice_shaped = false;
     /// Whether it would earn it as a burst of breath does: for its shape, or for the room's noise that it stands above.

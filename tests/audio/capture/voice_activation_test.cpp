@@ -992,6 +992,30 @@ INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_A_Boiling_Kettle,
                                          Kettle_Under_A_Word{"FiveDecibelsOverTheWord", -15, {1}}),
                          testing::PrintToStringParamName());
 
+/// "Hello" said as loud as a kettle on the boil, 4 s into it, is heard from the rising edge of its first vowel, not
+/// only once the vowel repeats as a voiced syllable does: the vowel's first blocks are shaped as the kettle's bubbles,
+/// short breaths heard, and repeat short of a syllable's strength, but each holds the pitch of the one before and
+/// repeats better than it did, as a voice settling into its pulses does. It opens within 12 blocks of where it opens
+/// said at the same moment in the quiet room, and is not cut.
+TEST(Voice_Activation, HelloOverABoilingKettleOpensItFromItsVowelsRisingEdge) {
+    constexpr int most_blocks_later = 12;
+    int most_later = 0;
+    for (const unsigned seed : {1U, 2U}) {
+        const Samples under = room_sounds::kettle_boiling(6 * second, -20, seed);
+        for (const char* voice : {"en+f3", "en+f4"}) {
+            SCOPED_TRACE(testing::Message() << voice << " seed " << seed);
+            const Samples said = test::at_level(spoken("Hello", voice), -20);
+            const auto [alone, alone_cuts, sent_alone] = heard_over(said, Samples(6 * second), seed, 4 * second);
+            const auto [opened, cuts, sent] = heard_over(said, under, seed, 4 * second);
+            ASSERT_TRUE(alone.has_value());
+            EXPECT_EQ(cuts, 0) << "cut";
+            most_later = std::max(most_later, opened.value_or(1000) - *alone);
+            EXPECT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
+        }
+    }
+    RecordProperty("MostBlocksLaterThanAlone", most_later);
+}
+
 struct Yes_Under_A_Word {
     const char* name;
     double hertz;
