@@ -101,7 +101,12 @@ constexpr float whistle_share = 0.9F;
 /// as the same throat at the same distance gives it: what is 10 dB louder than the loudest block of each, as a word's
 /// breathed onset said close after a cough across the room is, is not taken for it. Nor is what is three times as
 /// bright as the loudest block of a short breath, above the band analysed: a word's hiss, said after a clap, a knock or
-/// a cough, is shaped within the band as they were, but is brighter than any of them.
+/// a cough, is shaped within the band as they were, but is brighter than any of them. A short breath rises out of the
+/// room's noise at once, within a block or two, to about its loudest, and comes back so. What rises out of that noise
+/// shaped as it, but from 10 dB and more below that loudest, or for more than a block longer than the breath took to
+/// reach it, or a third as bright as it, is a new sound: a word whispered after a cough or a clap in a room is breath
+/// as they were, and has no voiced syllable to wait for, but it swells out of the room from far below a cough, and is
+/// duller than a clap.
 /// A burst of breath that the room's noise would mask, as a cough or a sniff 15 to 25 dB above a quiet room's noise,
 /// earns the bonus for that noise rather than for its shape, and each of its chance peaks would open it, where a voice
 /// that far above the noise repeats on its own within 200 ms. Such a burst is taken for breath too, and remembered with
@@ -159,6 +164,7 @@ constexpr double steady_room_share = 6.3;
 constexpr double click_share = 2;
 constexpr float louder_than_a_breath_share = 10;
 constexpr float brighter_than_a_breath_share = 3;
+constexpr float far_below_a_breath_share = 10;
 constexpr float died_away_share = 10;
 constexpr float swelling_share = 2;
 
@@ -598,11 +604,30 @@ void Voice_Detector::hear_envelope() {
     m_envelope_heard = true;
 }
 
+std::size_t Voice_Detector::blocks_risen(bool out_of_the_room) const {
+    const double background = std::max<double>(*std::ranges::min_element(m_block_powers), digital_noise_power);
+    const auto in_the_room = [&](float power) { return power < room_noise_share * background; };
+    if (in_the_room(m_block_powers.back())) return 0;
+    std::size_t risen = 1;
+    for (std::size_t k = m_block_powers.size() - 1; k > 0; --k, ++risen) {
+        if (in_the_room(m_block_powers[k - 1])) return risen;
+        if (m_block_powers[k] <= m_block_powers[k - 1]) return out_of_the_room ? 0 : risen;
+    }
+    return out_of_the_room ? 0 : risen;
+}
+
 bool Voice_Detector::like_a_breath_heard(bool only_short) const {
     const float power = m_block_powers.back();
+    const std::size_t risen = blocks_risen(true);
     for (std::size_t breath = 0; breath < std::min(m_breaths_heard, m_breaths.size()); ++breath) {
-        if ((!only_short || m_breath_short[breath]) && power <= louder_than_a_breath_share * m_breath_loudest[breath] &&
-            (!m_breath_short[breath] || m_breadth <= brighter_than_a_breath_share * m_breath_breadth[breath]) &&
+        const bool short_breath = m_breath_short[breath];
+        const bool rises_otherwise =
+            short_breath && risen > 0 &&
+            (risen > m_breath_rise[breath] + 1 || far_below_a_breath_share * power < m_breath_loudest[breath] ||
+             brighter_than_a_breath_share * m_breadth < m_breath_breadth[breath]);
+        if ((!only_short || short_breath) && !rises_otherwise &&
+            power <= louder_than_a_breath_share * m_breath_loudest[breath] &&
+            (!short_breath || m_breadth <= brighter_than_a_breath_share * m_breath_breadth[breath]) &&
             envelope_distance(m_envelope, m_breaths[breath]) < unlike_a_breath_db)
             return true;
     }
@@ -639,6 +664,7 @@ void Voice_Detector::hear_syllable() {
         m_burst_shaped_blocks = 0;
         m_burst_loudest = 0;
         m_burst_breadth = 0;
+        m_burst_rise = 0;
         m_swell_waits = true;
     }
     if (m_swell_waits && m_breath_blocks != never && m_like_a_burst && !m_only_its_click_stood_out) {
@@ -652,7 +678,10 @@ void Voice_Detector::hear_syllable() {
             m_burst_out_of_a_breath = m_talk_begun && m_blocks_since_breath == 0 && out_of_a_drawn_breath();
         std::ranges::transform(m_burst_envelope, m_envelope, m_burst_envelope.begin(), std::plus<>());
         ++m_burst_shaped_blocks;
-        if (m_block_powers.back() > m_burst_loudest) m_burst_breadth = m_breadth;
+        if (m_block_powers.back() > m_burst_loudest) {
+            m_burst_breadth = m_breadth;
+            m_burst_rise = blocks_risen(false);
+        }
         m_burst_loudest = std::max(m_burst_loudest, m_block_powers.back());
     }
     // What has not become a syllable in time was breath, and its shape is remembered; so is each sound of a shape
@@ -662,6 +691,7 @@ void Voice_Detector::hear_syllable() {
         if (!breath_remembered()) m_breaths_heard = 0;
         m_breath_loudest[m_breaths_heard % m_breaths.size()] = m_burst_loudest;
         m_breath_breadth[m_breaths_heard % m_breaths.size()] = m_burst_breadth;
+        m_breath_rise[m_breaths_heard % m_breaths.size()] = m_burst_rise;
         m_breath_short[m_breaths_heard % m_breaths.size()] = died_away_share * m_block_powers.back() < m_burst_loudest;
         Envelope& breath = m_breaths[m_breaths_heard++ % m_breaths.size()];
         std::ranges::transform(m_burst_envelope, breath.begin(),

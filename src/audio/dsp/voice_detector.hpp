@@ -133,6 +133,9 @@ private:
     bool keeps_swelling() const;
     /// Learns the envelope of a block of a voice's shape.
     void hear_envelope();
+    /// For how many blocks up to the newest, each standing out of the room's noise, the level has risen, each louder
+    /// than the one before; out of the room's noise, only where the rise began within it, or else 0.
+    std::size_t blocks_risen(bool out_of_the_room) const;
     /// Whether the envelope of the block is that of a burst of breath remembered, or of one that had died away by the
     /// end of its wait.
     bool like_a_breath_heard(bool only_short) const;
@@ -307,8 +310,9 @@ private:
     /// many they are.
     Envelope m_burst_envelope{};
     std::size_t m_burst_shaped_blocks = 0;
-    float m_burst_loudest = 0; ///< The power of its loudest block of that shape.
-    float m_burst_breadth = 0; ///< The breadth of that loudest block.
+    float m_burst_loudest = 0;    ///< The power of its loudest block of that shape.
+    float m_burst_breadth = 0;    ///< The breadth of that loudest block.
+    std::size_t m_burst_rise = 0; ///< For how many blocks its level had risen by that loudest block.
     /// Whether it burst, louder, out of a breath still swelling, and with that breath's shape.
     bool m_burst_out_of_a_breath = false;
     /// Blocks from the first of the last burst to the latest while it has swelled or held unbroken, or never; and the
@@ -323,9 +327,10 @@ private:
     float m_breath_top = 0;
     /// The envelopes of the last bursts of breath remembered, and how many have been heard since the memory began.
     std::array<Envelope, 4> m_breaths{};
-    std::array<float, 4> m_breath_loudest{}; ///< The power of the loudest block of each.
-    std::array<float, 4> m_breath_breadth{}; ///< The breadth of that loudest block of each.
-    std::array<bool, 4> m_breath_short{};    ///< Whether each had died away by the end of its wait.
+    std::array<float, 4> m_breath_loudest{};    ///< The power of the loudest block of each.
+    std::array<float, 4> m_breath_breadth{};    ///< The breadth of that loudest block of each.
+    std::array<std::size_t, 4> m_breath_rise{}; ///< For how many blocks each had risen to it.
+    std::array<bool, 4> m_breath_short{};       ///< Whether each had died away by the end of its wait.
     std::size_t m_breaths_heard = 0;
     std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;
     bool m_voice_before_guess = false; ///< Whether the last block heard before the last guess was voice.

@@ -1010,19 +1010,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// Blocks to open for the word said after a second of the quiet room, then the sound or as long of the room alone,
 /// then the gap; 0 where it is still talking as the word begins.
+/// The sound is heard in this room, the quiet room unless said.
 std::optional<int> blocks_to_open_after(const Samples& word, const Sound_Before_A_Word& before, bool sounded,
-                                        double gap_seconds) {
+                                        double gap_seconds,
+                                        const std::function<Samples(std::size_t, unsigned)>& room = quiet_room) {
     const auto frames = static_cast<std::size_t>(before.seconds * second);
-    Samples sound = quiet_room(second, 3);
-    append(sound, sounded ? mixed(before.make(frames, 11), quiet_room(frames, 4)) : quiet_room(frames, 4));
-    append(sound, quiet_room(static_cast<std::size_t>(gap_seconds * second), 6));
+    Samples sound = room(second, 3);
+    append(sound, sounded ? mixed(before.make(frames, 11), room(frames, 4)) : room(frames, 4));
+    append(sound, room(static_cast<std::size_t>(gap_seconds * second), 6));
     const int from = blocks_of(sound);
-    append(sound, mixed(word, quiet_room(word.size(), 5)));
-    append(sound, quiet_room(second / 2, 7));
+    append(sound, mixed(word, room(word.size(), 5)));
+    append(sound, room(second / 2, 7));
     Capture_Rig rig{{"vad", "true"}};
     rig.capture(sound);
     if (status_after(rig.connection, from) == TALK_STATUS_TALKING) return 0;
     return blocks_to_open(rig.connection, from);
+}
+
+/// Says the word at each gap after the sound, and after as long of the room alone, and expects it to open no more than
+/// two blocks later than after the room alone; keeps the most blocks later.
+void expect_opens_as_after_the_room_alone(const Samples& said, const Sound_Before_A_Word& before,
+                                          const std::vector<double>& gaps, int& most_later,
+                                          const std::function<Samples(std::size_t, unsigned)>& room = quiet_room) {
+    for (const double gap : gaps) {
+        SCOPED_TRACE(testing::Message() << gap << " s after " << before.name);
+        const auto alone = blocks_to_open_after(said, before, false, gap, room);
+        ASSERT_TRUE(alone) << "never opened after the room alone";
+        const auto after = blocks_to_open_after(said, before, true, gap, room);
+        ASSERT_TRUE(after) << "never opened, though it opens at " << *alone << " after the room alone";
+        most_later = std::max(most_later, *after - *alone);
+        EXPECT_LE(*after, *alone + 2) << "after the room alone it opens at " << *alone;
+    }
 }
 
 /// A bright ring heard before a word, and the gaps after it at which the word is said.
@@ -1047,16 +1065,9 @@ TEST_P(Hiss_After_A_Ring, OpensItAsSoonAsAfterTheRoomAlone) {
     const auto& [before, voice] = GetParam();
     int most_later = 0;
     for (const char* text : {"seven", "sixty", "sorry", "Yes."}) {
-        const Samples said = test::at_level(test::synthetic_speech(text, second, voice), -20);
-        for (const double gap : before.gaps) {
-            SCOPED_TRACE(testing::Message() << voice << " '" << text << "' " << gap << " s after " << before.ring.name);
-            const auto alone = blocks_to_open_after(said, before.ring, false, gap);
-            ASSERT_TRUE(alone) << "never opened after the room alone";
-            const auto after = blocks_to_open_after(said, before.ring, true, gap);
-            ASSERT_TRUE(after) << "never opened";
-            most_later = std::max(most_later, *after - *alone);
-            EXPECT_LE(*after, *alone + 2) << "after the room alone it opens at " << *alone;
-        }
+        SCOPED_TRACE(testing::Message() << voice << " '" << text << "'");
+        expect_opens_as_after_the_room_alone(test::at_level(test::synthetic_speech(text, second, voice), -20),
+                                             before.ring, before.gaps, most_later);
     }
     RecordProperty("MostBlocksLater", most_later);
 }
@@ -1111,6 +1122,77 @@ INSTANTIATE_TEST_SUITE_P(
         std::string voice = std::get<1>(info.param);
         std::ranges::replace(voice, '+', '_');
         return std::string(std::get<0>(info.param).ring.name) + "_" + voice;
+    });
+
+/// A short sound heard before a word said in a voice that repeats faintly or not at all, the room it is heard in, and
+/// the gaps after it at which the word is said.
+struct Sound_Before_A_Hard_Voice {
+    Sound_Before_A_Word sound;
+    bool in_an_office = false;
+    std::vector<double> gaps;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Sound_Before_A_Hard_Voice& before) {
+    return stream << before.sound.name;
+}
+
+/// A voice, and the pitch it speaks at, or its own.
+struct Hard_Voice {
+    const char* name;
+    const char* voice;
+    std::optional<int> pitch;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Hard_Voice& voice) {
+    return stream << voice.name;
+}
+
+struct Hard_Voice_After_A_Sound : testing::TestWithParam<std::tuple<Sound_Before_A_Hard_Voice, Hard_Voice>> {};
+
+/// A whispered word is breath from its first block to its last, shaped within the band analysed much as a cough or
+/// the tail of a clap in a room is, and it never becomes a voiced syllable; the breathed onset of a word said in a deep
+/// or a creaky voice becomes one late. What such a sound leaves remembered must not shut them out: "hello", "hey" and
+/// "seven", whispered or said so 0.4 or 1 s after it, open no more than two blocks later than the same word at the same
+/// moment after the room alone. A cough rises within a block or two to about its loudest, and comes back so; a word's
+/// breathed onset rises out of the room's noise from far below that, block after block, and is far less bright than a
+/// clap.
+TEST_P(Hard_Voice_After_A_Sound, OpensItAsSoonAsAfterTheRoomAlone) {
+    const auto& [before, voice] = GetParam();
+    const auto room = [&before](std::size_t frames, unsigned seed) {
+        return before.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
+    };
+    int most_later = 0;
+    for (const char* text : {"hello", "hey", "seven"}) {
+        SCOPED_TRACE(testing::Message() << voice.name << " '" << text << "'");
+        expect_opens_as_after_the_room_alone(
+            test::at_level(test::synthetic_speech(text, second, voice.voice, voice.pitch), -20), before.sound,
+            before.gaps, most_later, room);
+    }
+    RecordProperty("MostBlocksLater", most_later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Hard_Voice_After_A_Sound,
+    testing::Combine(
+        testing::Values(
+            Sound_Before_A_Hard_Voice{
+                {"AFitOfCoughing",
+                 [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -12, seed); }, 1},
+                false,
+                {0.4, 1}},
+            Sound_Before_A_Hard_Voice{
+                {"AFitOfCoughingInAnOffice",
+                 [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -12, seed); }, 1},
+                true,
+                {0.4, 1}},
+            Sound_Before_A_Hard_Voice{
+                {"ClapsInAnOffice", [](auto frames, unsigned seed) { return claps(frames, 3, true, seed); }, 0.6},
+                true,
+                {0.4, 1}}),
+        testing::Values(Hard_Voice{"Whispered", "en+whisper", std::nullopt}, Hard_Voice{"Deep", "en", 0},
+                        Hard_Voice{"Creaky", "en+croak", 0})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).sound.name) + "_" + std::get<1>(info.param).name;
     });
 
 struct Word_After_A_Loud_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
