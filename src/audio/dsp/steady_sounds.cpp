@@ -61,6 +61,14 @@ constexpr std::size_t formantless_above_pitch_blocks = 50;
 /// even while it idles on a low period that repeats less well, and noise only by chance, a block that climbs less than
 /// 4 dB above what the sound climbed while it was last at no formant, and less than 8 dB, begins no voice. A word said
 /// in noise, which masks the formants of its first blocks, begins as it would without the rule.
+/// As the engine speeds up to full speed, its envelope ripples more than it did at a lower speed, and a single block
+/// may climb 7 dB out of one that climbed 2, past the bound, at the pitch that the blocks before it were rising to and
+/// at their level. A word said over the engine begins at a pitch of its own, a leap away from the engine's, or swells
+/// the level past a decibel at once, or its vowel climbs to 8 dB and more. So a block whose pitch has risen from that
+/// of the block before by less than a semitone, within a decibel of the loudest of the three blocks before, that
+/// climbs less than 8 dB counts as climbing no further than the lesser of it and the block before: a formant holds
+/// over the 20 ms that the two share. Under an engine slowing down, a word 5 dB below it may climb past the bound in
+/// single blocks alone, as the engine's ripple does, and is judged block by block as before.
 constexpr std::size_t formantless_sound_blocks = 100;
 constexpr std::size_t formant_held_blocks = 8;
 constexpr std::size_t engine_pitched_blocks = 35;
@@ -208,9 +216,14 @@ bool Voice_Detector::rings_a_tune() const {
 
 bool Voice_Detector::begins_without_a_formant() const {
     const auto pitched = std::ranges::count_if(m_pitches, [](float pitch) { return pitch > 0; });
+    const auto latest = std::span(m_pitches).last<2>();
+    const auto newest = m_block_powers.end() - 1;
+    const bool speeds_up = latest[1] < latest[0] && same_pitch(latest[0], latest[1], leap_share) &&
+                           *newest <= steady_level_share * *std::max_element(newest - 3, newest);
+    const float climb = speeds_up && m_formant < vowel_climb_db ? std::min(m_formant, m_formant_before) : m_formant;
     return static_cast<std::size_t>(pitched) >= engine_pitched_blocks &&
            ((m_blocks_without_a_held_formant >= formantless_sound_blocks &&
-             m_formant < std::min(m_formantless_climb + formantless_block_db, vowel_climb_db)) ||
+             climb < std::min(m_formantless_climb + formantless_block_db, vowel_climb_db)) ||
             (m_formantless_above_pitch_blocks >= formantless_above_pitch_blocks &&
              m_formant_above_pitch < motor_ripple_db));
 }

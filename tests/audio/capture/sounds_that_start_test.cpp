@@ -652,14 +652,17 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AChainsawInAnOffice", [](auto frames, unsigned seed) { return chainsaw(frames, -35, seed); },
                        1, true},
         // A chainsaw revved slowly climbs a few decibels at full speed, and more in a block now and then, and repeats
-        // less while it idles. Within its first second it may open it at its onset and as it first reaches full
-        // speed, and at no later change of speed.
+        // less while it idles. It may open it at its onset, and neither as it first reaches full speed, where one
+        // block of its ripple climbs 7 dB, nor at any later change of speed.
         Starting_Sound{"AChainsawRevvedSlowly",
-                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -25, seed); }, 2},
+                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -25, seed); }, 1},
         Starting_Sound{"AChainsawRevvedSlowlyClose",
-                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -10, seed); }, 2},
+                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -10, seed); }, 1},
         Starting_Sound{"AChainsawRevvedSlowlyInAnOffice",
-                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -40, seed); }, 2, true},
+                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -40, seed); }, 1, true},
+        Starting_Sound{"AChainsawRevvedSlowlyInARumblingRoom",
+                       [](auto frames, unsigned seed) { return chainsaw_revved_slowly(frames, -25, seed); }, 1, false,
+                       true},
         struck("HammerTwiceASecond", {2, 180, 0.03, -10}),
         struck("HammerTwiceASecondRingingBriefly", {2, 180, 0.015, -10}),
         struck("HammerTwiceASecondFarAway", {2, 180, 0.03, -30}), struck("HammerOnceASecond", {1, 180, 0.03, -10}),
