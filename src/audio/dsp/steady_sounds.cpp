@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <tuple>
+#include <utility>
 
 namespace com::zentravox::audio {
 namespace {
@@ -44,7 +45,17 @@ constexpr std::size_t formant_wait_blocks = 10;
 /// between each other's partials; but its smoothed climb above the pitch reaches 8 dB and more, where the motor's
 /// ripples about 1 dB. So within 500 ms of a motor heard (its pitch coming back while it held no formant above it for
 /// 500 ms), a sound of a voice's shape climbing so above its pitch is no machine either. A cymbal or a plucked string
-/// climbs as far above the pitch read in its ring, but no motor was heard before its blow.
+/// climbs as far above the pitch read in its ring, but no motor was heard before its blow. The smoothed climb takes
+/// some 60 ms to reach a vowel's from the motor's, longer than the "e" of a deep voice's "Hello" lasts, and a vowel
+/// whose partials beat against the motor's repeats too poorly in some of those blocks to begin a talk with the rest.
+/// But a vowel climbs 8 dB above the pitch within a block or two of its onset, and stays above the motor's ripple, 5
+/// dB, from one block to the next, where the motor reaches 5 dB in a single block now and then: two blocks running that
+/// climb so, 5 dB and more each and 8 dB in one of them, within 500 ms of a motor heard, are a vowel over the motor
+/// too, and a formant above the pitch heard: the 300 ms without one start again from them, so that the talk such a
+/// vowel begins is not taken for a motor's at once for the motor's own wait before it. A motor just started has not
+/// been heard so yet, and the talk its onset opens is judged as before. A vacuum cleaner's motor sounds in the rush of
+/// its air, whose envelope above the pitch ripples as far as that by chance; but the whitening takes 2 dB and less from
+/// that rush, and 3 dB and more from a vowel with or without a motor under it.
 /// Once it has done so for 500 ms, beyond the talk that its onset opened and the hold of that talk, a block that climbs
 /// less than 5 dB above its pitch begins no voice: between its partials above its pitch, a motor's envelope ripples by
 /// less than that nearly always, while a voice said over it climbs above the pitch read, the motor's or its own, toward
@@ -74,6 +85,7 @@ constexpr std::size_t formant_held_blocks = 8;
 constexpr std::size_t engine_pitched_blocks = 35;
 constexpr float formantless_block_db = 4;
 constexpr float vowel_climb_db = 8;
+constexpr float vowel_flatness_db = 3;
 
 /// A voice's level ebbs and swells with its syllables, several times a second, and falls between its words; even a
 /// held vowel wavers in level as it goes, and it holds its pitch: it glides by a sixth at most in half a second. A
@@ -275,9 +287,15 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     m_blocks_at_a_formant = m_climb < formant_db ? 0 : m_blocks_at_a_formant + 1;
     m_blocks_without_a_held_formant =
         m_blocks_at_a_formant < formant_held_blocks ? m_blocks_without_a_held_formant + 1 : 0;
-    m_formant_above_pitch = formant_above_the_pitch();
+    m_formant_above_pitch_before = std::exchange(m_formant_above_pitch, formant_above_the_pitch());
     m_climb_above_pitch += shape_smoothing * (m_formant_above_pitch - m_climb_above_pitch);
-    const bool formantless_above_pitch = m_climb_above_pitch < formant_db && m_flatness < motor_flatness_db;
+    const bool climbs_as_a_vowel = m_flatness >= vowel_flatness_db &&
+                                   std::min(m_formant_above_pitch, m_formant_above_pitch_before) >= motor_ripple_db &&
+                                   std::max(m_formant_above_pitch, m_formant_above_pitch_before) >= vowel_climb_db;
+    const bool a_vowel_climbs_over_a_motor =
+        climbs_as_a_vowel && m_blocks_since_a_motor <= formantless_above_pitch_blocks;
+    const bool formantless_above_pitch =
+        m_climb_above_pitch < formant_db && m_flatness < motor_flatness_db && !a_vowel_climbs_over_a_motor;
     m_formantless_above_pitch_blocks = formantless_above_pitch ? m_formantless_above_pitch_blocks + 1 : 0;
     const auto same = std::ranges::count_if(m_pitches, [&](float other) { return same_pitch(m_pitch, other); });
     const bool a_motor = static_cast<std::size_t>(same) >= machine_pitch_blocks &&
@@ -308,7 +326,8 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
                                                     m_formantless_above_pitch_blocks >= formantless_machine_blocks))
         return true;
     const bool a_vowel_over_a_motor =
-        m_blocks_since_a_motor <= formantless_above_pitch_blocks && m_climb_above_pitch >= vowel_climb_db;
+        a_vowel_climbs_over_a_motor ||
+        (m_blocks_since_a_motor <= formantless_above_pitch_blocks && m_climb_above_pitch >= vowel_climb_db);
     if ((m_flatness >= flat_as_noise_db || a_vowel_over_a_motor) && m_climb >= formant_db &&
         m_formantless_above_pitch_blocks < formantless_machine_blocks)
         return false;

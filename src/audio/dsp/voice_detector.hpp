@@ -237,6 +237,7 @@ private:
     /// 50 ms; and blocks in a row, up to the last, in which that climbed to none and the whitening took less than from
     /// a vowel.
     float m_formant_above_pitch = 0;
+    float m_formant_above_pitch_before = 0; ///< The same of the block before.
     float m_climb_above_pitch = 0;
     std::size_t m_formantless_above_pitch_blocks = 0;
     std::size_t m_blocks_since_a_motor = never_heard; ///< Since a pitch came back that held no formant above it.

@@ -1042,8 +1042,17 @@ INSTANTIATE_TEST_SUITE_P(
     Voice_Activation, Yes_Over_A_Wandering_Motor,
     testing::Values(Yes_Under_A_Word{"At200HertzAfterTwoAndAHalfSeconds", 200, 5 * second / 2},
                     Yes_Under_A_Word{"At200HertzAfterTwoAndThreeQuarterSeconds", 200, 11 * second / 4},
+                    Yes_Under_A_Word{"At250HertzAfterTwoAndAHalfSeconds", 250, 5 * second / 2},
                     Yes_Under_A_Word{"At250HertzAfterTwoAndThreeQuarterSeconds", 250, 11 * second / 4}),
     testing::PrintToStringParamName());
+
+/// "Hello" said as loud as a motor at 200 Hz whose speed wanders, in a deep voice about an octave and a half under it,
+/// goes out too: its "e" is short, and its smoothed climb above the pitch reaches no vowel's before the "l", but the
+/// "e" climbs 8 dB and more above the pitch at once, and stays above the motor's ripple from one block to the next. It
+/// opens within 12 blocks of where it opens said at the same moment in the quiet room, and is not cut.
+TEST(Voice_Activation, HelloInADeepVoiceOverAWanderingMotorOpensItSoonAfterItWouldAlone) {
+    expect_soon_over_a_wandering_motor("Hello", {"en-029+m1"}, 200, -20, {5 * second / 2, 11 * second / 4}, 12);
+}
 
 } // namespace
 } // namespace com::zentravox::audio
