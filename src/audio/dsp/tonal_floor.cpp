@@ -46,6 +46,23 @@ const float lasting_fall = share_per_block(0.5);
 /// floor for 50 blocks running.
 constexpr std::uint16_t lasting_forgotten_blocks = 50;
 constexpr float lasting_fallen_share = 2;
+/// Two modes of a ring a hertz or two apart share a band and beat: the band's power swells and sinks by 10 to 20 dB
+/// a beat, and the recent floor, which forgets in a tenth of a second, would hear each swell as a new partial and keep
+/// a talk going for as long as the ring lasts. So each band where a partial sounds also keeps its crest, the loudest it
+/// swelled to, falling by itself within 4 s, as slowly as a slow ring dies. A ring's mode holds its frequency and only
+/// dies. Where a partial has sounded in its band for a second without sinking 30 dB below its crest, has swelled no
+/// more than 2 dB above it since, has sunk 10 dB below it within the last second and has a crest half a decibel and
+/// more below the one it had half a second to a second before, it beats as it dies, and what swells back up to the
+/// crest is no more new than the crest was. A voice's partial does not hold a band for so long; what sounds over a hum
+/// or a machine swells above the crest that it held, which is then no ring's; and a machine's partial, or a phone's
+/// that trills, sinks now and then, but its crest holds where its level holds.
+constexpr float deepest_beat = 1000;
+constexpr std::size_t beating_blocks = 100;
+const float crest_fall = share_per_block(4.0);
+constexpr float beat_depth = 10;
+constexpr float above_the_crest = 1.58F;
+constexpr std::size_t crest_kept_blocks = 50;
+constexpr float dying_crest = 0.9F;
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
@@ -141,6 +158,7 @@ void Tonal_Floor::remember_still_note() {
 
 void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     m_blocks_since_still = std::min(m_blocks_since_still + 1, still_remembered_blocks);
+    hear_beats(power);
     auto& previous = m_previous[m_blocks_heard_all % m_previous.size()];
     learn(m_recent, power, previous, recent_fall);
     forget_a_rush_that_stopped(m_recent, power);
@@ -155,25 +173,62 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     m_blocks_heard = std::min(m_blocks_heard + 1, settled_blocks);
 }
 
+void Tonal_Floor::hear_beats(const std::array<float, bands>& power) {
+    const auto holds_a_partial = [&](std::size_t k) {
+        return k >= neighbourhood && k + neighbourhood < bands &&
+               m_recent[k] >=
+                   partial_above_neighbours * std::min(m_recent[k - neighbourhood], m_recent[k + neighbourhood]);
+    };
+    if (m_blocks_heard_all % crest_kept_blocks == 0) {
+        m_crest_then = m_crest_kept;
+        m_crest_kept = m_crest;
+    }
+    for (std::size_t k = 0; k < bands; ++k) {
+        const bool in_a_partial = holds_a_partial(k) || (k > 0 && holds_a_partial(k - 1)) || holds_a_partial(k + 1);
+        const bool rung = m_beating[k] >= beating_blocks;
+        if (!in_a_partial || deepest_beat * power[k] < m_crest[k] ||
+            (rung && power[k] > above_the_crest * m_crest[k])) {
+            m_crest[k] = power[k];
+            m_beating[k] = 0;
+            m_since_sunk[k] = beating_blocks;
+            continue;
+        }
+        m_crest[k] = std::max(power[k], m_crest[k] - crest_fall * m_crest[k]);
+        m_beating[k] = static_cast<std::uint16_t>(std::min<std::size_t>(m_beating[k] + 1, beating_blocks));
+        const bool sunk = beat_depth * power[k] < m_crest[k];
+        m_since_sunk[k] =
+            static_cast<std::uint16_t>(sunk ? 0 : std::min<std::size_t>(m_since_sunk[k] + 1, beating_blocks));
+    }
+}
+
+bool Tonal_Floor::beats(std::size_t k) const {
+    return m_beating[k] >= beating_blocks && m_since_sunk[k] < beating_blocks &&
+           m_crest[k] < dying_crest * m_crest_then[k];
+}
+
 Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
     if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;
     const bool still = m_blocks_since_still < still_remembered_blocks;
-    double power = 0, above_recent = 0, above_lasting = 0, above_in_a_whistle = 0;
+    double power = 0, above_recent = 0, above_recent_unbeaten = 0, above_lasting = 0, above_in_a_whistle = 0;
     for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         double above_in_this = 0;
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
-            const float remembered = still ? m_still[k] : 0.0F;
+            const float still_remembered = still ? m_still[k] : 0.0F;
+            const float remembered = std::max(still_remembered, beats(k) ? m_crest[k] : 0.0F);
             power += m_power[k];
             above_recent += std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], remembered));
+            above_recent_unbeaten +=
+                std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], still_remembered));
             above_in_this += std::max(0.0F, m_power[k] - standing_out * std::max(m_lasting[k], remembered));
         }
         above_lasting += above_in_this;
         if (centre >= whistles_from) above_in_a_whistle = std::max(above_in_a_whistle, above_in_this);
     }
     if (power <= 0) return {};
-    return {static_cast<float>(above_recent / power), static_cast<float>(above_lasting / power),
+    return {static_cast<float>(above_recent / power), static_cast<float>(above_recent_unbeaten / power),
+            static_cast<float>(above_lasting / power),
             above_lasting > 0 ? static_cast<float>(above_in_a_whistle / above_lasting) : 0.0F};
 }
 

@@ -25,8 +25,9 @@ public:
     void hear_guess(std::span<const float> newest);
 
     struct Novelty {
-        float recent;  ///< Above what has sounded lately: what fell silent a tenth of a second ago is forgotten.
-        float lasting; ///< Above what has sounded in the last half second, though it paused.
+        float recent; ///< Above what has sounded lately: what fell silent a tenth of a second ago is forgotten.
+        float recent_unbeaten; ///< The same, with none of the crests of a beating ring remembered.
+        float lasting;         ///< Above what has sounded in the last half second, though it paused.
         /// Of what stands out above that, the share in the strongest single partial above 1 kHz, as where a whistle
         /// or a tone alone is new.
         float in_one_high_partial;
@@ -49,6 +50,8 @@ private:
 
     void take(std::span<const float> newest);
     void learn_from(const std::array<float, bands>& power);
+    void hear_beats(const std::array<float, bands>& power);
+    bool beats(std::size_t band) const;
 
     std::array<float, window> m_sound{}; ///< Newest last.
     std::array<float, bands> m_power{};
@@ -64,6 +67,11 @@ private:
     std::array<float, bands> m_still{}; ///< The partials of the notes that held still lately.
     std::size_t m_blocks_since_still = still_remembered_blocks;
     std::size_t m_blocks_heard = 0;
+    std::array<float, bands> m_crest{};              ///< Of each band, the loudest a partial has swelled to lately.
+    std::array<std::uint16_t, bands> m_beating{};    ///< How long it has sounded there without sinking far below it.
+    std::array<std::uint16_t, bands> m_since_sunk{}; ///< How long since it last sank a beat's depth below its crest.
+    std::array<float, bands> m_crest_kept{};         ///< The crests as they were up to half a second ago,
+    std::array<float, bands> m_crest_then{};         ///< and half a second before that.
 };
 
 } // namespace com::zentravox::audio
