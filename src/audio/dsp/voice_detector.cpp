@@ -432,7 +432,7 @@ float Voice_Detector::analyze(std::span<const float> block) {
     if (!take(block)) return 0;
     const auto newest = std::span(m_sound).last<analysis_frames>();
     ++m_blocks_since_guess;
-    m_floor.hear(newest);
+    m_floor.hear(newest, m_talk_begun);
     hear_level(newest);
     const double whole =
         std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());

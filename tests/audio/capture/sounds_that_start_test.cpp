@@ -889,6 +889,9 @@ struct Slow_Ring {
     std::function<Samples(std::size_t frames, unsigned seed)> make;
     double blows_apart_seconds;
     bool in_an_office = false;
+    /// Whether each blow after the first rises out of its ring at the ring's own partials, as a bowl's does, and so
+    /// opens nothing.
+    bool struck_again_on_its_ring = false;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Slow_Ring& ring) {
@@ -899,7 +902,8 @@ struct Slow_Ring_After_Quiet : testing::TestWithParam<Slow_Ring> {};
 
 /// Two modes a hertz or two apart beat as they ring, swelling and sinking by 20 dB, but they hold their frequencies
 /// and only die away. A blow may open it, as its partials rise anew out of their ring, for as long as that opening's
-/// hold; the ring never holds it open.
+/// hold; the ring never holds it open. A bowl struck again rises out of its ring at the ring's own partials, and opens
+/// nothing.
 TEST_P(Slow_Ring_After_Quiet, NeverHoldsItOpenBetweenItsBlows) {
     const Slow_Ring& ring = GetParam();
     constexpr double first_blow_seconds = 0.05;
@@ -929,7 +933,7 @@ TEST_P(Slow_Ring_After_Quiet, NeverHoldsItOpenBetweenItsBlows) {
             }
             openings += opened;
             most_talking_late = std::max(most_talking_late, talking_late);
-            EXPECT_LE(opened, blows);
+            EXPECT_LE(opened, ring.struck_again_on_its_ring ? 1 : blows);
             EXPECT_EQ(talking_late, 0) << "held open by the ring";
         }
     }
@@ -940,8 +944,12 @@ TEST_P(Slow_Ring_After_Quiet, NeverHoldsItOpenBetweenItsBlows) {
 INSTANTIATE_TEST_SUITE_P(
     Voice_Activation, Slow_Ring_After_Quiet,
     testing::Values(
-        Slow_Ring{"ASingingBowl", [](auto frames, unsigned seed) { return singing_bowl(frames, -15, seed); }, 5},
-        Slow_Ring{"ASingingBowlFarAway", [](auto frames, unsigned seed) { return singing_bowl(frames, -35, seed); }, 5},
+        Slow_Ring{"ASingingBowl", [](auto frames, unsigned seed) { return singing_bowl(frames, -15, seed); }, 5, false,
+                  true},
+        Slow_Ring{"ASingingBowlNearby", [](auto frames, unsigned seed) { return singing_bowl(frames, -5, seed); }, 5,
+                  false, true},
+        Slow_Ring{"ASingingBowlFarAway", [](auto frames, unsigned seed) { return singing_bowl(frames, -35, seed); }, 5,
+                  false, true},
         Slow_Ring{"ASingingBowlInAnOffice", [](auto frames, unsigned seed) { return singing_bowl(frames, -25, seed); },
                   5, true},
         Slow_Ring{"AGong", [](auto frames, unsigned seed) { return gong(frames, -20, seed); }, 4},
