@@ -313,7 +313,7 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     }
     m_sweeping = sweeps_at_a_steady_level();
     const std::size_t still = blocks_held_still_since_its_onset();
-    if (still >= still_note_blocks) m_novelty = 0;
+    if (still >= still_note_blocks) m_novelty = m_unbeaten_novelty = 0;
     if (still == remembered_note_blocks) m_floor.remember_still_note();
     const bool a_note_rung = std::ranges::any_of(
         m_notes_rung, [&](float note) { return note > 0 && std::abs(m_pitch / note - 1) <= same_pitch_share; });

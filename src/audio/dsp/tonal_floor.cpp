@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 
 #include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
 
@@ -46,6 +47,53 @@ const float lasting_fall = share_per_block(0.5);
 /// floor for 50 blocks running.
 constexpr std::uint16_t lasting_forgotten_blocks = 50;
 constexpr float lasting_fallen_share = 2;
+/// Two modes of a ring a hertz or two apart share a band and beat: the band's power swells and sinks by 10 to 20 dB
+/// a beat, and the recent floor, which forgets in a tenth of a second, would hear each swell as a new partial and keep
+/// a talk going for as long as the ring lasts. So each band where a partial sounds also keeps its crest, the loudest it
+/// swelled to, falling by itself within 4 s, as slowly as a slow ring dies. A ring's mode holds its frequency and only
+/// dies. Where a partial has sounded in its band for a second without sinking 30 dB below its crest, has swelled no
+/// more than 2 dB above it since, has sunk 10 dB below it within the last second and has a crest half a decibel and
+/// more below the one it had half a second to a second before, it beats as it dies, and what swells back up to the
+/// crest is no more new than the crest was. A voice's partial does not hold a band for so long; what sounds over a hum
+/// or a machine swells above the crest that it held, which is then no ring's; and a machine's partial, or a phone's
+/// that trills, sinks now and then, but its crest holds where its level holds.
+constexpr float deepest_beat = 1000;
+constexpr std::size_t beating_blocks = 100;
+const float crest_fall = share_per_block(4.0);
+constexpr float beat_depth = 10;
+constexpr float above_the_crest = 1.58F;
+constexpr std::size_t crest_kept_blocks = 50;
+constexpr float dying_crest = 0.9F;
+/// A bowl struck again while it still rings rises 10 to 15 dB out of its own ring, at the very partials it rang with,
+/// and each of them would be new until the floor had learnt the louder ring, for most of a second; as it rings on, its
+/// modes beat anew, from crests that the floor has not heard yet. A ring's partials are the modes of its body, which
+/// bear no whole ratio to one another, where those of a hum, a buzz, a motor, a voice or one note are multiples of one
+/// pitch, and two notes that alternate, as a siren's or a trill's do, are the multiples of two. A ring only dies
+/// between its blows, where a chord, a siren or a machine holds its level. So the ring's partials are taken where
+/// partials have stood out in the lasting floor, 6 dB above the bands two away, for a second: where at least three of
+/// them are no whole multiple of a lower one, and they are not all whole multiples of one spacing (the lowest
+/// partial's, a half or a third of it), to within a tenth of it (at least half a band, at most a band and a half), they
+/// are a ring's. While no talk is under way, where what rises above the floor lies within three bands of the ring's
+/// partials, all of it but a fifth, and but a quarter of the share that the other bands would hold by chance, and has
+/// risen twice above the floor at a third of the partials or more while the ring's crests fell a tenth in each of the
+/// last two half seconds (or in the last second after a blow), the ring only swells: the floors and crests of its bands
+/// rise at once to what they hold now. Where it has so risen at three fifths of them and more, the ring is struck
+/// again: for the 80 ms that the blow takes to fill the floor's window, the recent floor of every band rises with it,
+/// as the blow's edge spreads over them all. A voice that begins over such a ring, at a pitch of its own, brings
+/// partials between the ring's; a word said over a hum, a tune or a siren is over partials of one or two pitches.
+constexpr std::size_t ring_roots = 3;
+constexpr float inharmonic_share = 0.1F;
+constexpr float least_inharmonic_bands = 0.5F;
+constexpr float inharmonic_bands = 1.5F;
+constexpr std::size_t pitches_tried = 3;
+constexpr std::size_t ring_reach = 3;
+constexpr float rise_in_the_ring_share = 0.8F;
+constexpr double rise_above_chance_share = 0.75;
+constexpr float swelled_share = 0.3F;
+constexpr float struck_again_share = 0.6F;
+constexpr std::size_t dying_kept_blocks = 30;
+constexpr std::size_t struck_remembered_blocks = 100;
+constexpr std::size_t striking_blocks = Tonal_Floor::window / 40 + 2;
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
@@ -108,13 +156,15 @@ void Tonal_Floor::take(std::span<const float> newest) {
 }
 
 void Tonal_Floor::hear_guess(std::span<const float> newest) {
+    m_in_a_talk = true;
     if (m_guessed_samples == 0) m_heard_power = m_power;
     take(newest);
     m_guessed_samples = window;
     learn_from(m_heard_power);
 }
 
-void Tonal_Floor::hear(std::span<const float> newest) {
+void Tonal_Floor::hear(std::span<const float> newest, bool in_a_talk) {
+    m_in_a_talk = in_a_talk;
     take(newest);
     m_guessed_samples -= std::min(m_guessed_samples, newest.size());
 
@@ -141,6 +191,8 @@ void Tonal_Floor::remember_still_note() {
 
 void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     m_blocks_since_still = std::min(m_blocks_since_still + 1, still_remembered_blocks);
+    if (!m_in_a_talk) hear_a_ring_struck_again(power);
+    hear_beats(power);
     auto& previous = m_previous[m_blocks_heard_all % m_previous.size()];
     learn(m_recent, power, previous, recent_fall);
     forget_a_rush_that_stopped(m_recent, power);
@@ -155,25 +207,170 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     m_blocks_heard = std::min(m_blocks_heard + 1, settled_blocks);
 }
 
+void Tonal_Floor::hear_beats(const std::array<float, bands>& power) {
+    const auto holds_a_partial = [&](std::size_t k) {
+        return k >= neighbourhood && k + neighbourhood < bands &&
+               m_recent[k] >=
+                   partial_above_neighbours * std::min(m_recent[k - neighbourhood], m_recent[k + neighbourhood]);
+    };
+    if (m_blocks_heard_all % crest_kept_blocks == 0) {
+        m_crest_before = m_crest_then;
+        m_crest_then = m_crest_kept;
+        m_crest_kept = m_crest;
+    }
+    for (std::size_t k = 0; k < bands; ++k) {
+        const bool in_a_partial = holds_a_partial(k) || (k > 0 && holds_a_partial(k - 1)) || holds_a_partial(k + 1);
+        const bool rung = m_beating[k] >= beating_blocks;
+        if (!in_a_partial || deepest_beat * power[k] < m_crest[k] ||
+            (rung && power[k] > above_the_crest * m_crest[k])) {
+            m_crest[k] = power[k];
+            m_beating[k] = 0;
+            m_since_sunk[k] = beating_blocks;
+            continue;
+        }
+        m_crest[k] = std::max(power[k], m_crest[k] - crest_fall * m_crest[k]);
+        m_beating[k] = static_cast<std::uint16_t>(std::min<std::size_t>(m_beating[k] + 1, beating_blocks));
+        const bool sunk = beat_depth * power[k] < m_crest[k];
+        m_since_sunk[k] =
+            static_cast<std::uint16_t>(sunk ? 0 : std::min<std::size_t>(m_since_sunk[k] + 1, beating_blocks));
+    }
+}
+
+void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power) {
+    const auto stands_out = [&](std::size_t k) {
+        return k >= neighbourhood && k + neighbourhood < bands && m_lasting[k] >= m_lasting[k - 1] &&
+               m_lasting[k] >= m_lasting[k + 1] &&
+               m_lasting[k] >=
+                   partial_above_neighbours * std::min(m_lasting[k - neighbourhood], m_lasting[k + neighbourhood]);
+    };
+    std::array<bool, bands> peaks{};
+    for (std::size_t k = 0; k < bands; ++k) peaks[k] = stands_out(k);
+    for (std::size_t k = 0; k < bands; ++k) {
+        const bool held = peaks[k] || (k > 0 && peaks[k - 1]) || (k + 1 < bands && peaks[k + 1]);
+        m_partial_blocks[k] =
+            held ? static_cast<std::uint16_t>(std::min<std::size_t>(m_partial_blocks[k] + 1, beating_blocks)) : 0;
+    }
+    m_blocks_since_struck = std::min(m_blocks_since_struck + 1, struck_remembered_blocks);
+    const bool striking = m_blocks_since_struck < striking_blocks;
+    // While a blow fills the window, the ring is the one it rose out of.
+    if (!striking) hear_the_rings_partials(peaks);
+    if (!m_ring_heard || !m_ring_inharmonic) return;
+
+    std::array<bool, bands> near{};
+    std::size_t rose = 0;
+    double crests = 0, crests_then = 0, crests_before = 0;
+    const auto partials = std::span(m_ring_partials).first(m_ring_partials_heard);
+    for (const float partial : partials) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - std::min(centre, ring_reach); k <= std::min(centre + ring_reach, bands - 1); ++k)
+            near[k] = true;
+        double now = 0, before = 0;
+        for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
+            now += power[k];
+            before += m_recent[k];
+            crests += m_crest[k];
+            crests_then += m_crest_then[k];
+            crests_before += m_crest_before[k];
+        }
+        rose += now >= standing_out * before ? 1 : 0;
+    }
+    m_blocks_since_dying = crests < dying_crest * crests_then && crests_then < dying_crest * crests_before
+                               ? 0
+                               : std::min(m_blocks_since_dying + 1, struck_remembered_blocks);
+    const bool dying = m_blocks_since_dying <= dying_kept_blocks || m_blocks_since_struck < struck_remembered_blocks;
+    double risen = 0, risen_in_the_ring = 0;
+    for (std::size_t k = 0; k < bands; ++k) {
+        const double above = std::max(0.0F, power[k] - standing_out * m_recent[k]);
+        risen += above;
+        if (near[k]) risen_in_the_ring += above;
+    }
+    const double covered = static_cast<double>(std::ranges::count(near, true)) / bands;
+    const double in_the_ring =
+        std::max<double>(rise_in_the_ring_share, covered + rise_above_chance_share * (1 - covered));
+    const auto share_rose = static_cast<float>(rose) / static_cast<float>(partials.size());
+    if (risen <= 0 || risen_in_the_ring < in_the_ring * risen || (!striking && (!dying || share_rose < swelled_share)))
+        return;
+    const bool struck = striking || share_rose >= struck_again_share;
+    if (struck && !striking) m_blocks_since_struck = 0;
+    for (std::size_t k = 0; k < bands; ++k) {
+        if (power[k] <= m_recent[k] || (!struck && !near[k])) continue;
+        m_recent[k] = power[k];
+        if (!near[k]) continue;
+        m_lasting[k] = std::max(m_lasting[k], power[k]);
+        if (power[k] <= m_crest[k]) continue;
+        const float lift = power[k] / m_crest[k];
+        m_crest[k] = power[k];
+        m_crest_kept[k] *= lift;
+        m_crest_then[k] *= lift;
+    }
+}
+
+void Tonal_Floor::hear_the_rings_partials(const std::array<bool, bands>& peaks) {
+    std::array<float, bands> centres{};
+    std::size_t heard = 0;
+    for (std::size_t k = neighbourhood; k + neighbourhood < bands; ++k) {
+        if (!peaks[k] || m_partial_blocks[k] < beating_blocks) continue;
+        const double sum = m_lasting[k - 1] + m_lasting[k] + m_lasting[k + 1];
+        centres[heard++] =
+            static_cast<float>(static_cast<double>(k) + (m_lasting[k + 1] - m_lasting[k - 1]) / std::max(sum, 1e-30));
+    }
+    if (heard < 2) {
+        m_ring_heard = false;
+        return;
+    }
+    const auto partials = std::span(centres).first(heard);
+    const auto near_a_multiple = [](float partial, float spacing) {
+        const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
+        return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
+    };
+    std::size_t roots = 0;
+    for (std::size_t i = 0; i < heard; ++i) {
+        const bool a_multiple =
+            std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
+                const float times = std::round(partials[i] / lower);
+                return times >= 2 && std::abs(partials[i] - times * lower) <= least_inharmonic_bands;
+            });
+        roots += a_multiple ? 0 : 1;
+    }
+    bool of_one_pitch = false;
+    for (std::size_t parts = 1; parts <= pitches_tried && !of_one_pitch; ++parts) {
+        const float spacing = partials[0] / static_cast<float>(parts);
+        of_one_pitch = std::ranges::all_of(partials, [&](float partial) { return near_a_multiple(partial, spacing); });
+    }
+    m_ring_partials = centres;
+    m_ring_partials_heard = heard;
+    m_ring_inharmonic = roots >= ring_roots && !of_one_pitch;
+    m_ring_heard = true;
+}
+
+bool Tonal_Floor::beats(std::size_t k) const {
+    return m_beating[k] >= beating_blocks && m_since_sunk[k] < beating_blocks &&
+           m_crest[k] < dying_crest * m_crest_then[k];
+}
+
 Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
     if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;
     const bool still = m_blocks_since_still < still_remembered_blocks;
-    double power = 0, above_recent = 0, above_lasting = 0, above_in_a_whistle = 0;
+    double power = 0, above_recent = 0, above_recent_unbeaten = 0, above_lasting = 0, above_in_a_whistle = 0;
     for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         double above_in_this = 0;
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
-            const float remembered = still ? m_still[k] : 0.0F;
+            const float still_remembered = still ? m_still[k] : 0.0F;
+            const float remembered = std::max(still_remembered, beats(k) ? m_crest[k] : 0.0F);
             power += m_power[k];
             above_recent += std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], remembered));
+            above_recent_unbeaten +=
+                std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], still_remembered));
             above_in_this += std::max(0.0F, m_power[k] - standing_out * std::max(m_lasting[k], remembered));
         }
         above_lasting += above_in_this;
         if (centre >= whistles_from) above_in_a_whistle = std::max(above_in_a_whistle, above_in_this);
     }
     if (power <= 0) return {};
-    return {static_cast<float>(above_recent / power), static_cast<float>(above_lasting / power),
+    return {static_cast<float>(above_recent / power), static_cast<float>(above_recent_unbeaten / power),
+            static_cast<float>(above_lasting / power),
             above_lasting > 0 ? static_cast<float>(above_in_a_whistle / above_lasting) : 0.0F};
 }
 

@@ -16,8 +16,9 @@ public:
     static constexpr std::size_t window = 256;
     static constexpr std::size_t bands = window / 2 + 1;
 
-    /// Takes the newest samples of the sound and learns from the last window of it.
-    void hear(std::span<const float> newest);
+    /// Takes the newest samples of the sound and learns from the last window of it; `in_a_talk` tells whether a voice
+    /// is under way, or a new sound may begin.
+    void hear(std::span<const float> newest, bool in_a_talk = false);
 
     /// Takes samples that stand for sound never heard, such as what a decoder invents for lost voice. Until they have
     /// left the window, it learns as though the last window heard whole had gone on: a guess teaches nothing, and
@@ -25,8 +26,9 @@ public:
     void hear_guess(std::span<const float> newest);
 
     struct Novelty {
-        float recent;  ///< Above what has sounded lately: what fell silent a tenth of a second ago is forgotten.
-        float lasting; ///< Above what has sounded in the last half second, though it paused.
+        float recent; ///< Above what has sounded lately: what fell silent a tenth of a second ago is forgotten.
+        float recent_unbeaten; ///< The same, with none of the crests of a beating ring remembered.
+        float lasting;         ///< Above what has sounded in the last half second, though it paused.
         /// Of what stands out above that, the share in the strongest single partial above 1 kHz, as where a whistle
         /// or a tone alone is new.
         float in_one_high_partial;
@@ -49,6 +51,10 @@ private:
 
     void take(std::span<const float> newest);
     void learn_from(const std::array<float, bands>& power);
+    void hear_beats(const std::array<float, bands>& power);
+    bool beats(std::size_t band) const;
+    void hear_a_ring_struck_again(const std::array<float, bands>& power);
+    void hear_the_rings_partials(const std::array<bool, bands>& peaks);
 
     std::array<float, window> m_sound{}; ///< Newest last.
     std::array<float, bands> m_power{};
@@ -64,6 +70,22 @@ private:
     std::array<float, bands> m_still{}; ///< The partials of the notes that held still lately.
     std::size_t m_blocks_since_still = still_remembered_blocks;
     std::size_t m_blocks_heard = 0;
+    std::array<float, bands> m_crest{};              ///< Of each band, the loudest a partial has swelled to lately.
+    std::array<std::uint16_t, bands> m_beating{};    ///< How long it has sounded there without sinking far below it.
+    std::array<std::uint16_t, bands> m_since_sunk{}; ///< How long since it last sank a beat's depth below its crest.
+    std::array<float, bands> m_crest_kept{};         ///< The crests as they were up to half a second ago,
+    std::array<float, bands> m_crest_then{};         ///< and half a second before that,
+    std::array<float, bands> m_crest_before{};       ///< and half a second before that.
+    bool m_in_a_talk = false;                        ///< Whether a voice is under way, as the detector last heard.
+    /// For each band, how long a partial has stood out in the lasting floor there or in a band beside it.
+    std::array<std::uint16_t, bands> m_partial_blocks{};
+    std::array<float, bands>
+        m_ring_partials{}; ///< In bands, those of the partials last heard for a second, lowest first.
+    std::size_t m_ring_partials_heard = 0;
+    bool m_ring_inharmonic = false; ///< Whether they were a ring's.
+    bool m_ring_heard = false;      ///< Whether they sound still.
+    std::size_t m_blocks_since_struck = 100;
+    std::size_t m_blocks_since_dying = 100;
 };
 
 } // namespace com::zentravox::audio

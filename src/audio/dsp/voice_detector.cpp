@@ -285,6 +285,7 @@ struct Peak {
     float own_height; ///< Without the novelty bonus.
     std::size_t lag;
     float novelty;
+    float unbeaten_novelty;
     float fundamental; ///< In samples, the shortest period of which the peak's is a whole multiple.
     float in_one_high_partial;
 };
@@ -431,7 +432,7 @@ float Voice_Detector::analyze(std::span<const float> block) {
     if (!take(block)) return 0;
     const auto newest = std::span(m_sound).last<analysis_frames>();
     ++m_blocks_since_guess;
-    m_floor.hear(newest);
+    m_floor.hear(newest, m_talk_begun);
     hear_level(newest);
     const double whole =
         std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
@@ -461,7 +462,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
     const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
-    if (m_novelty < needed || m_a_known_note || m_sweeping || come_back ||
+    // A machine holds its partials' level; what a beating ring's crests tell is of no machine.
+    if ((machine ? m_unbeaten_novelty : m_novelty) < needed || m_a_known_note || m_sweeping || come_back ||
         (!speaking && (holds_its_level() || begins_without_a_formant())) ||
         (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;
@@ -713,6 +715,7 @@ float Voice_Detector::no_period() {
     m_own_strength = 0;
     m_voiced_period = 0;
     m_novelty = 0;
+    m_unbeaten_novelty = 0;
     m_in_one_high_partial = 0;
     m_pitch = 0;
     m_repeat = Repeat::going_on;
@@ -762,6 +765,7 @@ float Voice_Detector::periodicity() {
                     peak.height,
                     peak.lag,
                     novelty.recent,
+                    novelty.recent_unbeaten,
                     fundamental_of(correlations, peak),
                     novelty.in_one_high_partial};
     };
@@ -775,6 +779,7 @@ float Voice_Detector::periodicity() {
             m_own_strength = near.own_height + continuing;
             m_voiced_period = continued >= voiced_correlation ? near.lag : 0;
             m_novelty = near.novelty;
+            m_unbeaten_novelty = near.unbeaten_novelty;
             m_in_one_high_partial = near.in_one_high_partial;
             m_pitch = near.fundamental;
             m_repeat = latest_repeat(near.lag);
@@ -784,6 +789,7 @@ float Voice_Detector::periodicity() {
     m_own_strength = best.own_height;
     m_voiced_period = best.height >= first_voiced_correlation ? best.lag : 0;
     m_novelty = best.novelty;
+    m_unbeaten_novelty = best.unbeaten_novelty;
     m_in_one_high_partial = best.in_one_high_partial;
     m_pitch = best.fundamental;
     m_repeat = latest_repeat(best.lag);

@@ -221,6 +221,7 @@ private:
     /// Of the newest block, its power over the whole band for each part of it within the band analysed.
     float m_breadth = 0;
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
+    float m_unbeaten_novelty = 0;    ///< The same, with none of the crests of a beating ring remembered.
     float m_in_one_high_partial = 0; ///< Of what of them stands out, the share in the strongest above 1 kHz.
     float m_pitch = 0; ///< In samples, the fundamental of the period last found, or 0 where none was sought.
     Repeat m_repeat = Repeat::going_on; ///< How the sound last repeated with that period.

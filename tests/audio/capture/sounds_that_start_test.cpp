@@ -507,6 +507,52 @@ Samples cutlery_clinking(std::size_t frames, double peak_dbfs, unsigned seed) {
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// Adds a partial struck at this sample, with this phase, that swells from nothing over `swell_seconds`, if any, and
+/// dies away over `seconds`.
+void add_ringing_partial(Sound& sound, std::size_t at, const Partial& partial, double phase, double swell_seconds = 0) {
+    for (std::size_t i = 0; at + i < sound.size(); ++i) {
+        const double t = static_cast<double>(i) / second;
+        const double swell = swell_seconds > 0 ? 1 - std::exp(-t / swell_seconds) : 1.0;
+        sound[at + i] += partial.amplitude * swell * std::exp(-t / partial.seconds) *
+                         std::sin(2 * std::numbers::pi * partial.hertz * t + phase);
+    }
+}
+
+/// A gong struck every four seconds: the beater's thud, and sixteen partials from 80 Hz to 1.8 kHz that bear no whole
+/// ratio to one another, ringing 2.5 to 5 s, the upper ones swelling over a quarter of a second as the plate's energy
+/// climbs into them.
+Samples gong(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::vector<Partial> partials(16);
+    for (Partial& partial : partials) {
+        partial.hertz = 80 * std::pow(1800.0 / 80, uniform(random));
+        partial.amplitude = std::pow(100 / partial.hertz, 0.3);
+        partial.seconds = 2.5 + 2.5 * uniform(random);
+    }
+    Sound sound(frames);
+    for (std::size_t at = second / 20; at < frames; at += 4 * second) {
+        for (const Partial& partial : partials)
+            add_ringing_partial(sound, at, partial, 2 * std::numbers::pi * uniform(random),
+                                partial.hertz > 600 ? 0.25 : 0);
+        add_ringing_partial(sound, at, {55, 1.5, 0.04}, 0);
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
+/// A singing bowl struck every five seconds: its modes in pairs a hertz or two apart, which beat slowly as they ring
+/// on for four to seven seconds.
+Samples singing_bowl(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
+    const std::array<Partial, 5> modes{{{260, 1, 7}, {261.6, 0.7, 7}, {705, 0.5, 5}, {707.5, 0.4, 5}, {1340, 0.25, 4}}};
+    Sound sound(frames);
+    for (std::size_t at = second / 20; at < frames; at += 5 * second) {
+        for (const Partial& mode : modes) add_ringing_partial(sound, at, mode, phase(random));
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
 constexpr int one_opening_blocks = 80;
 
@@ -835,6 +881,80 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ABandPlayingInAnOffice",
                        [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -15, seed); }, 1,
                        true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// A body struck again and again, whose partials ring on for seconds between its blows.
+struct Slow_Ring {
+    const char* name;
+    std::function<Samples(std::size_t frames, unsigned seed)> make;
+    double blows_apart_seconds;
+    bool in_an_office = false;
+    /// Whether each blow after the first rises out of its ring at the ring's own partials, as a bowl's does, and so
+    /// opens nothing.
+    bool struck_again_on_its_ring = false;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Slow_Ring& ring) {
+    return stream << ring.name;
+}
+
+struct Slow_Ring_After_Quiet : testing::TestWithParam<Slow_Ring> {};
+
+/// Two modes a hertz or two apart beat as they ring, swelling and sinking by 20 dB, but they hold their frequencies
+/// and only die away. A blow may open it, as its partials rise anew out of their ring, for as long as that opening's
+/// hold; the ring never holds it open. A bowl struck again rises out of its ring at the ring's own partials, and opens
+/// nothing.
+TEST_P(Slow_Ring_After_Quiet, NeverHoldsItOpenBetweenItsBlows) {
+    const Slow_Ring& ring = GetParam();
+    constexpr double first_blow_seconds = 0.05;
+    constexpr double rung_seconds = 1.8;
+    const auto blows_apart = static_cast<int>(std::lround(ring.blows_apart_seconds * 100));
+    const auto blows = static_cast<long>(std::ceil((sound_seconds - first_blow_seconds) / ring.blows_apart_seconds));
+    long openings = 0;
+    int most_talking_late = 0;
+    for (const unsigned seed : {1u, 2u}) {
+        for (const double quiet_seconds : {1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << ring.name << " after " << quiet_seconds << " s, seed " << seed);
+            const auto room = [&](std::size_t frames) {
+                return ring.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
+            };
+            Samples sound = room(static_cast<std::size_t>(quiet_seconds * second));
+            const int from = blocks_of(sound);
+            append(sound, mixed(ring.make(sound_seconds * second, seed), room(sound_seconds * second)));
+            const int to = blocks_of(sound);
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            const Recording_Connection& connection = rig.connection;
+            const long opened = changes_between(connection, TALK_STATUS_TALKING, 0, to);
+            int talking_late = 0;
+            for (int blow = from + static_cast<int>(first_blow_seconds * 100); blow < to; blow += blows_apart) {
+                talking_late += blocks_talking(connection, std::min(to, blow + static_cast<int>(rung_seconds * 100)),
+                                               std::min(to, blow + blows_apart));
+            }
+            openings += opened;
+            most_talking_late = std::max(most_talking_late, talking_late);
+            EXPECT_LE(opened, ring.struck_again_on_its_ring ? 1 : blows);
+            EXPECT_EQ(talking_late, 0) << "held open by the ring";
+        }
+    }
+    RecordProperty("Openings", std::to_string(openings));
+    RecordProperty("MostBlocksTalkingLate", std::to_string(most_talking_late));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Slow_Ring_After_Quiet,
+    testing::Values(
+        Slow_Ring{"ASingingBowl", [](auto frames, unsigned seed) { return singing_bowl(frames, -15, seed); }, 5, false,
+                  true},
+        Slow_Ring{"ASingingBowlNearby", [](auto frames, unsigned seed) { return singing_bowl(frames, -5, seed); }, 5,
+                  false, true},
+        Slow_Ring{"ASingingBowlFarAway", [](auto frames, unsigned seed) { return singing_bowl(frames, -35, seed); }, 5,
+                  false, true},
+        Slow_Ring{"ASingingBowlInAnOffice", [](auto frames, unsigned seed) { return singing_bowl(frames, -25, seed); },
+                  5, true},
+        Slow_Ring{"AGong", [](auto frames, unsigned seed) { return gong(frames, -20, seed); }, 4},
+        Slow_Ring{"AGongFarAway", [](auto frames, unsigned seed) { return gong(frames, -35, seed); }, 4},
+        Slow_Ring{"AGongInAnOffice", [](auto frames, unsigned seed) { return gong(frames, -25, seed); }, 4, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A sound that the detector keeps shut, and how much of it sounds before a word.
