@@ -558,7 +558,8 @@ Samples singing_bowl(std::size_t frames, double peak_dbfs, unsigned seed) {
 void add_cymbal_partial(Sound& sound, std::size_t at, double hertz, double amplitude, double seconds, double phase,
                         double longest_seconds = 8) {
     const auto length = static_cast<std::size_t>(std::min(longest_seconds, 7 * seconds) * second);
-    const std::complex<double> step = std::polar(std::exp(-1.0 / (seconds * second)), 2 * std::numbers::pi * hertz / second);
+    const std::complex<double> step =
+        std::polar(std::exp(-1.0 / (seconds * second)), 2 * std::numbers::pi * hertz / second);
     std::complex<double> turn = std::polar(amplitude, phase);
     for (std::size_t i = 0; i < length && at + i < sound.size(); ++i) {
         sound[at + i] += turn.imag();
