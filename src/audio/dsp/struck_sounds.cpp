@@ -188,7 +188,7 @@ constexpr std::size_t bright_remembered_blocks = 500;
 /// half a second and more after the blow they still stand out above it by a third of their power, as a voice's partials
 /// do where it begins, and their chance peaks, which repeat at 0.4 to 0.6, open it again long after the blow, or hold
 /// the talk that the blow opened on and on over the low bar of a talk under way. Such a wash is told by what it keeps
-/// from 50 ms after a sound rose 5 dB within 20 ms, 15 dB above the quietest 10 ms of the last second: it has neither
+/// from 150 ms after a sound rose 5 dB within 20 ms, 15 dB above the quietest 10 ms of the last second: it has neither
 /// swelled 3 dB above its loudest, nor dipped 8 dB from one block to the next, nor died 20 dB below its loudest; its
 /// envelope has stayed within 5 dB of its mean, climbing to the narrow peaks of its partials, 15 dB above the lowest
 /// between them on average; the whitening has taken 2 dB or more from it on average, as from a tone; and it has
@@ -196,13 +196,14 @@ constexpr std::size_t bright_remembered_blocks = 500;
 /// machine's do. A word's syllables dip and swell, and its vowels and consonants each shape the envelope anew. Within
 /// 5 s of the last blow, in such a wash a voice begins only where half of what repeats is new, and a talk is held on
 /// only by a block that repeats as a voiced syllable does, within 30 ms of the last voice: a voice that begins over the
-/// ring is new against it all over, as the blow itself was.
+/// ring is new against it all over, as the blow itself was. A word, which opens it within 150 ms of its onset, is never
+/// held to its own wash.
 constexpr float wash_blow_share = 3.16F;
 constexpr float wash_above_room_share = 31.6F;
 constexpr float wash_swell_share = 2;
 constexpr float wash_died_share = 0.01F;
 constexpr float wash_dip_share = 0.16F;
-constexpr std::size_t wash_from_blocks = 5;
+constexpr std::size_t wash_from_blocks = 15;
 constexpr std::size_t wash_longest_blocks = 500;
 constexpr float wash_tone_db = 2;
 constexpr float wash_strength = 0.6F;
@@ -212,8 +213,9 @@ constexpr float wash_peak_db = 15;
 /// to within a percent, where a voice's pitch glides on. A block of the wash that repeats at a period on which three of
 /// the wash's own blocks of the last half second repeated is the wash, unless nearly all of it is new, as a machine's
 /// must be. The cymbal struck again rises at once out of its wash, and what it strikes is new against the floor for a
-/// while; for 300 ms each block that keeps the wash's envelope is the cymbal, unless a voice was heard in the 300 ms
-/// before, as where a word's next syllable rises.
+/// while; for 300 ms each block of such a wash that keeps its envelope is the cymbal, unless a voice was heard in the
+/// 300 ms before, as where a word's next syllable rises. A word that rises out of noise, or out of a machine, which is
+/// no such wash, is never taken for it.
 constexpr std::size_t wash_own_periods = 3;
 constexpr std::size_t wash_restruck_blocks = 30;
 constexpr float wash_envelope_db = 5;
@@ -426,7 +428,7 @@ bool Voice_Detector::washes_on() {
     const bool room_heard = m_blocks_heard > quiet_before_ring_blocks + 1;
     const float room = room_heard ? *std::ranges::min_element(std::span(powers).last(m_blocks_heard)) : 0;
     const bool blow = room_heard && newest >= wash_blow_share * rose_from && newest > room_noise_share * room;
-    // The blow is the loudest of its first 50 ms. Its ring's partials beat, and its 10 ms leap a few decibels from one
+    // The blow is the loudest of its first 150 ms. Its ring's partials beat, and its 10 ms leap a few decibels from one
     // to the next; what rises above the loudest of it is a new sound, and what rises at once out of it without rising
     // above it, as the body struck again does, rings on for as long again.
     const bool struck = m_wash_loudest > 0 && m_wash_blocks <= wash_from_blocks;
@@ -476,8 +478,11 @@ bool Voice_Detector::washes_on() {
             m_wash_envelope[point] += weight * (envelope[point] - m_wash_envelope[point]);
     }
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
-    return m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) && m_wash_peaks >= wash_peak_db * rung &&
-           m_wash_strength >= wash_least_strength * rung && m_wash_strength < wash_strength * rung;
+    const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&
+                        m_wash_peaks >= wash_peak_db * rung && m_wash_strength >= wash_least_strength * rung &&
+                        m_wash_strength < wash_strength * rung;
+    m_wash_restruck = m_wash_restruck && washes;
+    return washes;
 }
 
 bool Voice_Detector::repeats_the_wash() const {

@@ -296,11 +296,11 @@ private:
     std::size_t m_wash_blocks = 0;        ///< Since that blow.
     std::size_t m_wash_life = 0;          ///< Since it, or the last blow struck while it rang.
     float m_wash_shaped = 0;              ///< In decibels, the sum of what the whitening took from each block since.
-    float m_wash_strength = 0; ///< The sum of how strongly those after its first 50 ms repeated on their own.
+    float m_wash_strength = 0; ///< The sum of how strongly those after its first 150 ms repeated on their own.
     float m_wash_peaks = 0;    ///< In decibels, the sum of how far their envelopes climbed to a peak.
     /// Of the last half second, newest last: the fundamentals of the blocks of that ring that were no voice, or 0.
     std::array<float, 50> m_wash_pitches{};
-    /// The envelope of that ring, a mean over its blocks since its blow's first 50 ms, and over how many.
+    /// The envelope of that ring, a mean over its blocks since its blow's first 150 ms, and over how many.
     Envelope m_wash_envelope{};
     std::size_t m_wash_envelope_blocks = 0;
     std::size_t m_wash_since_restruck = never_heard; ///< Blocks since it was struck again while it rang.
