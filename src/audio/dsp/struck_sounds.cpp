@@ -183,6 +183,44 @@ constexpr std::size_t bright_held_blocks = 7;
 constexpr float bright_held_share = 0.5F;
 constexpr std::size_t bright_remembered_blocks = 500;
 
+/// A crash cymbal's wash rings on for seconds after its blow at about the level it was struck at, a handful of its
+/// partials in a voice's band among many above it. The tonal floor learns them only slowly while they beat, so that
+/// half a second and more after the blow they still stand out above it by a third of their power, as a voice's partials
+/// do where it begins, and their chance peaks, which repeat at 0.4 to 0.6, open it again long after the blow, or hold
+/// the talk that the blow opened on and on over the low bar of a talk under way. Such a wash is told by what it keeps
+/// from 150 ms after a sound rose 5 dB within 20 ms, 15 dB above the quietest 10 ms of the last second: it has neither
+/// swelled 3 dB above its loudest, nor dipped 8 dB from one block to the next, nor died 20 dB below its loudest; its
+/// envelope has stayed within 5 dB of its mean, climbing to the narrow peaks of its partials, 15 dB above the lowest
+/// between them on average; the whitening has taken 2 dB or more from it on average, as from a tone; and it has
+/// repeated on its own at 0.35 to 0.6 on average, more than noise does by chance and less than a voice's pulses or a
+/// machine's do. A word's syllables dip and swell, and its vowels and consonants each shape the envelope anew. Within
+/// 5 s of the last blow, in such a wash a voice begins only where half of what repeats is new, and a talk is held on
+/// only by a block that repeats as a voiced syllable does, within 30 ms of the last voice: a voice that begins over the
+/// ring is new against it all over, as the blow itself was. A word, which opens it within 150 ms of its onset, is never
+/// held to its own wash.
+constexpr float wash_blow_share = 3.16F;
+constexpr float wash_above_room_share = 31.6F;
+constexpr float wash_swell_share = 2;
+constexpr float wash_died_share = 0.01F;
+constexpr float wash_dip_share = 0.16F;
+constexpr std::size_t wash_from_blocks = 15;
+constexpr std::size_t wash_longest_blocks = 500;
+constexpr float wash_tone_db = 2;
+constexpr float wash_strength = 0.6F;
+constexpr float wash_least_strength = 0.35F;
+constexpr float wash_peak_db = 15;
+/// Its partials hold still, and the chance peaks of those in the band land again and again on the same few periods,
+/// to within a percent, where a voice's pitch glides on. A block of the wash that repeats at a period on which three of
+/// the wash's own blocks of the last half second repeated is the wash, unless nearly all of it is new, as a machine's
+/// must be. The cymbal struck again rises at once out of its wash, and what it strikes is new against the floor for a
+/// while; for 300 ms each block of such a wash that keeps its envelope is the cymbal, unless a voice was heard in the
+/// 300 ms before, as where a word's next syllable rises. A word that rises out of noise, or out of a machine, which is
+/// no such wash, is never taken for it.
+constexpr std::size_t wash_own_periods = 3;
+constexpr std::size_t wash_restruck_blocks = 30;
+constexpr float wash_envelope_db = 5;
+constexpr std::size_t wash_envelope_mean_blocks = 20;
+
 } // namespace
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
@@ -380,6 +418,82 @@ bool Voice_Detector::rings_bright() {
     }
     const bool remembered = m_blocks_since_bright_ring <= bright_remembered_blocks;
     return (m_bright_rings || remembered) && m_shaped >= flat_gain_db && !hisses();
+}
+
+bool Voice_Detector::washes_on() {
+    const auto& powers = m_block_powers;
+    const float newest = powers.back();
+    const auto before = powers.end() - 2;
+    const float rose_from = std::min(*before, *std::max_element(before - quiet_before_ring_blocks, before));
+    const bool room_heard = m_blocks_heard > quiet_before_ring_blocks + 1;
+    const float room = room_heard ? *std::ranges::min_element(std::span(powers).last(m_blocks_heard)) : 0;
+    const bool blow = room_heard && newest >= wash_blow_share * rose_from && newest > room_noise_share * room;
+    // The blow is the loudest of its first 150 ms. Its ring's partials beat, and its 10 ms leap a few decibels from one
+    // to the next; what rises above the loudest of it is a new sound, and what rises at once out of it without rising
+    // above it, as the body struck again does, rings on for as long again.
+    const bool struck = m_wash_loudest > 0 && m_wash_blocks <= wash_from_blocks;
+    const bool swelled = newest > wash_swell_share * m_wash_loudest;
+    m_wash_restruck = false;
+    if (blow && newest > wash_above_room_share * room && (m_wash_loudest == 0 || swelled)) {
+        m_wash_loudest = newest;
+        m_wash_blocks = 0;
+        m_wash_life = 0;
+        m_wash_shaped = 0;
+        m_wash_strength = 0;
+        m_wash_peaks = 0;
+        m_wash_envelope_blocks = 0;
+        m_wash_since_restruck = never_heard;
+    } else if (m_wash_loudest > 0 && !struck &&
+               (swelled || newest < wash_died_share * m_wash_loudest || newest < wash_dip_share * *before ||
+                m_wash_life >= wash_longest_blocks)) {
+        m_wash_loudest = 0;
+    } else if (m_wash_loudest > 0) {
+        m_wash_loudest = std::max(m_wash_loudest, newest);
+        if (blow && !struck) {
+            m_wash_life = 0;
+            m_wash_since_restruck = 0;
+        }
+    }
+    if (m_wash_loudest == 0) return false;
+    ++m_wash_blocks;
+    ++m_wash_life;
+    m_wash_shaped += m_shaped;
+    if (m_wash_blocks <= wash_from_blocks) return false;
+    // A word said over it, whose vowels and consonants each shape the envelope anew, takes the sound away from the
+    // wash's envelope, and it is no longer the wash alone.
+    const Envelope envelope = block_envelope();
+    if (m_wash_envelope_blocks > 0 && distance(envelope, m_wash_envelope) >= wash_envelope_db) {
+        m_wash_loudest = 0;
+        return false;
+    }
+    m_wash_strength += m_own_strength;
+    m_wash_peaks += m_formant;
+    if (m_wash_since_restruck < wash_restruck_blocks) {
+        m_wash_restruck = m_wash_envelope_blocks > 0 && m_blocks_since_voice >= wash_restruck_blocks;
+        ++m_wash_since_restruck;
+    } else {
+        m_wash_envelope_blocks = std::min(m_wash_envelope_blocks + 1, wash_envelope_mean_blocks);
+        const auto weight = 1.0F / static_cast<float>(m_wash_envelope_blocks);
+        for (std::size_t point = 0; point < envelope.size(); ++point)
+            m_wash_envelope[point] += weight * (envelope[point] - m_wash_envelope[point]);
+    }
+    const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
+    const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&
+                        m_wash_peaks >= wash_peak_db * rung && m_wash_strength >= wash_least_strength * rung &&
+                        m_wash_strength < wash_strength * rung;
+    m_wash_restruck = m_wash_restruck && washes;
+    return washes;
+}
+
+bool Voice_Detector::repeats_the_wash() const {
+    if (m_pitch <= 0) return false;
+    const auto same = [&](float pitch) { return pitch > 0 && std::abs(pitch / m_pitch - 1) <= same_pitch_share; };
+    return static_cast<std::size_t>(std::ranges::count_if(m_wash_pitches, same)) >= wash_own_periods;
+}
+
+void Voice_Detector::hear_wash(bool wash, bool voice) {
+    std::shift_left(m_wash_pitches.begin(), m_wash_pitches.end(), 1);
+    m_wash_pitches.back() = wash && !voice ? m_pitch : 0;
 }
 
 bool Voice_Detector::hisses() const {

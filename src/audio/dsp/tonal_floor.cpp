@@ -91,6 +91,11 @@ constexpr float rise_in_the_ring_share = 0.8F;
 constexpr double rise_above_chance_share = 0.75;
 constexpr float swelled_share = 0.3F;
 constexpr float struck_again_share = 0.6F;
+/// A ring that was cut off, as a cymbal is by a hand, has ended: its partials are gone from the recent floor, 10 dB and
+/// more below what the lasting floor still holds of them. What rises there within the next second, a word said after
+/// it, rises out of the room, near the partials of a cymbal's dense ring though it may lie, and is no ring struck
+/// again or swelling, even once its own onset has filled the recent floor.
+constexpr double ring_ended_share = 10;
 constexpr std::size_t dying_kept_blocks = 30;
 constexpr std::size_t struck_remembered_blocks = 100;
 constexpr std::size_t striking_blocks = Tonal_Floor::window / 40 + 2;
@@ -258,7 +263,7 @@ void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power
 
     std::array<bool, bands> near{};
     std::size_t rose = 0;
-    double crests = 0, crests_then = 0, crests_before = 0;
+    double crests = 0, crests_then = 0, crests_before = 0, ringing = 0, rung = 0;
     const auto partials = std::span(m_ring_partials).first(m_ring_partials_heard);
     for (const float partial : partials) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
@@ -268,11 +273,13 @@ void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
             now += power[k];
             before += m_recent[k];
+            rung += m_lasting[k];
             crests += m_crest[k];
             crests_then += m_crest_then[k];
             crests_before += m_crest_before[k];
         }
         rose += now >= standing_out * before ? 1 : 0;
+        ringing += before;
     }
     m_blocks_since_dying = crests < dying_crest * crests_then && crests_then < dying_crest * crests_before
                                ? 0
@@ -288,7 +295,11 @@ void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power
     const double in_the_ring =
         std::max<double>(rise_in_the_ring_share, covered + rise_above_chance_share * (1 - covered));
     const auto share_rose = static_cast<float>(rose) / static_cast<float>(partials.size());
-    if (risen <= 0 || risen_in_the_ring < in_the_ring * risen || (!striking && (!dying || share_rose < swelled_share)))
+    m_blocks_since_ended =
+        ring_ended_share * ringing < rung ? 0 : std::min(m_blocks_since_ended + 1, struck_remembered_blocks);
+    const bool ended = m_blocks_since_ended < struck_remembered_blocks;
+    if (risen <= 0 || risen_in_the_ring < in_the_ring * risen ||
+        (!striking && (ended || !dying || share_rose < swelled_share)))
         return;
     const bool struck = striking || share_rose >= struck_again_share;
     if (struck && !striking) m_blocks_since_struck = 0;

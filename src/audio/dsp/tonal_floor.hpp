@@ -86,6 +86,7 @@ private:
     bool m_ring_heard = false;      ///< Whether they sound still.
     std::size_t m_blocks_since_struck = 100;
     std::size_t m_blocks_since_dying = 100;
+    std::size_t m_blocks_since_ended = 100; ///< Since the ring was last heard cut off.
 };
 
 } // namespace com::zentravox::audio

@@ -50,6 +50,9 @@ constexpr float fundamental_share = 0.8F;
 /// between voiced blocks.
 constexpr float new_voice_novelty = 0.3F;
 constexpr float held_voice_novelty = 0.05F;
+/// In the ring that a blow leaves, `washes_on` tells, a voice begins only where half of its partials are new.
+constexpr float wash_voice_novelty = 0.5F;
+constexpr std::size_t wash_held_blocks = 3;
 constexpr std::size_t voice_kept_blocks = 20;
 /// Of a sound taken for a machine, only partials that are nearly all new count: a voice over it has a pitch of its own.
 constexpr float machine_novelty = 0.8F;
@@ -254,6 +257,14 @@ float envelope_distance(const Voice_Detector::Envelope& one, const Voice_Detecto
 }
 
 } // namespace
+
+Voice_Detector::Envelope Voice_Detector::block_envelope() const {
+    return envelope_of(m_predictor);
+}
+
+float Voice_Detector::distance(const Envelope& one, const Envelope& other) {
+    return envelope_distance(one, other);
+}
 
 float Voice_Detector::formant_above_the_pitch() const {
     if (m_pitch <= 0) return m_formant;
@@ -460,7 +471,13 @@ float Voice_Detector::unless_steady(float probability) {
     const bool machine = sounds_like_a_machine(probability);
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
-    const float needed = machine ? machine_novelty : speaking ? held_voice_novelty : new_voice_novelty;
+    const bool wash = washes_on();
+    const bool held =
+        speaking && (!wash || (m_own_strength >= syllable_correlation && m_blocks_since_voice < wash_held_blocks));
+    const float needed = machine || (wash && repeats_the_wash()) ? machine_novelty
+                         : held                                  ? held_voice_novelty
+                         : wash                                  ? wash_voice_novelty
+                                                                 : new_voice_novelty;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
     // A machine holds its partials' level; what a beating ring's crests tell is of no machine.
     if ((machine ? m_unbeaten_novelty : m_novelty) < needed || m_a_known_note || m_sweeping || come_back ||
@@ -478,9 +495,10 @@ float Voice_Detector::unless_steady(float probability) {
     const bool of_a_short_breath = (m_like_a_short_breath || m_short_breath_dying) &&
                                    m_own_strength < syllable_correlation && m_syllable_run == 0 && !settling;
     if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing || bright ||
-        of_a_short_breath)
+        m_wash_restruck || of_a_short_breath)
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
+    hear_wash(wash, voice);
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
     m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;
     m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;

@@ -36,8 +36,9 @@ namespace com::zentravox::audio {
 /// typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or
 /// a footstep, which only ever dies away from the moment it began, nor that of a drum or a string struck again while
 /// the last blow still rings, nor the tone that a drum's burst of noise carries, nor the bright ring of a cymbal or of
-/// cutlery, whose power lies mostly above a voice's band and whose partials hold still. Nor is a burst of breath, such
-/// as a cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but
+/// cutlery, whose power lies mostly above a voice's band and whose partials hold still, nor the chance peaks of a crash
+/// cymbal's wash, which rings on at its level for seconds, or of the cymbal struck again. Nor is a burst of breath,
+/// such as a cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but
 /// never becomes a voiced syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
@@ -109,6 +110,17 @@ private:
     /// its level since it was struck, or which was struck while such a ring is remembered, and has stayed bright,
     /// neither dying away nor swelling since. Learns the blow and the ring for the blocks that follow.
     bool rings_bright();
+    /// Whether the block is of the wash that a blow left ringing at about its level, as a crash cymbal's is, where a
+    /// voice begins only where half of what repeats is new; and whether it is that wash struck again. Learns the blow,
+    /// the wash's envelope and how it repeats for the blocks that follow.
+    bool washes_on();
+    /// The envelope that the whitening took from the last 30 ms, and how far apart two envelopes lie, in decibels.
+    Envelope block_envelope() const;
+    static float distance(const Envelope& one, const Envelope& other);
+    /// Whether the block repeats at a period on which that ring's own blocks have lately repeated.
+    bool repeats_the_wash() const;
+    /// Learns the period of a block of the ring that was no voice.
+    void hear_wash(bool wash, bool voice);
     /// Whether the block is as bright as a hiss, and its envelope climbs to no partial of a ring: the hiss that begins
     /// a word, which is no ring however it dies away.
     bool hisses() const;
@@ -280,7 +292,20 @@ private:
     bool m_bright_rings = false;          ///< Whether it has been heard to ring since.
     bool m_bright_repeated = false;       ///< Whether it has repeated at a held period since.
     std::size_t m_bright_tone_blocks = 0; ///< Blocks in a row, up to the last, that were tones of it.
-    std::size_t m_blocks_heard = 0;       ///< Of the powers, how many have been heard, up to all of them.
+    float m_wash_loudest = 0;             ///< The power of the loudest block of the ring that may still sound, or 0.
+    std::size_t m_wash_blocks = 0;        ///< Since that blow.
+    std::size_t m_wash_life = 0;          ///< Since it, or the last blow struck while it rang.
+    float m_wash_shaped = 0;              ///< In decibels, the sum of what the whitening took from each block since.
+    float m_wash_strength = 0; ///< The sum of how strongly those after its first 150 ms repeated on their own.
+    float m_wash_peaks = 0;    ///< In decibels, the sum of how far their envelopes climbed to a peak.
+    /// Of the last half second, newest last: the fundamentals of the blocks of that ring that were no voice, or 0.
+    std::array<float, 50> m_wash_pitches{};
+    /// The envelope of that ring, a mean over its blocks since its blow's first 150 ms, and over how many.
+    Envelope m_wash_envelope{};
+    std::size_t m_wash_envelope_blocks = 0;
+    std::size_t m_wash_since_restruck = never_heard; ///< Blocks since it was struck again while it rang.
+    bool m_wash_restruck = false;   ///< Whether the block is of it struck again, and holds its envelope.
+    std::size_t m_blocks_heard = 0; ///< Of the powers, how many have been heard, up to all of them.
     std::size_t m_blocks_since_bright_ring = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.

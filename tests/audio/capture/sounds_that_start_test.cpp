@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <initializer_list>
 #include <numbers>
@@ -553,6 +554,52 @@ Samples singing_bowl(std::size_t frames, double peak_dbfs, unsigned seed) {
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// Adds a partial that rings from this sample on, dying away over this time, for seven times as long at most.
+void add_cymbal_partial(Sound& sound, std::size_t at, double hertz, double amplitude, double seconds, double phase,
+                        double longest_seconds = 8) {
+    const auto length = static_cast<std::size_t>(std::min(longest_seconds, 7 * seconds) * second);
+    const std::complex<double> step =
+        std::polar(std::exp(-1.0 / (seconds * second)), 2 * std::numbers::pi * hertz / second);
+    std::complex<double> turn = std::polar(amplitude, phase);
+    for (std::size_t i = 0; i < length && at + i < sound.size(); ++i) {
+        sound[at + i] += turn.imag();
+        turn *= step;
+    }
+}
+
+/// Hiss from 3 kHz up, dying away over this time from a blow at this sample.
+void add_bright_hiss(Sound& sound, std::size_t at, double strength, double seconds, std::mt19937& random) {
+    std::normal_distribution<double> noise(0, 1);
+    std::array<Noise_Filter, 4> filters{Noise_Filter(3000, true), Noise_Filter(3000, true), Noise_Filter(16000, false),
+                                        Noise_Filter(16000, false)};
+    for (std::size_t i = 0; i < 7 * seconds * second && at + i < sound.size(); ++i) {
+        double sample = noise(random);
+        for (Noise_Filter& filter : filters) sample = filter(sample);
+        sound[at + i] += strength * sample * std::exp(-static_cast<double>(i) / (seconds * second));
+    }
+}
+
+/// A crash cymbal struck every two and a half seconds: seventy partials that bear no whole ratio to one another,
+/// spread evenly in pitch from 300 Hz to 14 kHz, so that half of them lie in a voice's band, the lower louder and
+/// ringing longer, some 3 s at 300 Hz and 1.9 s at 1 kHz, the same at each crash; and a burst of bright hiss at the
+/// stick's blow.
+Samples crash_cymbal(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    Sound sound(frames);
+    std::vector<double> partials(70);
+    for (double& hertz : partials) hertz = 300 * std::pow(14000.0 / 300, uniform(random));
+    for (std::size_t at = second / 20; at < frames; at += 5 * second / 2) {
+        for (const double hertz : partials) {
+            add_cymbal_partial(sound, at, hertz * (1 + 0.002 * (uniform(random) - 0.5)),
+                               std::pow(1000 / hertz, 0.3) * (0.5 + uniform(random)), 2 * std::pow(1000 / hertz, 0.4),
+                               2 * std::numbers::pi * uniform(random));
+        }
+        add_bright_hiss(sound, at, 6, 0.15, random);
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
 constexpr int one_opening_blocks = 80;
 
@@ -691,6 +738,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -10, seed); }, 1},
         Starting_Sound{"CutleryClinkingInAnOffice",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, true},
+        // A crash cymbal's wash rings on in a voice's band for seconds, and its chance peaks there come and go.
+        Starting_Sound{"ACrashCymbalRingingLow",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1},
+        Starting_Sound{"ACrashCymbalRingingLowLoudly",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed); }, 1},
+        Starting_Sound{"ACrashCymbalRingingLowInAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
