@@ -95,7 +95,9 @@ constexpr float vowel_flatness_db = 3;
 /// pitches of the last 50 blocks, each taken to the whole multiple or fraction of the newest that lies nearest to it,
 /// span a quarter and more between their highest and their lowest tenth, the sound is no voice. The whole band is
 /// weighed, not the voice's: a siren's partials cross the top of the voice's band as its pitch sweeps, which the level
-/// there follows. A word said over such a sound, down to 6 dB below it, swells the level past a decibel at once.
+/// there follows. But not below 150 Hz, where a room's rumble lies: under a siren far away, only 10 dB above a room
+/// that rumbles, it heaves the whole level by more than a decibel within 300 ms, while the siren holds its own. A word
+/// said over such a sound, down to 6 dB below it, swells the level past a decibel at once, above the rumble as well.
 /// For the same reason nothing begins a voice where the level has held so: a voice begins with a swell of its level,
 /// out of quiet or above what sounds, while a siren that leaps to its other note, or turns at the top of its wail,
 /// brings new partials at the very level of the old ones. A voice that has begun goes on whatever its level does.
@@ -241,7 +243,7 @@ bool Voice_Detector::begins_without_a_formant() const {
 }
 
 bool Voice_Detector::holds_its_level() const {
-    const auto [softest, loudest] = std::ranges::minmax_element(m_whole_powers);
+    const auto [softest, loudest] = std::ranges::minmax_element(m_powers_above_the_rumble);
     return *loudest <= steady_level_share * *softest;
 }
 

@@ -291,6 +291,9 @@ constexpr float offset_pole = 0.985F;
 /// that reads the sound would then be slow; this far below the quietest sound it is taken for nothing.
 constexpr float no_output = 1e-20F;
 
+/// A room's rumble, as of traffic or a building's air, lies below this, where its power heaves from block to block.
+constexpr double rumble_hertz = 150;
+
 struct Peak {
     float height;
     float own_height; ///< Without the novelty bonus.
@@ -448,13 +451,26 @@ float Voice_Detector::analyze(std::span<const float> block) {
     const double whole =
         std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
     m_breadth = m_block_powers.back() > 0 ? static_cast<float>(whole / m_block_powers.back()) : 0.0F;
-    std::shift_left(m_whole_powers.begin(), m_whole_powers.end(), 1);
-    m_whole_powers.back() = static_cast<float>(whole);
+    hear_above_the_rumble(block);
     whiten();
     const float strength = periodicity();
     const float probability =
         std::clamp((strength - unvoiced_correlation) / (certain_correlation - unvoiced_correlation), 0.0F, 1.0F);
     return unless_steady(probability);
+}
+
+void Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
+    const double rate = static_cast<double>(block.size() * blocks_per_second);
+    const auto pole = static_cast<float>(1 / (1 + 2 * std::numbers::pi * rumble_hertz / rate));
+    double power = 0;
+    for (const float sample : block) {
+        m_rumble_output = pole * (m_rumble_output + sample - m_rumble_input);
+        if (std::abs(m_rumble_output) < no_output) m_rumble_output = 0;
+        m_rumble_input = sample;
+        power += m_rumble_output * m_rumble_output;
+    }
+    std::shift_left(m_powers_above_the_rumble.begin(), m_powers_above_the_rumble.end(), 1);
+    m_powers_above_the_rumble.back() = static_cast<float>(power / static_cast<double>(block.size()));
 }
 
 void Voice_Detector::remove_offset(std::span<float> sound) {
