@@ -70,8 +70,10 @@ constexpr float most_novelty_bonus = 0.2F;
 
 /// A whistle, such as a kettle's as it starts to sing, is a single tone, gliding and swelling, so new all the time.
 /// Where nearly all that is new at a period lies in one partial above 1 kHz, its chance peaks take no bonus, and
-/// begin no talk. The new partials of a voice lie mostly below, where its first formant is, and are seldom so alone
-/// above it, and never where a voice begins.
+/// begin no talk; so too where nearly all that is new anywhere in the band lies in one such partial, as where the
+/// period read is one whose partials miss the whistle, which a room's rumble may make the likeliest. The new partials
+/// of a voice lie mostly below, where its first formant is, and are seldom so alone above it, and never where a voice
+/// begins.
 constexpr float whistle_share = 0.9F;
 
 /// A sound that starts after quiet, such as a clap, a key or a fan, is new at every period, so the bonus goes only
