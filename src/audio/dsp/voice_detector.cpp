@@ -467,10 +467,11 @@ void Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
     double power = 0;
     for (const float sample : block) {
         m_rumble_output = pole * (m_rumble_output + sample - m_rumble_input);
-        if (std::abs(m_rumble_output) < no_output) m_rumble_output = 0;
         m_rumble_input = sample;
         power += m_rumble_output * m_rumble_output;
     }
+    // Within a block it falls too little in silence to become a denormal number.
+    if (std::abs(m_rumble_output) < no_output) m_rumble_output = 0;
     std::shift_left(m_powers_above_the_rumble.begin(), m_powers_above_the_rumble.end(), 1);
     m_powers_above_the_rumble.back() = static_cast<float>(power / static_cast<double>(block.size()));
 }
