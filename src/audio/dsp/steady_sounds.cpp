@@ -95,7 +95,7 @@ constexpr float vowel_flatness_db = 3;
 /// pitches of the last 50 blocks, each taken to the whole multiple or fraction of the newest that lies nearest to it,
 /// span a quarter and more between their highest and their lowest tenth, the sound is no voice. The whole band is
 /// weighed, not the voice's: a siren's partials cross the top of the voice's band as its pitch sweeps, which the level
-/// there follows. But not below 150 Hz, where a room's rumble lies: under a siren far away, only 10 dB above a room
+/// there follows. But not below 100 Hz, where a room's rumble lies: under a siren far away, only 10 dB above a room
 /// that rumbles, it heaves the whole level by more than a decibel within 300 ms, while the siren holds its own. A word
 /// said over such a sound, down to 6 dB below it, swells the level past a decibel at once, above the rumble as well.
 /// For the same reason nothing begins a voice where the level has held so: a voice begins with a swell of its level,
