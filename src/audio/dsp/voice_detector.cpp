@@ -293,9 +293,6 @@ constexpr float offset_pole = 0.985F;
 /// that reads the sound would then be slow; this far below the quietest sound it is taken for nothing.
 constexpr float no_output = 1e-20F;
 
-/// A room's rumble, as of traffic or a building's air, lies below this, where its power heaves from block to block.
-constexpr double rumble_hertz = 100;
-
 struct Peak {
     float height;
     float own_height; ///< Without the novelty bonus.
@@ -459,26 +456,6 @@ float Voice_Detector::analyze(std::span<const float> block) {
     const float probability =
         std::clamp((strength - unvoiced_correlation) / (certain_correlation - unvoiced_correlation), 0.0F, 1.0F);
     return unless_steady(probability);
-}
-
-void Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
-    // A second-order high-pass (Butterworth): at twice the frequency it takes 0.3 dB, below it 12 dB an octave.
-    const double w = 2 * std::numbers::pi * rumble_hertz / static_cast<double>(block.size() * blocks_per_second);
-    const double alpha = std::sin(w) / std::numbers::sqrt2, a0 = 1 + alpha;
-    const auto b0 = static_cast<float>((1 + std::cos(w)) / 2 / a0), b1 = -2 * b0;
-    const auto a1 = static_cast<float>(-2 * std::cos(w) / a0), a2 = static_cast<float>((1 - alpha) / a0);
-    auto& [x1, x2, y1, y2] = m_rumble_filter;
-    double power = 0;
-    for (const float sample : block) {
-        const float out = b0 * (sample + x2) + b1 * x1 - a1 * y1 - a2 * y2;
-        x2 = std::exchange(x1, sample);
-        y2 = std::exchange(y1, out);
-        power += out * out;
-    }
-    // Within a block it falls too little in silence to become a denormal number.
-    if (std::abs(y1) < no_output && std::abs(y2) < no_output) y1 = y2 = 0;
-    std::shift_left(m_powers_above_the_rumble.begin(), m_powers_above_the_rumble.end(), 1);
-    m_powers_above_the_rumble.back() = static_cast<float>(power / static_cast<double>(block.size()));
 }
 
 void Voice_Detector::remove_offset(std::span<float> sound) {
