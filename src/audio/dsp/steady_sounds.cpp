@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <span>
 #include <tuple>
 #include <utility>
+
+#include "audio/dsp/block_format.hpp"
 
 namespace com::zentravox::audio {
 namespace {
@@ -95,11 +98,18 @@ constexpr float vowel_flatness_db = 3;
 /// pitches of the last 50 blocks, each taken to the whole multiple or fraction of the newest that lies nearest to it,
 /// span a quarter and more between their highest and their lowest tenth, the sound is no voice. The whole band is
 /// weighed, not the voice's: a siren's partials cross the top of the voice's band as its pitch sweeps, which the level
-/// there follows. A word said over such a sound, down to 6 dB below it, swells the level past a decibel at once.
+/// there follows. But not below 100 Hz, where a room's rumble lies: under a siren far away, only 10 dB above a room
+/// that rumbles, it heaves the whole level by more than a decibel within 300 ms, while the siren holds its own. A word
+/// said over such a sound, down to 6 dB below it, swells the level past a decibel at once, above the rumble as well.
 /// For the same reason nothing begins a voice where the level has held so: a voice begins with a swell of its level,
 /// out of quiet or above what sounds, while a siren that leaps to its other note, or turns at the top of its wail,
 /// brings new partials at the very level of the old ones. A voice that has begun goes on whatever its level does.
 constexpr float steady_level_share = 1.26F;
+/// A room's rumble, as of traffic or a building's air, lies below this, where its power heaves from block to block.
+constexpr double rumble_hertz = 100;
+/// In digital silence the rumble filter's output is taken for nothing this far below the quietest sound, before it
+/// becomes a denormal number, which would slow all that reads it.
+constexpr float no_rumble = 1e-20F;
 constexpr float sweep_span = 1.25F;
 constexpr std::size_t sweep_pitched_blocks = 10;
 
@@ -240,8 +250,28 @@ bool Voice_Detector::begins_without_a_formant() const {
              m_formant_above_pitch < motor_ripple_db));
 }
 
+void Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
+    // A second-order high-pass (Butterworth): at twice the frequency it takes 0.3 dB, below it 12 dB an octave.
+    const double w = 2 * std::numbers::pi * rumble_hertz / static_cast<double>(block.size() * blocks_per_second);
+    const double alpha = std::sin(w) / std::numbers::sqrt2, a0 = 1 + alpha;
+    const auto b0 = static_cast<float>((1 + std::cos(w)) / 2 / a0), b1 = -2 * b0;
+    const auto a1 = static_cast<float>(-2 * std::cos(w) / a0), a2 = static_cast<float>((1 - alpha) / a0);
+    auto& [x1, x2, y1, y2] = m_rumble_filter;
+    double power = 0;
+    for (const float sample : block) {
+        const float out = b0 * (sample + x2) + b1 * x1 - a1 * y1 - a2 * y2;
+        x2 = std::exchange(x1, sample);
+        y2 = std::exchange(y1, out);
+        power += out * out;
+    }
+    // Within a block it falls too little in silence to become a denormal number.
+    if (std::abs(y1) < no_rumble && std::abs(y2) < no_rumble) y1 = y2 = 0;
+    std::shift_left(m_powers_above_the_rumble.begin(), m_powers_above_the_rumble.end(), 1);
+    m_powers_above_the_rumble.back() = static_cast<float>(power / static_cast<double>(block.size()));
+}
+
 bool Voice_Detector::holds_its_level() const {
-    const auto [softest, loudest] = std::ranges::minmax_element(m_whole_powers);
+    const auto [softest, loudest] = std::ranges::minmax_element(m_powers_above_the_rumble);
     return *loudest <= steady_level_share * *softest;
 }
 

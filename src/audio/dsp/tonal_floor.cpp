@@ -186,6 +186,26 @@ void Tonal_Floor::hear(std::span<const float> newest, bool in_a_talk) {
         m_power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
     }
     learn_from(m_guessed_samples == 0 ? m_power : m_heard_power);
+    hear_a_whistle();
+}
+
+void Tonal_Floor::hear_a_whistle() {
+    const bool still = m_blocks_since_still < still_remembered_blocks;
+    std::array<float, bands> above{};
+    double new_anywhere = 0;
+    for (std::size_t k = 0; k < bands; ++k) {
+        const float still_remembered = still ? m_still[k] : 0.0F;
+        const float remembered = std::max(still_remembered, beats(k) ? m_crest[k] : 0.0F);
+        above[k] = std::max(0.0F, m_power[k] - standing_out * std::max(m_lasting[k], remembered));
+        new_anywhere += above[k];
+    }
+    double in_one_partial = 0;
+    for (std::size_t k = whistles_from; k + partial_reach < bands; ++k) {
+        double here = 0;
+        for (std::size_t near = k - partial_reach; near <= k + partial_reach; ++near) here += above[near];
+        in_one_partial = std::max(in_one_partial, here);
+    }
+    m_new_in_one_high_partial = new_anywhere > 0 ? static_cast<float>(in_one_partial / new_anywhere) : 0.0F;
 }
 
 void Tonal_Floor::remember_still_note() {
@@ -380,9 +400,13 @@ Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
         if (centre >= whistles_from) above_in_a_whistle = std::max(above_in_a_whistle, above_in_this);
     }
     if (power <= 0) return {};
+    // A whistle is new in one partial alone, whatever period its blocks are read at, though the partials of that
+    // period miss it.
+    const float in_one_high_partial =
+        above_lasting > 0 ? std::max(static_cast<float>(above_in_a_whistle / above_lasting), m_new_in_one_high_partial)
+                          : 0.0F;
     return {static_cast<float>(above_recent / power), static_cast<float>(above_recent_unbeaten / power),
-            static_cast<float>(above_lasting / power),
-            above_lasting > 0 ? static_cast<float>(above_in_a_whistle / above_lasting) : 0.0F};
+            static_cast<float>(above_lasting / power), in_one_high_partial};
 }
 
 } // namespace com::zentravox::audio

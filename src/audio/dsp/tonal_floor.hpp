@@ -30,7 +30,7 @@ public:
         float recent_unbeaten; ///< The same, with none of the crests of a beating ring remembered.
         float lasting;         ///< Above what has sounded in the last half second, though it paused.
         /// Of what stands out above that, the share in the strongest single partial above 1 kHz, as where a whistle
-        /// or a tone alone is new.
+        /// or a tone alone is new; or, where it is more, the same share of what stands out anywhere in the band.
         float in_one_high_partial;
     };
 
@@ -52,6 +52,8 @@ private:
     void take(std::span<const float> newest);
     void learn_from(const std::array<float, bands>& power);
     void hear_beats(const std::array<float, bands>& power);
+    /// Learns how much of what stands out above the lasting floor anywhere in the band lies in one partial above 1 kHz.
+    void hear_a_whistle();
     bool beats(std::size_t band) const;
     void hear_a_ring_struck_again(const std::array<float, bands>& power);
     void hear_the_rings_partials(const std::array<bool, bands>& peaks);
@@ -65,6 +67,7 @@ private:
     std::array<std::array<float, bands>, window / 40 + 1> m_previous{};
     std::size_t m_blocks_heard_all = 0;
     std::array<float, bands> m_lasting{};
+    float m_new_in_one_high_partial = 0; ///< The share that `hear_a_whistle` learnt.
     /// For each band, how many blocks running it has lain far below the lasting floor, up to the most that counts.
     std::array<std::uint16_t, bands> m_lasting_fallen{};
     std::array<float, bands> m_still{}; ///< The partials of the notes that held still lately.

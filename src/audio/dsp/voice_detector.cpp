@@ -70,8 +70,10 @@ constexpr float most_novelty_bonus = 0.2F;
 
 /// A whistle, such as a kettle's as it starts to sing, is a single tone, gliding and swelling, so new all the time.
 /// Where nearly all that is new at a period lies in one partial above 1 kHz, its chance peaks take no bonus, and
-/// begin no talk. The new partials of a voice lie mostly below, where its first formant is, and are seldom so alone
-/// above it, and never where a voice begins.
+/// begin no talk; so too where nearly all that is new anywhere in the band lies in one such partial, as where the
+/// period read is one whose partials miss the whistle, which a room's rumble may make the likeliest. The new partials
+/// of a voice lie mostly below, where its first formant is, and are seldom so alone above it, and never where a voice
+/// begins.
 constexpr float whistle_share = 0.9F;
 
 /// A sound that starts after quiet, such as a clap, a key or a fan, is new at every period, so the bonus goes only
@@ -448,8 +450,7 @@ float Voice_Detector::analyze(std::span<const float> block) {
     const double whole =
         std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
     m_breadth = m_block_powers.back() > 0 ? static_cast<float>(whole / m_block_powers.back()) : 0.0F;
-    std::shift_left(m_whole_powers.begin(), m_whole_powers.end(), 1);
-    m_whole_powers.back() = static_cast<float>(whole);
+    hear_above_the_rumble(block);
     whiten();
     const float strength = periodicity();
     const float probability =

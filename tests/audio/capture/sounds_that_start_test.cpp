@@ -874,6 +874,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -10, seed); }, 1},
         Starting_Sound{"AKettleStartingToWhistleAcrossTheKitchen",
                        [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -30, seed); }, 1},
+        // In a rumbling room its blocks may be read at a period whose partials miss the whistle.
+        Starting_Sound{"AKettleStartingToWhistleInARumblingRoom",
+                       [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -10, seed); }, 1,
+                       false, true, 20},
         // The tone that a drum's burst of noise carries shapes it as a voice's formant would, from the blow on.
         snare("SnareDrumTwiceASecond", {2, -14, 0.06, 190, -12, 0.04}),
         snare("SnareDrumFourTimesASecond", {4, -14, 0.06, 190, -12, 0.04}),

@@ -182,10 +182,10 @@ Samples trilling_ringtone(std::size_t frames, double dbfs, unsigned seed) {
     return test::trilling_ringtone(frames, second, dbfs, seed);
 }
 
-/// A siren: five harmonics, each weaker by 1/h, of a pitch that follows `hertz_at` (seconds in, hertz out), over a
-/// rush of air 26 dB below.
-Samples siren(std::size_t frames, double dbfs, unsigned seed, const std::function<double(double)>& hertz_at) {
-    constexpr int harmonics = 5;
+/// A siren: five harmonics, or as many as reach this far, each weaker by 1/h, of a pitch that follows `hertz_at`
+/// (seconds in, hertz out), over a rush of air 26 dB below.
+Samples siren(std::size_t frames, double dbfs, unsigned seed, const std::function<double(double)>& hertz_at,
+              int harmonics = 5) {
     std::mt19937 random(seed);
     double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
     std::vector<double> sound(frames);
@@ -206,6 +206,12 @@ Samples yelping_siren(std::size_t frames, double dbfs, unsigned seed) {
 /// A police car's wail: its pitch swings between 500 and 1,300 Hz and back every 3 s, slowing as it turns.
 Samples wailing_siren(std::size_t frames, double dbfs, unsigned seed) {
     return siren(frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 3); });
+}
+
+/// A police car's wail far away, which only its lowest two harmonics reach.
+Samples far_wailing_siren(std::size_t frames, double dbfs, unsigned seed) {
+    return siren(
+        frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 3); }, 2);
 }
 
 /// A fire engine's two notes, 700 and 950 Hz, half a second each.
@@ -668,6 +674,41 @@ TEST(Voice_Activation, AVoiceOverAYelpingSirenOpensItAndIsNeverCut) {
 
 TEST(Voice_Activation, AVoiceOverAWailingSirenOpensItAndIsNeverCut) {
     expect_a_voice_over([](std::size_t frames, unsigned seed) { return wailing_siren(frames, -25, seed); }, -25);
+}
+
+TEST(Voice_Activation, AVoiceOverAFarSirenInARumblingRoomOpensItAndIsNeverCut) {
+    expect_a_voice_over(
+        [](std::size_t frames, unsigned seed) {
+            return mixed(far_wailing_siren(frames, -45, seed), rumbling_room(frames, seed));
+        },
+        -45);
+}
+
+/// A far siren wails at one level, 10 dB above a rumbling room, whose rumble heaves from block to block. It may open
+/// it at its onset, for no longer than one opening lasts, and never holds it open.
+TEST(Voice_Activation, AFarSirenInARumblingRoomNeverHoldsItOpen) {
+    constexpr int one_opening_blocks = 80;
+    long most_openings = 0;
+    int most_talking_later = 0;
+    for (const unsigned seed : {1u, 2u}) {
+        for (const double quiet_seconds : {1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "after " << quiet_seconds << " s, seed " << seed);
+            Samples sound = rumbling_room(static_cast<std::size_t>(quiet_seconds * second), seed);
+            const int from = blocks_of(sound);
+            append(sound, mixed(far_wailing_siren(6 * second, -45, seed), rumbling_room(6 * second, seed + 10)));
+            const int to = blocks_of(sound);
+            Capture_Rig rig{{"vad", "true"}};
+            rig.capture(sound);
+            const long opened = changes_between(rig.connection, TALK_STATUS_TALKING, 0, to);
+            const int talking_later = blocks_talking(rig.connection, from + noise_onset_blocks, to);
+            most_openings = std::max(most_openings, opened);
+            most_talking_later = std::max(most_talking_later, talking_later);
+            EXPECT_LE(opened, 1);
+            EXPECT_LE(talking_later, one_opening_blocks) << "held open";
+        }
+    }
+    RecordProperty("MostOpenings", std::to_string(most_openings));
+    RecordProperty("MostBlocksTalkingAfterItsFirstSecond", std::to_string(most_talking_later));
 }
 
 TEST(Voice_Activation, AVoiceOverAHiLoSirenOpensItAndIsNeverCut) {
