@@ -106,7 +106,13 @@ constexpr float whistle_share = 0.9F;
 /// as the same throat at the same distance gives it: what is 10 dB louder than the loudest block of each, as a word's
 /// breathed onset said close after a cough across the room is, is not taken for it. Nor is what is three times as
 /// bright as the loudest block of a short breath, above the band analysed: a word's hiss, said after a clap, a knock or
-/// a cough, is shaped within the band as they were, but is brighter than any of them. A short breath rises out of the
+/// a cough, is shaped within the band as they were, but is brighter than any of them. Nor, of any breath, is what is
+/// three times as bright within its first three blocks out of the room's noise held back as it: the hiss of "seven"
+/// said after a run of knocks, which had not died away by the end of its wait, is 10 to 30 times brighter than the
+/// knocks in its first two blocks, the second a little softer than the first, while the next knock is as dull as the
+/// last, and a sneeze's "choo", far brighter than the "ah" drawn in before it, bursts out of that "ah" and not out of
+/// the room. What is learnt of breath from such a block is as before: keys that jingle are bright in every burst, and
+/// leave the breaths remembered that they left before. A short breath rises out of the
 /// room's noise at once, within a block or two, to about its loudest, and comes back so. What rises out of that noise
 /// shaped as it, but from 10 dB and more below that loudest, or for more than a block longer than the breath took to
 /// reach it, or a third as bright as it, is a new sound: a word whispered after a cough or a clap in a room is breath
@@ -170,6 +176,7 @@ constexpr double click_share = 2;
 constexpr float louder_than_a_breath_share = 10;
 constexpr float brighter_than_a_breath_share = 3;
 constexpr float far_below_a_breath_share = 10;
+constexpr std::size_t bright_onset_blocks = 3;
 constexpr float died_away_share = 10;
 constexpr float swelling_share = 2;
 
@@ -591,21 +598,25 @@ float Voice_Detector::novelty_bonus_share(double power) {
                                 m_block_powers.back() >= click_share * power && in_a_steady_room(background);
     m_like_a_burst = m_voice_shaped || (masked > 0 && power >= burst_power) || only_its_click;
     m_only_its_click_stood_out = only_its_click && !m_voice_shaped;
+    bool bright_onset = false;
     // Within the hold of a syllable, a sound of a voice's shape is of its talk, and is not compared.
     if ((m_voice_shaped || out_of_the_room) &&
         (breath_remembered() || m_breath_blocks != never_heard || m_blocks_since_syllable > hang_over_blocks)) {
         hear_envelope();
         m_like_a_breath = breath_remembered() && like_a_breath_heard(false);
         m_like_a_short_breath = m_like_a_breath && like_a_breath_heard(true);
+        bright_onset = m_like_a_breath && !like_a_breath_heard(false, true);
     }
     m_short_breath_dying = m_like_a_short_breath || (m_short_breath_dying && m_blocks_since_syllable != 0 &&
                                                      m_block_powers.back() < m_block_powers.end()[-2]);
     if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return 0;
-    const bool held_back = m_like_a_short_breath || m_short_breath_dying || (m_breath_sounding && m_like_a_breath) ||
+    // What is learnt of breath is the same either way; only the verdict spares a bright onset.
+    const bool like_a_breath = m_like_a_breath && !bright_onset;
+    const bool held_back = m_like_a_short_breath || m_short_breath_dying || (m_breath_sounding && like_a_breath) ||
                            (m_burst_out_of_a_breath && m_breath_blocks != never_heard) ||
                            (m_talk_opened && swells_unbroken());
     if (m_talk_begun && !held_back) return 1;
-    if (!m_like_a_breath && !held_back) return std::max(masked, shape);
+    if (!like_a_breath && !held_back) return std::max(masked, shape);
     return out_of_the_room ? 0.0F : masked;
 }
 
@@ -637,18 +648,27 @@ std::size_t Voice_Detector::blocks_risen(bool out_of_the_room) const {
     return out_of_the_room ? 0 : risen;
 }
 
-bool Voice_Detector::like_a_breath_heard(bool only_short) const {
+std::size_t Voice_Detector::blocks_out_of_the_room() const {
+    const double background = std::max<double>(*std::ranges::min_element(m_block_powers), digital_noise_power);
+    const auto in_the_room = [&](float power) { return power < room_noise_share * background; };
+    const auto last_in_the_room = std::find_if(m_block_powers.rbegin(), m_block_powers.rend(), in_the_room);
+    return static_cast<std::size_t>(last_in_the_room - m_block_powers.rbegin());
+}
+
+bool Voice_Detector::like_a_breath_heard(bool only_short, bool sparing_bright_onsets) const {
     const float power = m_block_powers.back();
     const std::size_t risen = blocks_risen(true);
+    const std::size_t out = blocks_out_of_the_room();
     for (std::size_t breath = 0; breath < std::min(m_breaths_heard, m_breaths.size()); ++breath) {
         const bool short_breath = m_breath_short[breath];
+        const bool brighter = m_breadth > brighter_than_a_breath_share * m_breath_breadth[breath];
         const bool rises_otherwise =
-            short_breath && risen > 0 &&
-            (risen > m_breath_rise[breath] + 1 || far_below_a_breath_share * power < m_breath_loudest[breath] ||
-             brighter_than_a_breath_share * m_breadth < m_breath_breadth[breath]);
+            (sparing_bright_onsets && out > 0 && out <= bright_onset_blocks && brighter) ||
+            (short_breath && risen > 0 &&
+             (risen > m_breath_rise[breath] + 1 || far_below_a_breath_share * power < m_breath_loudest[breath] ||
+              brighter_than_a_breath_share * m_breadth < m_breath_breadth[breath]));
         if ((!only_short || short_breath) && !rises_otherwise &&
-            power <= louder_than_a_breath_share * m_breath_loudest[breath] &&
-            (!short_breath || m_breadth <= brighter_than_a_breath_share * m_breath_breadth[breath]) &&
+            power <= louder_than_a_breath_share * m_breath_loudest[breath] && (!short_breath || !brighter) &&
             envelope_distance(m_envelope, m_breaths[breath]) < unlike_a_breath_db)
             return true;
     }

@@ -150,9 +150,11 @@ private:
     /// For how many blocks up to the newest, each standing out of the room's noise, the level has risen, each louder
     /// than the one before; out of the room's noise, only where the rise began within it, or else 0.
     std::size_t blocks_risen(bool out_of_the_room) const;
+    /// For how many blocks up to the newest the level has stood out of the room's noise, or 0 where it lies within it.
+    std::size_t blocks_out_of_the_room() const;
     /// Whether the envelope of the block is that of a burst of breath remembered, or of one that had died away by the
-    /// end of its wait.
-    bool like_a_breath_heard(bool only_short) const;
+    /// end of its wait; sparing, or not, a bright onset.
+    bool like_a_breath_heard(bool only_short, bool sparing_bright_onsets = false) const;
     /// Whether the envelope of the block is that of the last burst of breath remembered, which had not died away by the
     /// end of its wait, whatever the block's level.
     bool out_of_a_drawn_breath() const;

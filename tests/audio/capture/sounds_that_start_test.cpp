@@ -1333,7 +1333,8 @@ struct Hard_Voice_After_A_Sound : testing::TestWithParam<std::tuple<Sound_Before
 /// "seven", whispered or said so 0.4 or 1 s after it, open no more than two blocks later than the same word at the same
 /// moment after the room alone. A cough rises within a block or two to about its loudest, and comes back so; a word's
 /// breathed onset rises out of the room's noise from far below that, block after block, and is far less bright than a
-/// clap.
+/// clap. A run of knocks is remembered as breath that had not died away, and the hiss of "seven" said a second after
+/// it is many times as bright as the knocks.
 TEST_P(Hard_Voice_After_A_Sound, OpensItAsSoonAsAfterTheRoomAlone) {
     const auto& [before, voice] = GetParam();
     const auto room = [&before](std::size_t frames, unsigned seed) {
@@ -1366,7 +1367,9 @@ INSTANTIATE_TEST_SUITE_P(
             Sound_Before_A_Hard_Voice{
                 {"ClapsInAnOffice", [](auto frames, unsigned seed) { return claps(frames, 3, true, seed); }, 0.6},
                 true,
-                {0.4, 1}}),
+                {0.4, 1}},
+            Sound_Before_A_Hard_Voice{
+                {"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed + 1); }, 0.6}, false, {1}}),
         testing::Values(Hard_Voice{"Whispered", "en+whisper", std::nullopt}, Hard_Voice{"Deep", "en", 0},
                         Hard_Voice{"Creaky", "en+croak", 0})),
     [](const auto& info) {
