@@ -64,23 +64,32 @@ constexpr float beat_depth = 10;
 constexpr float above_the_crest = 1.58F;
 constexpr std::size_t crest_kept_blocks = 50;
 constexpr float dying_crest = 0.9F;
+/// A motor's partials, smeared over their bands as its speed wanders, beat as they hold the floor too, and a vowel said
+/// over it would only swell to crests that the motor's partials reached before. So where partials that have held the
+/// floor for a second (found as a ring's are, below, while a voice is under way too) are the multiples of one pitch,
+/// no crest is remembered in their bands for the 4 s that a crest takes to fall, unless a ring's partials have sounded
+/// there meanwhile.
+constexpr std::size_t ring_kept_blocks = 400;
 /// A bowl struck again while it still rings rises 10 to 15 dB out of its own ring, at the very partials it rang with,
 /// and each of them would be new until the floor had learnt the louder ring, for most of a second; as it rings on, its
 /// modes beat anew, from crests that the floor has not heard yet. A ring's partials are the modes of its body, which
 /// bear no whole ratio to one another, where those of a hum, a buzz, a motor, a voice or one note are multiples of one
-/// pitch, and two notes that alternate, as a siren's or a trill's do, are the multiples of two. A ring only dies
-/// between its blows, where a chord, a siren or a machine holds its level. So the ring's partials are taken where
-/// partials have stood out in the lasting floor, 6 dB above the bands two away, for a second: where at least three of
-/// them are no whole multiple of a lower one, and they are not all whole multiples of one spacing (the lowest
-/// partial's, a half or a third of it), to within a tenth of it (at least half a band, at most a band and a half), they
-/// are a ring's. While no talk is under way, where what rises above the floor lies within three bands of the ring's
-/// partials, all of it but a fifth, and but a quarter of the share that the other bands would hold by chance, and has
-/// risen twice above the floor at a third of the partials or more while the ring's crests fell a tenth in each of the
-/// last two half seconds (or in the last second after a blow), the ring only swells: the floors and crests of its bands
-/// rise at once to what they hold now. Where it has so risen at three fifths of them and more, the ring is struck
-/// again: for the 80 ms that the blow takes to fill the floor's window, the recent floor of every band rises with it,
-/// as the blow's edge spreads over them all. A voice that begins over such a ring, at a pitch of its own, brings
-/// partials between the ring's; a word said over a hum, a tune or a siren is over partials of one or two pitches.
+/// pitch, and two notes that alternate, as a siren's or a trill's do, are the multiples of two. A motor's speed wanders
+/// a few hundredths, and the floor holds each of its partials where it swelled last: its highest stray further from the
+/// multiples of its lowest than a ring's could, yet they are all near the multiples of the one pitch that fits them
+/// best. A ring only dies between its blows, where a chord, a siren or a machine holds its level. So the ring's
+/// partials are taken where partials have stood out in the lasting floor, 6 dB above the bands two away, for a second:
+/// where at least three of them are no whole multiple of a lower one, and they are not all whole multiples of one
+/// spacing (the lowest partial's, a half or a third of it, or the one that fits them best as multiples of the lowest),
+/// to within a tenth of it (at least half a band, at most a band and a half), they are a ring's. While no talk is under
+/// way, where what rises above the floor lies within three bands of the ring's partials, all of it but a fifth, and but
+/// a quarter of the share that the other bands would hold by chance, and has risen twice above the floor at a third of
+/// the partials or more while the ring's crests fell a tenth in each of the last two half seconds (or in the last
+/// second after a blow), the ring only swells: the floors and crests of its bands rise at once to what they hold now.
+/// Where it has so risen at three fifths of them and more, the ring is struck again: for the 80 ms that the blow takes
+/// to fill the floor's window, the recent floor of every band rises with it, as the blow's edge spreads over them all.
+/// A voice that begins over such a ring, at a pitch of its own, brings partials between the ring's; a word said over a
+/// hum, a tune or a siren is over partials of one or two pitches.
 constexpr std::size_t ring_roots = 3;
 constexpr float inharmonic_share = 0.1F;
 constexpr float least_inharmonic_bands = 0.5F;
@@ -216,7 +225,9 @@ void Tonal_Floor::remember_still_note() {
 
 void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     m_blocks_since_still = std::min(m_blocks_since_still + 1, still_remembered_blocks);
-    if (!m_in_a_talk) hear_a_ring_struck_again(power);
+    const auto peaks = lasting_peaks();
+    hear_the_rings_bands(peaks);
+    if (!m_in_a_talk) hear_a_ring_struck_again(power, peaks);
     hear_beats(power);
     auto& previous = m_previous[m_blocks_heard_all % m_previous.size()];
     learn(m_recent, power, previous, recent_fall);
@@ -261,7 +272,7 @@ void Tonal_Floor::hear_beats(const std::array<float, bands>& power) {
     }
 }
 
-void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power) {
+std::array<bool, Tonal_Floor::bands> Tonal_Floor::lasting_peaks() const {
     const auto stands_out = [&](std::size_t k) {
         return k >= neighbourhood && k + neighbourhood < bands && m_lasting[k] >= m_lasting[k - 1] &&
                m_lasting[k] >= m_lasting[k + 1] &&
@@ -270,6 +281,11 @@ void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power
     };
     std::array<bool, bands> peaks{};
     for (std::size_t k = 0; k < bands; ++k) peaks[k] = stands_out(k);
+    return peaks;
+}
+
+void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power,
+                                           const std::array<bool, bands>& peaks) {
     for (std::size_t k = 0; k < bands; ++k) {
         const bool held = peaks[k] || (k > 0 && peaks[k - 1]) || (k + 1 < bands && peaks[k + 1]);
         m_partial_blocks[k] =
@@ -336,26 +352,23 @@ void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power
     }
 }
 
-void Tonal_Floor::hear_the_rings_partials(const std::array<bool, bands>& peaks) {
-    std::array<float, bands> centres{};
-    std::size_t heard = 0;
+Tonal_Floor::Held_Partials Tonal_Floor::held_partials(const std::array<bool, bands>& peaks,
+                                                      const std::array<std::uint16_t, bands>& held_blocks) const {
+    Held_Partials held;
     for (std::size_t k = neighbourhood; k + neighbourhood < bands; ++k) {
-        if (!peaks[k] || m_partial_blocks[k] < beating_blocks) continue;
+        if (!peaks[k] || held_blocks[k] < beating_blocks) continue;
         const double sum = m_lasting[k - 1] + m_lasting[k] + m_lasting[k + 1];
-        centres[heard++] =
+        held.centres[held.heard++] =
             static_cast<float>(static_cast<double>(k) + (m_lasting[k + 1] - m_lasting[k - 1]) / std::max(sum, 1e-30));
     }
-    if (heard < 2) {
-        m_ring_heard = false;
-        return;
-    }
-    const auto partials = std::span(centres).first(heard);
+    if (held.heard < 2) return held;
+    const auto partials = std::span(held.centres).first(held.heard);
     const auto near_a_multiple = [](float partial, float spacing) {
         const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
         return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
     };
     std::size_t roots = 0;
-    for (std::size_t i = 0; i < heard; ++i) {
+    for (std::size_t i = 0; i < held.heard; ++i) {
         const bool a_multiple =
             std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
                 const float times = std::round(partials[i] / lower);
@@ -363,20 +376,54 @@ void Tonal_Floor::hear_the_rings_partials(const std::array<bool, bands>& peaks) 
             });
         roots += a_multiple ? 0 : 1;
     }
-    bool of_one_pitch = false;
-    for (std::size_t parts = 1; parts <= pitches_tried && !of_one_pitch; ++parts) {
-        const float spacing = partials[0] / static_cast<float>(parts);
-        of_one_pitch = std::ranges::all_of(partials, [&](float partial) { return near_a_multiple(partial, spacing); });
+    const auto all_near_multiples_of = [&](float spacing) {
+        return std::ranges::all_of(partials, [&](float partial) { return near_a_multiple(partial, spacing); });
+    };
+    // The spacing whose multiples fit them best, taken as multiples of the lowest.
+    double times_heard = 0, times_squared = 0;
+    for (const float partial : partials) {
+        const double times = std::round(partial / partials[0]);
+        times_heard += times * partial;
+        times_squared += times * times;
     }
-    m_ring_partials = centres;
-    m_ring_partials_heard = heard;
-    m_ring_inharmonic = roots >= ring_roots && !of_one_pitch;
-    m_ring_heard = true;
+    bool of_one_pitch = all_near_multiples_of(static_cast<float>(times_heard / times_squared));
+    for (std::size_t parts = 1; parts <= pitches_tried && !of_one_pitch; ++parts)
+        of_one_pitch = all_near_multiples_of(partials[0] / static_cast<float>(parts));
+    held.inharmonic = roots >= ring_roots && !of_one_pitch;
+    held.of_one_pitch = of_one_pitch;
+    return held;
+}
+
+void Tonal_Floor::hear_the_rings_partials(const std::array<bool, bands>& peaks) {
+    const Held_Partials held = held_partials(peaks, m_partial_blocks);
+    m_ring_heard = held.heard >= 2;
+    if (!m_ring_heard) return;
+    m_ring_partials = held.centres;
+    m_ring_partials_heard = held.heard;
+    m_ring_inharmonic = held.inharmonic;
+}
+
+void Tonal_Floor::hear_the_rings_bands(const std::array<bool, bands>& peaks) {
+    for (std::size_t k = 0; k < bands; ++k) {
+        const bool held = peaks[k] || (k > 0 && peaks[k - 1]) || (k + 1 < bands && peaks[k + 1]);
+        m_held_blocks[k] =
+            held ? static_cast<std::uint16_t>(std::min<std::size_t>(m_held_blocks[k] + 1, beating_blocks)) : 0;
+        m_ring_left[k] -= m_ring_left[k] > 0 ? 1 : 0;
+        m_pitched_left[k] -= m_pitched_left[k] > 0 ? 1 : 0;
+    }
+    const Held_Partials held = held_partials(peaks, m_held_blocks);
+    if (held.heard < ring_roots || (!held.inharmonic && !held.of_one_pitch)) return;
+    auto& left = held.inharmonic ? m_ring_left : m_pitched_left;
+    for (const float partial : std::span(held.centres).first(held.heard)) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - std::min(centre, ring_reach); k <= std::min(centre + ring_reach, bands - 1); ++k)
+            left[k] = ring_kept_blocks;
+    }
 }
 
 bool Tonal_Floor::beats(std::size_t k) const {
-    return m_beating[k] >= beating_blocks && m_since_sunk[k] < beating_blocks &&
-           m_crest[k] < dying_crest * m_crest_then[k];
+    return (m_ring_left[k] > 0 || m_pitched_left[k] == 0) && m_beating[k] >= beating_blocks &&
+           m_since_sunk[k] < beating_blocks && m_crest[k] < dying_crest * m_crest_then[k];
 }
 
 Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {

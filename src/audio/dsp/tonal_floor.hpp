@@ -55,8 +55,18 @@ private:
     /// Learns how much of what stands out above the lasting floor anywhere in the band lies in one partial above 1 kHz.
     void hear_a_whistle();
     bool beats(std::size_t band) const;
-    void hear_a_ring_struck_again(const std::array<float, bands>& power);
+    struct Held_Partials {
+        std::array<float, bands> centres{}; ///< In bands, lowest first.
+        std::size_t heard = 0;
+        bool inharmonic = false; ///< Whether they are a ring's.
+        bool of_one_pitch = false;
+    };
+    std::array<bool, bands> lasting_peaks() const;
+    Held_Partials held_partials(const std::array<bool, bands>& peaks,
+                                const std::array<std::uint16_t, bands>& held_blocks) const;
+    void hear_a_ring_struck_again(const std::array<float, bands>& power, const std::array<bool, bands>& peaks);
     void hear_the_rings_partials(const std::array<bool, bands>& peaks);
+    void hear_the_rings_bands(const std::array<bool, bands>& peaks);
 
     std::array<float, window> m_sound{}; ///< Newest last.
     std::array<float, bands> m_power{};
@@ -87,6 +97,11 @@ private:
     std::size_t m_ring_partials_heard = 0;
     bool m_ring_inharmonic = false; ///< Whether they were a ring's.
     bool m_ring_heard = false;      ///< Whether they sound still.
+    /// The same as m_partial_blocks, counted while a voice is under way too, and for how much longer each band is taken
+    /// for a ring's partial, or for one of partials of one pitch, by what they tell.
+    std::array<std::uint16_t, bands> m_held_blocks{};
+    std::array<std::uint16_t, bands> m_ring_left{};
+    std::array<std::uint16_t, bands> m_pitched_left{};
     std::size_t m_blocks_since_struck = 100;
     std::size_t m_blocks_since_dying = 100;
     std::size_t m_blocks_since_ended = 100; ///< Since the ring was last heard cut off.

@@ -1087,6 +1087,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Yes_Under_A_Word{"At250HertzAfterTwoAndThreeQuarterSeconds", 250, 11 * second / 4}),
     testing::PrintToStringParamName());
 
+/// "Yes." said in a middle voice under a motor at 250 Hz whose speed wanders, 6 dB louder than the word, goes out too:
+/// the motor's partials, which its wandering smears as they hold the floor, are still the multiples of one pitch and no
+/// slow ring's modes, and what the word brings over them is new. It opens within 20 blocks of where it opens said at
+/// the same moment in the quiet room, and is not cut.
+TEST(Voice_Activation, YesUnderALouderWanderingMotorOpensItSoonAfterItWouldAlone) {
+    expect_soon_over_a_wandering_motor("Yes.", {"en+m3"}, 250, -14, {11 * second / 4}, 20);
+}
+
 /// "Hello" said as loud as a motor at 200 Hz whose speed wanders, in a deep voice about an octave and a half under it,
 /// goes out too: its "e" is short, and its smoothed climb above the pitch reaches no vowel's before the "l", but the
 /// "e" climbs 8 dB and more above the pitch at once, and stays above the motor's ripple from one block to the next. It
