@@ -30,12 +30,14 @@ constexpr std::size_t pulse_lead = 2;
 /// A key's thud is a low tone that dies within some 30 ms, as a hammer's ring does, only sooner. Where the room's noise
 /// hides it, as a rumble that fills the band below it does, the levels of the blocks hardly move with it, and what
 /// follows them cannot tell it dies; but once the whitening has flattened the rumble, the tone stands out at its own
-/// frequency, repeating at its period as a high voice does, and new. Its repeats die with it: over the newest 20 ms
-/// they sum to less than a tenth of what they summed to over the 20 ms before, where a voice's hold while it is
-/// voiced, and swell where it begins. So where the block lies within the 15 dB that a rumbling room's noise swells by
-/// above its quietest 10 ms of the last second, a period of 5 ms and less, four in 20 ms and more, whose repeats die
-/// so has stopped repeating. A vowel cut short by a stop dies as fast, but said above such a room it stands out of it.
+/// frequency, repeating at its period as a high voice does, and new. Its repeats rise and die with it: over the newest
+/// 20 ms they sum to less than a tenth of what they summed to over the 20 ms before, and those to more than twice what
+/// the 20 ms before them did, where a voice's hold while it is voiced and swell where it begins, and a note of a tune,
+/// or a vowel cut short by a stop, had held before it ends. So where the block lies within the 15 dB that a rumbling
+/// room's noise swells by above its quietest 10 ms of the last second, a period of 5 ms and less, four in 20 ms and
+/// more, whose repeats rose and died so has stopped repeating.
 constexpr double dying_repeat_share = 0.1;
+constexpr double rising_repeat_share = 0.5;
 constexpr std::size_t dying_repeat_longest_period = dying_away_frames / 4;
 constexpr float hidden_by_the_room_share = 31.6F;
 
@@ -240,7 +242,7 @@ Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
                   "the periods reach before the residual");
     const float room = std::max(*std::ranges::min_element(m_block_powers), static_cast<float>(digital_noise_power));
     if (period <= dying_repeat_longest_period && m_block_powers.back() < hidden_by_the_room_share * room) {
-        static_assert(residual_length >= 2 * dying_away_frames + dying_repeat_longest_period,
+        static_assert(residual_length >= 3 * dying_away_frames + dying_repeat_longest_period,
                       "the repeats reach before the residual");
         const auto repeats = [&](std::size_t back) {
             double sum = 0;
@@ -249,7 +251,9 @@ Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
             return sum;
         };
         const double before = repeats(dying_away_frames);
-        if (before > 0 && repeats(0) < dying_repeat_share * before) return Repeat::dying;
+        if (before > 0 && repeats(0) < dying_repeat_share * before &&
+            repeats(2 * dying_away_frames) < rising_repeat_share * before)
+            return Repeat::dying;
     }
     std::array<float, compared> products;
     for (std::size_t i = 0; i < compared; ++i) {
