@@ -27,6 +27,19 @@ constexpr std::size_t last_repeat_slack = Voice_Detector::analysis_rate / 400;
 constexpr float strong_repeat_share = 0.5F;
 constexpr double quiet_before_share = 0.03;
 constexpr std::size_t pulse_lead = 2;
+/// A key's thud is a low tone that dies within some 30 ms, as a hammer's ring does, only sooner. Where the room's noise
+/// hides it, as a rumble that fills the band below it does, the levels of the blocks hardly move with it, and what
+/// follows them cannot tell it dies; but once the whitening has flattened the rumble, the tone stands out at its own
+/// frequency, repeating at its period as a high voice does, and new. Its repeats rise and die with it: over the newest
+/// 20 ms they sum to less than a tenth of what they summed to over the 20 ms before, and those to more than twice what
+/// the 20 ms before them did, where a voice's hold while it is voiced and swell where it begins, and a note of a tune,
+/// or a vowel cut short by a stop, had held before it ends. So where the block lies within the 15 dB that a rumbling
+/// room's noise swells by above its quietest 10 ms of the last second, a period of 5 ms and less, four in 20 ms and
+/// more, whose repeats rose and died so has stopped repeating.
+constexpr double dying_repeat_share = 0.1;
+constexpr double rising_repeat_share = 0.5;
+constexpr std::size_t dying_repeat_longest_period = dying_away_frames / 4;
+constexpr float hidden_by_the_room_share = 31.6F;
 
 /// What a hammer, a heel or a knuckle strikes rings on after the blow, periodic and new for as long as a voice needs to
 /// open it, but it only ever dies away: each 10 ms is a fifth weaker than the 10 ms before the one before. A voice's
@@ -227,6 +240,21 @@ Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
     const std::size_t before_now = residual_length - compared;
     static_assert(residual_length - compared >= 2 * longest_period + pulse_lead,
                   "the periods reach before the residual");
+    const float room = std::max(*std::ranges::min_element(m_block_powers), static_cast<float>(digital_noise_power));
+    if (period <= dying_repeat_longest_period && m_block_powers.back() < hidden_by_the_room_share * room) {
+        static_assert(residual_length >= 3 * dying_away_frames + dying_repeat_longest_period,
+                      "the repeats reach before the residual");
+        const auto repeats = [&](std::size_t back) {
+            double sum = 0;
+            for (std::size_t i = residual_length - back - dying_away_frames; i < residual_length - back; ++i)
+                sum += static_cast<double>(m_residual[i]) * m_residual[i - period];
+            return sum;
+        };
+        const double before = repeats(dying_away_frames);
+        if (before > 0 && repeats(0) < dying_repeat_share * before &&
+            repeats(2 * dying_away_frames) < rising_repeat_share * before)
+            return Repeat::dying;
+    }
     std::array<float, compared> products;
     for (std::size_t i = 0; i < compared; ++i) {
         products[i] = m_residual[before_now + i] * m_residual[before_now + i - period];

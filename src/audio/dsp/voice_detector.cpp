@@ -502,8 +502,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool settling = m_own_strength > m_own_strength_before && same_pitch(pitches[0], pitches[1]);
     const bool of_a_short_breath = (m_like_a_short_breath || m_short_breath_dying) &&
                                    m_own_strength < syllable_correlation && m_syllable_run == 0 && !settling;
-    if (m_repeat == Repeat::stopped || (m_repeat == Repeat::just_begun && in_a_talk) || ringing || bright ||
-        m_wash_restruck || of_a_short_breath)
+    if (m_repeat == Repeat::stopped || m_repeat == Repeat::dying || (m_repeat == Repeat::just_begun && in_a_talk) ||
+        ringing || bright || m_wash_restruck || of_a_short_breath)
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);

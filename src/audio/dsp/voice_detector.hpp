@@ -75,6 +75,7 @@ private:
         going_on,
         stopped,    ///< Last before its newest period, or before the newest 10 ms where the period is shorter.
         just_begun, ///< What it repeats followed quiet.
+        dying,      ///< Its repeats have died away within 20 ms, as those of a tone that a blow struck do.
     };
     /// How the sound last repeated itself with this period, in samples, within the last 30 ms.
     Repeat latest_repeat(std::size_t period) const;

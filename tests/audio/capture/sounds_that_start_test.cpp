@@ -838,6 +838,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"EvenSofterTypingInAnotherOffice",
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -37, seed); }, 1, true,
                        false, 20},
+        // In a rumbling room the rumble hides how the thud of each key dies away.
+        Starting_Sound{"SoftTypingInARumblingRoom",
+                       [](auto frames, unsigned seed) { return room_sounds::typing(frames, -35, seed); }, 1, false,
+                       true, 20},
         // A beep holds its pitch stiller than a voice from its first 50 ms on, and sounds again and again.
         Starting_Sound{
             "APhoneBeepingTwiceEveryThreeSeconds",
