@@ -134,6 +134,35 @@ constexpr std::size_t between_notes_blocks = 2;
 /// its own where they ring again, and never count as voice.
 constexpr std::size_t tune_remembered_blocks = 700;
 
+/// A phone's tune leaps from note to note without a break and at one level, its notes pure tones of a few partials,
+/// which the whitening takes 19.5 dB and more from; it may begin its first notes at the very moment the phone rings,
+/// and on a note too high or too fleeting to be heard again before the talk its onset opened has gone on. A voice's
+/// level moves with its syllables by more than a decibel within 100 ms, and even as it sings one note legato into the
+/// next at one level, the whitening takes less than 15 dB from its pulses; a siren's tone is as pure as a phone's note
+/// now and then, up to 19 dB, but it glides from pitch to pitch, or leaps between the multiples of its period. So in a
+/// talk, where the whole sound's level has held within a decibel for 100 ms, a block as pure as a phone's note, with
+/// partials new enough to begin a voice, on a note that has sounded for two blocks (read as single sines or not), that
+/// leapt to it by a twentieth and more from the pitch before it, and whose pitch none of those blocks sounded before
+/// the note began (nor a whole multiple of it, to within 3%), begins a tune, where at least a quarter of the whole
+/// sound's power lies in the band analysed (the beep of a smoke alarm lies far above it, and what the band holds of
+/// it is no note), and where the block's strongest partial lies at one of the three lowest partials of the pitch read:
+/// a pitch read awry, as at a voice's first pulse beside the tune, explains no note. The tune is its notes: the pitches
+/// they were read at, to within 3% (a semitone is 6%), and the partials at the whole multiples of each note's
+/// strongest. From then on, a block within a decibel of the level the tune held, read as a single sine, or on one of
+/// the tune's notes (or as pure as one) with two fifths and more of what is new in it at that note's partials, is a
+/// note of it, no voice; so is a block on one of its notes, as new, as the tune pauses, as a phone does between its
+/// rings, up to 4 s below that level. A voice said over it sounds on a pitch of its own, its formants between the
+/// note's partials, and a word louder than the tune rises above its level: that ends the tune, and its partials are
+/// forgotten before that block is judged, so that the word's novelty is its own.
+constexpr std::size_t tune_held_blocks = 10;
+constexpr float tune_note_novelty = 0.3F;
+constexpr float tune_note_shaped_db = 19.5F;
+constexpr float note_leap_share = 0.03F;
+constexpr std::size_t tune_paused_blocks = 400;
+constexpr float tune_note_share = 0.03F;
+constexpr float tune_new_share = 0.4F;
+constexpr float tune_breadth = 4;
+
 /// A phone that beeps, as a ring or a busy signal does, sounds each beep on one pitch, held to within a tenth of a
 /// percent from the beep's first 50 ms on, and its partials come back beep after beep. A voice never begins a
 /// syllable so still: it glides into its pitch, and even a held vowel wavers more as it begins, or moves on within
@@ -305,6 +334,76 @@ std::size_t Voice_Detector::blocks_held_still_since_its_onset() {
         m_note.from = m_note.since_unpitched;
     }
     return m_note.from <= still_from_blocks ? m_note.blocks : 0;
+}
+
+void Voice_Detector::forget_a_tune_spoken_over() {
+    if (m_tune_playing && m_whole_power > steady_level_share * m_held_softest) m_floor.forget_the_tune();
+}
+
+bool Voice_Detector::plays_a_tune() {
+    const float power = m_whole_power;
+    if (m_tune_playing) {
+        if (power * steady_level_share >= m_held_loudest && power <= steady_level_share * m_held_softest) {
+            m_tune_paused_blocks = 0;
+            if (m_pitch > 0 && !sounds_a_note_of_the_tune()) return false;
+            learn_the_tunes_note(m_pitch);
+            m_floor.gather_partials();
+            m_floor.remember_gathered_partials();
+            return true;
+        }
+        if (power < m_held_softest && ++m_tune_paused_blocks <= tune_paused_blocks)
+            return m_pitch > 0 && sounds_a_note_of_the_tune();
+        m_tune_playing = false;
+        m_phone_notes_heard = 0;
+        m_floor.forget_the_tune();
+    }
+    if (power > steady_level_share * m_held_softest || power * steady_level_share < m_held_loudest) {
+        m_held_softest = m_held_loudest = power;
+        m_level_held_blocks = 0;
+        m_floor.forget_gathered_partials();
+    }
+    m_held_softest = std::min(m_held_softest, power);
+    m_held_loudest = std::max(m_held_loudest, power);
+    ++m_level_held_blocks;
+    m_floor.gather_partials();
+    if (m_blocks_since_voice > hang_over_blocks || m_level_held_blocks < tune_held_blocks || m_pitch <= 0 ||
+        m_novelty < tune_note_novelty || m_shaped < tune_note_shaped_db || m_breadth > tune_breadth)
+        return false;
+    // The note began after the last block, read as a single sine or not, that sounded another pitch.
+    const auto held = std::span(m_pitches).last(std::min(m_level_held_blocks, m_pitches.size()));
+    const auto before_the_note = std::find_if(held.rbegin(), held.rend(), [&](float pitch) {
+        return pitch > 0 && !same_pitch(m_pitch, pitch, note_leap_share);
+    });
+    const auto note_blocks = before_the_note - held.rbegin();
+    m_tune_playing = before_the_note != held.rend() && note_blocks >= 2 && m_floor.strongest_at_a_partial(m_pitch) &&
+                     std::abs(*before_the_note / m_pitch - 1) >= leap_share &&
+                     std::none_of(before_the_note, held.rend(),
+                                  [&](float pitch) { return same_pitch(m_pitch, pitch, note_leap_share); });
+    if (!m_tune_playing) return false;
+    m_tune_paused_blocks = 0;
+    for (const float pitch : held) learn_the_tunes_note(pitch);
+    learn_the_tunes_note(m_pitch);
+    m_floor.remember_gathered_partials();
+    return true;
+}
+
+void Voice_Detector::learn_the_tunes_note(float pitch) {
+    if (pitch <= 0 || m_phone_notes_heard == m_phone_notes.size()) return;
+    const auto heard = std::span(m_phone_notes).first(m_phone_notes_heard);
+    if (std::ranges::none_of(heard, [&](float note) { return same_pitch(pitch, note, tune_note_share); }))
+        m_phone_notes[m_phone_notes_heard++] = pitch;
+}
+
+bool Voice_Detector::sounds_a_note_of_the_tune() const {
+    // Of the tune's notes, the one the block sounds, or a multiple of its period.
+    float multiple = 0;
+    for (const float note : std::span(m_phone_notes).first(m_phone_notes_heard)) {
+        multiple = std::round(m_pitch / note);
+        if (multiple >= 1 && same_pitch(m_pitch, multiple * note, tune_note_share)) break;
+        multiple = 0;
+    }
+    if (multiple == 0 && m_shaped < tune_note_shaped_db) return false;
+    return m_floor.share_new_at(m_pitch / std::max(multiple, 1.0F)) >= tune_new_share;
 }
 
 bool Voice_Detector::sounds_like_a_machine(float probability) {

@@ -39,6 +39,11 @@ constexpr float partial_above_neighbours = 4;
 constexpr std::size_t neighbourhood = 2;
 /// A partial's power spreads over its band and one either side, through the window.
 constexpr std::size_t partial_reach = 1;
+/// A tune's note is remembered at its partials' bands and one either side; a pitch read truly puts the strongest band
+/// of the window within three quarters of a band of one of its three lowest partials.
+constexpr std::size_t tune_reach = 1;
+constexpr float strongest_reach = 0.75F;
+constexpr float strongest_partials = 3;
 const float lasting_fall = share_per_block(0.5);
 /// Falling by its half second alone, the lasting floor would hold what a clap, a knock or a cough 60 dB above the room
 /// sounded for 6.6 s, and a hiss that begins a word said 2 s after it would not be new. So where a band has lain below
@@ -221,6 +226,39 @@ void Tonal_Floor::remember_still_note() {
     if (m_blocks_since_still >= still_remembered_blocks) m_still.fill(0);
     for (std::size_t k = 0; k < bands; ++k) m_still[k] = std::max(m_still[k], m_power[k]);
     m_blocks_since_still = 0;
+}
+
+void Tonal_Floor::remember_gathered_partials() {
+    for (std::size_t k = 0; k < bands; ++k) m_tune[k] = std::max(m_tune[k], m_gathered[k]);
+}
+
+void Tonal_Floor::forget_the_tune() {
+    m_tune.fill(0);
+}
+
+void Tonal_Floor::gather_partials() {
+    // A note's strongest partial is taken for its fundamental, whether its pitch was read or it was taken for a
+    // single sine.
+    const auto strongest = std::max_element(m_power.begin() + tune_reach + 1, m_power.end());
+    const auto spacing = static_cast<float>(strongest - m_power.begin());
+    for (float partial = spacing; partial + tune_reach < bands; partial += spacing) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - tune_reach; k <= centre + tune_reach; ++k)
+            m_gathered[k] = std::max(m_gathered[k], m_power[k]);
+    }
+}
+
+bool Tonal_Floor::strongest_at_a_partial(float period) const {
+    if (period <= 0) return false;
+    const auto strongest = static_cast<float>(std::max_element(m_power.begin(), m_power.end()) - m_power.begin());
+    const float spacing = static_cast<float>(window) / period;
+    const float multiple = std::round(strongest / spacing);
+    return multiple >= 1 && multiple <= strongest_partials &&
+           std::abs(strongest - multiple * spacing) <= strongest_reach;
+}
+
+void Tonal_Floor::forget_gathered_partials() {
+    m_gathered.fill(0);
 }
 
 void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
@@ -426,6 +464,23 @@ bool Tonal_Floor::beats(std::size_t k) const {
            m_since_sunk[k] < beating_blocks && m_crest[k] < dying_crest * m_crest_then[k];
 }
 
+float Tonal_Floor::share_new_at(float period) const {
+    if (period <= 0) return 0;
+    const float spacing = static_cast<float>(window) / period;
+    std::array<float, bands> standing_out_above{};
+    double above = 0, at_the_partials = 0;
+    for (std::size_t k = 0; k < bands; ++k) {
+        standing_out_above[k] = std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], m_tune[k]));
+        above += standing_out_above[k];
+    }
+    for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k)
+            at_the_partials += standing_out_above[k];
+    }
+    return above > 0 ? static_cast<float>(at_the_partials / above) : 1.0F;
+}
+
 Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
     if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;
@@ -435,7 +490,7 @@ Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         double above_in_this = 0;
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
-            const float still_remembered = still ? m_still[k] : 0.0F;
+            const float still_remembered = std::max(still ? m_still[k] : 0.0F, m_tune[k]);
             const float remembered = std::max(still_remembered, beats(k) ? m_crest[k] : 0.0F);
             power += m_power[k];
             above_recent += std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], remembered));

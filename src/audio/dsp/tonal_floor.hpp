@@ -38,9 +38,24 @@ public:
     /// sounded steadily: near 1 for a voice, near 0 for a sound that has not changed for a second.
     Novelty novelty(float period) const;
 
+    /// Of what stands out above what has sounded lately, the share that lies at the partials of a sound with this
+    /// period, in samples: near 1 where only a note of that pitch is new, low where a voice sounds beside it.
+    float share_new_at(float period) const;
+
     /// Takes the partials of the last window for those of a note that holds still, as a beep's does: where they sound
     /// again within the next 7 s, they are no more new than what has sounded steadily.
     void remember_still_note();
+
+    /// Gathers the partials of the last window at the whole multiples of its strongest, as a note's, among those of
+    /// a sound that may prove to be a tune; remembers those gathered for the tune's, no more new than what has sounded
+    /// steadily while the tune plays; or forgets those gathered. `forget_the_tune` forgets the tune's partials.
+    void gather_partials();
+    void remember_gathered_partials();
+    void forget_gathered_partials();
+    void forget_the_tune();
+    /// Whether the strongest band of the last window lies at one of the three lowest partials of a sound with this
+    /// period, in samples, as a note's does where its pitch was read truly.
+    bool strongest_at_a_partial(float period) const;
 
     /// Whether it has heard for long enough to know what is steady.
     bool has_settled() const { return m_blocks_heard >= settled_blocks; }
@@ -80,7 +95,9 @@ private:
     float m_new_in_one_high_partial = 0; ///< The share that `hear_a_whistle` learnt.
     /// For each band, how many blocks running it has lain far below the lasting floor, up to the most that counts.
     std::array<std::uint16_t, bands> m_lasting_fallen{};
-    std::array<float, bands> m_still{}; ///< The partials of the notes that held still lately.
+    std::array<float, bands> m_still{};    ///< The partials of the notes that held still lately.
+    std::array<float, bands> m_gathered{}; ///< The loudest of each band since the partials were last forgotten.
+    std::array<float, bands> m_tune{};     ///< The partials of the tune that plays, or none.
     std::size_t m_blocks_since_still = still_remembered_blocks;
     std::size_t m_blocks_heard = 0;
     std::array<float, bands> m_crest{};              ///< Of each band, the loudest a partial has swelled to lately.

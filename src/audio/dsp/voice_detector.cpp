@@ -186,7 +186,6 @@ constexpr double shaped_gain_db = 3;
 constexpr float no_formant_db = 4;
 constexpr float lone_formant_db = 4;
 constexpr std::size_t talk_begun_blocks = 2;
-constexpr std::size_t hang_over_blocks = 64;
 
 /// The envelope is looked at from 0 Hz to the top of the band in steps of 31.25 Hz.
 constexpr std::size_t envelope_steps = 64;
@@ -457,7 +456,9 @@ float Voice_Detector::analyze(std::span<const float> block) {
     const double whole =
         std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
     m_breadth = m_block_powers.back() > 0 ? static_cast<float>(whole / m_block_powers.back()) : 0.0F;
+    m_whole_power = static_cast<float>(whole);
     hear_above_the_rumble(block);
+    forget_a_tune_spoken_over();
     whiten();
     const float strength = periodicity();
     const float probability =
@@ -487,8 +488,9 @@ float Voice_Detector::unless_steady(float probability) {
                          : wash                                  ? wash_voice_novelty
                                                                  : new_voice_novelty;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
+    const bool tune = plays_a_tune();
     // A machine holds its partials' level; what a beating ring's crests tell is of no machine.
-    if ((machine ? m_unbeaten_novelty : m_novelty) < needed || m_a_known_note || m_sweeping || come_back ||
+    if ((machine ? m_unbeaten_novelty : m_novelty) < needed || tune || m_a_known_note || m_sweeping || come_back ||
         (!speaking && (holds_its_level() || begins_without_a_formant())) ||
         (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;

@@ -185,6 +185,15 @@ private:
     float formant_above_the_pitch() const;
     /// Whether the level has held steadily while the pitch moved on, as a siren's or a motor's changing speed does.
     bool sweeps_at_a_steady_level() const;
+    /// Whether the block is a note of a tune that a phone plays, as one that leapt to a note new to it while the level
+    /// held, and that goes on at that level or pauses below it. Remembers the partials of the tune's blocks.
+    bool plays_a_tune();
+    /// Forgets the tune's partials as soon as the sound rises above the tune's level, as a word said over it does,
+    /// before the block is judged.
+    void forget_a_tune_spoken_over();
+    /// Takes a pitch for one of the tune's notes; tells whether the block sounds one of them, or a multiple of it.
+    void learn_the_tunes_note(float pitch);
+    bool sounds_a_note_of_the_tune() const;
     /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,
     /// as a beep's does, or 0.
     std::size_t blocks_held_still_since_its_onset();
@@ -203,6 +212,8 @@ private:
     static constexpr double flat_gain_db = 1;
     /// The room's own noise lies within this share, 10 dB, of its quietest 10 ms in the last second.
     static constexpr float room_noise_share = 10;
+    /// A talk is held for 640 ms after its last voice block.
+    static constexpr std::size_t hang_over_blocks = 64;
     /// In decibels, how far a voice's envelope climbs to the formant of each vowel above the lowest it has fallen to
     /// below it.
     static constexpr float formant_db = 6;
@@ -290,6 +301,18 @@ private:
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
     } m_note;
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
+    /// Over the whole band, the softest and the loudest of the blocks in a row, up to the last, that have held within a
+    /// decibel of one another, and how many they are; whether a tune plays at that level, and for how many blocks it
+    /// has paused below it.
+    float m_whole_power = 0; ///< Of the last block, over the whole band.
+    float m_held_softest = 0;
+    float m_held_loudest = 0;
+    std::size_t m_level_held_blocks = 0;
+    bool m_tune_playing = false;
+    std::size_t m_tune_paused_blocks = 0;
+    /// In samples, the periods of the tune's notes, as many as have been heard.
+    std::array<float, 12> m_phone_notes{};
+    std::size_t m_phone_notes_heard = 0;
     /// Of the same blocks as the powers, newest last, whether each was taken for a ring, and how much the whitening
     /// took from it.
     std::array<bool, 100> m_block_rings{};

@@ -417,6 +417,11 @@ Samples chainsaw_revved_slowly(std::size_t frames, double dbfs, unsigned seed) {
     return test::at_level(to_samples(sound), dbfs);
 }
 
+/// A mobile phone ringing a tune: three notes rising, 150 ms each, then 0.3 s of pause.
+Samples phone_tune(std::size_t frames, double dbfs, unsigned seed) {
+    return test::ringtone(frames, {{523, 0.15}, {659, 0.15}, {784, 0.15}, {0, 0.3}}, second, dbfs, seed);
+}
+
 struct Starting_Sound {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
@@ -868,6 +873,12 @@ INSTANTIATE_TEST_SUITE_P(
                            return room_sounds::beeping_phone(frames, -25, seed, {{440, 1}, {0, 4}});
                        },
                        1},
+        // A phone's tune of three notes and a pause: each note is a bright tone of odd harmonics, and the room's
+        // rumble or an office's hum lies under it.
+        Starting_Sound{"APhonePlayingATuneInARumblingRoom",
+                       [](auto frames, unsigned seed) { return phone_tune(frames, -20, seed); }, 1, false, true},
+        Starting_Sound{"APhonePlayingATuneAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return phone_tune(frames, -35, seed); }, 1, true},
         Starting_Sound{"ABusyTone",
                        [](auto frames, unsigned seed) {
                            return room_sounds::beeping_phone(frames, -25, seed, {{425, 0.5}, {0, 0.5}});
