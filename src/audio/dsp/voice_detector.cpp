@@ -12,10 +12,19 @@
 #include <common_audio/resampler/push_sinc_resampler.h>
 
 #include "audio/dsp/block_format.hpp"
+#include "audio/dsp/lag_correlation.hpp"
 #include "audio/dsp/peak_fit.hpp"
 
 namespace com::zentravox::audio {
 namespace {
+
+using lag_correlation::correlate;
+using lag_correlation::Doubles;
+using lag_correlation::Floats;
+using lag_correlation::lanes;
+using lag_correlation::load;
+using lag_correlation::whole_groups_of_lags;
+using lag_correlation::widened;
 
 /// Voices are pitched between 40 and 400 Hz, and few below 60 Hz; the deepest fall below 51 Hz only as a sentence ends.
 /// The periods longer than 60 Hz's give the chance peaks of a key's click more room, and those longer than 51 Hz's
@@ -343,75 +352,6 @@ std::array<double, N> hann_window() {
     std::array<double, N> window{};
     for (std::size_t i = 0; i < N; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (i + 0.5) / N);
     return window;
-}
-
-/// Pairs of lanes. Each lane does what scalar code would do, in the same order, so that the results are the same to
-/// the bit.
-using Floats = float __attribute__((vector_size(2 * sizeof(float))));
-using Doubles = double __attribute__((vector_size(2 * sizeof(double))));
-constexpr std::size_t lanes = 2;
-
-template <class Vector, class Value>
-Vector load(const Value* from) {
-    Vector loaded;
-    std::memcpy(&loaded, from, sizeof loaded);
-    return loaded;
-}
-
-Doubles widened(Floats values) {
-    return __builtin_convertvector(values, Doubles);
-}
-
-/// The fewest lags that `correlate` takes at once; it takes twice as many while it can.
-constexpr std::size_t lags_at_once = 2 * lanes;
-
-constexpr std::size_t whole_groups_of_lags(std::size_t lags) {
-    return (lags + lags_at_once - 1) / lags_at_once * lags_at_once;
-}
-
-/// The sums of `correlate` for the 2 × `Pairs` lags that `into` holds, beginning with the lag of `then`'s first sample.
-/// The lanes hold the lags in falling order, so that the samples that each one compares with lie side by side.
-template <std::size_t Pairs>
-void correlate_lags(const float* now, const float* then, std::size_t compared, double now_energy,
-                    std::span<float, 2 * Pairs> into) {
-    std::array<Doubles, Pairs> products{}, energies{};
-    for (std::size_t i = 0; i < compared; ++i) {
-#pragma GCC unroll 8
-        for (std::size_t pair = 0; pair < Pairs; ++pair) {
-            const auto earlier = load<Floats>(then + i + lanes * pair);
-            products[pair] += widened(earlier * now[i]);
-            energies[pair] += widened(earlier * earlier);
-        }
-    }
-    for (std::size_t lag = 0; lag < into.size(); ++lag) {
-        const std::size_t lane = into.size() - 1 - lag;
-        const double energy = now_energy + energies[lane / lanes][lane % lanes];
-        into[lag] = energy > 0 ? static_cast<float>(2 * products[lane / lanes][lane % lanes] / energy) : 0.0F;
-    }
-}
-
-/// How alike the last `compared` samples are to those `lag` before them, in shape and in strength, at each lag from
-/// `first_lag` on: 1 where they repeat them. Where a sound starts after silence it is measured against little, and so
-/// does not seem to repeat. `into` holds whole groups of lags.
-template <std::size_t N>
-void correlate(const std::array<float, N>& residual, std::size_t compared, std::size_t first_lag,
-               std::span<float> into) {
-    const float* const now = residual.data() + N - compared;
-    double now_energy = 0;
-    for (std::size_t i = 0; i < compared; ++i) now_energy += now[i] * now[i];
-
-    for (std::size_t done = 0; done < into.size();) {
-        const auto then = [&](std::size_t lags) { return now - (first_lag + done + lags - 1); };
-        if (into.size() - done >= 2 * lags_at_once) {
-            correlate_lags<lags_at_once>(now, then(2 * lags_at_once), compared, now_energy,
-                                         into.subspan(done).first<2 * lags_at_once>());
-            done += 2 * lags_at_once;
-        } else {
-            correlate_lags<lags_at_once / 2>(now, then(lags_at_once), compared, now_energy,
-                                             into.subspan(done).first<lags_at_once>());
-            done += lags_at_once;
-        }
-    }
 }
 
 } // namespace
