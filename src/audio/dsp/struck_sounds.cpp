@@ -228,7 +228,10 @@ constexpr float wash_peak_db = 15;
 /// must be. The cymbal struck again rises at once out of its wash, and what it strikes is new against the floor for a
 /// while; for 300 ms each block of such a wash that keeps its envelope is the cymbal, unless a voice was heard in the
 /// 300 ms before, as where a word's next syllable rises. A word that rises out of noise, or out of a machine, which is
-/// no such wash, is never taken for it.
+/// no such wash, is never taken for it. Struck again seconds after its blow, the cymbal rings out as it did when first
+/// struck, brighter than the wash it rises from, which has lost its highest partials by then: within those 300 ms a
+/// block that keeps the envelope of its first ring keeps it the wash, and where it still does at their end the wash is
+/// followed on from that envelope.
 constexpr std::size_t wash_own_periods = 3;
 constexpr std::size_t wash_restruck_blocks = 30;
 constexpr float wash_envelope_db = 5;
@@ -470,6 +473,7 @@ bool Voice_Detector::washes_on() {
         m_wash_strength = 0;
         m_wash_peaks = 0;
         m_wash_envelope_blocks = 0;
+        m_wash_struck_envelope_heard = false;
         m_wash_since_restruck = never_heard;
     } else if (m_wash_loudest > 0 && !struck &&
                (swelled || newest < wash_died_share * m_wash_loudest || newest < wash_dip_share * *before ||
@@ -490,7 +494,10 @@ bool Voice_Detector::washes_on() {
     // A word said over it, whose vowels and consonants each shape the envelope anew, takes the sound away from the
     // wash's envelope, and it is no longer the wash alone.
     const Envelope envelope = block_envelope();
-    if (m_wash_envelope_blocks > 0 && distance(envelope, m_wash_envelope) >= wash_envelope_db) {
+    // Struck again, it rings out as it did when first struck, brighter than the wash it rose from has become.
+    const bool rings_as_struck = m_wash_since_restruck < wash_restruck_blocks && m_wash_struck_envelope_heard &&
+                                 distance(envelope, m_wash_struck_envelope) < wash_envelope_db;
+    if (m_wash_envelope_blocks > 0 && !rings_as_struck && distance(envelope, m_wash_envelope) >= wash_envelope_db) {
         m_wash_loudest = 0;
         return false;
     }
@@ -498,12 +505,20 @@ bool Voice_Detector::washes_on() {
     m_wash_peaks += m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
         m_wash_restruck = m_wash_envelope_blocks > 0 && m_blocks_since_voice >= wash_restruck_blocks;
-        ++m_wash_since_restruck;
+        // Still ringing as it did when first struck, it is followed on from there.
+        if (++m_wash_since_restruck == wash_restruck_blocks && rings_as_struck) {
+            m_wash_envelope = m_wash_struck_envelope;
+            m_wash_envelope_blocks = wash_envelope_mean_blocks;
+        }
     } else {
         m_wash_envelope_blocks = std::min(m_wash_envelope_blocks + 1, wash_envelope_mean_blocks);
         const auto weight = 1.0F / static_cast<float>(m_wash_envelope_blocks);
         for (std::size_t point = 0; point < envelope.size(); ++point)
             m_wash_envelope[point] += weight * (envelope[point] - m_wash_envelope[point]);
+        if (!m_wash_struck_envelope_heard && m_wash_envelope_blocks == wash_envelope_mean_blocks) {
+            m_wash_struck_envelope = m_wash_envelope;
+            m_wash_struck_envelope_heard = true;
+        }
     }
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
     const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&

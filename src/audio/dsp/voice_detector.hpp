@@ -333,6 +333,9 @@ private:
     /// The envelope of that ring, a mean over its blocks since its blow's first 150 ms, and over how many.
     Envelope m_wash_envelope{};
     std::size_t m_wash_envelope_blocks = 0;
+    /// Its envelope as it first rang out, over its first blocks after the blow's 150 ms, once it has heard them all.
+    Envelope m_wash_struck_envelope{};
+    bool m_wash_struck_envelope_heard = false;
     std::size_t m_wash_since_restruck = never_heard; ///< Blocks since it was struck again while it rang.
     bool m_wash_restruck = false;   ///< Whether the block is of it struck again, and holds its envelope.
     std::size_t m_blocks_heard = 0; ///< Of the powers, how many have been heard, up to all of them.

@@ -750,6 +750,11 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed); }, 1},
         Starting_Sound{"ACrashCymbalRingingLowInAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, true},
+        // Another cymbal, struck again over a wash that has lost its highest partials, rings out brighter than it.
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWash",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1},
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudly",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed + 18); }, 1},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
