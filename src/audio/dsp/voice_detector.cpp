@@ -142,7 +142,13 @@ constexpr float whistle_share = 0.9F;
 /// quietest, and a bubble that fills one of them is of that noise, no burst out of it: taken for breath, it would make
 /// a word said over the kettle, whose blocks are shaped much as the kettle's own, a breath heard again, and shut it
 /// out. What then comes back shaped as a breath heard, 10 dB and more above that noise, is no sound that the noise
-/// masks, and takes no bonus at all.
+/// masks, and takes no bonus at all. Such a noise leaves breath after breath to be learnt, more than are kept, where a
+/// cough, a sneeze or a blow in a quiet room leaves one or a few. And a bubble's chirp glides, its chance peaks landing
+/// on a new period in every block, while a voice's pulses hold theirs: in a noise that bursts so, where the two blocks
+/// before repeated at one pitch, as a word's vowel rising out of the bubbles does, what comes is no breath heard again,
+/// however it is shaped. Over a kettle as loud as the word, "seven" in a deep voice opened so 16 blocks sooner. The
+/// ring that a blow or a chord leaves holds its pitch too, and is held back as before: a hammer, a piano's low chord or
+/// a sneeze teaches only one breath or a few.
 /// A cough, a sniff or a sneeze is over within the 200 ms that it is waited on: by then it has died 10 dB below its
 /// loudest. In a fit of coughing or a run of sniffs the next follows within the hold of the first one's opening, where
 /// everything would earn the whole bonus, and each of them would hold the talk on. A sound shaped as such a short
@@ -558,7 +564,10 @@ float Voice_Detector::novelty_bonus_share(double power) {
                            (m_burst_out_of_a_breath && m_breath_blocks != never_heard) ||
                            (m_talk_opened && swells_unbroken());
     if (m_talk_begun && !held_back) return 1;
-    if (!like_a_breath && !held_back) return std::max(masked, shape);
+    const auto pitches = std::span(m_pitches).last<2>();
+    const bool of_bursting_noise = m_breaths_heard > m_breaths.size();
+    const bool pitch_held = of_bursting_noise && pitches[0] > 0 && same_pitch(pitches[0], pitches[1]);
+    if ((!like_a_breath || pitch_held) && !held_back) return std::max(masked, shape);
     return out_of_the_room ? 0.0F : masked;
 }
 

@@ -1057,6 +1057,43 @@ TEST(Voice_Activation, HelloOverABoilingKettleOpensItFromItsVowelsRisingEdge) {
     RecordProperty("MostBlocksLaterThanAlone", most_later);
 }
 
+struct Word_On_A_Kettle {
+    const char* name;
+    const char* text;
+    const char* voice;
+    unsigned seed;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Word_On_A_Kettle& word) {
+    return stream << word.name;
+}
+
+struct Word_Over_A_Boiling_Kettle_Once_Its_Pitch_Holds : testing::TestWithParam<Word_On_A_Kettle> {};
+
+/// A word said as loud as a kettle on the boil, 4 s into it, is heard once its vowel holds one pitch: the kettle's
+/// bubbles are short breaths heard, and the vowel's first blocks are shaped as they are and stand out of the room as
+/// they do, but a bubble's chirp glides and holds no period from one block to the next, while a voice's pulses do. It
+/// opens within 16 blocks of where it opens said at the same moment in the quiet room, and is not cut.
+TEST_P(Word_Over_A_Boiling_Kettle_Once_Its_Pitch_Holds, OpensSoonAfterItWouldAlone) {
+    constexpr int most_blocks_later = 16;
+    const Word_On_A_Kettle word = GetParam();
+    const Samples said = test::at_level(spoken(word.text, word.voice), -20);
+    const auto [alone, alone_cuts, sent_alone] = heard_over(said, Samples(6 * second), word.seed, 4 * second);
+    const auto [opened, cuts, sent] =
+        heard_over(said, room_sounds::kettle_boiling(6 * second, -20, word.seed), word.seed, 4 * second);
+    ASSERT_TRUE(alone.has_value());
+    EXPECT_EQ(cuts, 0) << "cut";
+    EXPECT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
+    RecordProperty("BlocksLaterThanAlone", opened.value_or(1000) - *alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_A_Boiling_Kettle_Once_Its_Pitch_Holds,
+                         testing::Values(Word_On_A_Kettle{"Hello", "Hello", "en", 2},
+                                         Word_On_A_Kettle{"SevenInADeepVoice", "seven", "en+m3", 2},
+                                         Word_On_A_Kettle{"SevenInADeeperVoice", "seven", "en+m1", 2},
+                                         Word_On_A_Kettle{"SevenInADeepVoiceOverAnotherKettle", "seven", "en+m3", 3}),
+                         testing::PrintToStringParamName());
+
 struct Yes_Under_A_Word {
     const char* name;
     double hertz;
