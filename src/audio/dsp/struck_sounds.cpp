@@ -196,6 +196,17 @@ constexpr std::size_t bright_held_blocks = 7;
 constexpr float bright_held_share = 0.5F;
 constexpr std::size_t bright_remembered_blocks = 500;
 
+/// Metal clinks, as keys jingling, ring with partials from 3 kHz up: what of them falls within the band analysed is a
+/// tone, which the whitening takes 8 dB and more from and whose envelope climbs 20 dB and more to its partial, while
+/// fifty times its power lies above the band. A voice's tone fills the band below 2 kHz, and its envelope climbs some
+/// 17 dB at the most where little of its power lies within the band; the hiss that begins a word holds as much power
+/// above it, but is noise, which the whitening takes little from, and a word said over the clinks fills the band with
+/// its own power. An offset, which holds no sound, counts for nothing above the band. So such a block is no voice, even
+/// where no blow was heard to strike it, as a clink's tail that falls below the clinks around it while it still rings.
+constexpr float clink_breadth = 50;
+constexpr float clink_tone_db = 8;
+constexpr float clink_formant_db = 20;
+
 /// A crash cymbal's wash rings on for seconds after its blow at about the level it was struck at, a handful of its
 /// partials in a voice's band among many above it. The tonal floor learns them only slowly while they beat, so that
 /// half a second and more after the blow they still stand out above it by a third of their power, as a voice's partials
@@ -449,6 +460,12 @@ bool Voice_Detector::rings_bright() {
     }
     const bool remembered = m_blocks_since_bright_ring <= bright_remembered_blocks;
     return (m_bright_rings || remembered) && m_shaped >= flat_gain_db && !hisses();
+}
+
+bool Voice_Detector::clinks() const {
+    const float band = m_block_powers.back();
+    return band > 0 && m_whole_varied_power >= clink_breadth * band && m_shaped >= clink_tone_db &&
+           m_formant >= clink_formant_db;
 }
 
 bool Voice_Detector::washes_on() {

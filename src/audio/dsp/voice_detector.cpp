@@ -403,6 +403,8 @@ float Voice_Detector::analyze(std::span<const float> block) {
         std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
     m_breadth = m_block_powers.back() > 0 ? static_cast<float>(whole / m_block_powers.back()) : 0.0F;
     m_whole_power = static_cast<float>(whole);
+    const double offset = std::accumulate(block.begin(), block.end(), 0.0) / static_cast<double>(block.size());
+    m_whole_varied_power = static_cast<float>(whole - offset * offset);
     hear_above_the_rumble(block);
     forget_a_tune_spoken_over();
     whiten();
@@ -451,7 +453,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool of_a_short_breath = (m_like_a_short_breath || m_short_breath_dying) &&
                                    m_own_strength < syllable_correlation && m_syllable_run == 0 && !settling;
     if (m_repeat == Repeat::stopped || m_repeat == Repeat::dying || (m_repeat == Repeat::just_begun && in_a_talk) ||
-        ringing || bright || m_wash_restruck || of_a_short_breath)
+        ringing || bright || clinks() || m_wash_restruck || of_a_short_breath)
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);

@@ -113,6 +113,8 @@ private:
     /// its level since it was struck, or which was struck while such a ring is remembered, and has stayed bright,
     /// neither dying away nor swelling since. Learns the blow and the ring for the blocks that follow.
     bool rings_bright();
+    /// Whether the block is a tone far below the power that it holds above the band analysed, as a metal clink's.
+    bool clinks() const;
     /// Whether the block is of the wash that a blow left ringing at about its level, as a crash cymbal's is, where a
     /// voice begins only where half of what repeats is new; and whether it is that wash struck again. Learns the blow,
     /// the wash's envelope and how it repeats for the blocks that follow.
@@ -304,7 +306,8 @@ private:
     /// Over the whole band, the softest and the loudest of the blocks in a row, up to the last, that have held within a
     /// decibel of one another, and how many they are; whether a tune plays at that level, and for how many blocks it
     /// has paused below it.
-    float m_whole_power = 0; ///< Of the last block, over the whole band.
+    float m_whole_power = 0;        ///< Of the last block, over the whole band.
+    float m_whole_varied_power = 0; ///< The same, less what its offset holds.
     float m_held_softest = 0;
     float m_held_loudest = 0;
     std::size_t m_level_held_blocks = 0;

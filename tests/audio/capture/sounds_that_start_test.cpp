@@ -605,6 +605,31 @@ Samples crash_cymbal(std::size_t frames, double peak_dbfs, unsigned seed) {
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// A bunch of keys shaken in bursts of 1.2 s every 2 s: some thirty clinks a second, each a click and four partials of
+/// a bar (1 : 2.32 : 4.25 : 6.63) from a base between 3 and 9 kHz, ringing 20 to 80 ms.
+Samples jingling_keys(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::normal_distribution<double> noise(0, 1);
+    Sound sound(frames);
+    for (double at = 0.05 * second; at < static_cast<double>(frames);
+         at += -std::log(1 - 0.999 * uniform(random)) * second / 30) {
+        if (std::fmod((at - 0.05 * second) / second, 2.0) > 1.2) continue;
+        const auto start = static_cast<std::size_t>(at);
+        const double strength = 0.3 + 0.7 * uniform(random);
+        const double base = 3000 * std::pow(3.0, uniform(random));
+        for (const double ratio : {1.0, 2.32, 4.25, 6.63}) {
+            const double phase = 2 * std::numbers::pi * uniform(random);
+            const double seconds = 0.02 + 0.06 * uniform(random);
+            const double hertz = base * ratio * (1 + 0.03 * (uniform(random) - 0.5));
+            if (hertz < 23500) add_cymbal_partial(sound, start, hertz, strength / ratio, seconds, phase);
+        }
+        for (std::size_t i = 0; i < second / 500 && start + i < frames; ++i)
+            sound[start + i] += strength * noise(random);
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
 constexpr int one_opening_blocks = 80;
 
@@ -673,6 +698,9 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"DryClapsThreeASecond", [](auto frames, unsigned seed) { return claps(frames, 3, false, seed); },
                        1},
         Starting_Sound{"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed); }, 1},
+        // Each burst of a jingle rises out of the quiet as bright as the first.
+        Starting_Sound{"KeysJingling",
+                       [](auto frames, unsigned seed) { return jingling_keys(frames, -15, seed); }, 1},
         // A ring of 15 ms and more stays periodic, and new, for as long as a voice needs to open it.
         Starting_Sound{"KickDrumTwiceASecond",
                        [](auto frames, unsigned seed) {
