@@ -184,7 +184,8 @@ constexpr std::size_t still_from_blocks = 5;
 /// read elsewhere for up to 300 ms, as where a beat's trough or a blow shifts the period read, goes on: those blocks
 /// are judged for what they are, but a talk begins there only where half of the partials are new, as in a blow's ring,
 /// and no block there keeps one up until a talk has begun, so that the crest of a beat is no voice. A phone's tune
-/// comes back to its notes too, but holds its level where a ring dies away, and is judged as a tune.
+/// comes back to its notes too, and a motor to its pitch, but each holds its level where a ring dies away, and a motor
+/// heard is judged as a motor, with a voice's vowel over it.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t onset_pitch_blocks = 3;
 constexpr std::size_t ring_onset_blocks = 8;
@@ -339,7 +340,7 @@ bool Voice_Detector::sweeps_at_a_steady_level() const {
 bool Voice_Detector::rings_at_its_onsets_pitch() {
     Rung_Pitches& rung = m_rung_pitches;
     m_astray_in_a_ring = false;
-    if (m_pitches.back() <= 0 || (m_blocks_since_tune <= tune_remembered_blocks && holds_its_level())) {
+    if (m_pitches.back() <= 0 || holds_its_level() || m_blocks_since_a_motor <= formantless_above_pitch_blocks) {
         rung = {};
         return false;
     }
