@@ -174,6 +174,24 @@ constexpr std::size_t still_note_blocks = 8;
 constexpr std::size_t remembered_note_blocks = 12;
 constexpr std::size_t still_from_blocks = 5;
 
+/// A slow ring, as a gong's or a bell's, rings on at the periods that its blow first gave, each to within a percent,
+/// for as long as it sounds: its partials bear no whole ratio to one another, so it may be read at two or three that
+/// are no multiples of each other, but never at a new one. They beat and swell, so that a tenth to a third of what
+/// sounds is new, and its envelope may climb as a vowel's does. A voice glides into its pitch and moves on from it
+/// within 150 ms, even where it holds a vowel for seconds. So a sound read, for 300 ms, only at the periods (or their
+/// whole multiples) that its first 80 ms out of quiet were read at, as the mean of each one's first three blocks, is a
+/// ring, and no voice while it is read there: only partials that are nearly all new count, as over a machine. A ring
+/// read elsewhere for up to 300 ms, as where a beat's trough or a blow shifts the period read, goes on: those blocks
+/// are judged for what they are, but a talk begins there only where half of the partials are new, as in a blow's ring,
+/// and no block there keeps one up until a talk has begun, so that the crest of a beat is no voice. A phone's tune
+/// comes back to its notes too, and a motor to its pitch, but each holds its level where a ring dies away, and a motor
+/// heard is judged as a motor, with a voice's vowel over it.
+constexpr std::size_t ring_pitch_blocks = 30;
+constexpr std::size_t onset_pitch_blocks = 3;
+constexpr std::size_t ring_onset_blocks = 8;
+constexpr std::size_t onset_astray_blocks = 2;
+constexpr std::size_t ring_astray_blocks = 30;
+
 /// A drum machine's kick, struck again every 10 ms as it lasts, or a synthesiser's bass note, buzzes at one pitch and
 /// one level for as long as it lasts, as a machine does, then stops; on the next beat it comes back at both, with
 /// partials that are new again once the floor has let them go, and would open it on every beat. A word said after such
@@ -319,6 +337,38 @@ bool Voice_Detector::sweeps_at_a_steady_level() const {
     return heard[pitched * 9 / 10] > sweep_span * heard[pitched / 10];
 }
 
+bool Voice_Detector::rings_at_its_onsets_pitch() {
+    Rung_Pitches& rung = m_rung_pitches;
+    m_astray_in_a_ring = false;
+    if (m_pitches.back() <= 0 || holds_its_level() || m_blocks_since_a_motor <= formantless_above_pitch_blocks) {
+        rung = {};
+        return false;
+    }
+    const auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
+    if (held != rung.pitches.end()) {
+        std::size_t& heard = rung.heard[static_cast<std::size_t>(held - rung.pitches.begin())];
+        if (heard < onset_pitch_blocks) {
+            const float times = std::round(m_pitch >= *held ? m_pitch / *held : *held / m_pitch);
+            *held += ((m_pitch >= *held ? m_pitch / times : m_pitch * times) - *held) / static_cast<float>(++heard);
+        }
+        ++rung.blocks;
+        rung.astray = 0;
+        return rung.blocks >= ring_pitch_blocks;
+    }
+    const auto free = std::ranges::find(rung.pitches, 0.0F);
+    if (m_note.since_unpitched <= ring_onset_blocks && free != rung.pitches.end()) {
+        *free = m_pitch;
+        rung.heard[static_cast<std::size_t>(free - rung.pitches.begin())] = 1;
+        ++rung.blocks;
+        rung.astray = 0;
+    } else if (rung.blocks > 0) {
+        const bool a_ring = rung.blocks >= ring_pitch_blocks;
+        if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
+        m_astray_in_a_ring = a_ring && rung.blocks > 0;
+    }
+    return false;
+}
+
 std::size_t Voice_Detector::blocks_held_still_since_its_onset() {
     if (m_single_sine) return 0;
     if (m_pitches.back() <= 0) {
@@ -444,6 +494,7 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     const std::size_t still = blocks_held_still_since_its_onset();
     if (still >= still_note_blocks) m_novelty = m_unbeaten_novelty = 0;
     if (still == remembered_note_blocks) m_floor.remember_still_note();
+    const bool a_ring = rings_at_its_onsets_pitch();
     const bool a_note_rung = std::ranges::any_of(
         m_notes_rung, [&](float note) { return note > 0 && std::abs(m_pitch / note - 1) <= same_pitch_share; });
     if (tune && !a_note_rung) {
@@ -451,6 +502,7 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
         m_next_rung = (m_next_rung + 1) % m_notes_rung.size();
     }
     if ((m_blocks_since_tune <= between_notes_blocks && (tune || a_note_rung)) || m_a_known_note) return true;
+    if (a_ring) return true;
     if (m_blocks_in_talk >= formant_wait_blocks && (m_formantless_blocks >= formantless_machine_blocks ||
                                                     m_formantless_above_pitch_blocks >= formantless_machine_blocks))
         return true;

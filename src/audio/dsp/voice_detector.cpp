@@ -427,13 +427,16 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
 float Voice_Detector::unless_steady(float probability) {
     const bool machine = sounds_like_a_machine(probability);
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
-    const bool speaking = m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam;
+    // Read away from a ring's own periods, a block may be the crest of the ring's beat, and keeps up no talk of its
+    // own.
+    const bool speaking =
+        m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam && (!m_astray_in_a_ring || m_talk_begun);
     const bool wash = washes_on();
     const bool held =
         speaking && (!wash || (m_own_strength >= syllable_correlation && m_blocks_since_voice < wash_held_blocks));
     const float needed = machine || (wash && repeats_the_wash()) ? machine_novelty
                          : held                                  ? held_voice_novelty
-                         : wash                                  ? wash_voice_novelty
+                         : wash || m_astray_in_a_ring            ? wash_voice_novelty
                                                                  : new_voice_novelty;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
     const bool tune = plays_a_tune();

@@ -199,6 +199,9 @@ private:
     /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,
     /// as a beep's does, or 0.
     std::size_t blocks_held_still_since_its_onset();
+    /// Follows the pitch that the sound has rung at since its onset, and tells whether it has held there for as long
+    /// as a ring's does.
+    bool rings_at_its_onsets_pitch();
 
     /// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
     static constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
@@ -302,6 +305,15 @@ private:
         float pitch = 0;
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
     } m_note;
+    /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, and how many of
+    /// its first blocks each was read in; for how many blocks it has rung at them; and for how many blocks running it
+    /// has been read elsewhere since.
+    struct Rung_Pitches {
+        std::array<float, 3> pitches{};
+        std::array<std::size_t, 3> heard{};
+        std::size_t blocks = 0, astray = 0;
+    } m_rung_pitches;
+    bool m_astray_in_a_ring = false; ///< Whether the block is read elsewhere, in a ring at its own pitches.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     /// Over the whole band, the softest and the loudest of the blocks in a row, up to the last, that have held within a
     /// decibel of one another, and how many they are; whether a tune plays at that level, and for how many blocks it

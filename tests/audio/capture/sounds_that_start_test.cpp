@@ -546,6 +546,51 @@ Samples gong(std::size_t frames, double peak_dbfs, unsigned seed) {
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// A larger gong struck every four seconds: twenty partials from 70 Hz to 2 kHz, ringing 3 to 6 s, the upper ones
+/// swelling and beating over their first 0.3 s, and the beater's thud. Its ring holds a period to within a percent, or
+/// two that bear no whole ratio to each other, and an envelope that climbs as a vowel's does.
+Samples large_gong(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::vector<Partial> partials(20);
+    for (Partial& partial : partials) partial.hertz = 70 * std::pow(2000.0 / 70, uniform(random));
+    Sound sound(frames);
+    for (std::size_t at = second / 20; at < frames; at += 4 * second) {
+        for (Partial& partial : partials) {
+            partial.seconds = 3 + 3 * uniform(random);
+            partial.amplitude = std::pow(100 / partial.hertz, 0.3);
+            add_ringing_partial(sound, at, partial, 2 * std::numbers::pi * uniform(random));
+            // The swell, as the difference of two decays.
+            if (partial.hertz > 500) add_ringing_partial(sound, at, {partial.hertz, -partial.amplitude, 0.3}, 0);
+        }
+        add_ringing_partial(sound, at, {60, 1.5, 0.05}, 0);
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
+/// A bell tuned to A4 struck every two seconds: its hum an octave below, its prime, the minor third and the fifth above
+/// it, its nominal an octave above and three partials higher, the lowest ringing 4 s and the highest 0.4 s, and the
+/// clapper's knock.
+Samples bell(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
+    std::normal_distribution<double> noise(0, 1);
+    const std::array<Partial, 8> partials{{{220, 0.6, 4},
+                                           {440, 0.8, 3},
+                                           {528, 0.7, 2.5},
+                                           {660, 0.4, 2},
+                                           {880, 1, 1.5},
+                                           {1100, 0.4, 1},
+                                           {1320, 0.3, 0.7},
+                                           {1848, 0.2, 0.4}}};
+    Sound sound(frames);
+    for (std::size_t at = second / 20; at < frames; at += 2 * second) {
+        for (const Partial& partial : partials) add_ringing_partial(sound, at, partial, phase(random));
+        for (std::size_t i = 0; i < second / 200 && at + i < frames; ++i) sound[at + i] += 0.5 * noise(random);
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// A singing bowl struck every five seconds: its modes in pairs a hertz or two apart, which beat slowly as they ring
 /// on for four to seven seconds.
 Samples singing_bowl(std::size_t frames, double peak_dbfs, unsigned seed) {
@@ -1060,7 +1105,10 @@ INSTANTIATE_TEST_SUITE_P(
                   5, true},
         Slow_Ring{"AGong", [](auto frames, unsigned seed) { return gong(frames, -20, seed); }, 4},
         Slow_Ring{"AGongFarAway", [](auto frames, unsigned seed) { return gong(frames, -35, seed); }, 4},
-        Slow_Ring{"AGongInAnOffice", [](auto frames, unsigned seed) { return gong(frames, -25, seed); }, 4, true}),
+        Slow_Ring{"AGongInAnOffice", [](auto frames, unsigned seed) { return gong(frames, -25, seed); }, 4, true},
+        Slow_Ring{"ALargerGong", [](auto frames, unsigned seed) { return large_gong(frames, -30, seed); }, 4},
+        Slow_Ring{"ABell", [](auto frames, unsigned seed) { return bell(frames, -10, seed); }, 2, false, true},
+        Slow_Ring{"ABellFarAway", [](auto frames, unsigned seed) { return bell(frames, -25, seed); }, 2, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A sound that the detector keeps shut, and how much of it sounds before a word.
