@@ -164,15 +164,23 @@ constexpr float tune_new_share = 0.4F;
 constexpr float tune_breadth = 4;
 
 /// A phone that beeps, as a ring or a busy signal does, sounds each beep on one pitch, held to within a tenth of a
-/// percent from the beep's first 50 ms on, and its partials come back beep after beep. A voice never begins a
+/// percent from the beep's first 100 ms on, and its partials come back beep after beep. A voice never begins a
 /// syllable so still: it glides into its pitch, and even a held vowel wavers more as it begins, or moves on within
 /// 100 ms where a high voice holds still for a moment. Such a note is no voice while it holds still, from 80 ms on,
-/// not counting the blocks taken for a single sine; from 120 ms on the floor remembers its partials for a while, as
-/// though they had sounded steadily.
+/// not counting the blocks taken for a single sine. Where it held still from its first 50 ms on, from 120 ms on the
+/// floor remembers its partials for a while, as though they had sounded steadily. A beep too high for the periods
+/// sought is read at a multiple of its period, and in a rumbling room at a stray one, a little off, for its first 50
+/// to 200 ms before it settles: a note that settles so late is remembered too, where the whole sound has held its
+/// level to within half a decibel while the note held still, as a beep's does, so that the next beep is no longer
+/// new. A bell's ring beats and dies as it holds its pitch, and a word said after it would find its partials taken;
+/// a siren's tone sounds on and on, with no onset for the note to settle after.
 constexpr float still_pitch_share = 0.001F;
 constexpr std::size_t still_note_blocks = 8;
 constexpr std::size_t remembered_note_blocks = 12;
-constexpr std::size_t still_from_blocks = 5;
+constexpr std::size_t still_from_blocks = 10;
+constexpr std::size_t remembered_from_blocks = 5;
+constexpr std::size_t remembered_late_from_blocks = 20;
+constexpr float still_level_share = 1.12F;
 
 /// A slow ring, as a gong's or a bell's, rings on at the periods that its blow first gave, each to within a percent,
 /// for as long as it sounds: its partials bear no whole ratio to one another, so it may be read at two or three that
@@ -369,7 +377,7 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
     return false;
 }
 
-std::size_t Voice_Detector::blocks_held_still_since_its_onset() {
+std::size_t Voice_Detector::blocks_held_still() {
     if (m_single_sine) return 0;
     if (m_pitches.back() <= 0) {
         m_note = {};
@@ -383,7 +391,13 @@ std::size_t Voice_Detector::blocks_held_still_since_its_onset() {
         m_note.blocks = 1;
         m_note.from = m_note.since_unpitched;
     }
-    return m_note.from <= still_from_blocks ? m_note.blocks : 0;
+    return m_note.blocks;
+}
+
+bool Voice_Detector::held_its_level_while_still() const {
+    const auto held = std::span(m_powers_above_the_rumble).last<remembered_note_blocks>();
+    const auto [softest, loudest] = std::ranges::minmax_element(held);
+    return *loudest <= still_level_share * *softest;
 }
 
 void Voice_Detector::forget_a_tune_spoken_over() {
@@ -491,9 +505,12 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
         m_next_note = (m_next_note + 1) % m_tune_notes.size();
     }
     m_sweeping = sweeps_at_a_steady_level();
-    const std::size_t still = blocks_held_still_since_its_onset();
-    if (still >= still_note_blocks) m_novelty = m_unbeaten_novelty = 0;
-    if (still == remembered_note_blocks) m_floor.remember_still_note();
+    const std::size_t still = blocks_held_still();
+    if (still >= still_note_blocks && m_note.from <= still_from_blocks) m_novelty = m_unbeaten_novelty = 0;
+    if (still == remembered_note_blocks &&
+        (m_note.from <= remembered_from_blocks ||
+         (m_note.from <= remembered_late_from_blocks && held_its_level_while_still())))
+        m_floor.remember_still_note();
     const bool a_ring = rings_at_its_onsets_pitch();
     const bool a_note_rung = std::ranges::any_of(
         m_notes_rung, [&](float note) { return note > 0 && std::abs(m_pitch / note - 1) <= same_pitch_share; });

@@ -196,9 +196,10 @@ private:
     /// Takes a pitch for one of the tune's notes; tells whether the block sounds one of them, or a multiple of it.
     void learn_the_tunes_note(float pitch);
     bool sounds_a_note_of_the_tune() const;
-    /// Follows the note of the block, and tells for how many blocks its pitch has held still since the sound began,
-    /// as a beep's does, or 0.
-    std::size_t blocks_held_still_since_its_onset();
+    /// Follows the note of the block, and tells for how many blocks its pitch has held still, as a beep's does, or 0.
+    std::size_t blocks_held_still();
+    /// Whether the whole sound, above the rumble, held its level to within half a decibel while its note held still.
+    bool held_its_level_while_still() const;
     /// Follows the pitch that the sound has rung at since its onset, and tells whether it has held there for as long
     /// as a ring's does.
     bool rings_at_its_onsets_pitch();

@@ -938,6 +938,13 @@ INSTANTIATE_TEST_SUITE_P(
                 return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
             1},
+        // In a rumbling room its beep is read at a period of its own for a few blocks before it settles.
+        Starting_Sound{
+            "APhoneBeepingInTheNextRoomOfARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1, false, true, 20},
         Starting_Sound{
             "APhoneBeepingFourTimesAndPausing",
             [](auto frames, unsigned seed) {
