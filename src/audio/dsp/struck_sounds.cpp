@@ -243,8 +243,16 @@ constexpr float wash_peak_db = 15;
 /// struck, brighter than the wash it rises from, which has lost its highest partials by then: within those 300 ms a
 /// block that keeps the envelope of its first ring keeps it the wash, and where it still does at their end the wash is
 /// followed on from that envelope.
+/// A talk that opens within 50 ms of a blow struck in quiet is the blow's own: a word said after a blow that it did
+/// not make comes later. A ride cymbal struck again every 300 ms or so still holds its first stroke's talk when its
+/// next stroke comes, and the voice heard in that talk spares no stroke that keeps the wash's envelope; a voice heard
+/// in any other talk does. A word whose own onset was the blow leaves that envelope with its next sound.
+/// The ride's strokes mostly rise less than 5 dB out of its wash, but each comes back to within 3 dB of the loudest
+/// of it, where the wash of a cymbal struck once only falls away: the wash lives on for 5 s after the last of them.
 constexpr std::size_t wash_own_periods = 3;
 constexpr std::size_t wash_restruck_blocks = 30;
+constexpr std::size_t wash_own_talk_blocks = 5;
+constexpr float wash_struck_again_share = 0.5F;
 constexpr float wash_envelope_db = 5;
 constexpr std::size_t wash_envelope_mean_blocks = 20;
 
@@ -492,12 +500,15 @@ bool Voice_Detector::washes_on() {
         m_wash_envelope_blocks = 0;
         m_wash_struck_envelope_heard = false;
         m_wash_since_restruck = never_heard;
+        m_wash_struck_in_quiet = m_blocks_since_voice > hang_over_blocks;
+        m_wash_own_talk = false;
     } else if (m_wash_loudest > 0 && !struck &&
                (swelled || newest < wash_died_share * m_wash_loudest || newest < wash_dip_share * *before ||
                 m_wash_life >= wash_longest_blocks)) {
         m_wash_loudest = 0;
     } else if (m_wash_loudest > 0) {
         m_wash_loudest = std::max(m_wash_loudest, newest);
+        if (newest >= wash_struck_again_share * m_wash_loudest) m_wash_life = 0;
         if (blow && !struck) {
             m_wash_life = 0;
             m_wash_since_restruck = 0;
@@ -521,7 +532,8 @@ bool Voice_Detector::washes_on() {
     m_wash_strength += m_own_strength;
     m_wash_peaks += m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
-        m_wash_restruck = m_wash_envelope_blocks > 0 && m_blocks_since_voice >= wash_restruck_blocks;
+        m_wash_restruck =
+            m_wash_envelope_blocks > 0 && (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk);
         // Still ringing as it did when first struck, it is followed on from there.
         if (++m_wash_since_restruck == wash_restruck_blocks && rings_as_struck) {
             m_wash_envelope = m_wash_struck_envelope;
@@ -554,6 +566,9 @@ bool Voice_Detector::repeats_the_wash() const {
 void Voice_Detector::hear_wash(bool wash, bool voice) {
     std::shift_left(m_wash_pitches.begin(), m_wash_pitches.end(), 1);
     m_wash_pitches.back() = wash && !voice ? m_pitch : 0;
+    if (m_wash_loudest == 0 || m_blocks_since_voice > hang_over_blocks) m_wash_own_talk = false;
+    if (voice && m_wash_loudest > 0 && m_wash_struck_in_quiet && m_wash_blocks <= wash_own_talk_blocks)
+        m_wash_own_talk = true;
 }
 
 bool Voice_Detector::hisses() const {

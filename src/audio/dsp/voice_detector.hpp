@@ -353,8 +353,10 @@ private:
     Envelope m_wash_struck_envelope{};
     bool m_wash_struck_envelope_heard = false;
     std::size_t m_wash_since_restruck = never_heard; ///< Blocks since it was struck again while it rang.
-    bool m_wash_restruck = false;   ///< Whether the block is of it struck again, and holds its envelope.
-    std::size_t m_blocks_heard = 0; ///< Of the powers, how many have been heard, up to all of them.
+    bool m_wash_restruck = false;        ///< Whether the block is of it struck again, and holds its envelope.
+    bool m_wash_struck_in_quiet = false; ///< Whether no talk was under way when it was struck.
+    bool m_wash_own_talk = false;        ///< Whether the talk under way is the one that its blow opened.
+    std::size_t m_blocks_heard = 0;      ///< Of the powers, how many have been heard, up to all of them.
     std::size_t m_blocks_since_bright_ring = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.

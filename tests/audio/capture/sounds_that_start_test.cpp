@@ -675,6 +675,31 @@ Samples jingling_keys(std::size_t frames, double peak_dbfs, unsigned seed) {
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// A ride cymbal struck about three times a second: the ping of six partials from 500 Hz to 5 kHz ringing 0.6 s, and
+/// under it the wash of forty more from 400 Hz to 12 kHz, ringing up to 3 s, which each stroke builds on; a tick of
+/// bright hiss at each stroke.
+Samples ride_cymbal(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    Sound sound(frames);
+    std::vector<double> ping(6), wash(40);
+    for (double& hertz : ping) hertz = 500 * std::pow(10.0, uniform(random));
+    for (double& hertz : wash) hertz = 400 * std::pow(30.0, uniform(random));
+    for (double at = 0.05 * second; at < static_cast<double>(frames);
+         at += second / 3 * (0.9 + 0.2 * uniform(random))) {
+        const auto start = static_cast<std::size_t>(at);
+        for (const double hertz : ping) {
+            add_cymbal_partial(sound, start, hertz, 1, 0.6, 2 * std::numbers::pi * uniform(random));
+        }
+        for (const double hertz : wash) {
+            add_cymbal_partial(sound, start, hertz, 0.25 * std::pow(1000 / hertz, 0.2), 3 * std::pow(1000 / hertz, 0.3),
+                               2 * std::numbers::pi * uniform(random), 3);
+        }
+        add_bright_hiss(sound, start, 3, 0.003, random);
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// One opening lasts its three voice blocks, the 64 of the hold and a few that the detector still hears.
 constexpr int one_opening_blocks = 80;
 
@@ -828,6 +853,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudly",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed + 18); }, 1},
+        Starting_Sound{"ARideCymbalFarAway", [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); },
+                       1},
+        Starting_Sound{"ARideCymbalInAnOffice",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed); }, 1, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
