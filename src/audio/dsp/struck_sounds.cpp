@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <span>
@@ -249,7 +250,11 @@ constexpr float wash_peak_db = 15;
 /// in any other talk does. A word whose own onset was the blow leaves that envelope with its next sound.
 /// The ride's strokes mostly rise less than 5 dB out of its wash, but each comes back to within 3 dB of the loudest
 /// of it, where the wash of a cymbal struck once only falls away: the wash lives on for 5 s after the last of them.
+/// Each stroke's ping rings on the same few partials as the last, and lands on the periods that the wash's blocks
+/// repeated on seconds before, where a voice's pitch glides on: a period on which two of the wash's own blocks
+/// repeated since its blow is the wash too.
 constexpr std::size_t wash_own_periods = 3;
+constexpr std::uint32_t wash_held_periods = 2;
 constexpr std::size_t wash_restruck_blocks = 30;
 constexpr std::size_t wash_own_talk_blocks = 5;
 constexpr float wash_struck_again_share = 0.5F;
@@ -502,6 +507,7 @@ bool Voice_Detector::washes_on() {
         m_wash_since_restruck = never_heard;
         m_wash_struck_in_quiet = m_blocks_since_voice > hang_over_blocks;
         m_wash_own_talk = false;
+        m_wash_periods = {};
     } else if (m_wash_loudest > 0 && !struck &&
                (swelled || newest < wash_died_share * m_wash_loudest || newest < wash_dip_share * *before ||
                 m_wash_life >= wash_longest_blocks)) {
@@ -560,12 +566,24 @@ bool Voice_Detector::washes_on() {
 bool Voice_Detector::repeats_the_wash() const {
     if (m_pitch <= 0) return false;
     const auto same = [&](float pitch) { return pitch > 0 && std::abs(pitch / m_pitch - 1) <= same_pitch_share; };
-    return static_cast<std::size_t>(std::ranges::count_if(m_wash_pitches, same)) >= wash_own_periods;
+    return static_cast<std::size_t>(std::ranges::count_if(m_wash_pitches, same)) >= wash_own_periods ||
+           std::ranges::any_of(m_wash_periods, [&](const Wash_Period& held) {
+               return held.heard >= wash_held_periods && same(held.period);
+           });
 }
 
 void Voice_Detector::hear_wash(bool wash, bool voice) {
     std::shift_left(m_wash_pitches.begin(), m_wash_pitches.end(), 1);
     m_wash_pitches.back() = wash && !voice ? m_pitch : 0;
+    if (wash && !voice && m_pitch > 0) {
+        const auto held = std::ranges::find_if(m_wash_periods, [&](const Wash_Period& period) {
+            return period.heard > 0 && std::abs(m_pitch / period.period - 1) <= same_pitch_share;
+        });
+        if (held != m_wash_periods.end())
+            ++held->heard;
+        else
+            *std::ranges::min_element(m_wash_periods, {}, &Wash_Period::heard) = {m_pitch, 1};
+    }
     if (m_wash_loudest == 0 || m_blocks_since_voice > hang_over_blocks) m_wash_own_talk = false;
     if (voice && m_wash_loudest > 0 && m_wash_struck_in_quiet && m_wash_blocks <= wash_own_talk_blocks)
         m_wash_own_talk = true;

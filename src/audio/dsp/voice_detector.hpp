@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -122,7 +123,8 @@ private:
     /// The envelope that the whitening took from the last 30 ms, and how far apart two envelopes lie, in decibels.
     Envelope block_envelope() const;
     static float distance(const Envelope& one, const Envelope& other);
-    /// Whether the block repeats at a period on which that ring's own blocks have lately repeated.
+    /// Whether the block repeats at a period on which that ring's own blocks have lately repeated, or which two of them
+    /// repeated on since its blow.
     bool repeats_the_wash() const;
     /// Learns the period of a block of the ring that was no voice.
     void hear_wash(bool wash, bool voice);
@@ -346,6 +348,14 @@ private:
     float m_wash_peaks = 0;    ///< In decibels, the sum of how far their envelopes climbed to a peak.
     /// Of the last half second, newest last: the fundamentals of the blocks of that ring that were no voice, or 0.
     std::array<float, 50> m_wash_pitches{};
+    /// Since that ring's blow: the periods on which its blocks that were no voice repeated, each to within a percent of
+    /// the first that it holds, and how many blocks repeated on it; a period not held takes the place of the one least
+    /// heard.
+    struct Wash_Period {
+        float period = 0;
+        std::uint32_t heard = 0;
+    };
+    std::array<Wash_Period, 16> m_wash_periods{};
     /// The envelope of that ring, a mean over its blocks since its blow's first 150 ms, and over how many.
     Envelope m_wash_envelope{};
     std::size_t m_wash_envelope_blocks = 0;

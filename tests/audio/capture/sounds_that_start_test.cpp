@@ -1067,7 +1067,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -23, seed); }, 1},
         Starting_Sound{"ABandPlayingInAnOffice",
                        [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -15, seed); }, 1,
-                       true}),
+                       true},
+        // A ride cymbal's strokes come back some three times a second on the same few partials, over the wash that
+        // the strokes before them left.
+        Starting_Sound{"ARideCymbal", [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 8); }, 1},
+        Starting_Sound{"ARideCymbalLoudly",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 9); }, 1},
+        Starting_Sound{"ARideCymbalLoudlyInAnOffice",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 7); }, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A body struck again and again, whose partials ring on for seconds between its blows.
