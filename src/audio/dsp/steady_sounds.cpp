@@ -83,7 +83,14 @@ constexpr std::size_t formantless_above_pitch_blocks = 50;
 /// climbs less than 8 dB counts as climbing no further than the lesser of it and the block before: a formant holds
 /// over the 20 ms that the two share. Under an engine slowing down, a word 5 dB below it may climb past the bound in
 /// single blocks alone, as the engine's ripple does, and is judged block by block as before.
+/// A low chord struck again while it still rings is heard so too: it climbs to no formant from one blow to the next,
+/// and repeats as an engine does for the first half second of each ring; then it stands out of what was heard before it
+/// only now and then, as it dies away, until the next blow brings its partials back at once, new again. So a sound
+/// pitched as an engine within the last 3 s, that has held no formant since, is judged as one still sounding where the
+/// whitening takes from a block as much as from the chord: a word said after it climbs to the formant of its first
+/// vowel as one said over an engine does, and the hiss that may begin it, as flat as noise, begins it as before.
 constexpr std::size_t formantless_sound_blocks = 100;
+constexpr std::size_t engine_pitched_kept_blocks = 300;
 constexpr std::size_t formant_held_blocks = 8;
 constexpr std::size_t engine_pitched_blocks = 35;
 constexpr float formantless_block_db = 4;
@@ -298,11 +305,14 @@ bool Voice_Detector::begins_without_a_formant() const {
     const bool speeds_up = latest[1] < latest[0] && same_pitch(latest[0], latest[1], leap_share) &&
                            *newest <= steady_level_share * *std::max_element(newest - 3, newest);
     const float climb = speeds_up && m_formant < vowel_climb_db ? std::min(m_formant, m_formant_before) : m_formant;
-    return static_cast<std::size_t>(pitched) >= engine_pitched_blocks &&
-           ((m_blocks_without_a_held_formant >= formantless_sound_blocks &&
-             climb < std::min(m_formantless_climb + formantless_block_db, vowel_climb_db)) ||
-            (m_formantless_above_pitch_blocks >= formantless_above_pitch_blocks &&
-             m_formant_above_pitch < motor_ripple_db));
+    const bool without_a_formant = m_blocks_without_a_held_formant >= formantless_sound_blocks &&
+                                   climb < std::min(m_formantless_climb + formantless_block_db, vowel_climb_db);
+    if (static_cast<std::size_t>(pitched) < engine_pitched_blocks)
+        return without_a_formant && m_shaped >= flat_as_noise_db &&
+               m_blocks_since_engine_pitched <= engine_pitched_kept_blocks &&
+               m_blocks_since_engine_pitched < m_blocks_without_a_held_formant;
+    return without_a_formant || (m_formantless_above_pitch_blocks >= formantless_above_pitch_blocks &&
+                                 m_formant_above_pitch < motor_ripple_db);
 }
 
 void Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
@@ -480,6 +490,10 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     m_blocks_at_a_formant = m_climb < formant_db ? 0 : m_blocks_at_a_formant + 1;
     m_blocks_without_a_held_formant =
         m_blocks_at_a_formant < formant_held_blocks ? m_blocks_without_a_held_formant + 1 : 0;
+    const auto pitched = std::ranges::count_if(m_pitches, [](float pitch) { return pitch > 0; });
+    m_blocks_since_engine_pitched = static_cast<std::size_t>(pitched) >= engine_pitched_blocks
+                                        ? 0
+                                        : std::min(m_blocks_since_engine_pitched + 1, never_heard);
     m_formant_above_pitch_before = std::exchange(m_formant_above_pitch, formant_above_the_pitch());
     m_climb_above_pitch += shape_smoothing * (m_formant_above_pitch - m_climb_above_pitch);
     const bool climbs_as_a_vowel = m_flatness >= vowel_flatness_db &&

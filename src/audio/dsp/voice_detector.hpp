@@ -270,6 +270,8 @@ private:
     std::size_t m_blocks_at_a_formant = 0; ///< Blocks in a row, up to the last, whose smoothed climb reached one.
     std::size_t m_blocks_without_a_held_formant = 0; ///< Since that climb last held at a formant for 80 ms.
     float m_formantless_climb = 0; ///< In decibels, the smoothed climb where it last lay below a formant's.
+    /// Since the sound last repeated in as many blocks as an engine does.
+    std::size_t m_blocks_since_engine_pitched = std::numeric_limits<std::size_t>::max() / 2;
     /// In decibels, how far the block's envelope climbs to a formant above its pitch, and the same smoothed over about
     /// 50 ms; and blocks in a row, up to the last, in which that climbed to none and the whitening took less than from
     /// a vowel.

@@ -604,6 +604,28 @@ Samples singing_bowl(std::size_t frames, double peak_dbfs, unsigned seed) {
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// A low chord on a piano, C2 E2 G2 C3, struck every two seconds while the last blow still rings, 12 dB under its
+/// loudest: each string's partials a little sharper than whole multiples of its first, which rings 1.5 s, and the
+/// higher the shorter; and the hammers' faint knock. It climbs to no formant, and repeats as an engine does for the
+/// first half second of each ring.
+Samples low_piano_chord(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    Sound sound(frames);
+    for (std::size_t at = second / 20; at < frames; at += 2 * second) {
+        for (const double hertz : {65.4, 82.4, 98.0, 130.8}) {
+            std::uniform_real_distribution<double> phase(0, 1);
+            for (int h = 1; h <= 12 && h * hertz < 8000; ++h) {
+                add_ringing_partial(sound, at, {h * hertz * (1 + 0.0004 * h * h), 1.0 / h, 1.5 / std::sqrt(h)},
+                                    2 * std::numbers::pi * phase(random));
+            }
+            std::normal_distribution<double> noise(0, 1);
+            for (std::size_t i = 0; i < second / 100 && at + i < frames; ++i)
+                sound[at + i] += 0.05 * noise(random) * std::exp(-static_cast<double>(i) / 48);
+        }
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// Adds a partial that rings from this sample on, dying away over this time, for seven times as long at most.
 void add_cymbal_partial(Sound& sound, std::size_t at, double hertz, double amplitude, double seconds, double phase,
                         double longest_seconds = 8) {
@@ -1151,7 +1173,11 @@ INSTANTIATE_TEST_SUITE_P(
         Slow_Ring{"AGongInAnOffice", [](auto frames, unsigned seed) { return gong(frames, -25, seed); }, 4, true},
         Slow_Ring{"ALargerGong", [](auto frames, unsigned seed) { return large_gong(frames, -30, seed); }, 4},
         Slow_Ring{"ABell", [](auto frames, unsigned seed) { return bell(frames, -10, seed); }, 2, false, true},
-        Slow_Ring{"ABellFarAway", [](auto frames, unsigned seed) { return bell(frames, -25, seed); }, 2, false, true}),
+        Slow_Ring{"ABellFarAway", [](auto frames, unsigned seed) { return bell(frames, -25, seed); }, 2, false, true},
+        Slow_Ring{"ALowPianoChord", [](auto frames, unsigned seed) { return low_piano_chord(frames, -30, seed); }, 2,
+                  false, true},
+        Slow_Ring{"ALowPianoChordInAnOffice",
+                  [](auto frames, unsigned seed) { return low_piano_chord(frames, -25, seed); }, 2, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A sound that the detector keeps shut, and how much of it sounds before a word.
