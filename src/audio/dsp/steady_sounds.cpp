@@ -194,15 +194,22 @@ constexpr float still_level_share = 1.12F;
 /// are no multiples of each other, but never at a new one. They beat and swell, so that a tenth to a third of what
 /// sounds is new, and its envelope may climb as a vowel's does. A voice glides into its pitch and moves on from it
 /// within 150 ms, even where it holds a vowel for seconds. So a sound read, for 300 ms, only at the periods (or their
-/// whole multiples) that its first 80 ms out of quiet were read at, as the mean of each one's first three blocks, is a
-/// ring, and no voice while it is read there: only partials that are nearly all new count, as over a machine. A ring
-/// read elsewhere for up to 300 ms, as where a beat's trough or a blow shifts the period read, goes on: those blocks
-/// are judged for what they are, but a talk begins there only where half of the partials are new, as in a blow's ring,
-/// and no block there keeps one up until a talk has begun, so that the crest of a beat is no voice. A phone's tune
-/// comes back to its notes too, and a motor to its pitch, but each holds its level where a ring dies away, and a motor
-/// heard is judged as a motor, with a voice's vowel over it.
+/// whole multiples) that its first 80 ms out of quiet were read at, each the mean of its readings over those 300 ms
+/// (and a half or a third of one, where read there), is a ring, and no voice while it is read there: only partials that
+/// are nearly all new count, as over a machine. The blow's first blocks are read a little off the ring, by up to 2%, or
+/// at a period of the blow's own, or of its thud: within them, a period within 2% of one read is that one, and a period
+/// read only once gives its place to another where no place is free. Struck again as it rings, it may read no period
+/// for a block or two under the blow's burst, which rises 6 dB above the block before, and it rings on through them; in
+/// the new blow's first blocks a period read only once may give its place again. A ring read elsewhere for up to 300
+/// ms, as where a beat's trough or a blow shifts the period read, goes on: those blocks are judged for what they are,
+/// but a talk begins there only where half of the partials are new, as in a blow's ring, and no block there keeps one
+/// up until a talk has begun, so that the crest of a beat is no voice. A phone's tune comes back to its notes too, and
+/// a motor to its pitch, but each holds its level where a ring dies away, and a motor heard is judged as a motor, with
+/// a voice's vowel over it.
 constexpr std::size_t ring_pitch_blocks = 30;
-constexpr std::size_t onset_pitch_blocks = 3;
+constexpr float onset_pitch_share = 0.02F;
+constexpr float struck_again_share = 4;
+constexpr float ring_fraction_most = 3;
 constexpr std::size_t ring_onset_blocks = 8;
 constexpr std::size_t onset_astray_blocks = 2;
 constexpr std::size_t ring_astray_blocks = 30;
@@ -358,29 +365,46 @@ bool Voice_Detector::sweeps_at_a_steady_level() const {
 bool Voice_Detector::rings_at_its_onsets_pitch() {
     Rung_Pitches& rung = m_rung_pitches;
     m_astray_in_a_ring = false;
-    if (m_pitches.back() <= 0 || holds_its_level() || m_blocks_since_a_motor <= formantless_above_pitch_blocks) {
+    if (holds_its_level() || m_blocks_since_a_motor <= formantless_above_pitch_blocks) {
         rung = {};
         return false;
     }
-    const auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
+    if (m_pitches.back() <= 0) {
+        const bool burst = rung.unpitched > 0 || m_block_powers.back() >= struck_again_share * m_block_powers.end()[-2];
+        if (rung.blocks < ring_pitch_blocks || !burst || ++rung.unpitched > onset_astray_blocks) rung = {};
+        return false;
+    }
+    rung.unpitched = 0;
+    const bool onset = m_note.since_unpitched <= ring_onset_blocks;
+    const bool settling = rung.blocks < ring_pitch_blocks;
+    auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
+    if (held == rung.pitches.end() && onset && settling)
+        held = std::ranges::find_if(rung.pitches,
+                                    [&](float pitch) { return same_pitch(m_pitch, pitch, onset_pitch_share); });
     if (held != rung.pitches.end()) {
         std::size_t& heard = rung.heard[static_cast<std::size_t>(held - rung.pitches.begin())];
-        if (heard < onset_pitch_blocks) {
-            const float times = std::round(m_pitch >= *held ? m_pitch / *held : *held / m_pitch);
-            *held += ((m_pitch >= *held ? m_pitch / times : m_pitch * times) - *held) / static_cast<float>(++heard);
+        const bool shorter = m_pitch < *held;
+        const float times = std::round(shorter ? *held / m_pitch : m_pitch / *held);
+        if (settling && shorter && times <= ring_fraction_most) *held /= times;
+        if (settling) {
+            const float at_its_scale =
+                m_pitch >= *held ? m_pitch / std::round(m_pitch / *held) : m_pitch * std::round(*held / m_pitch);
+            *held += (at_its_scale - *held) / static_cast<float>(++heard);
         }
         ++rung.blocks;
         rung.astray = 0;
         return rung.blocks >= ring_pitch_blocks;
     }
-    const auto free = std::ranges::find(rung.pitches, 0.0F);
-    if (m_note.since_unpitched <= ring_onset_blocks && free != rung.pitches.end()) {
+    auto free = onset && settling ? std::ranges::find(rung.pitches, 0.0F) : rung.pitches.end();
+    if (free == rung.pitches.end() && onset)
+        free = rung.pitches.begin() + (std::ranges::find(rung.heard, 1U) - rung.heard.begin());
+    if (free != rung.pitches.end()) {
         *free = m_pitch;
         rung.heard[static_cast<std::size_t>(free - rung.pitches.begin())] = 1;
         ++rung.blocks;
         rung.astray = 0;
     } else if (rung.blocks > 0) {
-        const bool a_ring = rung.blocks >= ring_pitch_blocks;
+        const bool a_ring = !settling;
         if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
         m_astray_in_a_ring = a_ring && rung.blocks > 0;
     }

@@ -310,13 +310,13 @@ private:
         float pitch = 0;
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
     } m_note;
-    /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, and how many of
-    /// its first blocks each was read in; for how many blocks it has rung at them; and for how many blocks running it
-    /// has been read elsewhere since.
+    /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, and in how many
+    /// blocks each was read while the ring settled; for how many blocks it has rung at them; for how many blocks
+    /// running it has been read elsewhere since; and for how many it has been read at none as it was struck again.
     struct Rung_Pitches {
         std::array<float, 3> pitches{};
         std::array<std::size_t, 3> heard{};
-        std::size_t blocks = 0, astray = 0;
+        std::size_t blocks = 0, astray = 0, unpitched = 0;
     } m_rung_pitches;
     bool m_astray_in_a_ring = false; ///< Whether the block is read elsewhere, in a ring at its own pitches.
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;

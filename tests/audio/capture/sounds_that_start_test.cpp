@@ -1172,12 +1172,20 @@ INSTANTIATE_TEST_SUITE_P(
         Slow_Ring{"AGongFarAway", [](auto frames, unsigned seed) { return gong(frames, -35, seed); }, 4},
         Slow_Ring{"AGongInAnOffice", [](auto frames, unsigned seed) { return gong(frames, -25, seed); }, 4, true},
         Slow_Ring{"ALargerGong", [](auto frames, unsigned seed) { return large_gong(frames, -30, seed); }, 4},
+        // Its first blocks are read at periods of the blow's own, and its upper partials, which come as they swell,
+        // at one more; struck again, it rises out of its ring at the ring's own partials.
+        Slow_Ring{"ALargerGongNearby", [](auto frames, unsigned seed) { return large_gong(frames, -10, seed); }, 4,
+                  false, true},
+        Slow_Ring{"ALargerGongInAnOffice", [](auto frames, unsigned seed) { return large_gong(frames, -40, seed); }, 4,
+                  true, true},
         Slow_Ring{"ABell", [](auto frames, unsigned seed) { return bell(frames, -10, seed); }, 2, false, true},
         Slow_Ring{"ABellFarAway", [](auto frames, unsigned seed) { return bell(frames, -25, seed); }, 2, false, true},
         Slow_Ring{"ALowPianoChord", [](auto frames, unsigned seed) { return low_piano_chord(frames, -30, seed); }, 2,
                   false, true},
         Slow_Ring{"ALowPianoChordInAnOffice",
-                  [](auto frames, unsigned seed) { return low_piano_chord(frames, -25, seed); }, 2, true, true}),
+                  [](auto frames, unsigned seed) { return low_piano_chord(frames, -25, seed); }, 2, true, true},
+        Slow_Ring{"ABellInAnOffice", [](auto frames, unsigned seed) { return bell(frames, -10, seed); }, 2, true,
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A sound that the detector keeps shut, and how much of it sounds before a word.
