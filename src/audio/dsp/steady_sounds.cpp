@@ -161,9 +161,17 @@ constexpr std::size_t tune_remembered_blocks = 700;
 /// rings, up to 4 s below that level. A voice said over it sounds on a pitch of its own, its formants between the
 /// note's partials, and a word louder than the tune rises above its level: that ends the tune, and its partials are
 /// forgotten before that block is judged, so that the word's novelty is its own.
+/// In a room that rumbles 20 dB under the phone, the rumble's rush stays in what the whitening leaves of each note,
+/// so that it takes only 17.5 to 19 dB from the note; and a note's first block, where the note before still sounds,
+/// may read at the new note's pitch before the next block, between the two, reads at another. So a note from 18 dB on
+/// begins a tune, and a lone block at another pitch between two of the note's is of the note. A note above the periods
+/// sought, as a ringtone's top note, reads at the shortest of them or at a multiple of its period: in a tune that
+/// plays, at its level, a block read within half a percent of the shortest period is a note of it too.
 constexpr std::size_t tune_held_blocks = 10;
 constexpr float tune_note_novelty = 0.3F;
 constexpr float tune_note_shaped_db = 19.5F;
+constexpr float tune_begun_shaped_db = 18.0F;
+constexpr float shortest_period_read = static_cast<float>(Voice_Detector::analysis_rate) / 400 * 1.005F;
 constexpr float note_leap_share = 0.03F;
 constexpr std::size_t tune_paused_blocks = 400;
 constexpr float tune_note_share = 0.03F;
@@ -443,7 +451,7 @@ bool Voice_Detector::plays_a_tune() {
     if (m_tune_playing) {
         if (power * steady_level_share >= m_held_loudest && power <= steady_level_share * m_held_softest) {
             m_tune_paused_blocks = 0;
-            if (m_pitch > 0 && !sounds_a_note_of_the_tune()) return false;
+            if (m_pitch > 0 && !sounds_a_note_of_the_tune() && !read_above_the_periods_sought()) return false;
             learn_the_tunes_note(m_pitch);
             m_floor.gather_partials();
             m_floor.remember_gathered_partials();
@@ -465,13 +473,19 @@ bool Voice_Detector::plays_a_tune() {
     ++m_level_held_blocks;
     m_floor.gather_partials();
     if (m_blocks_since_voice > hang_over_blocks || m_level_held_blocks < tune_held_blocks || m_pitch <= 0 ||
-        m_novelty < tune_note_novelty || m_shaped < tune_note_shaped_db || m_breadth > tune_breadth)
+        m_novelty < tune_note_novelty || m_shaped < tune_begun_shaped_db || m_breadth > tune_breadth)
         return false;
-    // The note began after the last block, read as a single sine or not, that sounded another pitch.
+    // The note began after the last block, read as a single sine or not, that sounded another pitch; a lone block
+    // between two of the note's, where the note before turned into it, is of the note.
     const auto held = std::span(m_pitches).last(std::min(m_level_held_blocks, m_pitches.size()));
-    const auto before_the_note = std::find_if(held.rbegin(), held.rend(), [&](float pitch) {
-        return pitch > 0 && !same_pitch(m_pitch, pitch, note_leap_share);
-    });
+    const auto of_the_note = [&](float pitch) { return same_pitch(m_pitch, pitch, note_leap_share); };
+    const auto another_pitch_from = [&](auto from) {
+        return std::find_if(from, held.rend(), [&](float pitch) { return pitch > 0 && !of_the_note(pitch); });
+    };
+    auto before_the_note = another_pitch_from(held.rbegin());
+    while (before_the_note != held.rend() && std::next(before_the_note) != held.rend() &&
+           of_the_note(*std::next(before_the_note)))
+        before_the_note = another_pitch_from(std::next(before_the_note));
     const auto note_blocks = before_the_note - held.rbegin();
     m_tune_playing = before_the_note != held.rend() && note_blocks >= 2 && m_floor.strongest_at_a_partial(m_pitch) &&
                      std::abs(*before_the_note / m_pitch - 1) >= leap_share &&
@@ -490,6 +504,10 @@ void Voice_Detector::learn_the_tunes_note(float pitch) {
     const auto heard = std::span(m_phone_notes).first(m_phone_notes_heard);
     if (std::ranges::none_of(heard, [&](float note) { return same_pitch(pitch, note, tune_note_share); }))
         m_phone_notes[m_phone_notes_heard++] = pitch;
+}
+
+bool Voice_Detector::read_above_the_periods_sought() const {
+    return m_pitch < shortest_period_read;
 }
 
 bool Voice_Detector::sounds_a_note_of_the_tune() const {

@@ -198,6 +198,7 @@ private:
     /// Takes a pitch for one of the tune's notes; tells whether the block sounds one of them, or a multiple of it.
     void learn_the_tunes_note(float pitch);
     bool sounds_a_note_of_the_tune() const;
+    bool read_above_the_periods_sought() const;
     /// Follows the note of the block, and tells for how many blocks its pitch has held still, as a beep's does, or 0.
     std::size_t blocks_held_still();
     /// Whether the whole sound, above the rumble, held its level to within half a decibel while its note held still.

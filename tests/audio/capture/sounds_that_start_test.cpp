@@ -1096,7 +1096,11 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ARideCymbalLoudly",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 9); }, 1},
         Starting_Sound{"ARideCymbalLoudlyInAnOffice",
-                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 7); }, 1, true}),
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 7); }, 1, true},
+        // A phone's tune comes back round after round; far away, only 20 dB above a rumbling room, whose rush the
+        // whitening leaves in each of its notes.
+        Starting_Sound{"APhonePlayingATuneFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return phone_tune(frames, -35, seed); }, 1, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A body struck again and again, whose partials ring on for seconds between its blows.
