@@ -126,7 +126,11 @@ constexpr float whistle_share = 0.9F;
 /// shaped as it, but from 10 dB and more below that loudest, or for more than a block longer than the breath took to
 /// reach it, or a third as bright as it, is a new sound: a word whispered after a cough or a clap in a room is breath
 /// as they were, and has no voiced syllable to wait for, but it swells out of the room from far below a cough, and is
-/// duller than a clap.
+/// duller than a clap. Nor is what has risen, block after block, for as long as the breath took to reach its loudest,
+/// and stands above that loudest: a sniff comes back rising as long and as high as it did, while a word whispered after
+/// it rises out of the room just as the sniff did, as soft and shaped as it, but goes on swelling into its vowel. The
+/// blocks of its onset that were held back as the sniff, and would have been voice otherwise, then count as voice, so
+/// that its talk begins as it would have after the room alone.
 /// A burst of breath that the room's noise would mask, as a cough or a sniff 15 to 25 dB above a quiet room's noise,
 /// earns the bonus for that noise rather than for its shape, and each of its chance peaks would open it, where a voice
 /// that far above the noise repeats on its own within 200 ms. Such a burst is taken for breath too, and remembered with
@@ -322,6 +326,7 @@ struct Peak {
     float unbeaten_novelty;
     float fundamental; ///< In samples, the shortest period of which the peak's is a whole multiple.
     float in_one_high_partial;
+    float bonus; ///< The whole novelty bonus that the peak's period would earn.
 };
 
 /// The shortest whole fraction of the period that repeats at least `fundamental_share` as well as the period itself.
@@ -461,7 +466,15 @@ float Voice_Detector::unless_steady(float probability) {
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
-    m_voice_run = voice && !m_after_quiet ? m_voice_run + 1 : 0;
+    // A word whose onset was held back as a short breath heard, and which has climbed past that breath in the same
+    // rise out of the room's noise, counts that onset as voice.
+    const bool onset_held =
+        m_like_a_short_breath && !voice && m_own_strength + m_share_unless_breath * m_whole_bonus >= voiced_correlation;
+    const std::size_t risen = onset_held || m_held_onset_blocks > 0 ? blocks_risen(true) : 0;
+    const bool climbed_past = m_held_onset_blocks > 0 && !m_like_a_breath && risen > m_held_onset_blocks;
+    const std::size_t run_before = climbed_past ? std::max(m_voice_run, m_held_onset_blocks) : m_voice_run;
+    m_voice_run = voice && !m_after_quiet ? run_before + 1 : 0;
+    m_held_onset_blocks = onset_held && risen > 0 ? m_held_onset_blocks + 1 : 0;
     m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;
     m_talk_opened = m_talk_begun && (m_talk_opened || m_voice_run > talk_begun_blocks);
     m_blocks_in_talk = m_talk_begun ? m_blocks_in_talk + 1 : 0;
@@ -544,6 +557,7 @@ float Voice_Detector::novelty_bonus_share(double power) {
     const float shape =
         std::min(ramp(m_shaped, flat_gain_db, shaped_gain_db), ramp(formant, no_formant_db, formant_db));
     m_voice_shaped = shape > masked;
+    m_share_unless_breath = std::max(masked, shape);
     // What stands out of the room's noise is a sound of its own, which that noise hardly masks.
     const bool out_of_the_room = masked > 0 && power >= room_noise_share * background;
     const double burst_power = burst_above_room_share * background;
@@ -622,7 +636,8 @@ bool Voice_Detector::like_a_breath_heard(bool only_short, bool sparing_bright_on
             (sparing_bright_onsets && out > 0 && out <= bright_onset_blocks && brighter) ||
             (short_breath && risen > 0 &&
              (risen > m_breath_rise[breath] + 1 || far_below_a_breath_share * power < m_breath_loudest[breath] ||
-              brighter_than_a_breath_share * m_breadth < m_breath_breadth[breath]));
+              brighter_than_a_breath_share * m_breadth < m_breath_breadth[breath] ||
+              (risen >= m_breath_rise[breath] && power > m_breath_loudest[breath])));
         if ((!only_short || short_breath) && !rises_otherwise &&
             power <= louder_than_a_breath_share * m_breath_loudest[breath] && (!short_breath || !brighter) &&
             envelope_distance(m_envelope, m_breaths[breath]) < unlike_a_breath_db)
@@ -712,6 +727,7 @@ float Voice_Detector::no_period() {
     m_novelty = 0;
     m_unbeaten_novelty = 0;
     m_in_one_high_partial = 0;
+    m_whole_bonus = 0;
     m_pitch = 0;
     m_repeat = Repeat::going_on;
     return 0;
@@ -762,7 +778,8 @@ float Voice_Detector::periodicity() {
                     novelty.recent,
                     novelty.recent_unbeaten,
                     fundamental_of(correlations, peak),
-                    novelty.in_one_high_partial};
+                    novelty.in_one_high_partial,
+                    struck ? 0.0F : bonus};
     };
     const Peak best = top(shortest_period, longest_period);
     if (m_voiced_period != 0) {
@@ -776,6 +793,7 @@ float Voice_Detector::periodicity() {
             m_novelty = near.novelty;
             m_unbeaten_novelty = near.unbeaten_novelty;
             m_in_one_high_partial = near.in_one_high_partial;
+            m_whole_bonus = near.bonus;
             m_pitch = near.fundamental;
             m_repeat = latest_repeat(near.lag);
             return continued;
@@ -786,6 +804,7 @@ float Voice_Detector::periodicity() {
     m_novelty = best.novelty;
     m_unbeaten_novelty = best.unbeaten_novelty;
     m_in_one_high_partial = best.in_one_high_partial;
+    m_whole_bonus = best.bonus;
     m_pitch = best.fundamental;
     m_repeat = latest_repeat(best.lag);
     return best.height;

@@ -260,6 +260,7 @@ private:
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     float m_unbeaten_novelty = 0;    ///< The same, with none of the crests of a beating ring remembered.
     float m_in_one_high_partial = 0; ///< Of what of them stands out, the share in the strongest above 1 kHz.
+    float m_whole_bonus = 0;         ///< The whole novelty bonus that the period last found would earn, shared or not.
     float m_pitch = 0; ///< In samples, the fundamental of the period last found, or 0 where none was sought.
     Repeat m_repeat = Repeat::going_on; ///< How the sound last repeated with that period.
     /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.
@@ -380,6 +381,11 @@ private:
     float m_own_strength_before = 0; ///< That of the block before.
     /// Whether the block's shape, more than the noise around it, would earn it the novelty bonus.
     bool m_voice_shaped = false;
+    /// The share of the bonus that it would earn where it were no breath heard.
+    float m_share_unless_breath = 0;
+    /// Blocks in a row, up to the last, rising out of the room's noise, that were held back as a short breath heard
+    /// though they would have been voice otherwise.
+    std::size_t m_held_onset_blocks = 0;
     /// Whether it would earn it as a burst of breath does: for its shape, or for the room's noise that it stands above.
     bool m_like_a_burst = false;
     /// Whether it stood out so above the room's noise by its newest 10 ms alone, not by its 30 ms.

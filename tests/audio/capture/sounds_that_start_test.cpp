@@ -1553,6 +1553,28 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).sound.name) + "_" + std::get<1>(info.param).name;
     });
 
+/// Air drawn in through the nose, 0.7 s apart: each sniff rises over some 30 ms to its loudest and dies away.
+Samples sniffs(double dbfs, std::size_t frames, unsigned seed) {
+    return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, dbfs}, frames, seed);
+}
+
+/// A whispered word's /h/ rises out of the room just as a sniff does, as soft and shaped as it; the word climbs past
+/// the sniff only as its first syllable swells.
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation_Whispered, Hard_Voice_After_A_Sound,
+    testing::Combine(
+        testing::Values(
+            Sound_Before_A_Hard_Voice{
+                {"ASniff", [](auto frames, unsigned seed) { return sniffs(-30, frames, seed); }, 0.5}, false, {0.4, 1}},
+            Sound_Before_A_Hard_Voice{
+                {"ASniffInAnOffice", [](auto frames, unsigned seed) { return sniffs(-30, frames, seed); }, 0.5},
+                true,
+                {0.4, 1}},
+            Sound_Before_A_Hard_Voice{
+                {"Sniffs", [](auto frames, unsigned seed) { return sniffs(-40, frames, seed); }, 2}, false, {0.4, 1}}),
+        testing::Values(Hard_Voice{"Whispered", "en+whisper", std::nullopt})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).sound.name); });
+
 struct Word_After_A_Loud_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
 
 /// What a loud sound that stopped at once sounded is forgotten at once, however loud it was: a word said 50 or 150 ms
