@@ -164,13 +164,17 @@ constexpr std::size_t tune_remembered_blocks = 700;
 /// In a room that rumbles 20 dB under the phone, the rumble's rush stays in what the whitening leaves of each note,
 /// so that it takes only 17.5 to 19 dB from the note; and a note's first block, where the note before still sounds,
 /// may read at the new note's pitch before the next block, between the two, reads at another. So a note from 18 dB on
-/// begins a tune, and a lone block at another pitch between two of the note's is of the note. A note above the periods
+/// begins a tune where it has been read at its pitch for four blocks, and a lone block at another pitch between two of
+/// the note's is of the note. In a quiet room a phone's note is a single sine, 21 dB pure and more, and is read at no
+/// pitch: a word said under it, from its first hiss, takes the note down to 18 or 19 dB and lets its pitch be read, so
+/// that a note read for a block or two under that bar is the word's onset, no tune's. A note above the periods
 /// sought, as a ringtone's top note, reads at the shortest of them or at a multiple of its period: in a tune that
 /// plays, at its level, a block read within half a percent of the shortest period is a note of it too.
 constexpr std::size_t tune_held_blocks = 10;
 constexpr float tune_note_novelty = 0.3F;
 constexpr float tune_note_shaped_db = 19.5F;
 constexpr float tune_begun_shaped_db = 18.0F;
+constexpr std::ptrdiff_t tune_read_note_blocks = 4;
 constexpr float shortest_period_read = static_cast<float>(Voice_Detector::analysis_rate) / 400 * 1.005F;
 constexpr float note_leap_share = 0.03F;
 constexpr std::size_t tune_paused_blocks = 400;
@@ -487,6 +491,9 @@ bool Voice_Detector::plays_a_tune() {
            of_the_note(*std::next(before_the_note)))
         before_the_note = another_pitch_from(std::next(before_the_note));
     const auto note_blocks = before_the_note - held.rbegin();
+    if (m_shaped < tune_note_shaped_db &&
+        std::count_if(held.rbegin(), before_the_note, [](float pitch) { return pitch > 0; }) < tune_read_note_blocks)
+        return false;
     m_tune_playing = before_the_note != held.rend() && note_blocks >= 2 && m_floor.strongest_at_a_partial(m_pitch) &&
                      std::abs(*before_the_note / m_pitch - 1) >= leap_share &&
                      std::none_of(before_the_note, held.rend(),

@@ -935,6 +935,31 @@ INSTANTIATE_TEST_SUITE_P(
                                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// A word that begins with a hiss, said 5 dB under a note of a phone playing its tune in a quiet room, goes out from
+/// its hiss: the phone's notes are single sines there, and the hiss that makes a note's pitch readable for a block or
+/// two begins no tune. It opens within 2 blocks of where it opens said at the same moment in the quiet room, and is not
+/// cut. (The first seed's tune sounds its second note where the word begins.)
+TEST(Voice_Activation, AWordSaidUnderAPhonesNoteOpensAtItsHiss) {
+    constexpr int most_blocks_later = 2;
+    int most_later = 0;
+    for (const char* voice : {"en", "en-us+m7", "en-029+m1"}) {
+        for (const char* text : {"seven", "sixty"}) {
+            const Samples said = test::at_level(spoken(text, voice), -20);
+            for (const unsigned seed : {1U}) {
+                SCOPED_TRACE(testing::Message() << voice << " '" << text << "' seed " << seed);
+                const Samples tune = ringtone(4 * second, -15, seed, {{523, 0.15}, {659, 0.15}, {784, 0.15}, {0, 0.3}});
+                const auto [alone, alone_cuts, sent_alone] = heard_over(said, Samples(4 * second), seed);
+                const auto [opened, cuts, sent] = heard_over(said, tune, seed);
+                ASSERT_TRUE(alone.has_value());
+                EXPECT_EQ(cuts, 0) << "cut";
+                most_later = std::max(most_later, opened.value_or(1000) - *alone);
+                EXPECT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
+            }
+        }
+    }
+    RecordProperty("MostBlocksLaterThanAlone", most_later);
+}
+
 /// Said by each voice, at each moment of a motor whose speed wanders, the word opens within this many blocks of where
 /// it opens said at the same moment in the quiet room, and is not cut. Records how much later it opened at the most,
 /// and the least share of what it sent alone that it sent.
