@@ -130,7 +130,12 @@ constexpr float whistle_share = 0.9F;
 /// and stands above that loudest: a sniff comes back rising as long and as high as it did, while a word whispered after
 /// it rises out of the room just as the sniff did, as soft and shaped as it, but goes on swelling into its vowel. The
 /// blocks of its onset that were held back as the sniff, and would have been voice otherwise, then count as voice, so
-/// that its talk begins as it would have after the room alone.
+/// that its talk begins as it would have after the room alone. Nor, of any breath, is what has risen out of the room's
+/// noise for three blocks or four, block after block, and grown brighter with each, by a fifth and more since the
+/// first: a sniff, a long breath or a yawn swells as a whole, its balance of low and high as it was, and a breath heard
+/// again rises so; a word whispered after it, or the breathed /h/ of a word said in a deep or a creaky voice, rises out
+/// of the room shaped as that breath, as soft as its first blocks were, but its hiss grows brighter as its first
+/// syllable swells. A sneeze's "choo" bursts at once to its loudest and does not go on rising.
 /// A burst of breath that the room's noise would mask, as a cough or a sniff 15 to 25 dB above a quiet room's noise,
 /// earns the bonus for that noise rather than for its shape, and each of its chance peaks would open it, where a voice
 /// that far above the noise repeats on its own within 200 ms. Such a burst is taken for breath too, and remembered with
@@ -196,6 +201,10 @@ constexpr float louder_than_a_breath_share = 10;
 constexpr float brighter_than_a_breath_share = 3;
 constexpr float far_below_a_breath_share = 10;
 constexpr std::size_t bright_onset_blocks = 3;
+/// A word's onset that has risen out of the room's noise for this many blocks, each as bright as the one before or
+/// brighter, and by this share brighter than the first, is no breath heard again.
+constexpr std::size_t brightening_blocks = 3;
+constexpr float brightened_share = 1.2F;
 constexpr float died_away_share = 10;
 constexpr float swelling_share = 2;
 
@@ -407,6 +416,8 @@ float Voice_Detector::analyze(std::span<const float> block) {
     const double whole =
         std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
     m_breadth = m_block_powers.back() > 0 ? static_cast<float>(whole / m_block_powers.back()) : 0.0F;
+    std::shift_left(m_breadths.begin(), m_breadths.end(), 1);
+    m_breadths.back() = m_breadth;
     m_whole_power = static_cast<float>(whole);
     const double offset = std::accumulate(block.begin(), block.end(), 0.0) / static_cast<double>(block.size());
     m_whole_varied_power = static_cast<float>(whole - offset * offset);
@@ -629,6 +640,10 @@ bool Voice_Detector::like_a_breath_heard(bool only_short, bool sparing_bright_on
     const float power = m_block_powers.back();
     const std::size_t risen = blocks_risen(true);
     const std::size_t out = blocks_out_of_the_room();
+    const bool brightening = risen == out && out >= brightening_blocks && out <= m_breadths.size() &&
+                             std::ranges::is_sorted(std::span(m_breadths).last(out)) &&
+                             m_breadth >= brightened_share * m_breadths.end()[-static_cast<std::ptrdiff_t>(out)];
+    if (brightening) return false;
     for (std::size_t breath = 0; breath < std::min(m_breaths_heard, m_breaths.size()); ++breath) {
         const bool short_breath = m_breath_short[breath];
         const bool brighter = m_breadth > brighter_than_a_breath_share * m_breath_breadth[breath];

@@ -257,6 +257,7 @@ private:
     std::array<float, 100> m_block_probabilities{};
     /// Of the newest block, its power over the whole band for each part of it within the band analysed.
     float m_breadth = 0;
+    std::array<float, 4> m_breadths{}; ///< That of each of the newest blocks, the newest last.
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
     float m_unbeaten_novelty = 0;    ///< The same, with none of the crests of a beating ring remembered.
     float m_in_one_high_partial = 0; ///< Of what of them stands out, the share in the strongest above 1 kHz.

@@ -1584,22 +1584,49 @@ Samples sniffs(double dbfs, std::size_t frames, unsigned seed) {
     return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, dbfs}, frames, seed);
 }
 
+/// Sniffs at this level for this long, in a quiet room or in an office, before a word said 0.4 and 1 s after them.
+Sound_Before_A_Hard_Voice sniffed(const char* name, double dbfs, double seconds, bool in_an_office) {
+    return {{name, [dbfs](auto frames, unsigned seed) { return sniffs(dbfs, frames, seed); }, seconds},
+            in_an_office,
+            {0.4, 1}};
+}
+
+/// A yawn drawn in over 1.5 s and let out over as long, loudest at -15 dBFS: noise from 150 Hz to 3 kHz.
+Samples yawn(std::size_t frames, unsigned seed) {
+    return long_breath({150, 3000, 1.5, 0.2, 1.5, -15}, frames, seed);
+}
+
+/// A long breath near the microphone, drawn in over 0.4 s, held 1.2 s and let out over 0.5 s, loudest at -20 dBFS.
+Samples long_breath_near(std::size_t frames, unsigned seed) {
+    return long_breath({200, 2500, 0.4, 1.2, 0.5, -20}, frames, seed);
+}
+
 /// A whispered word's /h/ rises out of the room just as a sniff does, as soft and shaped as it; the word climbs past
-/// the sniff only as its first syllable swells.
+/// the sniff only as its first syllable swells. Said after a yawn or a long breath, it is shaped as that breath was,
+/// and stays 10 dB and more below its loudest; only its hiss, growing brighter as it swells, tells it from the breath
+/// heard again.
 INSTANTIATE_TEST_SUITE_P(
     Voice_Activation_Whispered, Hard_Voice_After_A_Sound,
-    testing::Combine(
-        testing::Values(
-            Sound_Before_A_Hard_Voice{
-                {"ASniff", [](auto frames, unsigned seed) { return sniffs(-30, frames, seed); }, 0.5}, false, {0.4, 1}},
-            Sound_Before_A_Hard_Voice{
-                {"ASniffInAnOffice", [](auto frames, unsigned seed) { return sniffs(-30, frames, seed); }, 0.5},
-                true,
-                {0.4, 1}},
-            Sound_Before_A_Hard_Voice{
-                {"Sniffs", [](auto frames, unsigned seed) { return sniffs(-40, frames, seed); }, 2}, false, {0.4, 1}}),
-        testing::Values(Hard_Voice{"Whispered", "en+whisper", std::nullopt})),
+    testing::Combine(testing::Values(sniffed("ASniff", -30, 0.5, false), sniffed("ASniffInAnOffice", -30, 0.5, true),
+                                     sniffed("Sniffs", -40, 2, false),
+                                     Sound_Before_A_Hard_Voice{{"AYawn", yawn, 3.5}, false, {0.4, 1}},
+                                     Sound_Before_A_Hard_Voice{{"AYawnInAnOffice", yawn, 3.5}, true, {0.4, 1}},
+                                     Sound_Before_A_Hard_Voice{{"ALongBreath", long_breath_near, 2.5}, false, {1}},
+                                     Sound_Before_A_Hard_Voice{
+                                         {"ALongBreathInAnOffice", long_breath_near, 2.5}, true, {1}}),
+                     testing::Values(Hard_Voice{"Whispered", "en+whisper", std::nullopt})),
     [](const auto& info) { return std::string(std::get<0>(info.param).sound.name); });
+
+/// The breathed /h/ of "hello" said in a deep or a creaky voice becomes a voiced syllable only in its fifth block, and
+/// rises out of the room just as a sniff does until then.
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation_After_A_Sniff, Hard_Voice_After_A_Sound,
+    testing::Combine(testing::Values(sniffed("ASniff", -30, 0.5, false), sniffed("ASniffInAnOffice", -30, 0.5, true),
+                                     sniffed("Sniffs", -25, 2, false)),
+                     testing::Values(Hard_Voice{"Deep", "en", 0}, Hard_Voice{"Creaky", "en+croak", 0})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).sound.name) + "_" + std::get<1>(info.param).name;
+    });
 
 struct Word_After_A_Loud_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
 
