@@ -19,7 +19,11 @@ namespace {
 /// little from, where a voice's formants lose about 8 dB and more. A sound whose pitch, or a whole multiple of it, has
 /// come back in 10 of the last 50 blocks that repeated at all, and which has been as flat as noise for the last 50 ms,
 /// is taken for a machine: only partials that are nearly all new count then. A voice over the machine has a pitch of
-/// its own.
+/// its own. A voice an octave or more under the machine has that pitch too, a whole multiple of the machine's, and half
+/// or more of its partials fall on the machine's; but those between them are its own, and nearly all new, where the
+/// machine's blocks read at a multiple of its period hold only the noise there. So a block read at a multiple of the
+/// machine's period whose partials between the machine's are nearly all new is no machine's: "Yes." said an octave
+/// under a wandering motor 10 dB quieter than the word opened so 7 blocks sooner.
 /// Over a rumbling room, or where the motor's own partials fall away as they rise, the whitening takes as much from a
 /// machine as from a voice, 10 dB and more, but the machine's envelope climbs to no formant: it only falls, or ripples
 /// between its partials. A voice climbs 6 dB and more to the formants of each vowel. So a sound that holds its pitch
@@ -530,6 +534,7 @@ bool Voice_Detector::sounds_a_note_of_the_tune() const {
 }
 
 bool Voice_Detector::sounds_like_a_machine(float probability) {
+    m_machine_periods = 1;
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
     m_pitches.back() = probability > 0 ? m_pitch : 0;
     m_flatness += shape_smoothing * (m_shaped - m_flatness);
@@ -592,7 +597,12 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if ((m_flatness >= flat_as_noise_db || a_vowel_over_a_motor) && m_climb >= formant_db &&
         m_formantless_above_pitch_blocks < formantless_machine_blocks)
         return false;
-    return static_cast<std::size_t>(same) >= machine_pitch_blocks;
+    if (static_cast<std::size_t>(same) < machine_pitch_blocks) return false;
+    float machine_period = m_pitch;
+    for (const float other : m_pitches)
+        if (other > 0 && other < machine_period && same_pitch(m_pitch, other)) machine_period = other;
+    m_machine_periods = static_cast<std::size_t>(std::lround(m_pitch / machine_period));
+    return true;
 }
 
 } // namespace com::zentravox::audio

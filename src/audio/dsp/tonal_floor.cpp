@@ -511,4 +511,22 @@ Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
             static_cast<float>(above_lasting / power), in_one_high_partial};
 }
 
+float Tonal_Floor::new_between(float period, std::size_t every) const {
+    if (period <= 0 || every < 2) return novelty(period).recent_unbeaten;
+    const float spacing = static_cast<float>(window) / period;
+    const bool still = m_blocks_since_still < still_remembered_blocks;
+    double power = 0, above = 0;
+    std::size_t index = 1;
+    for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing, ++index) {
+        if (index % every == 0) continue;
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
+            const float remembered = std::max(still ? m_still[k] : 0.0F, m_tune[k]);
+            power += m_power[k];
+            above += std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], remembered));
+        }
+    }
+    return power > 0 ? static_cast<float>(above / power) : 0.0F;
+}
+
 } // namespace com::zentravox::audio

@@ -37,6 +37,9 @@ public:
     /// Of the power at the partials of a sound with this period, in samples, the share that stands out above what has
     /// sounded steadily: near 1 for a voice, near 0 for a sound that has not changed for a second.
     Novelty novelty(float period) const;
+    /// As `Novelty::recent_unbeaten`, over only the partials of this period that are no whole multiple of `every`:
+    /// those that lie between the partials of a sound with a period `every` times shorter.
+    float new_between(float period, std::size_t every) const;
 
     /// Of what stands out above what has sounded lately, the share that lies at the partials of a sound with this
     /// period, in samples: near 1 where only a note of that pitch is new, low where a voice sounds beside it.

@@ -964,8 +964,7 @@ TEST(Voice_Activation, AWordSaidUnderAPhonesNoteOpensAtItsHiss) {
 /// it opens said at the same moment in the quiet room, and is not cut. Records how much later it opened at the most,
 /// and the least share of what it sent alone that it sent.
 void expect_soon_over_a_wandering_motor(const char* text, std::initializer_list<const char*> voices, double hertz,
-                                        double dbfs, std::initializer_list<std::size_t> moments,
-                                        int most_blocks_later) {
+                                        double dbfs, const std::vector<std::size_t>& moments, int most_blocks_later) {
     const unsigned seed = 1;
     const Samples under = room_sounds::wandering_motor(4 * second, dbfs, seed, {hertz, 0.03, 0.7, true});
     int most_later = 0;
@@ -1156,6 +1155,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Voice_Activation, YesUnderALouderWanderingMotorOpensItSoonAfterItWouldAlone) {
     expect_soon_over_a_wandering_motor("Yes.", {"en+m3"}, 250, -14, {11 * second / 4}, 20);
 }
+
+struct Word_Under_A_Motor {
+    const char* name;
+    const char* text;
+    const char* voice;
+    double hertz, dbfs;
+    std::vector<std::size_t> moments; ///< How far into the motor the word begins.
+    int most_blocks_later;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Word_Under_A_Motor& word) {
+    return stream << word.name;
+}
+
+struct Word_An_Octave_Under_A_Wandering_Motor : testing::TestWithParam<Word_Under_A_Motor> {};
+
+/// A word said by a voice about an octave under a motor whose speed wanders goes out: its pitch is a whole multiple of
+/// the motor's, which has held for a second, and half of its partials fall on the motor's, but those between them are
+/// the voice's own and new. Said with the motor 10 dB under it, it opens within 8 blocks of where it opens said at the
+/// same moment in the quiet room; as loud as the motor or under it, within 20; and it is not cut.
+TEST_P(Word_An_Octave_Under_A_Wandering_Motor, OpensItSoonAfterItWouldAlone) {
+    const Word_Under_A_Motor word = GetParam();
+    expect_soon_over_a_wandering_motor(word.text, {word.voice}, word.hertz, word.dbfs, word.moments,
+                                       word.most_blocks_later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_An_Octave_Under_A_Wandering_Motor,
+    testing::Values(
+        Word_Under_A_Motor{"YesOverAMotorTenDecibelsUnderIt", "Yes.", "en-us+m7", 200, -30, {5 * second / 2}, 8},
+        Word_Under_A_Motor{"NoOverAMotorAsLoud", "No.", "en-us+m7", 250, -20, {5 * second / 2, 11 * second / 4}, 20},
+        Word_Under_A_Motor{"HelloInADeeperVoiceOverAMotorAsLoud", "Hello", "en-029+m1", 250, -20, {5 * second / 2}, 20},
+        Word_Under_A_Motor{"SevenUnderAMotorSixDecibelsOverIt", "seven", "en-us+m7", 200, -14, {5 * second / 2}, 20},
+        Word_Under_A_Motor{
+            "YesInADeeperVoiceUnderAMotorSixDecibelsOverIt", "Yes.", "en-029+m1", 250, -14, {5 * second / 2}, 20}),
+    testing::PrintToStringParamName());
 
 /// "Hello" said as loud as a motor at 200 Hz whose speed wanders, in a deep voice about an octave and a half under it,
 /// goes out too: its "e" is short, and its smoothed climb above the pitch reaches no vowel's before the "l", but the
