@@ -197,6 +197,24 @@ constexpr std::size_t bright_held_blocks = 7;
 constexpr float bright_held_share = 0.5F;
 constexpr std::size_t bright_remembered_blocks = 500;
 
+/// Wind chimes' tubes ring from 880 Hz up, each a pure tone that dies away over seconds, and where two or three ring at
+/// once they repeat together on a period that a voice's pitch might have, with an envelope that climbs as far as a
+/// vowel's, each tube struck anew at random. But a voice's partials begin at its pitch, 50 to 400 Hz, and its first
+/// formant lies between 250 and 850 Hz: of what its voiced blocks hold above a room's rumble, below 150 Hz, 14% and
+/// more lies below 800 Hz, a whisper's too. The tubes leave there only the room's noise, and nothing new: a word said
+/// over them, or over any tone above that band louder than it, as a siren's, is new there from its first voiced block.
+/// The hiss that begins a word holds as little there, but it holds four times as much power above the band analysed
+/// as within it, over the tubes or a siren's note too, where the tubes' upper modes hold less than three times theirs
+/// below. Tubes far away in a rumbling room, whose noise fills that band as
+/// loud as they ring, are not told so.
+constexpr double voice_band_lowest_hertz = 150;
+constexpr double voice_band_highest_hertz = 800;
+constexpr float least_voice_band_share = 0.1F;
+constexpr float least_new_voice_band_share = 0.02F;
+constexpr float tuned_metal_shaped_db = 4.5F;
+constexpr float tuned_metal_strength = 0.35F;
+constexpr float tuned_metal_breadth = 5;
+
 /// Metal clinks, as keys jingling, ring with partials from 3 kHz up: what of them falls within the band analysed is a
 /// tone, which the whitening takes 8 dB and more from and whose envelope climbs 20 dB and more to its partial, while
 /// fifty times its power lies above the band. A voice's tone fills the band below 2 kHz, and its envelope climbs some
@@ -480,6 +498,13 @@ bool Voice_Detector::rings_bright() {
     }
     const bool remembered = m_blocks_since_bright_ring <= bright_remembered_blocks;
     return (m_bright_rings || remembered) && m_shaped >= flat_gain_db && !hisses();
+}
+
+bool Voice_Detector::rings_above_a_voices_band() const {
+    if (m_shaped < tuned_metal_shaped_db || m_own_strength < tuned_metal_strength || m_breadth >= tuned_metal_breadth)
+        return false;
+    const Tonal_Floor::Band_Share share = m_floor.share_below(voice_band_lowest_hertz, voice_band_highest_hertz);
+    return share.all < least_voice_band_share && share.new_there < least_new_voice_band_share;
 }
 
 bool Voice_Detector::clinks() const {

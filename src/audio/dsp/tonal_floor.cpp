@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <numeric>
 #include <span>
 
 #include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
@@ -12,6 +13,9 @@ namespace com::zentravox::audio {
 namespace {
 
 constexpr double block_seconds = 0.01;
+constexpr double heard_rate = 4000;
+/// A partial 6 dB above what has lately sounded in its band is new there, where the room's noise seldom rises so far.
+constexpr float new_partial_share = 4;
 
 float share_per_block(double seconds) {
     return static_cast<float>(1 - std::exp(-block_seconds / seconds));
@@ -220,6 +224,19 @@ void Tonal_Floor::hear_a_whistle() {
         in_one_partial = std::max(in_one_partial, here);
     }
     m_new_in_one_high_partial = new_anywhere > 0 ? static_cast<float>(in_one_partial / new_anywhere) : 0.0F;
+}
+
+Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_hertz) const {
+    const auto band = [](double hertz) { return static_cast<std::size_t>(hertz * window / heard_rate + 0.5); };
+    const std::size_t from = band(low_hertz), to = band(high_hertz);
+    double above = 0, below = 0, new_below = 0;
+    for (std::size_t k = from; k < bands; ++k) above += m_power[k];
+    for (std::size_t k = from; k <= to; ++k) {
+        below += m_power[k];
+        new_below += std::max(0.0F, m_power[k] - new_partial_share * m_recent[k]);
+    }
+    if (above <= 0) return {1, 1};
+    return {static_cast<float>(below / above), static_cast<float>(new_below / above)};
 }
 
 void Tonal_Floor::remember_still_note() {

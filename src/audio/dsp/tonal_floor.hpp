@@ -60,6 +60,13 @@ public:
     /// period, in samples, as a note's does where its pitch was read truly.
     bool strongest_at_a_partial(float period) const;
 
+    /// Of the power of the last window above one frequency, up to 2 kHz: the share that lies below another, and the
+    /// share that is new there, 6 dB above what has sounded lately.
+    struct Band_Share {
+        float all;
+        float new_there;
+    };
+    Band_Share share_below(double low_hertz, double high_hertz) const;
     /// Whether it has heard for long enough to know what is steady.
     bool has_settled() const { return m_blocks_heard >= settled_blocks; }
 

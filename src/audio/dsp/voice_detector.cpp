@@ -473,7 +473,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool of_a_short_breath = (m_like_a_short_breath || m_short_breath_dying) &&
                                    m_own_strength < syllable_correlation && m_syllable_run == 0 && !settling;
     if (m_repeat == Repeat::stopped || m_repeat == Repeat::dying || (m_repeat == Repeat::just_begun && in_a_talk) ||
-        ringing || bright || clinks() || m_wash_restruck || of_a_short_breath)
+        ringing || bright || clinks() || m_wash_restruck || of_a_short_breath || rings_above_a_voices_band())
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);

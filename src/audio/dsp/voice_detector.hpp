@@ -116,6 +116,9 @@ private:
     bool rings_bright();
     /// Whether the block is a tone far below the power that it holds above the band analysed, as a metal clink's.
     bool clinks() const;
+    /// Whether the block is of tones that all ring above the band where a voice's pitch and first formant lie, as wind
+    /// chimes' tubes do.
+    bool rings_above_a_voices_band() const;
     /// Whether the block is of the wash that a blow left ringing at about its level, as a crash cymbal's is, where a
     /// voice begins only where half of what repeats is new; and whether it is that wash struck again. Learns the blow,
     /// the wash's envelope and how it repeats for the blocks that follow.

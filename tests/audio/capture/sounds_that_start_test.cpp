@@ -604,6 +604,28 @@ Samples singing_bowl(std::size_t frames, double peak_dbfs, unsigned seed) {
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
+/// Wind chimes: five tubes tuned from A5 to F#6, each ringing with the modes of a free bar (1, 2.76, 5.4 and 8.93 times
+/// its first), the first 2 s and the higher the shorter, struck at random about twice a second, each blow as hard as
+/// the wind makes it.
+Samples wind_chimes(std::size_t frames, double peak_dbfs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    const std::array<double, 5> tubes{880, 988, 1109, 1319, 1480};
+    const std::array<std::pair<double, double>, 4> modes{{{1, 2}, {2.76, 1}, {5.4, 0.5}, {8.93, 0.25}}};
+    Sound sound(frames);
+    for (double at = 0.05 * second; at < static_cast<double>(frames);
+         at += -std::log(1 - 0.999 * uniform(random)) * second / 2) {
+        const double tube = tubes[static_cast<std::size_t>(uniform(random) * tubes.size()) % tubes.size()];
+        const double strength = 0.4 + 0.6 * uniform(random);
+        for (const auto& [ratio, seconds] : modes) {
+            add_ringing_partial(sound, static_cast<std::size_t>(at),
+                                {tube * ratio, strength / std::sqrt(ratio), seconds},
+                                2 * std::numbers::pi * uniform(random));
+        }
+    }
+    return room_sounds::at_peak(sound, peak_dbfs);
+}
+
 /// A low chord on a piano, C2 E2 G2 C3, struck every two seconds while the last blow still rings, 12 dB under its
 /// loudest: each string's partials a little sharper than whole multiples of its first, which rings 1.5 s, and the
 /// higher the shorter; and the hammers' faint knock. It climbs to no formant, and repeats as an engine does for the
@@ -1053,7 +1075,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -15, seed); }, 1},
         Starting_Sound{
             "TypingOnKeysThatBottomOut",
-            [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -15, seed); }, 1}),
+            [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -15, seed); }, 1},
+        // Wind chimes' tubes, struck again at random, ring together on periods a voice's pitch might have, with an
+        // envelope that climbs as far as a vowel's; far away, their rings hardly stand above an office.
+        Starting_Sound{"WindChimes", [](auto frames, unsigned seed) { return wind_chimes(frames, -25, seed); }, 1},
+        Starting_Sound{"WindChimesFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
