@@ -174,6 +174,13 @@ constexpr std::size_t tune_remembered_blocks = 700;
 /// that a note read for a block or two under that bar is the word's onset, no tune's. A note above the periods
 /// sought, as a ringtone's top note, reads at the shortest of them or at a multiple of its period: in a tune that
 /// plays, at its level, a block read within half a percent of the shortest period is a note of it too.
+/// A word said under the tune, quieter than it, keeps within a decibel of its level, and its partials that fall on the
+/// bands of the tune's partials are drowned there by the notes, so that it is no more new than the tune until its
+/// vowel lifts the level. It is read at a pitch of its own: none of the notes' nor a multiple of one; the block's
+/// strongest partial is still the tune's note, at none of the three lowest partials of the word's pitch; the pitch
+/// glides from block to block, where a note of the tune, even one not yet learnt, holds within a tenth of a percent;
+/// and two fifths and more of what is new in the block lies at the word's partials. Such a block is as new as its
+/// partials off the tune's bands are.
 constexpr std::size_t tune_held_blocks = 10;
 constexpr float tune_note_novelty = 0.3F;
 constexpr float tune_note_shaped_db = 19.5F;
@@ -459,7 +466,10 @@ bool Voice_Detector::plays_a_tune() {
     if (m_tune_playing) {
         if (power * steady_level_share >= m_held_loudest && power <= steady_level_share * m_held_softest) {
             m_tune_paused_blocks = 0;
-            if (m_pitch > 0 && !sounds_a_note_of_the_tune() && !read_above_the_periods_sought()) return false;
+            if (m_pitch > 0 && !sounds_a_note_of_the_tune() && !read_above_the_periods_sought()) {
+                hear_a_voice_under_the_tune();
+                return false;
+            }
             learn_the_tunes_note(m_pitch);
             m_floor.gather_partials();
             m_floor.remember_gathered_partials();
@@ -521,16 +531,27 @@ bool Voice_Detector::read_above_the_periods_sought() const {
     return m_pitch < shortest_period_read;
 }
 
+float Voice_Detector::multiple_of_a_note() const {
+    for (const float note : std::span(m_phone_notes).first(m_phone_notes_heard)) {
+        const float multiple = std::round(m_pitch / note);
+        if (multiple >= 1 && same_pitch(m_pitch, multiple * note, tune_note_share)) return multiple;
+    }
+    return 0;
+}
+
 bool Voice_Detector::sounds_a_note_of_the_tune() const {
     // Of the tune's notes, the one the block sounds, or a multiple of its period.
-    float multiple = 0;
-    for (const float note : std::span(m_phone_notes).first(m_phone_notes_heard)) {
-        multiple = std::round(m_pitch / note);
-        if (multiple >= 1 && same_pitch(m_pitch, multiple * note, tune_note_share)) break;
-        multiple = 0;
-    }
+    const float multiple = multiple_of_a_note();
     if (multiple == 0 && m_shaped < tune_note_shaped_db) return false;
     return m_floor.share_new_at(m_pitch / std::max(multiple, 1.0F)) >= tune_new_share;
+}
+
+void Voice_Detector::hear_a_voice_under_the_tune() {
+    const float before = m_pitches[m_pitches.size() - 2];
+    const bool a_voice = multiple_of_a_note() == 0 && !m_floor.strongest_at_a_partial(m_pitch) &&
+                         !same_pitch(m_pitch, before, still_pitch_share) &&
+                         m_floor.share_new_at(m_pitch) >= tune_new_share;
+    if (a_voice) m_novelty = std::max(m_novelty, m_floor.novelty_off_the_tune(m_pitch));
 }
 
 bool Voice_Detector::sounds_like_a_machine(float probability) {

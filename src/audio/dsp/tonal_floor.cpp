@@ -498,6 +498,21 @@ float Tonal_Floor::share_new_at(float period) const {
     return above > 0 ? static_cast<float>(at_the_partials / above) : 1.0F;
 }
 
+float Tonal_Floor::novelty_off_the_tune(float period) const {
+    if (period <= 0) return 0;
+    const float spacing = static_cast<float>(window) / period;
+    double power = 0, above_recent = 0;
+    for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
+            if (m_tune[k] > 0) continue;
+            power += m_power[k];
+            above_recent += std::max(0.0F, m_power[k] - standing_out * m_recent[k]);
+        }
+    }
+    return power > 0 ? static_cast<float>(above_recent / power) : 0.0F;
+}
+
 Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
     if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;

@@ -44,6 +44,9 @@ public:
     /// Of what stands out above what has sounded lately, the share that lies at the partials of a sound with this
     /// period, in samples: near 1 where only a note of that pitch is new, low where a voice sounds beside it.
     float share_new_at(float period) const;
+    /// The share of what is new above what has sounded lately, at the partials of a sound with this period, in samples,
+    /// counting only the bands that no partial of the tune that plays has sounded in.
+    float novelty_off_the_tune(float period) const;
 
     /// Takes the partials of the last window for those of a note that holds still, as a beep's does: where they sound
     /// again within the next 7 s, they are no more new than what has sounded steadily.

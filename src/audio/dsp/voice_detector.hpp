@@ -198,9 +198,13 @@ private:
     /// Forgets the tune's partials as soon as the sound rises above the tune's level, as a word said over it does,
     /// before the block is judged.
     void forget_a_tune_spoken_over();
-    /// Takes a pitch for one of the tune's notes; tells whether the block sounds one of them, or a multiple of it.
+    /// Takes a pitch for one of the tune's notes; tells whether the block sounds one of them, or a multiple of it; of
+    /// the tune's notes, the multiple of one that the block's period is, or 0.
     void learn_the_tunes_note(float pitch);
     bool sounds_a_note_of_the_tune() const;
+    float multiple_of_a_note() const;
+    /// Where the block at the tune's level is a voice said under it, takes its novelty from its own partials.
+    void hear_a_voice_under_the_tune();
     bool read_above_the_periods_sought() const;
     /// Follows the note of the block, and tells for how many blocks its pitch has held still, as a beep's does, or 0.
     std::size_t blocks_held_still();

@@ -960,6 +960,31 @@ TEST(Voice_Activation, AWordSaidUnderAPhonesNoteOpensAtItsHiss) {
     RecordProperty("MostBlocksLaterThanAlone", most_later);
 }
 
+/// "Yes." said 5 dB under a phone that plays its tune in a rumbling room goes out: the tune is heard there from its
+/// first round, and the word's partials on the tune's bands are drowned by its notes, but the word sounds a pitch of
+/// its own, and its partials between the tune's are new. It opens within 2 blocks of where it opens said at the same
+/// moment in the rumbling room alone, and is not cut.
+TEST(Voice_Activation, AWordSaidUnderAPhonesTuneInARumblingRoomGoesOut) {
+    constexpr int most_blocks_later = 2;
+    int most_later = 0;
+    for (const char* voice : {"en", "en-029+m1"}) {
+        const Samples said = test::at_level(spoken("Yes.", voice), -20);
+        for (const unsigned seed : {1U}) {
+            SCOPED_TRACE(testing::Message() << voice << " seed " << seed);
+            const Samples room = rumbling_room(4 * second, seed);
+            const Samples tune =
+                mixed(ringtone(4 * second, -15, seed, {{523, 0.15}, {659, 0.15}, {784, 0.15}, {0, 0.3}}), room);
+            const auto [alone, alone_cuts, sent_alone] = heard_over(said, room, seed);
+            const auto [opened, cuts, sent] = heard_over(said, tune, seed);
+            ASSERT_TRUE(alone.has_value());
+            EXPECT_EQ(cuts, 0) << "cut";
+            most_later = std::max(most_later, opened.value_or(1000) - *alone);
+            EXPECT_THAT(opened, testing::Optional(testing::Le(*alone + most_blocks_later)));
+        }
+    }
+    RecordProperty("MostBlocksLaterThanAlone", most_later);
+}
+
 /// Said by each voice, at each moment of a motor whose speed wanders, the word opens within this many blocks of where
 /// it opens said at the same moment in the quiet room, and is not cut. Records how much later it opened at the most,
 /// and the least share of what it sent alone that it sent.
