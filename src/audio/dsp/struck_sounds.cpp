@@ -195,10 +195,11 @@ constexpr float unbroken_dip_share = 4;
 /// ring holds as much power there against what it holds within the band as it does in a quiet room. As the ring dies
 /// into the room's noise its tail grows as dull as that noise is, and is its ring for as long as it holds four times as
 /// much power over the whole band as within it, more than a voice's vowel does. A room rumbles where, in the blocks of
-/// the last second that lie within 6 dB of the quietest above the rumble, the band holds 4 dB more than it does above
-/// the rumble. Elsewhere the ring is heard within the band: heard over the whole band, jingling keys in a quiet room or
-/// an office would be a bright ring, remembered for seconds, and a high voice's "hey" or "seven" said a second after
-/// them, bright at its onset, would be held back as one of their blows.
+/// the last second that lie within 6 dB of the quietest above the rumble, the band holds 6.5 dB more than it does above
+/// the rumble, a brown noise's 8 to 9 dB and not a pink noise's 2 to 3 dB, and it rumbles on until the band holds less
+/// than 1.5 dB more. Elsewhere the ring is heard within the band: heard over the whole band, jingling keys in a quiet
+/// room or an office would be a bright ring, remembered for seconds, and a high voice's "hey" or "seven" said a second
+/// after them, bright at its onset, would be held back as one of their blows.
 constexpr float bright_peak_db = 10;
 constexpr float bright_blow_share = 3.16F;
 constexpr float bright_swell_share = 2;
@@ -207,8 +208,9 @@ constexpr std::size_t bright_held_blocks = 7;
 constexpr float bright_held_share = 0.5F;
 constexpr std::size_t bright_remembered_blocks = 500;
 constexpr float bright_tail_breadth = 4;
-constexpr float rumble_fill_share = 2.5F;
+constexpr float rumble_fill_share = 4.5F;
 constexpr float rumble_quiet_share = 4;
+constexpr float rumble_gone_share = 1.4F;
 
 /// Wind chimes' tubes ring from 880 Hz up, each a pure tone that dies away over seconds, and where two or three ring at
 /// once they repeat together on a period that a voice's pitch might have, with an envelope that climbs as far as a
@@ -487,7 +489,11 @@ bool Voice_Detector::rings_bright() {
         quiet_band += whole_band[i];
         quiet_above += band_above[i];
     }
-    const bool rumbles = quiet_band > rumble_fill_share * quiet_above;
+    // Once a second has been heard, a rumble that fills the band is heard to go on until it has all but gone: while a
+    // sound rings over it, the quietest blocks of the second are the sound's tails, which hold more above the rumble.
+    if (m_blocks_heard == m_block_powers.size() && quiet_band > rumble_fill_share * quiet_above) m_rumbles = true;
+    if (quiet_band < rumble_gone_share * quiet_above) m_rumbles = false;
+    const bool rumbles = m_rumbles;
     const auto& powers = rumbles ? m_powers_above_the_rumble : m_block_powers;
     const float newest = powers.back();
     const float band = m_band_powers_above_the_rumble.back();

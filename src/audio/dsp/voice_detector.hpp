@@ -301,6 +301,7 @@ private:
     /// Of the last second within the band analysed, above a room's rumble, newest last, and its filter's last samples.
     std::array<float, 100> m_band_powers_above_the_rumble{};
     std::array<float, 4> m_band_rumble_filter{};
+    bool m_rumbles = false;  ///< Whether a rumble fills the band below the sounds heard.
     bool m_sweeping = false; ///< Whether the block's pitch sweeps on while its level holds, as a siren's does.
     /// Of the last machine whose level held: its pitch in samples, its power within the band, the blocks since it
     /// last sounded so, whether it has stopped since, and whether it has come back.
