@@ -189,6 +189,17 @@ constexpr float unbroken_dip_share = 4;
 /// within the band its envelope climbs 10 dB at the most, smoothly towards the top. So a block as bright whose envelope
 /// climbs less is no tone of a ring, though a bright ring was heard lately or rings on beneath it: "seven" said half a
 /// second or two after a clink or a cymbal opens as it does after the room alone, where it waited for its vowel.
+/// In a rumbling room all of this is heard above the rumble: the rumble fills the band below the ring, and heaves its
+/// level there by some decibels from block to block, so that a clink of cutlery rises there by less than its blow does,
+/// or seems no brighter than the rumble where the rumble heaves. Above it, the blow leaps over the whole band, and the
+/// ring holds as much power there against what it holds within the band as it does in a quiet room. As the ring dies
+/// into the room's noise its tail grows as dull as that noise is, and is its ring for as long as it holds four times as
+/// much power over the whole band as within it, more than a voice's vowel does. A room rumbles where, in the blocks of
+/// the last second that lie within 6 dB of the quietest above the rumble, the band holds 6.5 dB more than it does above
+/// the rumble, a brown noise's 8 to 9 dB and not a pink noise's 2 to 3 dB, and it rumbles on until the band holds less
+/// than 1.5 dB more. Elsewhere the ring is heard within the band: heard over the whole band, jingling keys in a quiet
+/// room or an office would be a bright ring, remembered for seconds, and a high voice's "hey" or "seven" said a second
+/// after them, bright at its onset, would be held back as one of their blows.
 constexpr float bright_peak_db = 10;
 constexpr float bright_blow_share = 3.16F;
 constexpr float bright_swell_share = 2;
@@ -196,6 +207,10 @@ constexpr float bright_tone_db = 2;
 constexpr std::size_t bright_held_blocks = 7;
 constexpr float bright_held_share = 0.5F;
 constexpr std::size_t bright_remembered_blocks = 500;
+constexpr float bright_tail_breadth = 4;
+constexpr float rumble_fill_share = 4.5F;
+constexpr float rumble_quiet_share = 4;
+constexpr float rumble_gone_share = 1.4F;
 
 /// Wind chimes' tubes ring from 880 Hz up, each a pure tone that dies away over seconds, and where two or three ring at
 /// once they repeat together on a period that a voice's pitch might have, with an envelope that climbs as far as a
@@ -463,9 +478,27 @@ bool Voice_Detector::struck_in_a_burst() const {
 }
 
 bool Voice_Detector::rings_bright() {
-    const auto& powers = m_block_powers;
+    m_blocks_heard = std::min(m_blocks_heard + 1, m_block_powers.size());
+    // Heard above a room's rumble where one fills the band below the ring and heaves its level from block to block.
+    const auto band_above = std::span(m_band_powers_above_the_rumble).last(m_blocks_heard);
+    const auto whole_band = std::span(m_block_powers).last(m_blocks_heard);
+    const float floor = *std::ranges::min_element(band_above);
+    float quiet_band = 0, quiet_above = 0;
+    for (std::size_t i = 0; i < band_above.size(); ++i) {
+        if (band_above[i] > rumble_quiet_share * floor) continue;
+        quiet_band += whole_band[i];
+        quiet_above += band_above[i];
+    }
+    // Once a second has been heard, a rumble that fills the band is heard to go on until it has all but gone: while a
+    // sound rings over it, the quietest blocks of the second are the sound's tails, which hold more above the rumble.
+    if (m_blocks_heard == m_block_powers.size() && quiet_band > rumble_fill_share * quiet_above) m_rumbles = true;
+    if (quiet_band < rumble_gone_share * quiet_above) m_rumbles = false;
+    const bool rumbles = m_rumbles;
+    const auto& powers = rumbles ? m_powers_above_the_rumble : m_block_powers;
     const float newest = powers.back();
-    m_blocks_heard = std::min(m_blocks_heard + 1, powers.size());
+    const float band = m_band_powers_above_the_rumble.back();
+    const float breadth = !rumbles ? m_breadth : band > 0 ? newest / band : 0.0F;
+    const float tail_breadth = rumbles ? bright_tail_breadth : hiss_breadth;
     m_blocks_since_bright_ring = std::min(m_blocks_since_bright_ring + 1, never_heard);
     const auto forget = [&] {
         m_bright_blow = 0;
@@ -473,7 +506,13 @@ bool Voice_Detector::rings_bright() {
         m_bright_repeated = false;
         return m_bright_rings = false;
     };
-    if (m_breadth < hiss_breadth || newest < quiet_before_ring_share * m_bright_blow) return forget();
+    const bool remembered = m_blocks_since_bright_ring <= bright_remembered_blocks;
+    const bool toned = m_shaped >= flat_gain_db && m_formant >= bright_peak_db;
+    if (breadth < tail_breadth || newest < quiet_before_ring_share * m_bright_blow) return forget();
+    if (breadth < hiss_breadth) {
+        if (m_bright_blow == 0 || newest > bright_swell_share * m_bright_blow) return forget();
+        return remembered && toned;
+    }
     // It was struck where it leapt within 10 ms, or within 20 ms, the 10 ms before holding the blow's onset, out of
     // the room's noise as heard before it: the first blocks of a stream rise out of nothing that was heard.
     const auto before = powers.end() - 2;
@@ -496,8 +535,7 @@ bool Voice_Detector::rings_bright() {
         m_bright_rings = true;
         m_blocks_since_bright_ring = 0;
     }
-    const bool remembered = m_blocks_since_bright_ring <= bright_remembered_blocks;
-    return (m_bright_rings || remembered) && m_shaped >= flat_gain_db && !hisses();
+    return (m_bright_rings || m_blocks_since_bright_ring <= bright_remembered_blocks) && toned;
 }
 
 bool Voice_Detector::rings_above_a_voices_band() const {

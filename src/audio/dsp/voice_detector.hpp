@@ -294,10 +294,14 @@ private:
     std::size_t m_blocks_since_a_motor = never_heard; ///< Since a pitch came back that held no formant above it.
     /// Over how many blocks a sweep's level is seen to hold.
     static constexpr std::size_t steady_level_blocks = 30;
-    /// Of the last blocks over the whole band they came in above a room's rumble, newest last; and the last two samples
+    /// Of the last second over the whole band it came in above a room's rumble, newest last; and the last two samples
     /// in and out of the filter that takes the rumble away.
-    std::array<float, steady_level_blocks> m_powers_above_the_rumble{};
+    std::array<float, 100> m_powers_above_the_rumble{};
     std::array<float, 4> m_rumble_filter{};
+    /// Of the last second within the band analysed, above a room's rumble, newest last, and its filter's last samples.
+    std::array<float, 100> m_band_powers_above_the_rumble{};
+    std::array<float, 4> m_band_rumble_filter{};
+    bool m_rumbles = false;  ///< Whether a rumble fills the band below the sounds heard.
     bool m_sweeping = false; ///< Whether the block's pitch sweeps on while its level holds, as a siren's does.
     /// Of the last machine whose level held: its pitch in samples, its power within the band, the blocks since it
     /// last sounded so, whether it has stopped since, and whether it has come back.

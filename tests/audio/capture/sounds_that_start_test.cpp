@@ -900,6 +900,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -10, seed); }, 1},
         Starting_Sound{"CutleryClinkingInAnOffice",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, true},
+        // In a rumbling room the rumble fills the band below each clink's ring and heaves its level there, so that the
+        // clink rises less at its blow, and seems less bright, than it is above the rumble.
+        Starting_Sound{"CutleryClinkingInARumblingRoom",
+                       [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, false, true},
         // A crash cymbal's wash rings on in a voice's band for seconds, and its chance peaks there come and go.
         Starting_Sound{"ACrashCymbalRingingLow",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1},
