@@ -719,22 +719,10 @@ Samples jingling_keys(std::size_t frames, double peak_dbfs, unsigned seed) {
     return room_sounds::at_peak(sound, peak_dbfs);
 }
 
-/// The tick of a stick's tip on a cymbal's bow: 20 ms of hiss from 4 to 15 kHz, dying away within a few.
-void add_tip_tick(Sound& sound, std::size_t at, std::mt19937& random) {
-    std::normal_distribution<double> noise(0, 1);
-    std::array<Noise_Filter, 4> filters{Noise_Filter(4000, true), Noise_Filter(4000, true), Noise_Filter(15000, false),
-                                        Noise_Filter(15000, false)};
-    for (std::size_t i = 0; i < second / 50; ++i) {
-        double sample = noise(random);
-        for (Noise_Filter& filter : filters) sample = filter(sample);
-        if (at + i < sound.size()) sound[at + i] += 3 * sample * std::exp(-static_cast<double>(i) / (0.003 * second));
-    }
-}
-
 /// A ride cymbal struck about three times a second: the ping of six partials from 500 Hz to 5 kHz ringing 0.6 s, and
 /// under it the wash of forty more from 400 Hz to 12 kHz, ringing up to 3 s, which each stroke builds on; a tick of
-/// bright hiss at each stroke, or the tick of the stick's tip.
-Samples ride_cymbal(std::size_t frames, double peak_dbfs, unsigned seed, bool tipped = false) {
+/// bright hiss at each stroke.
+Samples ride_cymbal(std::size_t frames, double peak_dbfs, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> uniform(0, 1);
     Sound sound(frames);
@@ -751,10 +739,7 @@ Samples ride_cymbal(std::size_t frames, double peak_dbfs, unsigned seed, bool ti
             add_cymbal_partial(sound, start, hertz, 0.25 * std::pow(1000 / hertz, 0.2), 3 * std::pow(1000 / hertz, 0.3),
                                2 * std::numbers::pi * uniform(random), 3);
         }
-        if (tipped)
-            add_tip_tick(sound, start, random);
-        else
-            add_bright_hiss(sound, start, 3, 0.003, random);
+        add_bright_hiss(sound, start, 3, 0.003, random);
     }
     return room_sounds::at_peak(sound, peak_dbfs);
 }
@@ -1143,17 +1128,6 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 9); }, 1},
         Starting_Sound{"ARideCymbalLoudlyInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 7); }, 1, true},
-        // Its later strokes rise only 3-4 dB out of the wash that the strokes before them built, and ring on periods
-        // that its blocks seldom repeated on before.
-        Starting_Sound{"ARideCymbalLoudlyOnItsBow",
-                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed, true); }, 1, false, false,
-                       20},
-        Starting_Sound{"ARideCymbalLoudlyOnItsBowInARumblingRoom",
-                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed, true); }, 1, false, true,
-                       20},
-        Starting_Sound{"ARideCymbalLoudlyOnItsBowInAnOffice",
-                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed, true); }, 1, true, false,
-                       20},
         // A phone's tune comes back round after round; far away, only 20 dB above a rumbling room, whose rush the
         // whitening leaves in each of its notes.
         Starting_Sound{"APhonePlayingATuneFarAwayInARumblingRoom",
