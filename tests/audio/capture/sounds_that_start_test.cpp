@@ -1136,6 +1136,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 22); }, 1, true},
         Starting_Sound{"ARideCymbalLoudlyStruckOnItsWashInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 21); }, 1, false, true},
+        // A stroke's ping may take one block away from the wash's envelope, which the next keeps again.
+        Starting_Sound{"ARideCymbalLoudlyWhosePingLeavesItsWashForABlock",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 22); }, 1},
         // A phone's tune comes back round after round; far away, only 20 dB above a rumbling room, whose rush the
         // whitening leaves in each of its notes.
         Starting_Sound{"APhonePlayingATuneFarAwayInARumblingRoom",
