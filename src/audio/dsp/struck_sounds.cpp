@@ -580,6 +580,7 @@ bool Voice_Detector::washes_on() {
         m_wash_since_restruck = never_heard;
         m_wash_since_stroke = never_heard;
         m_wash_heard_blocks = 0;
+        m_wash_strayed = false;
         m_wash_struck_in_quiet = m_blocks_since_voice > hang_over_blocks;
         m_wash_own_talk = false;
         m_wash_periods = {};
@@ -611,9 +612,16 @@ bool Voice_Detector::washes_on() {
                                  m_wash_struck_envelope_heard &&
                                  distance(envelope, m_wash_struck_envelope) < wash_envelope_db;
     if (m_wash_envelope_blocks > 0 && !rings_as_struck && distance(envelope, m_wash_envelope) >= wash_envelope_db) {
-        m_wash_loudest = 0;
+        // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; that block is
+        // heard as it is, and the wash goes on only where the next one keeps the envelope.
+        m_wash_strayed = m_wash_since_stroke < wash_restruck_blocks && !m_wash_strayed;
+        if (m_wash_strayed)
+            ++m_wash_since_stroke;
+        else
+            m_wash_loudest = 0;
         return false;
     }
+    m_wash_strayed = false;
     m_wash_strength += m_own_strength;
     m_wash_peaks += m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
