@@ -653,7 +653,7 @@ bool Voice_Detector::washes_on() {
                         m_wash_peaks >= wash_peak_db * rung && m_wash_strength >= wash_least_strength * rung &&
                         m_wash_strength < wash_strength * rung;
     m_wash_restruck = m_wash_restruck && washes;
-    m_wash_heard_blocks = washes ? m_wash_heard_blocks + 1 : 0;
+    if (washes) ++m_wash_heard_blocks;
     return washes;
 }
 
