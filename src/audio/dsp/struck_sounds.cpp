@@ -286,6 +286,14 @@ constexpr float wash_peak_db = 15;
 /// Each stroke's ping rings on the same few partials as the last, and lands on the periods that the wash's blocks
 /// repeated on seconds before, where a voice's pitch glides on: a period on which two of the wash's own blocks
 /// repeated since its blow is the wash too.
+/// Most of the ride's strokes rise only 3 to 5 dB from one block to the next out of the wash that the strokes before
+/// them built, back to within 3 dB of its loudest, and ring on partials that are new against the floor for a while:
+/// for 300 ms after such a stroke, as after a blow, each block of the wash that keeps its envelope, or that of its
+/// first ring, is the cymbal, unless a voice was heard in the 300 ms before. The stroke only builds on the wash, which
+/// is followed on through those 300 ms as ever. A syllable that rises so far out of a wash as loud as itself takes the
+/// sound away from the wash's envelope. A stroke lands on a wash that has rung as one for 100 ms and more: over a
+/// bubbling kettle as loud as a word, the word's own onset leaps out of the bubbles as a blow does, and its vowel
+/// rises 3 dB more while what it began is yet no wash.
 constexpr std::size_t wash_own_periods = 3;
 constexpr std::uint32_t wash_held_periods = 2;
 constexpr std::size_t wash_restruck_blocks = 30;
@@ -293,6 +301,8 @@ constexpr std::size_t wash_own_talk_blocks = 5;
 constexpr float wash_struck_again_share = 0.5F;
 constexpr float wash_envelope_db = 5;
 constexpr std::size_t wash_envelope_mean_blocks = 20;
+constexpr float wash_stroke_share = 2;
+constexpr std::size_t wash_stroke_after_blocks = 10;
 
 } // namespace
 
@@ -568,6 +578,9 @@ bool Voice_Detector::washes_on() {
         m_wash_envelope_blocks = 0;
         m_wash_struck_envelope_heard = false;
         m_wash_since_restruck = never_heard;
+        m_wash_since_stroke = never_heard;
+        m_wash_heard_blocks = 0;
+        m_wash_strayed = false;
         m_wash_struck_in_quiet = m_blocks_since_voice > hang_over_blocks;
         m_wash_own_talk = false;
         m_wash_periods = {};
@@ -581,6 +594,9 @@ bool Voice_Detector::washes_on() {
         if (blow && !struck) {
             m_wash_life = 0;
             m_wash_since_restruck = 0;
+        } else if (!struck && room_heard && m_wash_heard_blocks >= wash_stroke_after_blocks &&
+                   newest >= wash_stroke_share * rose_from && newest >= wash_struck_again_share * m_wash_loudest) {
+            m_wash_since_stroke = 0;
         }
     }
     if (m_wash_loudest == 0) return false;
@@ -592,12 +608,20 @@ bool Voice_Detector::washes_on() {
     // wash's envelope, and it is no longer the wash alone.
     const Envelope envelope = block_envelope();
     // Struck again, it rings out as it did when first struck, brighter than the wash it rose from has become.
-    const bool rings_as_struck = m_wash_since_restruck < wash_restruck_blocks && m_wash_struck_envelope_heard &&
+    const bool rings_as_struck = std::min(m_wash_since_restruck, m_wash_since_stroke) < wash_restruck_blocks &&
+                                 m_wash_struck_envelope_heard &&
                                  distance(envelope, m_wash_struck_envelope) < wash_envelope_db;
     if (m_wash_envelope_blocks > 0 && !rings_as_struck && distance(envelope, m_wash_envelope) >= wash_envelope_db) {
-        m_wash_loudest = 0;
+        // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; that block is
+        // heard as it is, and the wash goes on only where the next one keeps the envelope.
+        m_wash_strayed = m_wash_since_stroke < wash_restruck_blocks && !m_wash_strayed;
+        if (m_wash_strayed)
+            ++m_wash_since_stroke;
+        else
+            m_wash_loudest = 0;
         return false;
     }
+    m_wash_strayed = false;
     m_wash_strength += m_own_strength;
     m_wash_peaks += m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
@@ -618,11 +642,18 @@ bool Voice_Detector::washes_on() {
             m_wash_struck_envelope_heard = true;
         }
     }
+    // Struck again as a ride is, on the wash it builds on, which is followed on all the same.
+    if (m_wash_since_stroke < wash_restruck_blocks) {
+        ++m_wash_since_stroke;
+        m_wash_restruck = m_wash_restruck || (m_wash_envelope_blocks > 0 &&
+                                              (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk));
+    }
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
     const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&
                         m_wash_peaks >= wash_peak_db * rung && m_wash_strength >= wash_least_strength * rung &&
                         m_wash_strength < wash_strength * rung;
     m_wash_restruck = m_wash_restruck && washes;
+    if (washes) ++m_wash_heard_blocks;
     return washes;
 }
 

@@ -1128,6 +1128,17 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 9); }, 1},
         Starting_Sound{"ARideCymbalLoudlyInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 7); }, 1, true},
+        // Most of its later strokes rise only 3-4 dB out of the wash that the strokes before them built, and ring on
+        // periods that its blocks seldom repeated on before.
+        Starting_Sound{"ARideCymbalLoudlyStruckOnItsWash",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 21); }, 1},
+        Starting_Sound{"ARideCymbalLoudlyStruckOnItsWashInAnOffice",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 22); }, 1, true},
+        Starting_Sound{"ARideCymbalLoudlyStruckOnItsWashInARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 21); }, 1, false, true},
+        // A stroke's ping may take one block away from the wash's envelope, which the next keeps again.
+        Starting_Sound{"ARideCymbalLoudlyWhosePingLeavesItsWashForABlock",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 22); }, 1},
         // A phone's tune comes back round after round; far away, only 20 dB above a rumbling room, whose rush the
         // whitening leaves in each of its notes.
         Starting_Sound{"APhonePlayingATuneFarAwayInARumblingRoom",
