@@ -212,6 +212,17 @@ constexpr std::size_t remembered_from_blocks = 5;
 constexpr std::size_t remembered_late_from_blocks = 20;
 constexpr float still_level_share = 1.12F;
 
+/// A siren's tones, or a phone's trill, hold the whole level far stiller than the decibel that a voice must lift it by
+/// to begin: within half a decibel for a second and more. A word said 5 or 10 dB below the siren lifts it by only a few
+/// tenths of a decibel in its first syllable, while it already fills the valleys between the siren's partials, so that
+/// the whitening takes less from its blocks than from any of the siren's in that second, wherever its sweep stood. So
+/// where the level held within half a decibel for the second before the newest 100 ms, and those 100 ms rose 0.2 dB
+/// above the loudest of it while the newest block is flatter than any of that second's, a voice begins as it does
+/// where it has lifted the level a decibel. A siren or a trill that grows louder, as one drawing near does, keeps its
+/// shape, and holds its level as before.
+constexpr float still_swell_share = 1.047F;
+constexpr std::size_t still_swell_blocks = 10;
+
 /// A slow ring, as a gong's or a bell's, rings on at the periods that its blow first gave, each to within a percent,
 /// for as long as it sounds: its partials bear no whole ratio to one another, so it may be read at two or three that
 /// are no multiples of each other, but never at a new one. They beat and swell, so that a tenth to a third of what
@@ -384,8 +395,18 @@ bool Voice_Detector::holds_its_level() const {
     return *loudest <= steady_level_share * *softest;
 }
 
+bool Voice_Detector::a_voice_swells_over_a_still_level() const {
+    constexpr std::size_t held_blocks = std::tuple_size_v<decltype(m_powers_above_the_rumble)> - still_swell_blocks;
+    static_assert(std::tuple_size_v<decltype(m_block_shapes)> >= held_blocks);
+    const auto powers = std::span(m_powers_above_the_rumble);
+    const auto [softest, loudest] = std::ranges::minmax_element(powers.first<held_blocks>());
+    return *loudest <= still_level_share * *softest &&
+           *std::ranges::max_element(powers.last<still_swell_blocks>()) > still_swell_share * *loudest &&
+           m_shaped < *std::ranges::min_element(std::span(m_block_shapes).first<held_blocks>());
+}
+
 bool Voice_Detector::sweeps_at_a_steady_level() const {
-    if (m_pitch <= 0 || !holds_its_level()) return false;
+    if (m_pitch <= 0 || !holds_its_level() || a_voice_swells_over_a_still_level()) return false;
     std::array<float, std::tuple_size_v<decltype(m_pitches)>> relative{};
     std::size_t pitched = 0;
     for (const float pitch : m_pitches) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <utility>
@@ -306,6 +307,32 @@ inline Samples wandering_motor(std::size_t frames, double dbfs, unsigned seed, c
     for (std::size_t i = 0; i < frames; ++i)
         motor[i] = static_cast<std::int16_t>(std::clamp(motor[i] + air[i], -32768, 32767));
     return motor;
+}
+
+/// A siren: five harmonics, or as many as reach this far, each weaker by 1/h, of a pitch that follows `hertz_at`
+/// (seconds in, hertz out), over a rush of air 26 dB below.
+inline Samples siren(std::size_t frames, double dbfs, unsigned seed, const std::function<double(double)>& hertz_at,
+                     int harmonics = 5) {
+    std::mt19937 random(seed);
+    double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
+    std::vector<double> sound(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        phase += 2 * std::numbers::pi * hertz_at(static_cast<double>(i) / second) / second;
+        for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
+    }
+    Samples tone(frames);
+    for (std::size_t i = 0; i < frames; ++i) tone[i] = static_cast<std::int16_t>(std::round(10000 * sound[i]));
+    tone = test::at_level(tone, dbfs);
+    const Samples air = test::pink_noise(frames, dbfs - 26, seed);
+    for (std::size_t i = 0; i < frames; ++i)
+        tone[i] = static_cast<std::int16_t>(std::clamp(tone[i] + air[i], -32768, 32767));
+    return tone;
+}
+
+/// A police car's wail: its pitch swings between 500 and 1,300 Hz and back every 3 s, slowing as it turns.
+inline Samples wailing_siren(std::size_t frames, double dbfs, unsigned seed, int harmonics = 5) {
+    return siren(
+        frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 3); }, harmonics);
 }
 
 } // namespace com::zentravox::audio::room_sounds
