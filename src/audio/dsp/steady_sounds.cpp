@@ -116,6 +116,16 @@ constexpr float vowel_flatness_db = 3;
 /// out of quiet or above what sounds, while a siren that leaps to its other note, or turns at the top of its wail,
 /// brings new partials at the very level of the old ones. A voice that has begun goes on whatever its level does.
 constexpr float steady_level_share = 1.26F;
+/// A siren's tones, or a phone's trill, hold the whole level far stiller than the decibel that a voice must lift it by
+/// to begin: within half a decibel for a second and more. A word said 5 or 10 dB below the siren lifts it by only a few
+/// tenths of a decibel in its first syllable, while it already fills the valleys between the siren's partials, so that
+/// the whitening takes less from its blocks than from any of the siren's in that second, wherever its sweep stood. So
+/// where the level held within half a decibel for the second before the newest 100 ms, and those 100 ms rose 0.2 dB
+/// above the loudest of it while the newest block is flatter than any of that second's, a voice begins as it does
+/// where it has lifted the level a decibel. A siren or a trill that grows louder, as one drawing near does, keeps its
+/// shape, and holds its level as before.
+constexpr float still_swell_share = 1.047F;
+constexpr std::size_t still_swell_blocks = 10;
 /// A room's rumble, as of traffic or a building's air, lies below this, where its power heaves from block to block.
 constexpr double rumble_hertz = 100;
 /// In digital silence the rumble filter's output is taken for nothing this far below the quietest sound, before it
@@ -384,8 +394,18 @@ bool Voice_Detector::holds_its_level() const {
     return *loudest <= steady_level_share * *softest;
 }
 
+bool Voice_Detector::a_voice_swells_over_a_still_level() const {
+    constexpr std::size_t held_blocks = std::tuple_size_v<decltype(m_powers_above_the_rumble)> - still_swell_blocks;
+    static_assert(std::tuple_size_v<decltype(m_block_shapes)> >= held_blocks);
+    const auto powers = std::span(m_powers_above_the_rumble);
+    const auto [softest, loudest] = std::ranges::minmax_element(powers.first<held_blocks>());
+    return *loudest <= still_level_share * *softest &&
+           *std::ranges::max_element(powers.last<still_swell_blocks>()) > still_swell_share * *loudest &&
+           m_shaped < *std::ranges::min_element(std::span(m_block_shapes).first<held_blocks>());
+}
+
 bool Voice_Detector::sweeps_at_a_steady_level() const {
-    if (m_pitch <= 0 || !holds_its_level()) return false;
+    if (m_pitch <= 0 || !holds_its_level() || a_voice_swells_over_a_still_level()) return false;
     std::array<float, std::tuple_size_v<decltype(m_pitches)>> relative{};
     std::size_t pitched = 0;
     for (const float pitch : m_pitches) {

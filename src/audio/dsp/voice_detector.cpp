@@ -331,7 +331,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool tune = plays_a_tune();
     // A machine holds its partials' level; what a beating ring's crests tell is of no machine.
     if ((machine ? m_unbeaten_novelty : m_novelty) < needed || tune || m_a_known_note || m_sweeping || come_back ||
-        (!speaking && (holds_its_level() || begins_without_a_formant())) ||
+        (!speaking && ((holds_its_level() && !a_voice_swells_over_a_still_level()) || begins_without_a_formant())) ||
         (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;
     std::shift_left(m_block_probabilities.begin(), m_block_probabilities.end(), 1);

@@ -180,6 +180,9 @@ private:
     bool rings_a_tune() const;
     /// Whether the level of the whole sound has held within a decibel for the last 300 ms.
     bool holds_its_level() const;
+    /// Whether the level, which held within half a decibel for the second before the newest 100 ms, has risen above it
+    /// since while the newest block came out flatter than any of that second's, as where a word begins over a siren.
+    bool a_voice_swells_over_a_still_level() const;
     /// Whether the block's envelope climbs no further than the sound's has where the sound has held at no formant for
     /// a second, as an engine's does whatever its speed, or to none above its pitch where the sound's has climbed to
     /// none there for half a second, as a motor's does.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <utility>
@@ -280,6 +281,20 @@ struct Motor_Speed {
     bool drifts = false;
 };
 
+/// The partials of a machine, whose sum stays within 3 either side of 0, at this level over pink noise this many
+/// decibels below, as the rush of air that drives or cools it.
+inline Samples over_a_rush_of_air(const std::vector<double>& partials, double dbfs, double air_db_below,
+                                  unsigned seed) {
+    Samples tone(partials.size());
+    std::ranges::transform(partials, tone.begin(),
+                           [](double sample) { return static_cast<std::int16_t>(std::round(10000 * sample)); });
+    tone = test::at_level(tone, dbfs);
+    const Samples air = test::pink_noise(partials.size(), dbfs - air_db_below, seed);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(std::clamp(tone[i] + air[i], -32768, 32767));
+    return tone;
+}
+
 /// A motor under load, as a drill's, a blender's or a vacuum cleaner's nozzle pressed to the floor: eight harmonics of
 /// its speed, each weaker by 1/h, over the rush of its air 10 dB below.
 inline Samples wandering_motor(std::size_t frames, double dbfs, unsigned seed, const Motor_Speed& speed) {
@@ -299,13 +314,27 @@ inline Samples wandering_motor(std::size_t frames, double dbfs, unsigned seed, c
                  second;
         for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
     }
-    Samples motor(frames);
-    for (std::size_t i = 0; i < frames; ++i) motor[i] = static_cast<std::int16_t>(std::round(10000 * sound[i]));
-    motor = test::at_level(motor, dbfs);
-    const Samples air = test::pink_noise(frames, dbfs - 10, seed);
-    for (std::size_t i = 0; i < frames; ++i)
-        motor[i] = static_cast<std::int16_t>(std::clamp(motor[i] + air[i], -32768, 32767));
-    return motor;
+    return over_a_rush_of_air(sound, dbfs, 10, seed);
+}
+
+/// A siren: five harmonics, or as many as reach this far, each weaker by 1/h, of a pitch that follows `hertz_at`
+/// (seconds in, hertz out), over a rush of air 26 dB below.
+inline Samples siren(std::size_t frames, double dbfs, unsigned seed, const std::function<double(double)>& hertz_at,
+                     int harmonics = 5) {
+    std::mt19937 random(seed);
+    double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
+    std::vector<double> sound(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        phase += 2 * std::numbers::pi * hertz_at(static_cast<double>(i) / second) / second;
+        for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
+    }
+    return over_a_rush_of_air(sound, dbfs, 26, seed);
+}
+
+/// A police car's wail: its pitch swings between 500 and 1,300 Hz and back every 3 s, slowing as it turns.
+inline Samples wailing_siren(std::size_t frames, double dbfs, unsigned seed, int harmonics = 5) {
+    return siren(
+        frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 3); }, harmonics);
 }
 
 } // namespace com::zentravox::audio::room_sounds

@@ -1723,6 +1723,86 @@ INSTANTIATE_TEST_SUITE_P(Voice_Activation, Word_Over_Drumming,
                                          Loud_Drumming{"AKickAtMinus8dBFS", {2, 150, 50, 0.12, -8}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A steady sound that a word is said under, loud, and named.
+struct Sound_Over_A_Word {
+    const char* name;
+    std::function<Samples(std::size_t frames, double dbfs, unsigned seed)> make;
+    double dbfs;
+    bool in_an_office = false;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Sound_Over_A_Word& sound) {
+    return stream << sound.name;
+}
+
+struct Word_Over_A_Steady_Sound : testing::TestWithParam<Sound_Over_A_Word> {};
+
+/// Blocks to open for the word said 1.5 s into the sound after a second of the room, or into the room alone.
+std::optional<int> blocks_to_open_under(const Samples& said, const Sound_Over_A_Word& over, bool with_the_sound,
+                                        unsigned seed) {
+    const auto room = [&](std::size_t frames, unsigned room_seed) {
+        return over.in_an_office ? test::pink_noise(frames, -65, room_seed) : quiet_room(frames, room_seed);
+    };
+    constexpr std::size_t word_at = 3 * second / 2;
+    Samples sound = room(second, seed);
+    const int from = blocks_of(sound) + static_cast<int>(word_at / block_frames);
+    const std::size_t frames = word_at + said.size() + second / 2;
+    Samples body = room(frames, seed + 10);
+    if (with_the_sound) body = mixed(over.make(frames, over.dbfs, seed), body);
+    const auto at = body.begin() + static_cast<std::ptrdiff_t>(word_at);
+    std::ranges::copy(mixed(said, Sample_View(body).subspan(word_at)), at);
+    append(sound, body);
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    if (with_the_sound) {
+        EXPECT_EQ(status_after(rig.connection, from), TALK_STATUS_SILENT) << "the sound held it open";
+    }
+    return blocks_to_open(rig.connection, from);
+}
+
+/// A siren's tones hold the whole level within half a decibel, and while it holds so nothing begins a voice; a word
+/// said 5 dB below the siren lifts it only a little in its first syllable, but it is a voice from that syllable on. A
+/// word whose vowel comes at once opens it within four blocks of when it does said alone, where it waited for its
+/// loudest syllable before.
+TEST_P(Word_Over_A_Steady_Sound, OpensItAsSoonAsTheWordAlone) {
+    constexpr int most_blocks_later = 4;
+    const Sound_Over_A_Word& over = GetParam();
+    int most_later = 0;
+    for (const char* text : {"Yes.", "listen"}) {
+        const Samples said = test::at_level(test::synthetic_speech(text, second), over.dbfs - 5);
+        for (const unsigned seed : {1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << "'" << text << "' 5 dB under " << over.name << ", seed " << seed);
+            const auto alone = blocks_to_open_under(said, over, false, seed);
+            ASSERT_TRUE(alone) << "alone, it never opened";
+            const auto under = blocks_to_open_under(said, over, true, seed);
+            ASSERT_TRUE(under) << "under the sound, it never opened";
+            most_later = std::max(most_later, *under - *alone);
+            EXPECT_LE(*under, *alone + most_blocks_later) << "alone it opens at " << *alone;
+        }
+    }
+    RecordProperty("MostBlocksLater", most_later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_Over_A_Steady_Sound,
+    testing::Values(Sound_Over_A_Word{"AWailingSiren",
+                                      [](auto frames, double dbfs, unsigned seed) {
+                                          return room_sounds::wailing_siren(frames, dbfs, seed);
+                                      },
+                                      -15},
+                    Sound_Over_A_Word{"AWailingSirenInAnOffice",
+                                      [](auto frames, double dbfs, unsigned seed) {
+                                          return room_sounds::wailing_siren(frames, dbfs, seed);
+                                      },
+                                      -15, true},
+                    // Only its lowest two harmonics reach the microphone, as from a siren round the corner.
+                    Sound_Over_A_Word{"AWailingSirenOfTwoHarmonics",
+                                      [](auto frames, double dbfs, unsigned seed) {
+                                          return room_sounds::wailing_siren(frames, dbfs, seed, 2);
+                                      },
+                                      -15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 /// Blocks to open for the word said after a second of the quiet room and this many samples more, counted from the block
 /// in which it begins.
 std::optional<int> blocks_to_open_after_quiet(const Samples& said, unsigned seed, std::size_t more_frames = 0) {

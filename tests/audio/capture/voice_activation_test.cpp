@@ -182,36 +182,20 @@ Samples trilling_ringtone(std::size_t frames, double dbfs, unsigned seed) {
     return test::trilling_ringtone(frames, second, dbfs, seed);
 }
 
-/// A siren: five harmonics, or as many as reach this far, each weaker by 1/h, of a pitch that follows `hertz_at`
-/// (seconds in, hertz out), over a rush of air 26 dB below.
-Samples siren(std::size_t frames, double dbfs, unsigned seed, const std::function<double(double)>& hertz_at,
-              int harmonics = 5) {
-    std::mt19937 random(seed);
-    double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
-    std::vector<double> sound(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        phase += 2 * std::numbers::pi * hertz_at(static_cast<double>(i) / second) / second;
-        for (int h = 1; h <= harmonics; ++h) sound[i] += std::sin(h * phase) / h;
-    }
-    Samples tone(frames);
-    for (std::size_t i = 0; i < frames; ++i) tone[i] = static_cast<std::int16_t>(std::round(10000 * sound[i]));
-    return mixed(test::at_level(tone, dbfs), test::pink_noise(frames, dbfs - 26, seed));
-}
+using room_sounds::siren;
 
 /// An ambulance's yelp: its pitch swings between 500 and 1,300 Hz three times a second.
 Samples yelping_siren(std::size_t frames, double dbfs, unsigned seed) {
     return siren(frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 0.3); });
 }
 
-/// A police car's wail: its pitch swings between 500 and 1,300 Hz and back every 3 s, slowing as it turns.
 Samples wailing_siren(std::size_t frames, double dbfs, unsigned seed) {
-    return siren(frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 3); });
+    return room_sounds::wailing_siren(frames, dbfs, seed);
 }
 
 /// A police car's wail far away, which only its lowest two harmonics reach.
 Samples far_wailing_siren(std::size_t frames, double dbfs, unsigned seed) {
-    return siren(
-        frames, dbfs, seed, [](double t) { return 900 + 400 * std::sin(2 * std::numbers::pi * t / 3); }, 2);
+    return room_sounds::wailing_siren(frames, dbfs, seed, 2);
 }
 
 /// A fire engine's two notes, 700 and 950 Hz, half a second each.
