@@ -247,7 +247,7 @@ constexpr float clink_formant_db = 20;
 /// do where it begins, and their chance peaks, which repeat at 0.4 to 0.6, open it again long after the blow, or hold
 /// the talk that the blow opened on and on over the low bar of a talk under way. Such a wash is told by what it keeps
 /// from 150 ms after a sound rose 5 dB within 20 ms, 15 dB above the quietest 10 ms of the last second: it has neither
-/// swelled 3 dB above its loudest, nor dipped 8 dB from one block to the next, nor died 20 dB below its loudest; its
+/// swelled 3 dB above its loudest, nor dipped 8 dB below the two blocks before, nor died 20 dB below its loudest; its
 /// envelope has stayed within 5 dB of its mean, climbing to the narrow peaks of its partials, 15 dB above the lowest
 /// between them on average; the whitening has taken 2 dB or more from it on average, as from a tone; and it has
 /// repeated on its own at 0.35 to 0.6 on average, more than noise does by chance and less than a voice's pulses or a
@@ -294,6 +294,14 @@ constexpr float wash_peak_db = 15;
 /// sound away from the wash's envelope. A stroke lands on a wash that has rung as one for 100 ms and more: over a
 /// bubbling kettle as loud as a word, the word's own onset leaps out of the bubbles as a blow does, and its vowel
 /// rises 3 dB more while what it began is yet no wash.
+/// Struck harder, the ride rises more than 3 dB, but less than 6 dB, above the loudest of its wash, out of a wash that
+/// still rang within 3 dB of that loudest in the 30 ms before, and it rings on the partials that the wash rang on, so
+/// that its envelope stays within 5 dB of the wash's: it is the cymbal struck again, not a new sound. A word said into
+/// the wash rises further above it, and one said into a crash's wash a second after its blow rises out of a wash that
+/// has died away since. And two of the ride's partials that beat 50 times a second leave every other 10 ms 8 dB below
+/// the one before, where a word's syllable that gives way, or the cymbal stopped by a hand, falls 8 dB below the two
+/// blocks before it.
+constexpr float wash_struck_harder_share = 4;
 constexpr std::size_t wash_own_periods = 3;
 constexpr std::uint32_t wash_held_periods = 2;
 constexpr std::size_t wash_restruck_blocks = 30;
@@ -567,8 +575,14 @@ bool Voice_Detector::washes_on() {
     // above it, as the body struck again does, rings on for as long again.
     const bool struck = m_wash_loudest > 0 && m_wash_blocks <= wash_from_blocks;
     const bool swelled = newest > wash_swell_share * m_wash_loudest;
+    const bool struck_harder = blow && swelled && newest < wash_struck_harder_share * m_wash_loudest && !struck &&
+                               *std::max_element(before - 2, before + 1) >= wash_struck_again_share * m_wash_loudest &&
+                               m_wash_envelope_blocks > 0 &&
+                               distance(block_envelope(), m_wash_envelope) < wash_envelope_db;
+    const bool risen_anew = swelled && !struck_harder;
+    const bool dipped = newest < wash_dip_share * std::min(*before, before[-1]);
     m_wash_restruck = false;
-    if (blow && newest > wash_above_room_share * room && (m_wash_loudest == 0 || swelled)) {
+    if (blow && newest > wash_above_room_share * room && (m_wash_loudest == 0 || risen_anew)) {
         m_wash_loudest = newest;
         m_wash_blocks = 0;
         m_wash_life = 0;
@@ -585,7 +599,7 @@ bool Voice_Detector::washes_on() {
         m_wash_own_talk = false;
         m_wash_periods = {};
     } else if (m_wash_loudest > 0 && !struck &&
-               (swelled || newest < wash_died_share * m_wash_loudest || newest < wash_dip_share * *before ||
+               (risen_anew || newest < wash_died_share * m_wash_loudest || dipped ||
                 m_wash_life >= wash_longest_blocks)) {
         m_wash_loudest = 0;
     } else if (m_wash_loudest > 0) {

@@ -1139,6 +1139,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A stroke's ping may take one block away from the wash's envelope, which the next keeps again.
         Starting_Sound{"ARideCymbalLoudlyWhosePingLeavesItsWashForABlock",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 22); }, 1},
+        // Far away, this ride's strokes now and then rise above the loudest of its wash, and two of its partials beat
+        // 50 times a second, so that every other 10 ms dips 8 dB.
+        Starting_Sound{"ARideCymbalFarAwayWhosePartialsBeat",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1},
         // A phone's tune comes back round after round; far away, only 20 dB above a rumbling room, whose rush the
         // whitening leaves in each of its notes.
         Starting_Sound{"APhonePlayingATuneFarAwayInARumblingRoom",
