@@ -896,6 +896,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed); }, 1},
         Starting_Sound{"ACrashCymbalRingingLowInAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, true},
+        // Across an office, or in a rumbling room, the room's noise fills the valleys between its partials and blurs
+        // its repeats, and it is struck again while the last wash still rings.
+        Starting_Sound{"ACrashCymbalRingingLowAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed); }, 1, true},
+        Starting_Sound{"ACrashCymbalRingingLowInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, false, true},
         // Another cymbal, struck again over a wash that has lost its highest partials, rings out brighter than it.
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWash",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1},
