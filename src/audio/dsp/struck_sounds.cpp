@@ -698,10 +698,15 @@ bool Voice_Detector::washes_on() {
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
     const float peaks = m_wash_far_away ? far_wash_peak_db : wash_peak_db;
     const float least_strength = m_wash_far_away ? far_wash_least_strength : wash_least_strength;
+    const bool chance_peaks = m_wash_strength < wash_strength * rung;
     const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&
-                        m_wash_peaks >= peaks * rung && m_wash_strength >= least_strength * rung &&
-                        m_wash_strength < wash_strength * rung;
-    m_wash_restruck = m_wash_restruck && washes;
+                        m_wash_peaks >= peaks * rung && m_wash_strength >= least_strength * rung && chance_peaks;
+    // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
+    // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
+    // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
+    // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
+    // A motor repeats more strongly than a wash's chance peaks do, and a word that rises out of it is no cymbal.
+    m_wash_restruck = m_wash_restruck && (washes || (rings_as_struck && chance_peaks));
     if (washes) ++m_wash_heard_blocks;
     return washes;
 }
