@@ -865,6 +865,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        1},
         // A drum's low partials beat as they ring, and the next blow rises out of the last one's ring.
+        Starting_Sound{"Timpani", [](auto frames, unsigned seed) { return timpani(-25, frames, seed); }, 1},
         Starting_Sound{"TimpaniInAnOffice", [](auto frames, unsigned seed) { return timpani(-15, frames, seed); }, 1,
                        true},
         Starting_Sound{"TimpaniFarAway", [](auto frames, unsigned seed) { return timpani(-30, frames, seed); }, 1},
