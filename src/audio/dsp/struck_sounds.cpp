@@ -314,7 +314,50 @@ constexpr std::size_t wash_envelope_mean_blocks = 20;
 constexpr float wash_stroke_share = 2;
 constexpr std::size_t wash_stroke_after_blocks = 10;
 
+/// A string or a drum struck again sounds the note it sounded before, at its pitch to within a few percent, where a
+/// voice glides into a pitch of its own with each word. Heard in quiet, each note rises out of the last one's ring and
+/// dies away, which tells it for a ring; in a rumbling room or an office the noise heaves the blocks' levels by more
+/// than the note lifts them, and only its pitch, and its partials, new again once the floor has let them go, are heard.
+/// Its envelope climbs to no formant, where a voice climbs to the formant of its first vowel, though the noise may
+/// make one of its blocks climb as far now and then. So a talk whose voice blocks, three and more, each held the mean
+/// pitch of those before it to within 3%, as a note's first blocks are read a little off, and no more than one in four
+/// of which climbed to a formant, was a note; for 3 s after that talk, or after the note last came back, a block
+/// within 3% of its pitch that climbs to no formant strikes the note again, and is no voice outside a talk, or in one
+/// that began at the note.
+constexpr float struck_note_share = 0.03F;
+constexpr std::size_t struck_note_voiced_blocks = 3;
+constexpr std::size_t struck_note_formant_blocks_in = 4;
+constexpr std::size_t struck_note_remembered_blocks = 300;
+
 } // namespace
+
+bool Voice_Detector::strikes_the_note_again() const {
+    if (m_struck_note <= 0 || m_pitch <= 0 || m_blocks_since_struck_note > struck_note_remembered_blocks) return false;
+    if (m_formant >= formant_db || std::abs(m_pitch / m_struck_note - 1) > struck_note_share) return false;
+    return !m_talk_begun ||
+           (m_talks_note.still && std::abs(m_talks_note.pitch / m_struck_note - 1) <= struck_note_share);
+}
+
+void Voice_Detector::hear_the_talks_note(bool voice, bool struck_again) {
+    m_blocks_since_struck_note =
+        struck_again ? 0 : std::min(m_blocks_since_struck_note + 1, struck_note_remembered_blocks + 1);
+    Talks_Note& note = m_talks_note;
+    if (!m_talk_begun && m_voice_run == 0) {
+        if (note.opened && note.still && note.voiced >= struck_note_voiced_blocks &&
+            note.at_a_formant * struck_note_formant_blocks_in <= note.voiced) {
+            m_struck_note = note.pitch;
+            m_blocks_since_struck_note = 0;
+        }
+        note = {};
+        return;
+    }
+    note.opened = note.opened || m_talk_opened;
+    if (!voice) return;
+    note.at_a_formant += m_formant >= formant_db;
+    note.still = (note.voiced == 0 || note.still) && m_pitch > 0 &&
+                 (note.voiced == 0 || std::abs(m_pitch / note.pitch - 1) <= struck_note_share);
+    note.pitch += (m_pitch - note.pitch) / static_cast<float>(++note.voiced);
+}
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
     const std::size_t before_now = residual_length - compared;
