@@ -1006,6 +1006,15 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1,
                        false, true, 20},
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
+        // A sniff comes back a few decibels louder or softer than the last, as chance has its noise.
+        breathed("Sniffing", {0.7, 1, 500, 3000, 0.03, 0.04, -40}),
+        breathed("SniffingLoudly", {0.7, 1, 500, 3000, 0.03, 0.04, -25}),
+        breathed("SniffingLoudlyInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -25}, true),
+        Starting_Sound{"SniffingLoudlyInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -25}, frames, seed);
+                       },
+                       1, false, true},
         // Each key that stands out of an office's noise leaves its click in the blocks after it.
         Starting_Sound{"TypingInAnOffice",
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -32, seed); }, 1, true},
