@@ -141,8 +141,13 @@ private:
     /// How much of the novelty bonus a period of this block gets, 0 to 1. The block's power tells how far it stands
     /// above the background.
     float novelty_bonus_share(double power);
+    /// The power that half of the last second's blocks lie below.
+    float middle_power() const;
     /// Whether half of the last second's blocks lie near this, its quietest, as a room's steady noise does.
     bool in_a_steady_room(double background) const;
+    /// Whether one of the three newest blocks lies less than 3 dB above the level that the room's noise keeps below
+    /// for half of the last second.
+    bool back_in_the_room() const;
     /// Learns whether the block was a voiced syllable's, or that of a burst of breath that has not become one.
     void hear_syllable();
     /// Whether a burst of breath that never became a voiced syllable has been heard lately, and no syllable since.

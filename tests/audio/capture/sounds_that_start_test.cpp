@@ -1001,6 +1001,12 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -30}, frames, seed);
                        },
                        1, false, true},
+        // Far away, each cough stands only some 10 dB above the rumble, and cannot die further below its loudest.
+        Starting_Sound{"AFitOfCoughingFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
+                       },
+                       1, false, true},
         // Coughs whose band falls away more gently at its edges, in another stretch of the rumble.
         Starting_Sound{"AFitOfCoughingInAnotherRumblingRoom",
                        [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1,
