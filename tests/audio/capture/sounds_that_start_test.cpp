@@ -923,6 +923,10 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed); }, 1, true},
+        // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
+        // strokes, new against the floor, hold on the talk that its first one opened.
+        Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 3); }, 1, true, false, 3},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
