@@ -873,7 +873,25 @@ INSTANTIATE_TEST_SUITE_P(
                            return string_notes({1, 82, 0.8, -30}, frames, seed);
                        },
                        1},
+        // In a rumbling room, or far away in an office, the noise heaves each note's level by more than the note lifts
+        // it, and the next note sounds at the last one's pitch.
+        Starting_Sound{"APianoNoteInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 110, 0.8, -45}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"ALowPianoNoteInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 82, 0.8, -45}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"ALowPianoNoteFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 82, 0.8, -45}, frames, seed + 2);
+                       },
+                       1, true, false, 2},
         // A drum's low partials beat as they ring, and the next blow rises out of the last one's ring.
+        Starting_Sound{"Timpani", [](auto frames, unsigned seed) { return timpani(-25, frames, seed); }, 1},
         Starting_Sound{"TimpaniInAnOffice", [](auto frames, unsigned seed) { return timpani(-15, frames, seed); }, 1,
                        true},
         Starting_Sound{"TimpaniFarAway", [](auto frames, unsigned seed) { return timpani(-30, frames, seed); }, 1},
@@ -994,6 +1012,12 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AFitOfCoughingInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -30}, frames, seed);
+                       },
+                       1, false, true},
+        // Far away, each cough stands only some 10 dB above the rumble, and cannot die further below its loudest.
+        Starting_Sound{"AFitOfCoughingFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
                        },
                        1, false, true},
         // Coughs whose band falls away more gently at its edges, in another stretch of the rumble.
