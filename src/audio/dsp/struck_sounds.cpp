@@ -252,12 +252,12 @@ constexpr float clink_formant_db = 20;
 /// swelled 3 dB above its loudest, nor dipped 8 dB below the two blocks before, nor died 20 dB below its loudest; its
 /// envelope has stayed within 5 dB of its mean, climbing to the narrow peaks of its partials, 15 dB above the lowest
 /// between them on average; the whitening has taken 2 dB or more from it on average, as from a tone; and it has
-/// repeated on its own at 0.35 to 0.6 on average, more than noise does by chance and less than a voice's pulses or a
-/// machine's do. A word's syllables dip and swell, and its vowels and consonants each shape the envelope anew. Within
-/// 5 s of the last blow, in such a wash a voice begins only where half of what repeats is new, and a talk is held on
-/// only by a block that repeats as a voiced syllable does, within 30 ms of the last voice: a voice that begins over the
-/// ring is new against it all over, as the blow itself was. A word, which opens it within 150 ms of its onset, is never
-/// held to its own wash.
+/// repeated on its own at 0.3 to 0.6 on average, more than noise does by chance and less than a voice's pulses or a
+/// machine's do; under an office's noise a ride's wash repeats at as little as 0.33. A word's syllables dip and swell,
+/// and its vowels and consonants each shape the envelope anew. Within 5 s of the last blow, in such a wash a voice
+/// begins only where half of what repeats is new, and a talk is held on only by a block that repeats as a voiced
+/// syllable does, within 30 ms of the last voice: a voice that begins over the ring is new against it all over, as the
+/// blow itself was. A word, which opens it within 150 ms of its onset, is never held to its own wash.
 constexpr float wash_blow_share = 3.16F;
 constexpr float wash_above_room_share = 31.6F;
 constexpr float wash_swell_share = 2;
@@ -267,7 +267,7 @@ constexpr std::size_t wash_from_blocks = 15;
 constexpr std::size_t wash_longest_blocks = 500;
 constexpr float wash_tone_db = 2;
 constexpr float wash_strength = 0.6F;
-constexpr float wash_least_strength = 0.35F;
+constexpr float wash_least_strength = 0.3F;
 constexpr float wash_peak_db = 15;
 /// Its partials hold still, and the chance peaks of those in the band land again and again on the same few periods,
 /// to within a percent, where a voice's pitch glides on. A block of the wash that repeats at a period on which three of

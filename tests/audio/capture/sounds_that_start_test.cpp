@@ -935,6 +935,10 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed); }, 1, true},
+        // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
+        // strokes, new against the floor, hold on the talk that its first one opened.
+        Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 3); }, 1, true, false, 3},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
@@ -1114,7 +1118,13 @@ INSTANTIATE_TEST_SUITE_P(
         // envelope that climbs as far as a vowel's; far away, their rings hardly stand above an office.
         Starting_Sound{"WindChimes", [](auto frames, unsigned seed) { return wind_chimes(frames, -25, seed); }, 1},
         Starting_Sound{"WindChimesFarAwayInAnOffice",
-                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true}),
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true},
+        // A bowl struck far away rings on, new to the floor for most of a second and swelling back as its modes beat;
+        // the room's noise hides all but its partials. It may open it at its blow, and only for that opening's hold.
+        Starting_Sound{"ASingingBowlFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, true},
+        Starting_Sound{"ASingingBowlFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
