@@ -36,11 +36,12 @@ namespace com::zentravox::audio {
 /// is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as keys being
 /// typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or
 /// a footstep, which only ever dies away from the moment it began, nor that of a drum or a string struck again while
-/// the last blow still rings, nor the tone that a drum's burst of noise carries, nor the bright ring of a cymbal or of
-/// cutlery, whose power lies mostly above a voice's band and whose partials hold still, nor the chance peaks of a crash
-/// cymbal's wash, which rings on at its level for seconds, or of the cymbal struck again. Nor is a burst of breath,
-/// such as a cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but
-/// never becomes a voiced syllable, and once one has been heard the next are taken for what they are.
+/// the last blow still rings, or at the note it sounded before where a room's noise hides its rise, nor the tone that a
+/// drum's burst of noise carries, nor the bright ring of a cymbal or of cutlery, whose power lies mostly above a
+/// voice's band and whose partials hold still, nor the chance peaks of a crash cymbal's wash, which rings on at its
+/// level for seconds, or of the cymbal struck again. Nor is a burst of breath, such as a cough, a throat being cleared
+/// or a sneeze: it has a voice's formants, as a word's breathed onset does, but never becomes a voiced syllable, and
+/// once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -221,6 +222,11 @@ private:
     /// Follows the pitch that the sound has rung at since its onset, and tells whether it has held there for as long
     /// as a ring's does.
     bool rings_at_its_onsets_pitch();
+    /// Whether the block strikes again the note that a talk that has ended held throughout, at its pitch and climbing
+    /// to no formant, as a string's or a drum's next note does where the room's noise hides its rise and its dying.
+    bool strikes_the_note_again() const;
+    /// Learns the note that the talk under way holds, and remembers it once the talk has ended, or that it came back.
+    void hear_the_talks_note(bool voice, bool struck_again);
 
     /// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
     static constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
@@ -343,6 +349,16 @@ private:
         std::size_t blocks = 0, astray = 0, unpitched = 0;
     } m_rung_pitches;
     bool m_astray_in_a_ring = false; ///< Whether the block is read elsewhere, in a ring at its own pitches.
+    /// Of the talk under way, the mean pitch of its voice blocks, in samples; how many it has had, and how many of them
+    /// climbed to a formant; whether each has held the pitch of those before it; and whether it has opened.
+    struct Talks_Note {
+        float pitch = 0;
+        std::size_t voiced = 0, at_a_formant = 0;
+        bool still = false, opened = false;
+    } m_talks_note;
+    /// The note that the last such talk held throughout, in samples, or 0; and the blocks since it was last heard.
+    float m_struck_note = 0;
+    std::size_t m_blocks_since_struck_note = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     /// Over the whole band, the softest and the loudest of the blocks in a row, up to the last, that have held within a
     /// decibel of one another, and how many they are; whether a tune plays at that level, and for how many blocks it

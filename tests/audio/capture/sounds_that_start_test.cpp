@@ -864,7 +864,25 @@ INSTANTIATE_TEST_SUITE_P(
                            return string_notes({1, 82, 0.8, -30}, frames, seed);
                        },
                        1},
+        // In a rumbling room, or far away in an office, the noise heaves each note's level by more than the note lifts
+        // it, and the next note sounds at the last one's pitch.
+        Starting_Sound{"APianoNoteInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 110, 0.8, -45}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"ALowPianoNoteInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 82, 0.8, -45}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"ALowPianoNoteFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 82, 0.8, -45}, frames, seed + 2);
+                       },
+                       1, true, false, 2},
         // A drum's low partials beat as they ring, and the next blow rises out of the last one's ring.
+        Starting_Sound{"Timpani", [](auto frames, unsigned seed) { return timpani(-25, frames, seed); }, 1},
         Starting_Sound{"TimpaniInAnOffice", [](auto frames, unsigned seed) { return timpani(-15, frames, seed); }, 1,
                        true},
         Starting_Sound{"TimpaniFarAway", [](auto frames, unsigned seed) { return timpani(-30, frames, seed); }, 1},
@@ -905,6 +923,10 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed); }, 1, true},
+        // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
+        // strokes, new against the floor, hold on the talk that its first one opened.
+        Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 3); }, 1, true, false, 3},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
