@@ -80,6 +80,8 @@ private:
     void take(std::span<const float> newest);
     void learn_from(const std::array<float, bands>& power);
     void hear_beats(const std::array<float, bands>& power);
+    /// Learns afresh the bands of the lasting floor where a sound that had sounded on has ended.
+    void forget_a_sound_that_ended(const std::array<float, bands>& power);
     /// Learns how much of what stands out above the lasting floor anywhere in the band lies in one partial above 1 kHz.
     void hear_a_whistle();
     bool beats(std::size_t band) const;
@@ -108,6 +110,10 @@ private:
     float m_new_in_one_high_partial = 0; ///< The share that `hear_a_whistle` learnt.
     /// For each band, how many blocks running it has lain far below the lasting floor, up to the most that counts.
     std::array<std::uint16_t, bands> m_lasting_fallen{};
+    /// For each band, how many blocks running it and the bands either side have sounded within reach of its lasting
+    /// floor, and for how many they have since lain far below it, each up to the most that counts.
+    std::array<std::uint16_t, bands> m_lasting_sounded{};
+    std::array<std::uint16_t, bands> m_lasting_paused{};
     std::array<float, bands> m_still{};    ///< The partials of the notes that held still lately.
     std::array<float, bands> m_gathered{}; ///< The loudest of each band since the partials were last forgotten.
     std::array<float, bands> m_tune{};     ///< The partials of the tune that plays, or none.
