@@ -224,8 +224,9 @@ constexpr float rumble_gone_share = 1.4F;
 /// there by 8 dB and more above its mean from block to block, while the whole sound's power and the band analysed's
 /// heave apart with it. So in such a room only what rises 8 dB above the noise that the room holds in each band is
 /// counted there, as a voice's partials do from its first voiced block, and the tubes' breadth is heard above the
-/// rumble. A motor's or a tune's partials that sound on in the room are no noise, and a rush of noise that has just
-/// stopped is no room: a word said over the one or after the other is heard there as before.
+/// rumble, where the tubes hold three times as much power as that noise. A motor's or a tune's partials that sound on
+/// in the room are no noise, and a rush of noise or a yawn that has just stopped is no room: a word said over the one,
+/// after the other or under a fan is heard there as before.
 constexpr double voice_band_lowest_hertz = 150;
 constexpr double voice_band_highest_hertz = 800;
 constexpr float least_voice_band_share = 0.1F;

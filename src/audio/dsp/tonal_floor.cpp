@@ -121,6 +121,9 @@ constexpr std::size_t striking_blocks = Tonal_Floor::window / 40 + 2;
 const float room_rise = share_per_block(1.0);
 /// Below the band, a rumble's noise sinks 3 dB under its mean now and then; where it sinks further, it has stopped.
 constexpr double room_still_share = 2;
+/// The room is heard through only under a sound that holds three times as much power from the band's foot up as the
+/// room's noise holds within the band.
+constexpr double room_noise_most_share = 1.0 / 3;
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
@@ -248,9 +251,17 @@ Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_h
     const auto still_there =
         static_cast<float>(under_room > 0 ? std::min(1.0, room_still_share * under_now / under_room) : 0.0);
     for (std::size_t k = from; k < bands; ++k) above += m_power[k];
+    std::array<float, bands> noise{};
+    double noise_there = 0;
     for (std::size_t k = from; k <= to; ++k) {
         const bool in_a_partial = room_partial(k - 1) || room_partial(k) || room_partial(k + 1);
-        const float room = in_a_partial ? 0.0F : room_share * still_there * m_room[k];
+        noise[k] = in_a_partial ? 0.0F : still_there * m_room[k];
+        noise_there += noise[k];
+    }
+    // A word said under a fan, or after a yawn that the room still seems to hold, is not far above that noise.
+    const float taken = noise_there <= room_noise_most_share * above ? room_share : 0.0F;
+    for (std::size_t k = from; k <= to; ++k) {
+        const float room = taken * noise[k];
         below += std::max(0.0F, m_power[k] - room);
         new_below += std::max(0.0F, m_power[k] - std::max(new_partial_share * m_recent[k], room));
     }
