@@ -129,6 +129,13 @@ constexpr double ring_ended_share = 10;
 constexpr std::size_t dying_kept_blocks = 30;
 constexpr std::size_t struck_remembered_blocks = 100;
 constexpr std::size_t striking_blocks = Tonal_Floor::window / 40 + 2;
+/// What the room holds in each band is learnt as a mean over about a second, while no voice is under way.
+const float room_rise = share_per_block(1.0);
+/// Below the band, a rumble's noise sinks 3 dB under its mean now and then; where it sinks further, it has stopped.
+constexpr double room_still_share = 2;
+/// The room is heard through only under a sound that holds three times as much power from the band's foot up as the
+/// room's noise holds within the band.
+constexpr double room_noise_most_share = 1.0 / 3;
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
@@ -238,14 +245,37 @@ void Tonal_Floor::hear_a_whistle() {
     m_new_in_one_high_partial = new_anywhere > 0 ? static_cast<float>(in_one_partial / new_anywhere) : 0.0F;
 }
 
-Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_hertz) const {
+Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_hertz, float room_share) const {
     const auto band = [](double hertz) { return static_cast<std::size_t>(hertz * window / heard_rate + 0.5); };
     const std::size_t from = band(low_hertz), to = band(high_hertz);
     double above = 0, below = 0, new_below = 0;
+    // A steady partial, as a motor's, is what sounds in the room, not its noise, and is never taken away.
+    const auto room_partial = [&](std::size_t k) {
+        return k >= neighbourhood && k + neighbourhood < bands &&
+               m_room[k] >= partial_above_neighbours * std::min(m_room[k - neighbourhood], m_room[k + neighbourhood]);
+    };
+    // What lies below the band shows how loud the room still is: the noise that it held may have stopped.
+    double under_now = 0, under_room = 0;
+    for (std::size_t k = 1; k < from; ++k) {
+        under_now += m_power[k];
+        under_room += m_room[k];
+    }
+    const auto still_there =
+        static_cast<float>(under_room > 0 ? std::min(1.0, room_still_share * under_now / under_room) : 0.0);
     for (std::size_t k = from; k < bands; ++k) above += m_power[k];
+    std::array<float, bands> noise{};
+    double noise_there = 0;
     for (std::size_t k = from; k <= to; ++k) {
-        below += m_power[k];
-        new_below += std::max(0.0F, m_power[k] - new_partial_share * m_recent[k]);
+        const bool in_a_partial = room_partial(k - 1) || room_partial(k) || room_partial(k + 1);
+        noise[k] = in_a_partial ? 0.0F : still_there * m_room[k];
+        noise_there += noise[k];
+    }
+    // A word said under a fan, or after a yawn that the room still seems to hold, is not far above that noise.
+    const float taken = noise_there <= room_noise_most_share * above ? room_share : 0.0F;
+    for (std::size_t k = from; k <= to; ++k) {
+        const float room = taken * noise[k];
+        below += std::max(0.0F, m_power[k] - room);
+        new_below += std::max(0.0F, m_power[k] - std::max(new_partial_share * m_recent[k], room));
     }
     if (above <= 0) return {1, 1};
     return {static_cast<float>(below / above), static_cast<float>(new_below / above)};
@@ -301,6 +331,9 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     forget_a_rush_that_stopped(m_recent, power);
     learn(m_lasting, power, previous, lasting_fall);
     forget_a_sound_that_ended(power);
+    if (!m_in_a_talk) {
+        for (std::size_t k = 0; k < bands; ++k) m_room[k] += room_rise * (power[k] - m_room[k]);
+    }
     for (std::size_t k = 0; k < bands; ++k) {
         const bool fallen = lasting_fallen_share * power[k] < m_lasting[k];
         m_lasting_fallen[k] = fallen ? std::min<std::uint16_t>(m_lasting_fallen[k] + 1, lasting_forgotten_blocks) : 0;

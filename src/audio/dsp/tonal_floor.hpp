@@ -69,7 +69,9 @@ public:
         float all;
         float new_there;
     };
-    Band_Share share_below(double low_hertz, double high_hertz) const;
+    /// Where `room_share` is more than 0, only what rises above that many times the noise that the room holds, band by
+    /// band, is counted below; the room's steady partials are counted, and so is all once that noise has stopped.
+    Band_Share share_below(double low_hertz, double high_hertz, float room_share = 0) const;
     /// Whether it has heard for long enough to know what is steady.
     bool has_settled() const { return m_blocks_heard >= settled_blocks; }
 
@@ -107,6 +109,7 @@ private:
     std::array<std::array<float, bands>, window / 40 + 1> m_previous{};
     std::size_t m_blocks_heard_all = 0;
     std::array<float, bands> m_lasting{};
+    std::array<float, bands> m_room{};   ///< What the room holds, learnt while no voice is under way.
     float m_new_in_one_high_partial = 0; ///< The share that `hear_a_whistle` learnt.
     /// For each band, how many blocks running it has lain far below the lasting floor, up to the most that counts.
     std::array<std::uint16_t, bands> m_lasting_fallen{};

@@ -1106,7 +1106,10 @@ INSTANTIATE_TEST_SUITE_P(
         // envelope that climbs as far as a vowel's; far away, their rings hardly stand above an office.
         Starting_Sound{"WindChimes", [](auto frames, unsigned seed) { return wind_chimes(frames, -25, seed); }, 1},
         Starting_Sound{"WindChimesFarAwayInAnOffice",
-                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true}),
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true},
+        // In a rumbling room the rumble fills the band below the tubes as loudly as they ring.
+        Starting_Sound{"WindChimesFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
