@@ -452,6 +452,15 @@ Starting_Sound breathed(const char* name, Breath_Burst bursts, bool in_an_office
             in_an_office};
 }
 
+/// A breath drawn in through the nose, loudest at this level, which may open it once, at its onset.
+Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
+    return {name,
+            [peak_dbfs](auto frames, unsigned seed) {
+                return long_breath({500, 4000, 0.4, 0.8, 0.6, peak_dbfs}, frames, seed);
+            },
+            1};
+}
+
 Starting_Sound snare(const char* name, Snare_Drum drum) {
     return {name, [drum](auto frames, unsigned seed) { return snare_hits(drum, frames, seed); }, 1};
 }
@@ -994,6 +1003,10 @@ INSTANTIATE_TEST_SUITE_P(
                            return long_breath({500, 4000, 0.4, 0.8, 0.6, -30}, frames, seed);
                        },
                        1},
+        // Near the microphone, a breath stands out of the quiet within its first 20 ms, where its level climbs fastest.
+        breathed_through_the_nose("ALouderBreathThroughTheNose", -25),
+        breathed_through_the_nose("ABreathThroughTheNoseNearTheMicrophone", -20),
+        breathed_through_the_nose("ABreathThroughTheNoseRightAtTheMicrophone", -15),
         Starting_Sound{"AYawn",
                        [](auto frames, unsigned seed) {
                            return long_breath({300, 1800, 0.8, 0.5, 1.5, -25}, frames, seed);
@@ -1109,7 +1122,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true},
         // In a rumbling room the rumble fills the band below the tubes as loudly as they ring.
         Starting_Sound{"WindChimesFarAwayInARumblingRoom",
-                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, false, true}),
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, false, true},
+        // A bowl struck far away rings on, new to the floor for most of a second and swelling back as its modes beat;
+        // the room's noise hides all but its partials. It may open it at its blow, and only for that opening's hold.
+        Starting_Sound{"ASingingBowlFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, true},
+        Starting_Sound{"ASingingBowlFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
