@@ -313,6 +313,12 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
 }
 
 float Voice_Detector::unless_steady(float probability) {
+    // What rings on at the partials that a blow struck is the blow's ring, however new it is to the floor.
+    if (m_floor.rings_since_a_blow()) {
+        const float off_the_ring = m_floor.novelty_off_the_blows_ring(m_pitch);
+        m_novelty = std::min(m_novelty, off_the_ring);
+        m_unbeaten_novelty = std::min(m_unbeaten_novelty, off_the_ring);
+    }
     const bool machine = sounds_like_a_machine(probability) &&
                          (m_machine_periods < 2 || m_floor.new_between(m_pitch, m_machine_periods) < machine_novelty);
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;

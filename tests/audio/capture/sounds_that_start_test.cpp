@@ -1113,7 +1113,13 @@ INSTANTIATE_TEST_SUITE_P(
         // envelope that climbs as far as a vowel's; far away, their rings hardly stand above an office.
         Starting_Sound{"WindChimes", [](auto frames, unsigned seed) { return wind_chimes(frames, -25, seed); }, 1},
         Starting_Sound{"WindChimesFarAwayInAnOffice",
-                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true}),
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true},
+        // A bowl struck far away rings on, new to the floor for most of a second and swelling back as its modes beat;
+        // the room's noise hides all but its partials. It may open it at its blow, and only for that opening's hold.
+        Starting_Sound{"ASingingBowlFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, true},
+        Starting_Sound{"ASingingBowlFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
