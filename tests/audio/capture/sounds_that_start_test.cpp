@@ -452,6 +452,15 @@ Starting_Sound breathed(const char* name, Breath_Burst bursts, bool in_an_office
             in_an_office};
 }
 
+/// A breath drawn in through the nose, loudest at this level, which may open it once, at its onset.
+Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
+    return {name,
+            [peak_dbfs](auto frames, unsigned seed) {
+                return long_breath({500, 4000, 0.4, 0.8, 0.6, peak_dbfs}, frames, seed);
+            },
+            1};
+}
+
 Starting_Sound snare(const char* name, Snare_Drum drum) {
     return {name, [drum](auto frames, unsigned seed) { return snare_hits(drum, frames, seed); }, 1};
 }
@@ -889,6 +898,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Tuned low, its lowest partial dies by less than a tenth of a decibel in 10 ms, and ripples by 6 dB.
         Starting_Sound{"TimpaniTunedLow",
                        [](auto frames, unsigned seed) { return timpani(-25, frames, seed, 98, 1.2); }, 1},
+        // A drum machine's kick buzzes at one pitch, stops and comes back on the next beat; in a rumbling room the
+        // rumble heaves the level of its buzz by a few decibels.
+        Starting_Sound{"ADrumMachineInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1, false, true, 4},
+        Starting_Sound{"ADrumMachineInAnotherRumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1, false, true, 21},
         // A crash or a clink rises at once and holds or dies after its first 20 ms, each blow within seconds of the
         // last, however its partials beat.
         Starting_Sound{"ACymbalCrashingEveryTwoSeconds",
@@ -997,6 +1018,10 @@ INSTANTIATE_TEST_SUITE_P(
                            return long_breath({500, 4000, 0.4, 0.8, 0.6, -30}, frames, seed);
                        },
                        1},
+        // Near the microphone, a breath stands out of the quiet within its first 20 ms, where its level climbs fastest.
+        breathed_through_the_nose("ALouderBreathThroughTheNose", -25),
+        breathed_through_the_nose("ABreathThroughTheNoseNearTheMicrophone", -20),
+        breathed_through_the_nose("ABreathThroughTheNoseRightAtTheMicrophone", -15),
         Starting_Sound{"AYawn",
                        [](auto frames, unsigned seed) {
                            return long_breath({300, 1800, 0.8, 0.5, 1.5, -25}, frames, seed);
