@@ -946,6 +946,9 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed); }, 1, true},
+        // This ride's first ping rings on one period, and repeats as strongly as a voice, for 300 ms from its stroke.
+        Starting_Sound{"ARideCymbalLoudlyWhosePingHoldsItsPeriod",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed); }, 1},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
