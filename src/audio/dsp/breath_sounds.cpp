@@ -279,7 +279,10 @@ void Voice_Detector::hear_syllable() {
         return;
     }
     if (m_swell_blocks != never) {
-        m_swell_blocks = keeps_swelling() ? m_swell_blocks + 1 : never;
+        const bool kept = keeps_swelling();
+        const bool again = !kept && swells_again();
+        if (again) m_swell_loudest = 0;
+        m_swell_blocks = kept ? m_swell_blocks + 1 : again ? 0 : never;
         m_swell_loudest = std::max(m_swell_loudest, m_block_powers.back());
     }
     if (m_breath_blocks != never) {

@@ -161,7 +161,11 @@ constexpr float struck_fall_share = 0.9F;
 /// less than that, or holds, and never dips. From 100 ms after it began, and for as long as it keeps so, a burst earns
 /// within a talk that has opened only what a breath heard does. Until the talk has opened, with three voice blocks in
 /// a row, the burst may be a word said over as loud a rush, as of a kettle boiling, and that word's swell is left to
-/// open it.
+/// open it. A breath drawn in climbs from nothing, fastest at its onset: one loud enough to stand out of a quiet room
+/// within its first 20 ms, as a breath through the nose near the microphone does, rises 10 dB in the next 50 ms, and
+/// its swell is followed again from the block that rose so, as long as that lies within the burst's first 100 ms and
+/// it has not dipped: taken for a syllable rising out of its consonant, each chance peak of such a breath earned the
+/// whole bonus of the talk that its onset opened, and held it open 1 s.
 constexpr std::size_t unbroken_wait_blocks = 10;
 constexpr float unbroken_rise_share = 6.3F;
 constexpr std::size_t unbroken_rise_blocks = 5;
@@ -767,6 +771,10 @@ bool Voice_Detector::keeps_swelling() const {
     const float power = m_block_powers.back();
     return power <= unbroken_rise_share * *std::ranges::max_element(earlier) &&
            unbroken_dip_share * power >= m_swell_loudest;
+}
+
+bool Voice_Detector::swells_again() const {
+    return m_swell_blocks < unbroken_wait_blocks && unbroken_dip_share * m_block_powers.back() >= m_swell_loudest;
 }
 
 } // namespace com::zentravox::audio

@@ -159,6 +159,9 @@ private:
     /// Whether the newest block keeps that burst so: it rises no further than 8 dB above the loudest of the burst
     /// until 50 ms before it, and lies within 6 dB of the loudest.
     bool keeps_swelling() const;
+    /// Whether the newest block, which does not keep it so, begins the swell again: within the burst's first 100 ms
+    /// it has only risen too fast, as a breath's onset climbs from nothing.
+    bool swells_again() const;
     /// Learns the envelope of a block of a voice's shape.
     void hear_envelope();
     /// For how many blocks up to the newest, each standing out of the room's noise, the level has risen, each louder

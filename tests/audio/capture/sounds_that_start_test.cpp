@@ -452,6 +452,15 @@ Starting_Sound breathed(const char* name, Breath_Burst bursts, bool in_an_office
             in_an_office};
 }
 
+/// A breath drawn in through the nose, loudest at this level, which may open it once, at its onset.
+Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
+    return {name,
+            [peak_dbfs](auto frames, unsigned seed) {
+                return long_breath({500, 4000, 0.4, 0.8, 0.6, peak_dbfs}, frames, seed);
+            },
+            1};
+}
+
 Starting_Sound snare(const char* name, Snare_Drum drum) {
     return {name, [drum](auto frames, unsigned seed) { return snare_hits(drum, frames, seed); }, 1};
 }
@@ -994,6 +1003,10 @@ INSTANTIATE_TEST_SUITE_P(
                            return long_breath({500, 4000, 0.4, 0.8, 0.6, -30}, frames, seed);
                        },
                        1},
+        // Near the microphone, a breath stands out of the quiet within its first 20 ms, where its level climbs fastest.
+        breathed_through_the_nose("ALouderBreathThroughTheNose", -25),
+        breathed_through_the_nose("ABreathThroughTheNoseNearTheMicrophone", -20),
+        breathed_through_the_nose("ABreathThroughTheNoseRightAtTheMicrophone", -15),
         Starting_Sound{"AYawn",
                        [](auto frames, unsigned seed) {
                            return long_breath({300, 1800, 0.8, 0.5, 1.5, -25}, frames, seed);
