@@ -1036,6 +1036,13 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
                        },
                        1, false, true},
+        // Each burst's first block, whose 30 ms still hold the rumble before it, is shaped unlike the bursts before it,
+        // while the rest of it is shaped as they were.
+        Starting_Sound{"BurstsOfNoiseFrom500HzInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({1.5, 1, 500, 2500, 0.004, 0.05, -15}, frames, seed);
+                       },
+                       1, false, true},
         // Coughs whose band falls away more gently at its edges, in another stretch of the rumble.
         Starting_Sound{"AFitOfCoughingInAnotherRumblingRoom",
                        [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1,
