@@ -226,8 +226,13 @@ constexpr float rumble_gone_share = 1.4F;
 /// over them, or over any tone above that band louder than it, as a siren's, is new there from its first voiced block.
 /// The hiss that begins a word holds as little there, but it holds four times as much power above the band analysed
 /// as within it, over the tubes or a siren's note too, where the tubes' upper modes hold less than three times theirs
-/// below. Tubes far away in a rumbling room, whose noise fills that band as
-/// loud as they ring, are not told so.
+/// below. Tubes far away in a room that rumbles ring no louder than its noise fills that band, and that noise swells
+/// there by 8 dB and more above its mean from block to block, while the whole sound's power and the band analysed's
+/// heave apart with it. So in such a room only what rises 8 dB above the noise that the room holds in each band is
+/// counted there, as a voice's partials do from its first voiced block, and the tubes' breadth is heard above the
+/// rumble, where the tubes hold three times as much power as that noise. A motor's or a tune's partials that sound on
+/// in the room are no noise, and a rush of noise or a yawn that has just stopped is no room: a word said over the one,
+/// after the other or under a fan is heard there as before.
 constexpr double voice_band_lowest_hertz = 150;
 constexpr double voice_band_highest_hertz = 800;
 constexpr float least_voice_band_share = 0.1F;
@@ -235,6 +240,7 @@ constexpr float least_new_voice_band_share = 0.02F;
 constexpr float tuned_metal_shaped_db = 4.5F;
 constexpr float tuned_metal_strength = 0.35F;
 constexpr float tuned_metal_breadth = 5;
+constexpr float rumble_band_share = 6;
 
 /// Metal clinks, as keys jingling, ring with partials from 3 kHz up: what of them falls within the band analysed is a
 /// tone, which the whitening takes 8 dB and more from and whose envelope climbs 20 dB and more to its partial, while
@@ -600,9 +606,14 @@ bool Voice_Detector::rings_bright() {
 }
 
 bool Voice_Detector::rings_above_a_voices_band() const {
-    if (m_shaped < tuned_metal_shaped_db || m_own_strength < tuned_metal_strength || m_breadth >= tuned_metal_breadth)
+    const float band_above = m_band_powers_above_the_rumble.back();
+    const float breadth = !m_rumbles       ? m_breadth
+                          : band_above > 0 ? m_powers_above_the_rumble.back() / band_above
+                                           : 0.0F;
+    if (m_shaped < tuned_metal_shaped_db || m_own_strength < tuned_metal_strength || breadth >= tuned_metal_breadth)
         return false;
-    const Tonal_Floor::Band_Share share = m_floor.share_below(voice_band_lowest_hertz, voice_band_highest_hertz);
+    const Tonal_Floor::Band_Share share =
+        m_floor.share_below(voice_band_lowest_hertz, voice_band_highest_hertz, m_rumbles ? rumble_band_share : 0.0F);
     return share.all < least_voice_band_share && share.new_there < least_new_voice_band_share;
 }
 

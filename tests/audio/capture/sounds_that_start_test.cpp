@@ -1130,6 +1130,9 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"WindChimes", [](auto frames, unsigned seed) { return wind_chimes(frames, -25, seed); }, 1},
         Starting_Sound{"WindChimesFarAwayInAnOffice",
                        [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true},
+        // In a rumbling room the rumble fills the band below the tubes as loudly as they ring.
+        Starting_Sound{"WindChimesFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, false, true},
         // A bowl struck far away rings on, new to the floor for most of a second and swelling back as its modes beat;
         // the room's noise hides all but its partials. It may open it at its blow, and only for that opening's hold.
         Starting_Sound{"ASingingBowlFarAwayInAnOffice",
@@ -1634,7 +1637,8 @@ struct Hard_Voice_After_A_Sound : testing::TestWithParam<std::tuple<Sound_Before
 /// moment after the room alone. A cough rises within a block or two to about its loudest, and comes back so; a word's
 /// breathed onset rises out of the room's noise from far below that, block after block, and is far less bright than a
 /// clap. A run of knocks is remembered as breath that had not died away, and the hiss of "seven" said a second after
-/// it is many times as bright as the knocks.
+/// it is many times as bright as the knocks. A fan or a noise that sounded on for a second and stopped has gone as soon
+/// as it has fallen silent, and the word said 0.4 s later is as new as after the room alone.
 TEST_P(Hard_Voice_After_A_Sound, OpensItAsSoonAsAfterTheRoomAlone) {
     const auto& [before, voice] = GetParam();
     const auto room = [&before](std::size_t frames, unsigned seed) {
@@ -1669,7 +1673,17 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 {0.4, 1}},
             Sound_Before_A_Hard_Voice{
-                {"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed + 1); }, 0.6}, false, {1}}),
+                {"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed + 1); }, 0.6}, false, {1}},
+            Sound_Before_A_Hard_Voice{
+                {"AFanSwitchedOffAfterASecond", [](auto frames, unsigned seed) { return fan(frames, -25, seed); }, 1},
+                false,
+                {0.4}},
+            Sound_Before_A_Hard_Voice{
+                {"NoiseThatStopsAfterASecond",
+                 [](auto frames, unsigned seed) { return test::at_level(test::white_noise(frames, 1000, seed), -30); },
+                 1},
+                false,
+                {0.4}}),
         testing::Values(Hard_Voice{"Whispered", "en+whisper", std::nullopt}, Hard_Voice{"Deep", "en", 0},
                         Hard_Voice{"Creaky", "en+croak", 0})),
     [](const auto& info) {
