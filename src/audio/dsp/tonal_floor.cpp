@@ -166,6 +166,26 @@ constexpr std::size_t blow_reach = 2;
 /// where a room's rumble heaves by chance far above what it held lately: a voice's pitch has partials above it.
 constexpr std::size_t blow_rumble_bands = static_cast<std::size_t>(150 * Tonal_Floor::window / heard_rate);
 
+/// Whether a partial lies near a multiple of this spacing, both in bands.
+bool near_a_multiple(float partial, float spacing) {
+    const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
+    return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
+}
+
+/// How many of the partials, in bands, lowest first, are no whole multiple of a lower one.
+std::size_t roots_of(std::span<const float> partials) {
+    std::size_t roots = 0;
+    for (std::size_t i = 0; i < partials.size(); ++i) {
+        const bool a_multiple =
+            std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
+                const float times = std::round(partials[i] / lower);
+                return times >= 2 && std::abs(partials[i] - times * lower) <= least_inharmonic_bands;
+            });
+        roots += a_multiple ? 0 : 1;
+    }
+    return roots;
+}
+
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
     // What fell silent long ago is taken for nothing, before it becomes too small for the processor to be quick with.
@@ -537,19 +557,7 @@ Tonal_Floor::Held_Partials Tonal_Floor::held_partials(const std::array<bool, ban
     }
     if (held.heard < 2) return held;
     const auto partials = std::span(held.centres).first(held.heard);
-    const auto near_a_multiple = [](float partial, float spacing) {
-        const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
-        return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
-    };
-    std::size_t roots = 0;
-    for (std::size_t i = 0; i < held.heard; ++i) {
-        const bool a_multiple =
-            std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
-                const float times = std::round(partials[i] / lower);
-                return times >= 2 && std::abs(partials[i] - times * lower) <= least_inharmonic_bands;
-            });
-        roots += a_multiple ? 0 : 1;
-    }
+    const std::size_t roots = roots_of(partials);
     const auto all_near_multiples_of = [&](float spacing) {
         return std::ranges::all_of(partials, [&](float partial) { return near_a_multiple(partial, spacing); });
     };
@@ -611,17 +619,7 @@ namespace {
 
 /// Whether partials, in bands, lowest first, are a ring's, as the blow's partials above tell.
 bool ring_of(std::span<const float> partials) {
-    if (partials.size() < ring_roots) return false;
-    std::size_t roots = 0;
-    for (std::size_t i = 0; i < partials.size(); ++i) {
-        const bool a_multiple =
-            std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
-                const float times = std::round(partials[i] / lower);
-                return times >= 2 && std::abs(partials[i] - times * lower) <= least_inharmonic_bands;
-            });
-        roots += a_multiple ? 0 : 1;
-    }
-    if (roots < ring_roots) return false;
+    if (roots_of(partials) < ring_roots) return false;
     for (std::size_t lowest = 0; lowest < 2; ++lowest) {
         for (std::size_t parts = 1; parts <= pitches_tried; ++parts) {
             // The spacing that fits best the partials near its multiples, as a pitch read a little off is.
@@ -634,18 +632,12 @@ bool ring_of(std::span<const float> partials) {
                 times_squared += times * times;
             }
             const auto spacing = static_cast<float>(times_heard / times_squared);
-            const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
-            const auto near = std::ranges::count_if(partials, [&](float partial) {
-                return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
-            });
+            const auto near =
+                std::ranges::count_if(partials, [&](float partial) { return near_a_multiple(partial, spacing); });
             if (static_cast<float>(near) > harmonic_share * static_cast<float>(partials.size())) return false;
         }
     }
     // Two notes that alternate, as a trill's, are the multiples of two of their lowest partials.
-    const auto near_a_multiple = [](float partial, float spacing) {
-        const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
-        return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
-    };
     for (std::size_t one = 0; one < two_pitches_tried; ++one) {
         for (std::size_t other = one + 1; other < std::min(partials.size(), two_pitches_tried + 1); ++other) {
             const auto near = std::ranges::count_if(partials, [&](float partial) {

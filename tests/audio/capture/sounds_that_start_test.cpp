@@ -923,15 +923,32 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed); }, 1},
         Starting_Sound{"ACrashCymbalRingingLowInAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, true},
+        // Across an office, or in a rumbling room, the room's noise fills the valleys between its partials and blurs
+        // its repeats, and it is struck again while the last wash still rings.
+        Starting_Sound{"ACrashCymbalRingingLowAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed); }, 1, true},
+        Starting_Sound{"ACrashCymbalRingingLowInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, false, true},
         // Another cymbal, struck again over a wash that has lost its highest partials, rings out brighter than it.
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWash",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudly",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed + 18); }, 1},
+        // Across an office, or in a rumbling room, its wash blurs into the room's noise as it dies, and struck again
+        // it rings out as it did at its first blow.
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 18); }, 1, true},
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1, false, true},
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudlyInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed + 18); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAway", [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); },
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed); }, 1, true},
+        // This ride's first ping rings on one period, and repeats as strongly as a voice, for 300 ms from its stroke.
+        Starting_Sound{"ARideCymbalLoudlyWhosePingHoldsItsPeriod",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed); }, 1},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
