@@ -51,8 +51,9 @@ namespace {
 /// reach it, or a third as bright as it, is a new sound: a word whispered after a cough or a clap in a room is breath
 /// as they were, and has no voiced syllable to wait for, but it swells out of the room from far below a cough, and is
 /// duller than a clap. Nor is what has risen, block after block, for as long as the breath took to reach its loudest,
-/// and stands above that loudest: a sniff comes back rising as long and as high as it did, while a word whispered after
-/// it rises out of the room just as the sniff did, as soft and shaped as it, but goes on swelling into its vowel. The
+/// and stands 3 dB above that loudest: a sniff comes back rising as long as it did, and as high to within the 2 dB or
+/// so by which chance lifts or lowers the loudest 10 ms of a burst of noise, while a word whispered after it rises out
+/// of the room just as the sniff did, as soft and shaped as it, but goes on swelling into its vowel. The
 /// blocks of its onset that were held back as the sniff, and would have been voice otherwise, then count as voice, so
 /// that its talk begins as it would have after the room alone. Nor, of any breath, is what has risen out of the room's
 /// noise for three blocks or four, block after block, and grown brighter with each, by a fifth and more since the
@@ -83,11 +84,14 @@ namespace {
 /// ring that a blow or a chord leaves holds its pitch too, and is held back as before: a hammer, a piano's low chord or
 /// a sneeze teaches only one breath or a few.
 /// A cough, a sniff or a sneeze is over within the 200 ms that it is waited on: by then it has died 10 dB below its
-/// loudest. In a fit of coughing or a run of sniffs the next follows within the hold of the first one's opening, where
-/// everything would earn the whole bonus, and each of them would hold the talk on. A sound shaped as such a short
-/// breath, at about its level, earns within a talk only what it would outside one. A whispered word is a talk of
-/// breath too, but its syllables run on into one another past 200 ms, so what it is remembered by has not died away,
-/// and its talk keeps the whole bonus, as a voice's does.
+/// loudest. A cough that stands only some 10 dB above a rumbling room cannot die so far, but by then it has sunk back
+/// into the rumble, one of its last three blocks less than 3 dB above the level that the rumble keeps below for half
+/// of the last second, and it is as short. In a fit of coughing or a run of sniffs the next follows within the hold of
+/// the first one's opening, where everything would earn the whole bonus, and each of them would hold the talk on: a
+/// fit of coughs far away in a rumbling room held it open so. A sound shaped as such a short breath, at about its
+/// level, earns within a talk only what it would outside one. A whispered word is a talk of breath too, but its
+/// syllables run on into one another past 200 ms, so what it is remembered by has not died away, and its talk keeps
+/// the whole bonus, as a voice's does.
 /// A key's click or a cough that stood out of the room's noise, shaped as a breath heard, stays in the 30 ms analysed
 /// for two blocks after its last, and where those 30 ms are back within the room's own noise its tail's chance peaks
 /// are new at every period: typed in an office, key after key held the talk on so. No voice that the noise masks is
@@ -132,6 +136,7 @@ constexpr double click_share = 2;
 constexpr float louder_than_a_breath_share = 10;
 constexpr float brighter_than_a_breath_share = 3;
 constexpr float far_below_a_breath_share = 10;
+constexpr float above_a_breath_share = 2;
 constexpr std::size_t bright_onset_blocks = 3;
 /// A word's onset that has risen out of the room's noise for this many blocks, each as bright as the one before or
 /// brighter, and by this share brighter than the first, is no breath heard again.
@@ -139,6 +144,8 @@ constexpr std::size_t brightening_blocks = 3;
 constexpr float brightened_share = 1.2F;
 constexpr float died_away_share = 10;
 constexpr float swelling_share = 2;
+constexpr std::size_t back_in_the_room_blocks = 3;
+constexpr float back_in_the_room_share = 2;
 
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
@@ -196,11 +203,20 @@ Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
     return {masked, masked_unless_new};
 }
 
-bool Voice_Detector::in_a_steady_room(double background) const {
+float Voice_Detector::middle_power() const {
     auto powers = m_block_powers;
     const auto middle = powers.begin() + powers.size() / 2;
     std::ranges::nth_element(powers, middle);
-    return *middle <= steady_room_share * background;
+    return *middle;
+}
+
+bool Voice_Detector::in_a_steady_room(double background) const {
+    return middle_power() <= steady_room_share * background;
+}
+
+bool Voice_Detector::back_in_the_room() const {
+    const auto latest = std::span(m_block_powers).last<back_in_the_room_blocks>();
+    return *std::ranges::min_element(latest) < back_in_the_room_share * middle_power();
 }
 
 bool Voice_Detector::breath_remembered() const {
@@ -247,7 +263,7 @@ bool Voice_Detector::like_a_breath_heard(bool only_short, bool sparing_bright_on
             (short_breath && risen > 0 &&
              (risen > m_breath_rise[breath] + 1 || far_below_a_breath_share * power < m_breath_loudest[breath] ||
               brighter_than_a_breath_share * m_breadth < m_breath_breadth[breath] ||
-              (risen >= m_breath_rise[breath] && power > m_breath_loudest[breath])));
+              (risen >= m_breath_rise[breath] && power > above_a_breath_share * m_breath_loudest[breath])));
         if ((!only_short || short_breath) && !rises_otherwise &&
             power <= louder_than_a_breath_share * m_breath_loudest[breath] && (!short_breath || !brighter) &&
             distance(m_envelope, m_breaths[breath]) < unlike_a_breath_db)
@@ -275,7 +291,10 @@ void Voice_Detector::hear_syllable() {
         return;
     }
     if (m_swell_blocks != never) {
-        m_swell_blocks = keeps_swelling() ? m_swell_blocks + 1 : never;
+        const bool kept = keeps_swelling();
+        const bool again = !kept && swells_again();
+        if (again) m_swell_loudest = 0;
+        m_swell_blocks = kept ? m_swell_blocks + 1 : again ? 0 : never;
         m_swell_loudest = std::max(m_swell_loudest, m_block_powers.back());
     }
     if (m_breath_blocks != never) {
@@ -314,7 +333,8 @@ void Voice_Detector::hear_syllable() {
         m_breath_loudest[m_breaths_heard % m_breaths.size()] = m_burst_loudest;
         m_breath_breadth[m_breaths_heard % m_breaths.size()] = m_burst_breadth;
         m_breath_rise[m_breaths_heard % m_breaths.size()] = m_burst_rise;
-        m_breath_short[m_breaths_heard % m_breaths.size()] = died_away_share * m_block_powers.back() < m_burst_loudest;
+        m_breath_short[m_breaths_heard % m_breaths.size()] =
+            died_away_share * m_block_powers.back() < m_burst_loudest || (m_rumbles && back_in_the_room());
         Envelope& breath = m_breaths[m_breaths_heard++ % m_breaths.size()];
         std::ranges::transform(m_burst_envelope, breath.begin(),
                                [&](float sum) { return sum / static_cast<float>(m_burst_shaped_blocks); });

@@ -257,7 +257,9 @@ constexpr std::size_t ring_astray_blocks = 30;
 /// half or a third of one, as a chord's blocks are read at one or another), and climbs to no formant, brings the sound
 /// back; so do the blocks after it while they keep that level, up to 300 ms after the fall. They are no voice, unless
 /// a voice was already under way as the sound fell. The sound is remembered for 2 s after it last held or came back.
+/// In a rumbling room the rumble heaves the band's level by another decibel under the kick: there it holds within 3 dB.
 constexpr float steady_band_share = 1.6F;
+constexpr float steady_band_in_a_rumble_share = 2;
 constexpr float steady_smoothing = 0.2F;
 constexpr float steady_back_pitch_share = 0.03F;
 constexpr float steady_most_periods = 3;
@@ -278,7 +280,8 @@ bool Voice_Detector::comes_back_as_a_steady_sound(bool machine, bool speaking) {
                            std::abs(ratio / whole - 1) <= steady_back_pitch_share;
     const auto band = std::span(m_block_powers).last<steady_level_blocks>();
     const auto [softest, loudest] = std::ranges::minmax_element(band);
-    if (machine && m_pitch > 0 && *loudest <= steady_band_share * *softest) {
+    const float held_share = m_rumbles ? steady_band_in_a_rumble_share : steady_band_share;
+    if (machine && m_pitch > 0 && *loudest <= held_share * *softest) {
         const bool going_on = heard && !m_steady_stopped;
         if (going_on && !its_pitch) return m_steady_back = false;
         const bool same = going_on && whole == 1;

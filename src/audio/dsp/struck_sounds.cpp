@@ -119,7 +119,9 @@ constexpr float struck_again_tone_db = 2;
 /// swing by up to 6 dB from one to the next and its louder ones creep up by a decibel or two as they drift in phase,
 /// while the ring as a whole dies by less than a tenth of a decibel in 10 ms. A block of such a deep tone, from which
 /// the whitening takes 20 dB and more, swells above the ring only where it is louder than the three before it by more
-/// than a low tone's ripple; a word said into the ring is no such tone, and swells above it as before.
+/// than a low tone's ripple; a word said into the ring is no such tone, and swells above it as before. Struck again on
+/// its ring, its loudest block may come 40 ms and more after the blow as the beat moves on, later than a voice needs to
+/// open it: the drum struck again is a ring from its third block after the blow, and its trend is taken from there.
 /// A ring is a tone, and once its blow's noise has died the whitening takes it nearly whole: 25 to 32 dB of a drum's
 /// ring that stands clear of the room's noise, for as long as it rings. A word said over a drum that goes on ringing
 /// stays 16 dB and more below it and never swells above it, but it is no tone: the whitening takes less from the two
@@ -159,7 +161,11 @@ constexpr float struck_fall_share = 0.9F;
 /// less than that, or holds, and never dips. From 100 ms after it began, and for as long as it keeps so, a burst earns
 /// within a talk that has opened only what a breath heard does. Until the talk has opened, with three voice blocks in
 /// a row, the burst may be a word said over as loud a rush, as of a kettle boiling, and that word's swell is left to
-/// open it.
+/// open it. A breath drawn in climbs from nothing, fastest at its onset: one loud enough to stand out of a quiet room
+/// within its first 20 ms, as a breath through the nose near the microphone does, rises 10 dB in the next 50 ms, and
+/// its swell is followed again from the block that rose so, as long as that lies within the burst's first 100 ms and
+/// it has not dipped: taken for a syllable rising out of its consonant, each chance peak of such a breath earned the
+/// whole bonus of the talk that its onset opened, and held it open 1 s.
 constexpr std::size_t unbroken_wait_blocks = 10;
 constexpr float unbroken_rise_share = 6.3F;
 constexpr std::size_t unbroken_rise_blocks = 5;
@@ -250,12 +256,12 @@ constexpr float clink_formant_db = 20;
 /// swelled 3 dB above its loudest, nor dipped 8 dB below the two blocks before, nor died 20 dB below its loudest; its
 /// envelope has stayed within 5 dB of its mean, climbing to the narrow peaks of its partials, 15 dB above the lowest
 /// between them on average; the whitening has taken 2 dB or more from it on average, as from a tone; and it has
-/// repeated on its own at 0.35 to 0.6 on average, more than noise does by chance and less than a voice's pulses or a
-/// machine's do. A word's syllables dip and swell, and its vowels and consonants each shape the envelope anew. Within
-/// 5 s of the last blow, in such a wash a voice begins only where half of what repeats is new, and a talk is held on
-/// only by a block that repeats as a voiced syllable does, within 30 ms of the last voice: a voice that begins over the
-/// ring is new against it all over, as the blow itself was. A word, which opens it within 150 ms of its onset, is never
-/// held to its own wash.
+/// repeated on its own at 0.3 to 0.6 on average, more than noise does by chance and less than a voice's pulses or a
+/// machine's do; under an office's noise a ride's wash repeats at as little as 0.33. A word's syllables dip and swell,
+/// and its vowels and consonants each shape the envelope anew. Within 5 s of the last blow, in such a wash a voice
+/// begins only where half of what repeats is new, and a talk is held on only by a block that repeats as a voiced
+/// syllable does, within 30 ms of the last voice: a voice that begins over the ring is new against it all over, as the
+/// blow itself was. A word, which opens it within 150 ms of its onset, is never held to its own wash.
 constexpr float wash_blow_share = 3.16F;
 constexpr float wash_above_room_share = 31.6F;
 constexpr float wash_swell_share = 2;
@@ -265,7 +271,7 @@ constexpr std::size_t wash_from_blocks = 15;
 constexpr std::size_t wash_longest_blocks = 500;
 constexpr float wash_tone_db = 2;
 constexpr float wash_strength = 0.6F;
-constexpr float wash_least_strength = 0.35F;
+constexpr float wash_least_strength = 0.3F;
 constexpr float wash_peak_db = 15;
 /// Its partials hold still, and the chance peaks of those in the band land again and again on the same few periods,
 /// to within a percent, where a voice's pitch glides on. A block of the wash that repeats at a period on which three of
@@ -312,7 +318,50 @@ constexpr std::size_t wash_envelope_mean_blocks = 20;
 constexpr float wash_stroke_share = 2;
 constexpr std::size_t wash_stroke_after_blocks = 10;
 
+/// A string or a drum struck again sounds the note it sounded before, at its pitch to within a few percent, where a
+/// voice glides into a pitch of its own with each word. Heard in quiet, each note rises out of the last one's ring and
+/// dies away, which tells it for a ring; in a rumbling room or an office the noise heaves the blocks' levels by more
+/// than the note lifts them, and only its pitch, and its partials, new again once the floor has let them go, are heard.
+/// Its envelope climbs to no formant, where a voice climbs to the formant of its first vowel, though the noise may
+/// make one of its blocks climb as far now and then. So a talk whose voice blocks, three and more, each held the mean
+/// pitch of those before it to within 3%, as a note's first blocks are read a little off, and no more than one in four
+/// of which climbed to a formant, was a note; for 3 s after that talk, or after the note last came back, a block
+/// within 3% of its pitch that climbs to no formant strikes the note again, and is no voice outside a talk, or in one
+/// that began at the note.
+constexpr float struck_note_share = 0.03F;
+constexpr std::size_t struck_note_voiced_blocks = 3;
+constexpr std::size_t struck_note_formant_blocks_in = 4;
+constexpr std::size_t struck_note_remembered_blocks = 300;
+
 } // namespace
+
+bool Voice_Detector::strikes_the_note_again() const {
+    if (m_struck_note <= 0 || m_pitch <= 0 || m_blocks_since_struck_note > struck_note_remembered_blocks) return false;
+    if (m_formant >= formant_db || std::abs(m_pitch / m_struck_note - 1) > struck_note_share) return false;
+    return !m_talk_begun ||
+           (m_talks_note.still && std::abs(m_talks_note.pitch / m_struck_note - 1) <= struck_note_share);
+}
+
+void Voice_Detector::hear_the_talks_note(bool voice, bool struck_again) {
+    m_blocks_since_struck_note =
+        struck_again ? 0 : std::min(m_blocks_since_struck_note + 1, struck_note_remembered_blocks + 1);
+    Talks_Note& note = m_talks_note;
+    if (!m_talk_begun && m_voice_run == 0) {
+        if (note.opened && note.still && note.voiced >= struck_note_voiced_blocks &&
+            note.at_a_formant * struck_note_formant_blocks_in <= note.voiced) {
+            m_struck_note = note.pitch;
+            m_blocks_since_struck_note = 0;
+        }
+        note = {};
+        return;
+    }
+    note.opened = note.opened || m_talk_opened;
+    if (!voice) return;
+    note.at_a_formant += m_formant >= formant_db;
+    note.still = (note.voiced == 0 || note.still) && m_pitch > 0 &&
+                 (note.voiced == 0 || std::abs(m_pitch / note.pitch - 1) <= struck_note_share);
+    note.pitch += (m_pitch - note.pitch) / static_cast<float>(++note.voiced);
+}
 
 Voice_Detector::Repeat Voice_Detector::latest_repeat(std::size_t period) const {
     const std::size_t before_now = residual_length - compared;
@@ -428,7 +477,10 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     // A blow struck while the last one still rings rises out of that ring rather than out of quiet.
     const bool out_of_a_ring = rises_out_of_a_ring(static_cast<std::size_t>(onset - powers.begin()));
     const std::size_t needed = out_of_a_ring && !strictly ? ringing_blocks : blocks;
-    if (powers.end() - 1 - loudest < static_cast<std::ptrdiff_t>(needed)) return false;
+    const bool again =
+        out_of_a_ring && !strictly && struck_on_its_ring(static_cast<std::size_t>(onset - powers.begin()));
+    const auto ring_from = again ? blow : loudest;
+    if (powers.end() - 1 - ring_from < static_cast<std::ptrdiff_t>(needed)) return false;
     const auto after_loudest = m_block_probabilities.begin() + (loudest - powers.begin()) + 1;
     if (!out_of_a_ring && loudest == blow &&
         std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
@@ -436,8 +488,6 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     const float before = out_of_a_ring ? std::accumulate(onset - quiet_before_ring_blocks, onset, 0.0F) /
                                              static_cast<float>(quiet_before_ring_blocks)
                                        : *std::max_element(onset - quiet_before_ring_blocks, onset);
-    const bool again =
-        out_of_a_ring && !strictly && struck_on_its_ring(static_cast<std::size_t>(onset - powers.begin()));
     const float quiet_share = again           ? struck_again_share
                               : out_of_a_ring ? quiet_after_ring_share
                                               : quiet_before_ring_share;
@@ -447,10 +497,10 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     const auto fallen = std::find_if(loudest, powers.end(), below);
     const auto risen = std::find_if(std::make_reverse_iterator(loudest), powers.rend(), below).base();
     if (fallen - risen >= static_cast<std::ptrdiff_t>(held_note_blocks)) return false;
-    const auto since_loudest = static_cast<std::size_t>(loudest - powers.begin());
-    if (level_slope(since_loudest) > -slow_fall_db) return false;
+    const auto since_ring = static_cast<std::size_t>(ring_from - powers.begin());
+    if (level_slope(since_ring) > -slow_fall_db) return false;
     // A word said into the ring, once the blow's burst has died, swells or holds; the ring goes on falling.
-    const std::size_t newer_half = (since_loudest + powers.size()) / 2;
+    const std::size_t newer_half = (since_ring + powers.size()) / 2;
     const auto newer = std::span(powers).subspan(newer_half);
     const double newer_power = std::accumulate(newer.begin(), newer.end(), 0.0) / static_cast<double>(newer.size());
     return m_own_strength < syllable_correlation || newer_power > burst_died_share * *loudest ||
@@ -721,6 +771,10 @@ bool Voice_Detector::keeps_swelling() const {
     const float power = m_block_powers.back();
     return power <= unbroken_rise_share * *std::ranges::max_element(earlier) &&
            unbroken_dip_share * power >= m_swell_loudest;
+}
+
+bool Voice_Detector::swells_again() const {
+    return m_swell_blocks < unbroken_wait_blocks && unbroken_dip_share * m_block_powers.back() >= m_swell_loudest;
 }
 
 } // namespace com::zentravox::audio

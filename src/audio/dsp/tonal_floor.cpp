@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <numeric>
+#include <ranges>
 #include <span>
 
 #include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
@@ -117,6 +118,34 @@ constexpr double ring_ended_share = 10;
 constexpr std::size_t dying_kept_blocks = 30;
 constexpr std::size_t struck_remembered_blocks = 100;
 constexpr std::size_t striking_blocks = Tonal_Floor::window / 40 + 2;
+/// A struck body rings from its blow on at the modes of its body, which bear no whole ratio to one another, where a
+/// voice's partials are the multiples of its pitch and glide with it; until the floor has learnt them, for most of a
+/// second, they are new, and a bowl's that beat swell back to be new again. A blow rises at once, 10 dB and more above
+/// what sounded lately, in six bands and more, out of a room where no partial holds the lasting floor. The partials
+/// that rose within 300 ms of it, as a gong's upper ones do while they swell, 10 dB above what their bands held before
+/// it and 15 dB above the bands two away, as a struck body's stand out of a room, are its own where they are a ring's
+/// once its first 40 ms have shown them: three and more that are no multiples of a lower one, and no more than two
+/// thirds of them near the multiples of a spacing that the lowest two give (themselves, a half or a third of them,
+/// fitted to the partials near their multiples, as a pitch read a little off is), or near those of the lowest two
+/// together, as the two notes of a trill are. The bands of those partials, and those beside them to which their power
+/// spreads, stay the ring's until none of them holds a partial any more. The room's noise rises so in six bands now
+/// and then too, and strikes nothing: only a blow that struck a ring keeps what swells within its 300 ms as its own.
+/// A voice that begins after the blow brings partials of its own, which are no ring's and lie between the ring's; a
+/// blow struck on a ring that sounds still rises at the partials that it rang with.
+constexpr float harmonic_share = 2.0F / 3;
+constexpr float fitted_share = 0.25F;
+constexpr std::size_t two_pitches_tried = 2;
+constexpr float ring_clear_share = 31.6F;
+constexpr float blow_rise_share = 10;
+constexpr std::size_t blow_bands = 6;
+constexpr std::size_t blow_heard_blocks = 4;
+constexpr std::size_t blow_partials_blocks = 30;
+constexpr std::size_t blow_forgotten_blocks = 100;
+constexpr std::size_t blow_reach = 2;
+/// Beside a ring, only a partial 6 dB above what sounded lately in its band counts, weighed against the ring's power as
+/// well, since a period whose partials miss the ring may be read from it all the same; and nothing below 150 Hz counts,
+/// where a room's rumble heaves by chance far above what it held lately: a voice's pitch has partials above it.
+constexpr std::size_t blow_rumble_bands = static_cast<std::size_t>(150 * Tonal_Floor::window / heard_rate);
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
@@ -282,6 +311,8 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     m_blocks_since_still = std::min(m_blocks_since_still + 1, still_remembered_blocks);
     const auto peaks = lasting_peaks();
     hear_the_rings_bands(peaks);
+    hear_a_blow(power);
+    hear_the_blows_partials(peaks);
     if (!m_in_a_talk) hear_a_ring_struck_again(power, peaks);
     hear_beats(power);
     auto& previous = m_previous[m_blocks_heard_all % m_previous.size()];
@@ -408,10 +439,11 @@ void Tonal_Floor::hear_a_ring_struck_again(const std::array<float, bands>& power
 }
 
 Tonal_Floor::Held_Partials Tonal_Floor::held_partials(const std::array<bool, bands>& peaks,
-                                                      const std::array<std::uint16_t, bands>& held_blocks) const {
+                                                      const std::array<std::uint16_t, bands>& held_blocks,
+                                                      std::size_t least_blocks) const {
     Held_Partials held;
     for (std::size_t k = neighbourhood; k + neighbourhood < bands; ++k) {
-        if (!peaks[k] || held_blocks[k] < beating_blocks) continue;
+        if (!peaks[k] || held_blocks[k] < least_blocks) continue;
         const double sum = m_lasting[k - 1] + m_lasting[k] + m_lasting[k + 1];
         held.centres[held.heard++] =
             static_cast<float>(static_cast<double>(k) + (m_lasting[k + 1] - m_lasting[k - 1]) / std::max(sum, 1e-30));
@@ -450,7 +482,7 @@ Tonal_Floor::Held_Partials Tonal_Floor::held_partials(const std::array<bool, ban
 }
 
 void Tonal_Floor::hear_the_rings_partials(const std::array<bool, bands>& peaks) {
-    const Held_Partials held = held_partials(peaks, m_partial_blocks);
+    const Held_Partials held = held_partials(peaks, m_partial_blocks, beating_blocks);
     m_ring_heard = held.heard >= 2;
     if (!m_ring_heard) return;
     m_ring_partials = held.centres;
@@ -466,7 +498,7 @@ void Tonal_Floor::hear_the_rings_bands(const std::array<bool, bands>& peaks) {
         m_ring_left[k] -= m_ring_left[k] > 0 ? 1 : 0;
         m_pitched_left[k] -= m_pitched_left[k] > 0 ? 1 : 0;
     }
-    const Held_Partials held = held_partials(peaks, m_held_blocks);
+    const Held_Partials held = held_partials(peaks, m_held_blocks, beating_blocks);
     if (held.heard < ring_roots || (!held.inharmonic && !held.of_one_pitch)) return;
     auto& left = held.inharmonic ? m_ring_left : m_pitched_left;
     for (const float partial : std::span(held.centres).first(held.heard)) {
@@ -474,6 +506,118 @@ void Tonal_Floor::hear_the_rings_bands(const std::array<bool, bands>& peaks) {
         for (std::size_t k = centre - std::min(centre, ring_reach); k <= std::min(centre + ring_reach, bands - 1); ++k)
             left[k] = ring_kept_blocks;
     }
+}
+
+void Tonal_Floor::hear_a_blow(const std::array<float, bands>& power) {
+    const auto risen = std::ranges::count_if(std::views::iota(std::size_t{0}, bands),
+                                             [&](std::size_t k) { return power[k] > blow_rise_share * m_recent[k]; });
+    const bool rising = static_cast<std::size_t>(risen) >= blow_bands;
+    const bool out_of_the_room = std::ranges::none_of(m_held_blocks, [](std::uint16_t held) { return held > 0; });
+    const bool ringing = m_blow_rings && m_blocks_since_blow <= blow_partials_blocks;
+    const bool struck = rising && !m_rising && !ringing && has_settled() && out_of_the_room;
+    m_blocks_since_blow = struck ? 0 : std::min(m_blocks_since_blow + 1, blow_forgotten_blocks);
+    if (struck) m_before_blow = m_recent;
+    m_rising = rising;
+}
+
+namespace {
+
+/// Whether partials, in bands, lowest first, are a ring's, as the blow's partials above tell.
+bool ring_of(std::span<const float> partials) {
+    if (partials.size() < ring_roots) return false;
+    std::size_t roots = 0;
+    for (std::size_t i = 0; i < partials.size(); ++i) {
+        const bool a_multiple =
+            std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
+                const float times = std::round(partials[i] / lower);
+                return times >= 2 && std::abs(partials[i] - times * lower) <= least_inharmonic_bands;
+            });
+        roots += a_multiple ? 0 : 1;
+    }
+    if (roots < ring_roots) return false;
+    for (std::size_t lowest = 0; lowest < 2; ++lowest) {
+        for (std::size_t parts = 1; parts <= pitches_tried; ++parts) {
+            // The spacing that fits best the partials near its multiples, as a pitch read a little off is.
+            const float rough = partials[lowest] / static_cast<float>(parts);
+            double times_heard = 0, times_squared = 0;
+            for (const float partial : partials) {
+                const double times = std::round(partial / rough);
+                if (times < 1 || std::abs(partial - times * rough) > fitted_share * rough) continue;
+                times_heard += times * partial;
+                times_squared += times * times;
+            }
+            const auto spacing = static_cast<float>(times_heard / times_squared);
+            const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
+            const auto near = std::ranges::count_if(partials, [&](float partial) {
+                return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
+            });
+            if (static_cast<float>(near) > harmonic_share * static_cast<float>(partials.size())) return false;
+        }
+    }
+    // Two notes that alternate, as a trill's, are the multiples of two of their lowest partials.
+    const auto near_a_multiple = [](float partial, float spacing) {
+        const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
+        return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
+    };
+    for (std::size_t one = 0; one < two_pitches_tried; ++one) {
+        for (std::size_t other = one + 1; other < std::min(partials.size(), two_pitches_tried + 1); ++other) {
+            const auto near = std::ranges::count_if(partials, [&](float partial) {
+                return near_a_multiple(partial, partials[one]) || near_a_multiple(partial, partials[other]);
+            });
+            if (static_cast<float>(near) > harmonic_share * static_cast<float>(partials.size())) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Tonal_Floor::rings_clear(std::size_t k) const {
+    return k >= neighbourhood && k + neighbourhood < bands &&
+           m_lasting[k] >= ring_clear_share * std::min(m_lasting[k - neighbourhood], m_lasting[k + neighbourhood]);
+}
+
+void Tonal_Floor::hear_the_blows_partials(const std::array<bool, bands>& peaks) {
+    for (std::size_t k = 0; k < bands; ++k) m_of_a_blow[k] = m_of_a_blow[k] && m_held_blocks[k] > 0;
+    if (m_blocks_since_blow >= blow_heard_blocks && m_blocks_since_blow <= blow_partials_blocks) {
+        // Of the partials held now, those that rose after the blow are its own, where they are a ring's.
+        std::array<bool, bands> risen{};
+        for (std::size_t k = 0; k < bands; ++k)
+            risen[k] = peaks[k] && m_held_blocks[k] <= m_blocks_since_blow &&
+                       m_power[k] > blow_rise_share * m_before_blow[k] && rings_clear(k);
+        const Held_Partials held = held_partials(risen, m_held_blocks, 1);
+        if (ring_of(std::span(held.centres).first(held.heard))) {
+            for (std::size_t k = 0; k < bands; ++k)
+                m_of_a_blow[k] = m_of_a_blow[k] || (m_held_blocks[k] > 0 && m_held_blocks[k] <= m_blocks_since_blow);
+        }
+    }
+    std::array<bool, bands> of_a_blow{};
+    for (std::size_t k = 0; k < bands; ++k) of_a_blow[k] = peaks[k] && m_of_a_blow[k] && rings_clear(k);
+    const Held_Partials held = held_partials(of_a_blow, m_held_blocks, 1);
+    m_blow_rings = ring_of(std::span(held.centres).first(held.heard));
+}
+
+float Tonal_Floor::novelty_off_the_blows_ring(float period) const {
+    if (period <= 0) return 0;
+    const float spacing = static_cast<float>(window) / period;
+    const bool still = m_blocks_since_still < still_remembered_blocks;
+    const auto near_the_ring = [&](std::size_t k) {
+        for (std::size_t near = k - std::min(k, blow_reach); near <= std::min(k + blow_reach, bands - 1); ++near)
+            if (m_of_a_blow[near]) return true;
+        return false;
+    };
+    double power = 0, above = 0;
+    for (std::size_t k = 0; k < bands; ++k) power += m_of_a_blow[k] ? m_power[k] : 0.0F;
+    for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
+            if (near_the_ring(k) || k < blow_rumble_bands) continue;
+            power += m_power[k];
+            const float floor = std::max({m_recent[k], still ? m_still[k] : 0.0F, m_tune[k]});
+            if (m_power[k] > new_partial_share * floor) above += m_power[k] - standing_out * floor;
+        }
+    }
+    return power > 0 ? static_cast<float>(above / power) : 0.0F;
 }
 
 bool Tonal_Floor::beats(std::size_t k) const {

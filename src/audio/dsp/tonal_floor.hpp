@@ -80,6 +80,12 @@ public:
     /// Whether it has heard for long enough to know what is steady.
     bool has_settled() const { return m_blocks_heard >= settled_blocks; }
 
+    /// Whether partials that rose together with a blow still sound, and are a ring's: no whole multiples of one pitch.
+    bool rings_since_a_blow() const { return m_blow_rings; }
+    /// As `Novelty::recent_unbeaten`, over only the partials of this period, in samples, that lie away from those of
+    /// the ring that a blow struck.
+    float novelty_off_the_blows_ring(float period) const;
+
 private:
     static constexpr std::size_t settled_blocks = 100;
     static constexpr std::size_t still_remembered_blocks = 700;
@@ -98,7 +104,13 @@ private:
     };
     std::array<bool, bands> lasting_peaks() const;
     Held_Partials held_partials(const std::array<bool, bands>& peaks,
-                                const std::array<std::uint16_t, bands>& held_blocks) const;
+                                const std::array<std::uint16_t, bands>& held_blocks, std::size_t least_blocks) const;
+    /// Learns whether a blow has just risen into the window: many bands at once 10 dB above what sounded there lately,
+    /// out of a room where nothing rings.
+    void hear_a_blow(const std::array<float, bands>& power);
+    void hear_the_blows_partials(const std::array<bool, bands>& peaks);
+    /// Whether the partial in this band stands 15 dB above the bands two away, as a struck body's ring does.
+    bool rings_clear(std::size_t k) const;
     void hear_a_ring_struck_again(const std::array<float, bands>& power, const std::array<bool, bands>& peaks);
     void hear_the_rings_partials(const std::array<bool, bands>& peaks);
     void hear_the_rings_bands(const std::array<bool, bands>& peaks);
@@ -141,7 +153,14 @@ private:
     std::array<std::uint16_t, bands> m_pitched_left{};
     std::size_t m_blocks_since_struck = 100;
     std::size_t m_blocks_since_dying = 100;
-    std::size_t m_blocks_since_ended = 100; ///< Since the ring was last heard cut off.
+    std::size_t m_blocks_since_ended = 100;   ///< Since the ring was last heard cut off.
+    std::size_t m_blocks_since_blow = 100;    ///< Since a blow last rose into the window.
+    bool m_rising = false;                    ///< Whether the window was heard rising as a blow's does.
+    std::array<float, bands> m_before_blow{}; ///< The recent floor as the blow rose.
+    /// For each band, whether a partial of a ring that a blow struck has held there, or in a band beside it, ever since
+    /// the blow; and whether those partials still sound as a ring.
+    std::array<bool, bands> m_of_a_blow{};
+    bool m_blow_rings = false;
 };
 
 } // namespace com::zentravox::audio

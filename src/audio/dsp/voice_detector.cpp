@@ -316,6 +316,12 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
 }
 
 float Voice_Detector::unless_steady(float probability) {
+    // What rings on at the partials that a blow struck is the blow's ring, however new it is to the floor.
+    if (m_floor.rings_since_a_blow()) {
+        const float off_the_ring = m_floor.novelty_off_the_blows_ring(m_pitch);
+        m_novelty = std::min(m_novelty, off_the_ring);
+        m_unbeaten_novelty = std::min(m_unbeaten_novelty, off_the_ring);
+    }
     const bool machine = sounds_like_a_machine(probability) &&
                          (m_machine_periods < 2 || m_floor.new_between(m_pitch, m_machine_periods) < machine_novelty);
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
@@ -332,8 +338,10 @@ float Voice_Detector::unless_steady(float probability) {
                                                                  : new_voice_novelty;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
     const bool tune = plays_a_tune();
+    const bool struck_again = strikes_the_note_again();
     // A machine holds its partials' level; what a beating ring's crests tell is of no machine.
     if ((machine ? m_unbeaten_novelty : m_novelty) < needed || tune || m_a_known_note || m_sweeping || come_back ||
+        struck_again ||
         (!speaking && ((holds_its_level() && !a_voice_swells_over_a_still_level()) || begins_without_a_formant())) ||
         (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;
@@ -365,6 +373,7 @@ float Voice_Detector::unless_steady(float probability) {
     m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;
     m_talk_opened = m_talk_begun && (m_talk_opened || m_voice_run > talk_begun_blocks);
     m_blocks_in_talk = m_talk_begun ? m_blocks_in_talk + 1 : 0;
+    hear_the_talks_note(voice, struck_again);
     hear_syllable();
     m_own_strength_before = m_own_strength;
     return probability;

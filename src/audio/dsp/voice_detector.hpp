@@ -36,12 +36,12 @@ namespace com::zentravox::audio {
 /// partial alone, is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as
 /// keys being typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a
 /// hammer's blow or a footstep, which only ever dies away from the moment it began, nor that of a drum or a string
-/// struck again while the last blow still rings, nor the tone that a drum's burst of noise carries, nor the bright ring
-/// of a cymbal or of cutlery, whose power lies mostly above a voice's band and whose partials hold still, nor the
-/// chance peaks of a crash cymbal's wash, which rings on at its level for seconds, or of the cymbal struck again. Nor
-/// is a burst of breath, such as a cough, a throat being cleared or a sneeze: it has a voice's formants, as a word's
-/// breathed onset does, but never becomes a voiced syllable, and once one has been heard the next are taken for what
-/// they are.
+/// struck again while the last blow still rings, or at the note it sounded before where a room's noise hides its rise,
+/// nor the tone that a drum's burst of noise carries, nor the bright ring of a cymbal or of cutlery, whose power lies
+/// mostly above a voice's band and whose partials hold still, nor the chance peaks of a crash cymbal's wash, which
+/// rings on at its level for seconds, or of the cymbal struck again. Nor is a burst of breath, such as a cough, a
+/// throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never becomes a
+/// voiced syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -145,8 +145,13 @@ private:
         float new_all_over; ///< Where the block is as new between the period's partials as at them.
     };
     Bonus_Share novelty_bonus_share(double power);
+    /// The power that half of the last second's blocks lie below.
+    float middle_power() const;
     /// Whether half of the last second's blocks lie near this, its quietest, as a room's steady noise does.
     bool in_a_steady_room(double background) const;
+    /// Whether one of the three newest blocks lies less than 3 dB above the level that the room's noise keeps below
+    /// for half of the last second.
+    bool back_in_the_room() const;
     /// Learns whether the block was a voiced syllable's, or that of a burst of breath that has not become one.
     void hear_syllable();
     /// Whether a burst of breath that never became a voiced syllable has been heard lately, and no syllable since.
@@ -158,6 +163,9 @@ private:
     /// Whether the newest block keeps that burst so: it rises no further than 8 dB above the loudest of the burst
     /// until 50 ms before it, and lies within 6 dB of the loudest.
     bool keeps_swelling() const;
+    /// Whether the newest block, which does not keep it so, begins the swell again: within the burst's first 100 ms
+    /// it has only risen too fast, as a breath's onset climbs from nothing.
+    bool swells_again() const;
     /// Learns the envelope of a block of a voice's shape.
     void hear_envelope();
     /// For how many blocks up to the newest, each standing out of the room's noise, the level has risen, each louder
@@ -221,6 +229,11 @@ private:
     /// Follows the pitch that the sound has rung at since its onset, and tells whether it has held there for as long
     /// as a ring's does.
     bool rings_at_its_onsets_pitch();
+    /// Whether the block strikes again the note that a talk that has ended held throughout, at its pitch and climbing
+    /// to no formant, as a string's or a drum's next note does where the room's noise hides its rise and its dying.
+    bool strikes_the_note_again() const;
+    /// Learns the note that the talk under way holds, and remembers it once the talk has ended, or that it came back.
+    void hear_the_talks_note(bool voice, bool struck_again);
 
     /// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
     static constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
@@ -343,6 +356,16 @@ private:
         std::size_t blocks = 0, astray = 0, unpitched = 0;
     } m_rung_pitches;
     bool m_astray_in_a_ring = false; ///< Whether the block is read elsewhere, in a ring at its own pitches.
+    /// Of the talk under way, the mean pitch of its voice blocks, in samples; how many it has had, and how many of them
+    /// climbed to a formant; whether each has held the pitch of those before it; and whether it has opened.
+    struct Talks_Note {
+        float pitch = 0;
+        std::size_t voiced = 0, at_a_formant = 0;
+        bool still = false, opened = false;
+    } m_talks_note;
+    /// The note that the last such talk held throughout, in samples, or 0; and the blocks since it was last heard.
+    float m_struck_note = 0;
+    std::size_t m_blocks_since_struck_note = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     /// Over the whole band, the softest and the loudest of the blocks in a row, up to the last, that have held within a
     /// decibel of one another, and how many they are; whether a tune plays at that level, and for how many blocks it

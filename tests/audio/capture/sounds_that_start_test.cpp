@@ -452,6 +452,15 @@ Starting_Sound breathed(const char* name, Breath_Burst bursts, bool in_an_office
             in_an_office};
 }
 
+/// A breath drawn in through the nose, loudest at this level, which may open it once, at its onset.
+Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
+    return {name,
+            [peak_dbfs](auto frames, unsigned seed) {
+                return long_breath({500, 4000, 0.4, 0.8, 0.6, peak_dbfs}, frames, seed);
+            },
+            1};
+}
+
 Starting_Sound snare(const char* name, Snare_Drum drum) {
     return {name, [drum](auto frames, unsigned seed) { return snare_hits(drum, frames, seed); }, 1};
 }
@@ -881,13 +890,43 @@ INSTANTIATE_TEST_SUITE_P(
                            return string_notes({1, 82, 0.8, -30}, frames, seed);
                        },
                        1},
+        // In a rumbling room, or far away in an office, the noise heaves each note's level by more than the note lifts
+        // it, and the next note sounds at the last one's pitch.
+        Starting_Sound{"APianoNoteInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 110, 0.8, -45}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"ALowPianoNoteInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 82, 0.8, -45}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"ALowPianoNoteFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return string_notes({1, 82, 0.8, -45}, frames, seed + 2);
+                       },
+                       1, true, false, 2},
         // A drum's low partials beat as they ring, and the next blow rises out of the last one's ring.
+        Starting_Sound{"Timpani", [](auto frames, unsigned seed) { return timpani(-25, frames, seed); }, 1},
         Starting_Sound{"TimpaniInAnOffice", [](auto frames, unsigned seed) { return timpani(-15, frames, seed); }, 1,
                        true},
         Starting_Sound{"TimpaniFarAway", [](auto frames, unsigned seed) { return timpani(-30, frames, seed); }, 1},
         // Tuned low, its lowest partial dies by less than a tenth of a decibel in 10 ms, and ripples by 6 dB.
         Starting_Sound{"TimpaniTunedLow",
                        [](auto frames, unsigned seed) { return timpani(-25, frames, seed, 98, 1.2); }, 1},
+        // A drum machine's kick buzzes at one pitch, stops and comes back on the next beat; in a rumbling room the
+        // rumble heaves the level of its buzz by a few decibels.
+        Starting_Sound{"ADrumMachineInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1, false, true, 4},
+        Starting_Sound{"ADrumMachineInAnotherRumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1, false, true, 21},
         // A crash or a clink rises at once and holds or dies after its first 20 ms, each blow within seconds of the
         // last, however its partials beat.
         Starting_Sound{"ACymbalCrashingEveryTwoSeconds",
@@ -922,6 +961,10 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed); }, 1, true},
+        // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
+        // strokes, new against the floor, hold on the talk that its first one opened.
+        Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 3); }, 1, true, false, 3},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
@@ -989,6 +1032,10 @@ INSTANTIATE_TEST_SUITE_P(
                            return long_breath({500, 4000, 0.4, 0.8, 0.6, -30}, frames, seed);
                        },
                        1},
+        // Near the microphone, a breath stands out of the quiet within its first 20 ms, where its level climbs fastest.
+        breathed_through_the_nose("ALouderBreathThroughTheNose", -25),
+        breathed_through_the_nose("ABreathThroughTheNoseNearTheMicrophone", -20),
+        breathed_through_the_nose("ABreathThroughTheNoseRightAtTheMicrophone", -15),
         Starting_Sound{"AYawn",
                        [](auto frames, unsigned seed) {
                            return long_breath({300, 1800, 0.8, 0.5, 1.5, -25}, frames, seed);
@@ -1000,11 +1047,26 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -30}, frames, seed);
                        },
                        1, false, true},
+        // Far away, each cough stands only some 10 dB above the rumble, and cannot die further below its loudest.
+        Starting_Sound{"AFitOfCoughingFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
+                       },
+                       1, false, true},
         // Coughs whose band falls away more gently at its edges, in another stretch of the rumble.
         Starting_Sound{"AFitOfCoughingInAnotherRumblingRoom",
                        [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1,
                        false, true, 20},
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
+        // A sniff comes back a few decibels louder or softer than the last, as chance has its noise.
+        breathed("Sniffing", {0.7, 1, 500, 3000, 0.03, 0.04, -40}),
+        breathed("SniffingLoudly", {0.7, 1, 500, 3000, 0.03, 0.04, -25}),
+        breathed("SniffingLoudlyInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -25}, true),
+        Starting_Sound{"SniffingLoudlyInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -25}, frames, seed);
+                       },
+                       1, false, true},
         // Each key that stands out of an office's noise leaves its click in the blocks after it.
         Starting_Sound{"TypingInAnOffice",
                        [](auto frames, unsigned seed) { return room_sounds::typing(frames, -32, seed); }, 1, true},
@@ -1086,7 +1148,13 @@ INSTANTIATE_TEST_SUITE_P(
         // envelope that climbs as far as a vowel's; far away, their rings hardly stand above an office.
         Starting_Sound{"WindChimes", [](auto frames, unsigned seed) { return wind_chimes(frames, -25, seed); }, 1},
         Starting_Sound{"WindChimesFarAwayInAnOffice",
-                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true}),
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true},
+        // A bowl struck far away rings on, new to the floor for most of a second and swelling back as its modes beat;
+        // the room's noise hides all but its partials. It may open it at its blow, and only for that opening's hold.
+        Starting_Sound{"ASingingBowlFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, true},
+        Starting_Sound{"ASingingBowlFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
