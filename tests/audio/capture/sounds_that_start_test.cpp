@@ -915,18 +915,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Tuned low, its lowest partial dies by less than a tenth of a decibel in 10 ms, and ripples by 6 dB.
         Starting_Sound{"TimpaniTunedLow",
                        [](auto frames, unsigned seed) { return timpani(-25, frames, seed, 98, 1.2); }, 1},
-        // A drum machine's kick buzzes at one pitch, stops and comes back on the next beat; in a rumbling room the
-        // rumble heaves the level of its buzz by a few decibels.
-        Starting_Sound{"ADrumMachineInARumblingRoom",
-                       [](auto frames, unsigned seed) {
-                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
-                       },
-                       1, false, true, 4},
-        Starting_Sound{"ADrumMachineInAnotherRumblingRoom",
-                       [](auto frames, unsigned seed) {
-                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
-                       },
-                       1, false, true, 21},
         // A crash or a clink rises at once and holds or dies after its first 20 ms, each blow within seconds of the
         // last, however its partials beat.
         Starting_Sound{"ACymbalCrashingEveryTwoSeconds",
@@ -1051,6 +1039,13 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AFitOfCoughingFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
+                       },
+                       1, false, true},
+        // Each burst's first block, whose 30 ms still hold the rumble before it, is shaped unlike the bursts before it,
+        // while the rest of it is shaped as they were.
+        Starting_Sound{"BurstsOfNoiseFrom500HzInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({1.5, 1, 500, 2500, 0.004, 0.05, -15}, frames, seed);
                        },
                        1, false, true},
         // Coughs whose band falls away more gently at its edges, in another stretch of the rumble.
@@ -1198,6 +1193,17 @@ INSTANTIATE_TEST_SUITE_P(
                            return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -20);
                        },
                        1, true},
+        // In a rumbling room the rumble heaves the level of the kick's buzz by a few decibels.
+        Starting_Sound{"ADrumMachineInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1, false, true, 4},
+        Starting_Sound{"ADrumMachineInAnotherRumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1, false, true, 21},
         // Over the band's chord and bass, the kick's blocks are read at one or another of the chord's periods.
         Starting_Sound{"ABandPlaying",
                        [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -8, seed); }, 1},
