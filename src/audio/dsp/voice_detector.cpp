@@ -362,8 +362,13 @@ float Voice_Detector::unless_steady(float probability) {
     const bool settling = m_own_strength > m_own_strength_before && same_pitch(pitches[0], pitches[1]);
     const bool of_a_short_breath = (m_like_a_short_breath || m_short_breath_dying) &&
                                    m_own_strength < syllable_correlation && m_syllable_run == 0 && !settling;
+    // A breath drawn in, as a sneeze's "ah", swells on at its shape within the talk that it may have opened, and a
+    // chance peak of it may repeat as well as a syllable does in one block: that block alone keeps up no talk.
+    const bool of_a_drawn_breath =
+        m_talk_begun && m_breath_sounding && m_like_a_breath && m_syllable_run == 0 && !settling;
     if (m_repeat == Repeat::stopped || m_repeat == Repeat::dying || (m_repeat == Repeat::just_begun && in_a_talk) ||
-        ringing || bright || clinks() || m_wash_restruck || of_a_short_breath || rings_above_a_voices_band())
+        ringing || bright || clinks() || m_wash_restruck || of_a_short_breath || of_a_drawn_breath ||
+        rings_above_a_voices_band())
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);

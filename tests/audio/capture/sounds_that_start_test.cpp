@@ -1024,6 +1024,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return sneezes(2.5, -12, frames, seed); }, 1},
         Starting_Sound{"SneezesAStepAway",
                        [](auto frames, unsigned seed) { return sneezes(2.5, -20, frames, seed); }, 1},
+        // Right at the microphone, the chance peaks of the breath drawn in may repeat as a syllable's do in a block.
+        Starting_Sound{"SneezesRightAtTheMicrophone",
+                       [](auto frames, unsigned seed) { return sneezes(2.5, -8, frames, seed + 3); }, 1},
         Starting_Sound{"SneezesAcrossTheRoom",
                        [](auto frames, unsigned seed) { return sneezes(2.5, -24, frames, seed); }, 1},
         // A long breath swells or holds, and never rises at once or dips as a whispered word's syllables do.
