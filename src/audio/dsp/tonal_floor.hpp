@@ -15,6 +15,8 @@ public:
     /// The sound is heard at 4 kHz, in 64 ms windows: bands of 15.6 Hz, narrow enough to part a 60 Hz hum's partials.
     static constexpr std::size_t window = 256;
     static constexpr std::size_t bands = window / 2 + 1;
+    /// A partial's power spreads over its band and one either side, through the window.
+    static constexpr std::size_t partial_reach = 1;
 
     /// Takes the newest samples of the sound and learns from the last window of it; `in_a_talk` tells whether a voice
     /// is under way, or a new sound may begin.
@@ -91,6 +93,10 @@ public:
 private:
     static constexpr std::size_t settled_blocks = 100;
     static constexpr std::size_t still_remembered_blocks = 700;
+    /// A partial stands out where it has twice the power of what has sounded there steadily.
+    static constexpr float standing_out = 2;
+    /// The band of 1 kHz, above a voice's first formant.
+    static constexpr std::size_t whistles_from = window / 4;
 
     void take(std::span<const float> newest);
     void learn_from(const std::array<float, bands>& power);
