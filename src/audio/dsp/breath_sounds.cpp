@@ -310,7 +310,11 @@ void Voice_Detector::hear_syllable() {
             }
         }
     }
-    if (m_breath_blocks != never && m_like_a_burst && !m_like_a_breath) {
+    // In a rumbling room a burst's first block, whose 30 ms still hold the rumble before it, may be shaped unlike the
+    // breaths heard, and the rest of it as they were: learnt from its blocks unlike them alone, its onset and its tail,
+    // it would be remembered by a shape that no burst has, and the next taken for none heard. Elsewhere only those
+    // blocks are learnt: a boiling kettle's bubbles, learnt whole, held back a word said over it.
+    if (m_breath_blocks != never && m_like_a_burst && (!m_like_a_breath || m_rumbles)) {
         if (!m_envelope_heard) hear_envelope();
         if (m_breath_blocks == 0)
             m_burst_out_of_a_breath = m_talk_begun && m_blocks_since_breath == 0 && out_of_a_drawn_breath();

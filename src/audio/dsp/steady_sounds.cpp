@@ -226,20 +226,22 @@ constexpr float still_level_share = 1.12F;
 /// for as long as it sounds: its partials bear no whole ratio to one another, so it may be read at two or three that
 /// are no multiples of each other, but never at a new one. They beat and swell, so that a tenth to a third of what
 /// sounds is new, and its envelope may climb as a vowel's does. A voice glides into its pitch and moves on from it
-/// within 150 ms, even where it holds a vowel for seconds. So a sound read, for 300 ms, only at the periods (or their
-/// whole multiples) that its first 80 ms out of quiet were read at, each the mean of its readings over those 300 ms
+/// within 150 ms, even where it holds a vowel for seconds. So a sound read, for 150 ms, only at the periods (or their
+/// whole multiples) that its first 80 ms out of quiet were read at, each the mean of its readings over its first 300 ms
 /// (and a half or a third of one, where read there), is a ring, and no voice while it is read there: only partials that
-/// are nearly all new count, as over a machine. The blow's first blocks are read a little off the ring, by up to 2%, or
-/// at a period of the blow's own, or of its thud: within them, a period within 2% of one read is that one, and a period
-/// read only once gives its place to another where no place is free. Struck again as it rings, it may read no period
-/// for a block or two under the blow's burst, which rises 6 dB above the block before, and it rings on through them; in
-/// the new blow's first blocks a period read only once may give its place again. A ring read elsewhere for up to 300
-/// ms, as where a beat's trough or a blow shifts the period read, goes on: those blocks are judged for what they are,
-/// but a talk begins there only where half of the partials are new, as in a blow's ring, and no block there keeps one
-/// up until a talk has begun, so that the crest of a beat is no voice. A phone's tune comes back to its notes too, and
-/// a motor to its pitch, but each holds its level where a ring dies away, and a motor heard is judged as a motor, with
-/// a voice's vowel over it.
+/// are nearly all new count, as over a machine. A ride cymbal's ping, new at its stroke, rings so from it on, and were
+/// it taken for a ring only after 300 ms, it would hold the talk that it opened past that opening's hold. The blow's
+/// first blocks are read a little off the ring, by up to 2%, or at a period of the blow's own, or of its thud: within
+/// them, a period within 2% of one read is that one, and a period read only once gives its place to another where no
+/// place is free. Struck again as it rings, it may read no period for a block or two under the blow's burst, which
+/// rises 6 dB above the block before, and it rings on through them; in the new blow's first blocks a period read only
+/// once may give its place again. A ring read elsewhere for up to 300 ms, as where a beat's trough or a blow shifts the
+/// period read, goes on: those blocks are judged for what they are, but a talk begins there only where half of the
+/// partials are new, as in a blow's ring, and no block there keeps one up until a talk has begun, so that the crest of
+/// a beat is no voice. A phone's tune comes back to its notes too, and a motor to its pitch, but each holds its level
+/// where a ring dies away, and a motor heard is judged as a motor, with a voice's vowel over it.
 constexpr std::size_t ring_pitch_blocks = 30;
+constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
 constexpr float struck_again_share = 4;
 constexpr float ring_fraction_most = 3;
@@ -453,7 +455,7 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         }
         ++rung.blocks;
         rung.astray = 0;
-        return rung.blocks >= ring_pitch_blocks;
+        return rung.blocks >= ring_heard_blocks;
     }
     auto free = onset && settling ? std::ranges::find(rung.pitches, 0.0F) : rung.pitches.end();
     if (free == rung.pitches.end() && onset)

@@ -1,6 +1,7 @@
 #include "audio/dsp/voice_detector.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -226,8 +227,13 @@ constexpr float rumble_gone_share = 1.4F;
 /// over them, or over any tone above that band louder than it, as a siren's, is new there from its first voiced block.
 /// The hiss that begins a word holds as little there, but it holds four times as much power above the band analysed
 /// as within it, over the tubes or a siren's note too, where the tubes' upper modes hold less than three times theirs
-/// below. Tubes far away in a rumbling room, whose noise fills that band as
-/// loud as they ring, are not told so.
+/// below. Tubes far away in a room that rumbles ring no louder than its noise fills that band, and that noise swells
+/// there by 8 dB and more above its mean from block to block, while the whole sound's power and the band analysed's
+/// heave apart with it. So in such a room only what rises 8 dB above the noise that the room holds in each band is
+/// counted there, as a voice's partials do from its first voiced block, and the tubes' breadth is heard above the
+/// rumble, where the tubes hold three times as much power as that noise. A motor's or a tune's partials that sound on
+/// in the room are no noise, and a rush of noise or a yawn that has just stopped is no room: a word said over the one,
+/// after the other or under a fan is heard there as before.
 constexpr double voice_band_lowest_hertz = 150;
 constexpr double voice_band_highest_hertz = 800;
 constexpr float least_voice_band_share = 0.1F;
@@ -235,6 +241,7 @@ constexpr float least_new_voice_band_share = 0.02F;
 constexpr float tuned_metal_shaped_db = 4.5F;
 constexpr float tuned_metal_strength = 0.35F;
 constexpr float tuned_metal_breadth = 5;
+constexpr float rumble_band_share = 6;
 
 /// Metal clinks, as keys jingling, ring with partials from 3 kHz up: what of them falls within the band analysed is a
 /// tone, which the whitening takes 8 dB and more from and whose envelope climbs 20 dB and more to its partial, while
@@ -273,6 +280,19 @@ constexpr float wash_tone_db = 2;
 constexpr float wash_strength = 0.6F;
 constexpr float wash_least_strength = 0.3F;
 constexpr float wash_peak_db = 15;
+/// Heard across a room whose noise is steady, as a quiet room's hiss, an office's computers or a rumble, a wash stands
+/// less than 30 dB above that noise, which fills the valleys between its partials and blurs its repeats: its envelope
+/// climbs only 11 to 15 dB to them on average, and it repeats on its own at 0.3 to 0.35. Where half of the second
+/// before the blow lay within 6 dB of its quietest tenth, as a steady room's noise does, a rumble's too, which heaves
+/// by 4 to 5 dB, and the blow rose less than 30 dB above that tenth, the wash is told by a climb of 11 dB and repeats
+/// of 0.3 on average. A kettle on the boil, whose bubbles burst as blows again and again, heaves by 7 to 10 dB: it is
+/// no such room, and a word said over it is still judged by the wash's first measures; so is a word said into the
+/// wash of a cymbal struck nearby, which rings out clearly above any room.
+constexpr float far_wash_peak_db = 11;
+constexpr float far_wash_least_strength = 0.3F;
+constexpr float steady_room_heave_share = 4;
+constexpr float far_wash_share = 1000;
+
 /// Its partials hold still, and the chance peaks of those in the band land again and again on the same few periods,
 /// to within a percent, where a voice's pitch glides on. A block of the wash that repeats at a period on which three of
 /// the wash's own blocks of the last half second repeated is the wash, unless nearly all of it is new, as a machine's
@@ -317,6 +337,18 @@ constexpr float wash_envelope_db = 5;
 constexpr std::size_t wash_envelope_mean_blocks = 20;
 constexpr float wash_stroke_share = 2;
 constexpr std::size_t wash_stroke_after_blocks = 10;
+
+/// The quietest tenth of these powers where their median lies within a steady room's heave of it, or else 0.
+float steady_room_noise(std::span<const float> powers) {
+    std::array<float, 100> sorted{};
+    const auto heard = std::span(sorted).first(std::min(powers.size(), sorted.size()));
+    std::ranges::copy(powers.last(heard.size()), heard.begin());
+    const auto tenth = heard.begin() + static_cast<std::ptrdiff_t>(heard.size() / 10);
+    const auto middle = heard.begin() + static_cast<std::ptrdiff_t>(heard.size() / 2);
+    std::ranges::nth_element(heard, middle);
+    std::nth_element(heard.begin(), tenth, middle);
+    return *middle <= steady_room_heave_share * *tenth ? *tenth : 0.0F;
+}
 
 /// A string or a drum struck again sounds the note it sounded before, at its pitch to within a few percent, where a
 /// voice glides into a pitch of its own with each word. Heard in quiet, each note rises out of the last one's ring and
@@ -600,9 +632,14 @@ bool Voice_Detector::rings_bright() {
 }
 
 bool Voice_Detector::rings_above_a_voices_band() const {
-    if (m_shaped < tuned_metal_shaped_db || m_own_strength < tuned_metal_strength || m_breadth >= tuned_metal_breadth)
+    const float band_above = m_band_powers_above_the_rumble.back();
+    const float breadth = !m_rumbles       ? m_breadth
+                          : band_above > 0 ? m_powers_above_the_rumble.back() / band_above
+                                           : 0.0F;
+    if (m_shaped < tuned_metal_shaped_db || m_own_strength < tuned_metal_strength || breadth >= tuned_metal_breadth)
         return false;
-    const Tonal_Floor::Band_Share share = m_floor.share_below(voice_band_lowest_hertz, voice_band_highest_hertz);
+    const Tonal_Floor::Band_Share share =
+        m_floor.share_below(voice_band_lowest_hertz, voice_band_highest_hertz, m_rumbles ? rumble_band_share : 0.0F);
     return share.all < least_voice_band_share && share.new_there < least_new_voice_band_share;
 }
 
@@ -619,7 +656,11 @@ bool Voice_Detector::washes_on() {
     const float rose_from = std::min(*before, *std::max_element(before - quiet_before_ring_blocks, before));
     const bool room_heard = m_blocks_heard > quiet_before_ring_blocks + 1;
     const float room = room_heard ? *std::ranges::min_element(std::span(powers).last(m_blocks_heard)) : 0;
-    const bool blow = room_heard && newest >= wash_blow_share * rose_from && newest > room_noise_share * room;
+    const bool leaps = room_heard && newest >= wash_blow_share * rose_from;
+    const bool blow = leaps && newest > room_noise_share * room;
+    // While the wash rings, the quietest of the last second may be its own tail: struck again, the cymbal rises out of
+    // the room as it was at the blow.
+    const bool blow_on_the_wash = leaps && newest > room_noise_share * std::min(room, m_wash_room);
     // The blow is the loudest of its first 150 ms. Its ring's partials beat, and its 10 ms leap a few decibels from one
     // to the next; what rises above the loudest of it is a new sound, and what rises at once out of it without rising
     // above it, as the body struck again does, rings on for as long again.
@@ -646,7 +687,10 @@ bool Voice_Detector::washes_on() {
         m_wash_heard_blocks = 0;
         m_wash_strayed = false;
         m_wash_struck_in_quiet = m_blocks_since_voice > hang_over_blocks;
+        m_wash_room = room;
+        m_wash_far_away = newest < far_wash_share * steady_room_noise(std::span(powers).last(m_blocks_heard));
         m_wash_own_talk = false;
+        m_wash_opened_talk = false;
         m_wash_periods = {};
     } else if (m_wash_loudest > 0 && !struck &&
                (risen_anew || newest < wash_died_share * m_wash_loudest || dipped ||
@@ -655,7 +699,7 @@ bool Voice_Detector::washes_on() {
     } else if (m_wash_loudest > 0) {
         m_wash_loudest = std::max(m_wash_loudest, newest);
         if (newest >= wash_struck_again_share * m_wash_loudest) m_wash_life = 0;
-        if (blow && !struck) {
+        if (blow_on_the_wash && !struck) {
             m_wash_life = 0;
             m_wash_since_restruck = 0;
         } else if (!struck && room_heard && m_wash_heard_blocks >= wash_stroke_after_blocks &&
@@ -713,10 +757,17 @@ bool Voice_Detector::washes_on() {
                                               (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk));
     }
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
+    const float peaks = m_wash_far_away ? far_wash_peak_db : wash_peak_db;
+    const float least_strength = m_wash_far_away ? far_wash_least_strength : wash_least_strength;
+    const bool chance_peaks = m_wash_strength < wash_strength * rung;
     const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&
-                        m_wash_peaks >= wash_peak_db * rung && m_wash_strength >= wash_least_strength * rung &&
-                        m_wash_strength < wash_strength * rung;
-    m_wash_restruck = m_wash_restruck && washes;
+                        m_wash_peaks >= peaks * rung && m_wash_strength >= least_strength * rung && chance_peaks;
+    // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
+    // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
+    // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
+    // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
+    // A motor repeats more strongly than a wash's chance peaks do, and a word that rises out of it is no cymbal.
+    m_wash_restruck = m_wash_restruck && (washes || (rings_as_struck && chance_peaks));
     if (washes) ++m_wash_heard_blocks;
     return washes;
 }

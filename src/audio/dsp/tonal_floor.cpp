@@ -57,6 +57,18 @@ const float lasting_fall = share_per_block(0.5);
 /// floor for 50 blocks running.
 constexpr std::uint16_t lasting_forgotten_blocks = 50;
 constexpr float lasting_fallen_share = 2;
+/// A sound that has sounded on for a while and then stopped, as a fan switched off or a noise cut short, has gone
+/// once it has left the window: its bands lie far below what the lasting floor learnt of them. Kept there for the half
+/// second meant for a sound that pauses, it leaves nothing new in a word whispered, or said in a deep or a creaky
+/// voice, 0.4 s after it, and that word waits until the half second is up, or is lost. A sound that pauses and comes
+/// back, as claps, keys, a drum, a hammer or a tune's notes do, falls silent between its bursts, or rises out of the
+/// room far above what the floor holds; a ring's partial sinks between its blows. So where a band and the two either
+/// side of it have sounded within 20 dB of the band's lasting floor for 0.8 s, neither rising 20 dB above it nor
+/// falling 20 dB below it for 30 ms, and then all lie 20 dB below it for 30 ms, the band is learnt afresh from what
+/// they hold now, unless it holds a partial. The room's noise never falls 20 dB below its floor in five bands at once.
+constexpr std::uint16_t ended_after_blocks = 80;
+constexpr std::uint16_t gone_blocks = 3;
+constexpr float unlearnt_share = 100;
 /// Two modes of a ring a hertz or two apart share a band and beat: the band's power swells and sinks by 10 to 20 dB
 /// a beat, and the recent floor, which forgets in a tenth of a second, would hear each swell as a new partial and keep
 /// a talk going for as long as the ring lasts. So each band where a partial sounds also keeps its crest, the loudest it
@@ -118,6 +130,13 @@ constexpr double ring_ended_share = 10;
 constexpr std::size_t dying_kept_blocks = 30;
 constexpr std::size_t struck_remembered_blocks = 100;
 constexpr std::size_t striking_blocks = Tonal_Floor::window / 40 + 2;
+/// What the room holds in each band is learnt as a mean over about a second, while no voice is under way.
+const float room_rise = share_per_block(1.0);
+/// Below the band, a rumble's noise sinks 3 dB under its mean now and then; where it sinks further, it has stopped.
+constexpr double room_still_share = 2;
+/// The room is heard through only under a sound that holds three times as much power from the band's foot up as the
+/// room's noise holds within the band.
+constexpr double room_noise_most_share = 1.0 / 3;
 /// A struck body rings from its blow on at the modes of its body, which bear no whole ratio to one another, where a
 /// voice's partials are the multiples of its pitch and glide with it; until the floor has learnt them, for most of a
 /// second, they are new, and a bowl's that beat swell back to be new again. A blow rises at once, 10 dB and more above
@@ -146,6 +165,26 @@ constexpr std::size_t blow_reach = 2;
 /// well, since a period whose partials miss the ring may be read from it all the same; and nothing below 150 Hz counts,
 /// where a room's rumble heaves by chance far above what it held lately: a voice's pitch has partials above it.
 constexpr std::size_t blow_rumble_bands = static_cast<std::size_t>(150 * Tonal_Floor::window / heard_rate);
+
+/// Whether a partial lies near a multiple of this spacing, both in bands.
+bool near_a_multiple(float partial, float spacing) {
+    const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
+    return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
+}
+
+/// How many of the partials, in bands, lowest first, are no whole multiple of a lower one.
+std::size_t roots_of(std::span<const float> partials) {
+    std::size_t roots = 0;
+    for (std::size_t i = 0; i < partials.size(); ++i) {
+        const bool a_multiple =
+            std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
+                const float times = std::round(partials[i] / lower);
+                return times >= 2 && std::abs(partials[i] - times * lower) <= least_inharmonic_bands;
+            });
+        roots += a_multiple ? 0 : 1;
+    }
+    return roots;
+}
 
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
@@ -255,14 +294,37 @@ void Tonal_Floor::hear_a_whistle() {
     m_new_in_one_high_partial = new_anywhere > 0 ? static_cast<float>(in_one_partial / new_anywhere) : 0.0F;
 }
 
-Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_hertz) const {
+Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_hertz, float room_share) const {
     const auto band = [](double hertz) { return static_cast<std::size_t>(hertz * window / heard_rate + 0.5); };
     const std::size_t from = band(low_hertz), to = band(high_hertz);
     double above = 0, below = 0, new_below = 0;
+    // A steady partial, as a motor's, is what sounds in the room, not its noise, and is never taken away.
+    const auto room_partial = [&](std::size_t k) {
+        return k >= neighbourhood && k + neighbourhood < bands &&
+               m_room[k] >= partial_above_neighbours * std::min(m_room[k - neighbourhood], m_room[k + neighbourhood]);
+    };
+    // What lies below the band shows how loud the room still is: the noise that it held may have stopped.
+    double under_now = 0, under_room = 0;
+    for (std::size_t k = 1; k < from; ++k) {
+        under_now += m_power[k];
+        under_room += m_room[k];
+    }
+    const auto still_there =
+        static_cast<float>(under_room > 0 ? std::min(1.0, room_still_share * under_now / under_room) : 0.0);
     for (std::size_t k = from; k < bands; ++k) above += m_power[k];
+    std::array<float, bands> noise{};
+    double noise_there = 0;
     for (std::size_t k = from; k <= to; ++k) {
-        below += m_power[k];
-        new_below += std::max(0.0F, m_power[k] - new_partial_share * m_recent[k]);
+        const bool in_a_partial = room_partial(k - 1) || room_partial(k) || room_partial(k + 1);
+        noise[k] = in_a_partial ? 0.0F : still_there * m_room[k];
+        noise_there += noise[k];
+    }
+    // A word said under a fan, or after a yawn that the room still seems to hold, is not far above that noise.
+    const float taken = noise_there <= room_noise_most_share * above ? room_share : 0.0F;
+    for (std::size_t k = from; k <= to; ++k) {
+        const float room = taken * noise[k];
+        below += std::max(0.0F, m_power[k] - room);
+        new_below += std::max(0.0F, m_power[k] - std::max(new_partial_share * m_recent[k], room));
     }
     if (above <= 0) return {1, 1};
     return {static_cast<float>(below / above), static_cast<float>(new_below / above)};
@@ -319,6 +381,10 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     learn(m_recent, power, previous, recent_fall);
     forget_a_rush_that_stopped(m_recent, power);
     learn(m_lasting, power, previous, lasting_fall);
+    forget_a_sound_that_ended(power);
+    if (!m_in_a_talk) {
+        for (std::size_t k = 0; k < bands; ++k) m_room[k] += room_rise * (power[k] - m_room[k]);
+    }
     for (std::size_t k = 0; k < bands; ++k) {
         const bool fallen = lasting_fallen_share * power[k] < m_lasting[k];
         m_lasting_fallen[k] = fallen ? std::min<std::uint16_t>(m_lasting_fallen[k] + 1, lasting_forgotten_blocks) : 0;
@@ -327,6 +393,47 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     previous = power;
     ++m_blocks_heard_all;
     m_blocks_heard = std::min(m_blocks_heard + 1, settled_blocks);
+}
+
+void Tonal_Floor::forget_a_sound_that_ended(const std::array<float, bands>& power) {
+    // Over each band and the two either side of it: the loudest, and the mean.
+    static_assert(neighbourhood == 2);
+    std::array<float, bands + 2 * neighbourhood> padded{};
+    std::ranges::copy(power, padded.begin() + neighbourhood);
+    std::array<float, bands + 2 * neighbourhood - 1> pairs{};
+    for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = std::max(padded[i], padded[i + 1]);
+    std::array<float, bands> loudest{}, around{};
+    for (std::size_t k = 0; k < bands; ++k) {
+        loudest[k] = std::max({pairs[k], pairs[k + 2], padded[k + 4]});
+        around[k] = padded[k] + padded[k + 1] + padded[k + 2] + padded[k + 3] + padded[k + 4];
+    }
+    for (std::size_t k = 0; k < neighbourhood; ++k) {
+        around[k] /= static_cast<float>(neighbourhood + 1 + k);
+        around[bands - 1 - k] /= static_cast<float>(neighbourhood + 1 + k);
+    }
+    for (std::size_t k = neighbourhood; k + neighbourhood < bands; ++k) around[k] /= 2 * neighbourhood + 1;
+    // A ring's partial, struck again and again, sinks far below what the floor holds of it between its blows.
+    const auto a_partial = [&](std::size_t k) {
+        return k >= neighbourhood && k + neighbourhood < bands &&
+               m_lasting[k] >=
+                   partial_above_neighbours * std::max(m_lasting[k - neighbourhood], m_lasting[k + neighbourhood]);
+    };
+    for (std::size_t k = 0; k < bands; ++k) {
+        auto& sounded = m_lasting_sounded[k];
+        auto& paused = m_lasting_paused[k];
+        if (most_held_above * loudest[k] >= m_lasting[k]) {
+            sounded = around[k] > unlearnt_share * m_lasting[k]
+                          ? 0
+                          : std::min<std::uint16_t>(sounded + 1, ended_after_blocks);
+            paused = 0;
+            continue;
+        }
+        paused = std::min<std::uint16_t>(paused + 1, gone_blocks);
+        if (paused < gone_blocks) continue;
+        const bool in_a_partial = a_partial(k) || (k > 0 && a_partial(k - 1)) || a_partial(k + 1);
+        if (sounded == ended_after_blocks && !in_a_partial) m_lasting[k] = around[k];
+        sounded = 0;
+    }
 }
 
 void Tonal_Floor::hear_beats(const std::array<float, bands>& power) {
@@ -450,19 +557,7 @@ Tonal_Floor::Held_Partials Tonal_Floor::held_partials(const std::array<bool, ban
     }
     if (held.heard < 2) return held;
     const auto partials = std::span(held.centres).first(held.heard);
-    const auto near_a_multiple = [](float partial, float spacing) {
-        const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
-        return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
-    };
-    std::size_t roots = 0;
-    for (std::size_t i = 0; i < held.heard; ++i) {
-        const bool a_multiple =
-            std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
-                const float times = std::round(partials[i] / lower);
-                return times >= 2 && std::abs(partials[i] - times * lower) <= least_inharmonic_bands;
-            });
-        roots += a_multiple ? 0 : 1;
-    }
+    const std::size_t roots = roots_of(partials);
     const auto all_near_multiples_of = [&](float spacing) {
         return std::ranges::all_of(partials, [&](float partial) { return near_a_multiple(partial, spacing); });
     };
@@ -524,17 +619,7 @@ namespace {
 
 /// Whether partials, in bands, lowest first, are a ring's, as the blow's partials above tell.
 bool ring_of(std::span<const float> partials) {
-    if (partials.size() < ring_roots) return false;
-    std::size_t roots = 0;
-    for (std::size_t i = 0; i < partials.size(); ++i) {
-        const bool a_multiple =
-            std::any_of(partials.begin(), partials.begin() + static_cast<std::ptrdiff_t>(i), [&](float lower) {
-                const float times = std::round(partials[i] / lower);
-                return times >= 2 && std::abs(partials[i] - times * lower) <= least_inharmonic_bands;
-            });
-        roots += a_multiple ? 0 : 1;
-    }
-    if (roots < ring_roots) return false;
+    if (roots_of(partials) < ring_roots) return false;
     for (std::size_t lowest = 0; lowest < 2; ++lowest) {
         for (std::size_t parts = 1; parts <= pitches_tried; ++parts) {
             // The spacing that fits best the partials near its multiples, as a pitch read a little off is.
@@ -547,18 +632,12 @@ bool ring_of(std::span<const float> partials) {
                 times_squared += times * times;
             }
             const auto spacing = static_cast<float>(times_heard / times_squared);
-            const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
-            const auto near = std::ranges::count_if(partials, [&](float partial) {
-                return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
-            });
+            const auto near =
+                std::ranges::count_if(partials, [&](float partial) { return near_a_multiple(partial, spacing); });
             if (static_cast<float>(near) > harmonic_share * static_cast<float>(partials.size())) return false;
         }
     }
     // Two notes that alternate, as a trill's, are the multiples of two of their lowest partials.
-    const auto near_a_multiple = [](float partial, float spacing) {
-        const float off = std::clamp(inharmonic_share * spacing, least_inharmonic_bands, inharmonic_bands);
-        return std::abs(partial - spacing * std::round(partial / spacing)) <= off;
-    };
     for (std::size_t one = 0; one < two_pitches_tried; ++one) {
         for (std::size_t other = one + 1; other < std::min(partials.size(), two_pitches_tried + 1); ++other) {
             const auto near = std::ranges::count_if(partials, [&](float partial) {

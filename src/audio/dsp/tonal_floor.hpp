@@ -69,7 +69,9 @@ public:
         float all;
         float new_there;
     };
-    Band_Share share_below(double low_hertz, double high_hertz) const;
+    /// Where `room_share` is more than 0, only what rises above that many times the noise that the room holds, band by
+    /// band, is counted below; the room's steady partials are counted, and so is all once that noise has stopped.
+    Band_Share share_below(double low_hertz, double high_hertz, float room_share = 0) const;
     /// Whether it has heard for long enough to know what is steady.
     bool has_settled() const { return m_blocks_heard >= settled_blocks; }
 
@@ -86,6 +88,8 @@ private:
     void take(std::span<const float> newest);
     void learn_from(const std::array<float, bands>& power);
     void hear_beats(const std::array<float, bands>& power);
+    /// Learns afresh the bands of the lasting floor where a sound that had sounded on has ended.
+    void forget_a_sound_that_ended(const std::array<float, bands>& power);
     /// Learns how much of what stands out above the lasting floor anywhere in the band lies in one partial above 1 kHz.
     void hear_a_whistle();
     bool beats(std::size_t band) const;
@@ -117,9 +121,14 @@ private:
     std::array<std::array<float, bands>, window / 40 + 1> m_previous{};
     std::size_t m_blocks_heard_all = 0;
     std::array<float, bands> m_lasting{};
+    std::array<float, bands> m_room{};   ///< What the room holds, learnt while no voice is under way.
     float m_new_in_one_high_partial = 0; ///< The share that `hear_a_whistle` learnt.
     /// For each band, how many blocks running it has lain far below the lasting floor, up to the most that counts.
     std::array<std::uint16_t, bands> m_lasting_fallen{};
+    /// For each band, how many blocks running it and the bands either side have sounded within reach of its lasting
+    /// floor, and for how many they have since lain far below it, each up to the most that counts.
+    std::array<std::uint16_t, bands> m_lasting_sounded{};
+    std::array<std::uint16_t, bands> m_lasting_paused{};
     std::array<float, bands> m_still{};    ///< The partials of the notes that held still lately.
     std::array<float, bands> m_gathered{}; ///< The loudest of each band since the partials were last forgotten.
     std::array<float, bands> m_tune{};     ///< The partials of the tune that plays, or none.

@@ -58,7 +58,11 @@ constexpr float fundamental_share = 0.8F;
 /// between voiced blocks.
 constexpr float new_voice_novelty = 0.3F;
 constexpr float held_voice_novelty = 0.05F;
-/// In the ring that a blow leaves, `washes_on` tells, a voice begins only where half of its partials are new.
+/// In the ring that a blow leaves, `washes_on` tells, a voice begins only where half of its partials are new. The
+/// floor learns the ring's beating partials only slowly, so that their chance peaks stand out as new for a few hundred
+/// milliseconds after the blow, and would hold the talk that the blow itself opened on and on, or open it again as
+/// soon as it ends: in the ring of a blow that opened a talk, a block that is not held as a voiced syllable is voice
+/// only where nearly all of what repeats is new, as a word said into the ring is.
 constexpr float wash_voice_novelty = 0.5F;
 constexpr std::size_t wash_held_blocks = 3;
 constexpr std::size_t voice_kept_blocks = 20;
@@ -329,8 +333,11 @@ float Voice_Detector::unless_steady(float probability) {
     const bool wash = washes_on();
     const bool held =
         speaking && (!wash || (m_own_strength >= syllable_correlation && m_blocks_since_voice < wash_held_blocks));
+    if (m_wash_own_talk && m_talk_begun) m_wash_opened_talk = true;
+    const bool opened_by_its_blow = wash && m_wash_opened_talk;
     const float needed = machine || (wash && repeats_the_wash()) ? machine_novelty
                          : held                                  ? held_voice_novelty
+                         : opened_by_its_blow                    ? machine_novelty
                          : wash || m_astray_in_a_ring            ? wash_voice_novelty
                                                                  : new_voice_novelty;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);

@@ -417,6 +417,9 @@ private:
     bool m_wash_restruck = false;        ///< Whether the block is of it struck again, and holds its envelope.
     bool m_wash_struck_in_quiet = false; ///< Whether no talk was under way when it was struck.
     bool m_wash_own_talk = false;        ///< Whether the talk under way is the one that its blow opened.
+    bool m_wash_opened_talk = false;     ///< Whether its blow opened a talk.
+    float m_wash_room = 0;               ///< The power of the room's quietest 10 ms as it was struck.
+    bool m_wash_far_away = false;        ///< Whether it was struck across a room whose steady noise blurs it.
     std::size_t m_blocks_heard = 0;      ///< Of the powers, how many have been heard, up to all of them.
     std::size_t m_blocks_since_bright_ring = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.

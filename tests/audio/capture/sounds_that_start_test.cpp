@@ -898,18 +898,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Tuned low, its lowest partial dies by less than a tenth of a decibel in 10 ms, and ripples by 6 dB.
         Starting_Sound{"TimpaniTunedLow",
                        [](auto frames, unsigned seed) { return timpani(-25, frames, seed, 98, 1.2); }, 1},
-        // A drum machine's kick buzzes at one pitch, stops and comes back on the next beat; in a rumbling room the
-        // rumble heaves the level of its buzz by a few decibels.
-        Starting_Sound{"ADrumMachineInARumblingRoom",
-                       [](auto frames, unsigned seed) {
-                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
-                       },
-                       1, false, true, 4},
-        Starting_Sound{"ADrumMachineInAnotherRumblingRoom",
-                       [](auto frames, unsigned seed) {
-                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
-                       },
-                       1, false, true, 21},
         // A crash or a clink rises at once and holds or dies after its first 20 ms, each blow within seconds of the
         // last, however its partials beat.
         Starting_Sound{"ACymbalCrashingEveryTwoSeconds",
@@ -935,15 +923,32 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed); }, 1},
         Starting_Sound{"ACrashCymbalRingingLowInAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, true},
+        // Across an office, or in a rumbling room, the room's noise fills the valleys between its partials and blurs
+        // its repeats, and it is struck again while the last wash still rings.
+        Starting_Sound{"ACrashCymbalRingingLowAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed); }, 1, true},
+        Starting_Sound{"ACrashCymbalRingingLowInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, false, true},
         // Another cymbal, struck again over a wash that has lost its highest partials, rings out brighter than it.
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWash",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudly",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed + 18); }, 1},
+        // Across an office, or in a rumbling room, its wash blurs into the room's noise as it dies, and struck again
+        // it rings out as it did at its first blow.
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 18); }, 1, true},
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1, false, true},
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudlyInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed + 18); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAway", [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); },
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed); }, 1, true},
+        // This ride's first ping rings on one period, and repeats as strongly as a voice, for 300 ms from its stroke.
+        Starting_Sound{"ARideCymbalLoudlyWhosePingHoldsItsPeriod",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed); }, 1},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
@@ -1042,6 +1047,13 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
                        },
                        1, false, true},
+        // Each burst's first block, whose 30 ms still hold the rumble before it, is shaped unlike the bursts before it,
+        // while the rest of it is shaped as they were.
+        Starting_Sound{"BurstsOfNoiseFrom500HzInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({1.5, 1, 500, 2500, 0.004, 0.05, -15}, frames, seed);
+                       },
+                       1, false, true},
         // Coughs whose band falls away more gently at its edges, in another stretch of the rumble.
         Starting_Sound{"AFitOfCoughingInAnotherRumblingRoom",
                        [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1,
@@ -1138,6 +1150,9 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"WindChimes", [](auto frames, unsigned seed) { return wind_chimes(frames, -25, seed); }, 1},
         Starting_Sound{"WindChimesFarAwayInAnOffice",
                        [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, true},
+        // In a rumbling room the rumble fills the band below the tubes as loudly as they ring.
+        Starting_Sound{"WindChimesFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, false, true},
         // A bowl struck far away rings on, new to the floor for most of a second and swelling back as its modes beat;
         // the room's noise hides all but its partials. It may open it at its blow, and only for that opening's hold.
         Starting_Sound{"ASingingBowlFarAwayInAnOffice",
@@ -1187,6 +1202,17 @@ INSTANTIATE_TEST_SUITE_P(
                            return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -20);
                        },
                        1, true},
+        // In a rumbling room the rumble heaves the level of the kick's buzz by a few decibels.
+        Starting_Sound{"ADrumMachineInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1, false, true, 4},
+        Starting_Sound{"ADrumMachineInAnotherRumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), -35);
+                       },
+                       1, false, true, 21},
         // Over the band's chord and bass, the kick's blocks are read at one or another of the chord's periods.
         Starting_Sound{"ABandPlaying",
                        [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -8, seed); }, 1},
@@ -1631,7 +1657,8 @@ struct Hard_Voice_After_A_Sound : testing::TestWithParam<std::tuple<Sound_Before
 /// moment after the room alone. A cough rises within a block or two to about its loudest, and comes back so; a word's
 /// breathed onset rises out of the room's noise from far below that, block after block, and is far less bright than a
 /// clap. A run of knocks is remembered as breath that had not died away, and the hiss of "seven" said a second after
-/// it is many times as bright as the knocks.
+/// it is many times as bright as the knocks. A fan or a noise that sounded on for a second and stopped has gone as soon
+/// as it has fallen silent, and the word said 0.4 s later is as new as after the room alone.
 TEST_P(Hard_Voice_After_A_Sound, OpensItAsSoonAsAfterTheRoomAlone) {
     const auto& [before, voice] = GetParam();
     const auto room = [&before](std::size_t frames, unsigned seed) {
@@ -1666,7 +1693,17 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 {0.4, 1}},
             Sound_Before_A_Hard_Voice{
-                {"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed + 1); }, 0.6}, false, {1}}),
+                {"Knocking", [](auto frames, unsigned seed) { return knocking(frames, seed + 1); }, 0.6}, false, {1}},
+            Sound_Before_A_Hard_Voice{
+                {"AFanSwitchedOffAfterASecond", [](auto frames, unsigned seed) { return fan(frames, -25, seed); }, 1},
+                false,
+                {0.4}},
+            Sound_Before_A_Hard_Voice{
+                {"NoiseThatStopsAfterASecond",
+                 [](auto frames, unsigned seed) { return test::at_level(test::white_noise(frames, 1000, seed), -30); },
+                 1},
+                false,
+                {0.4}}),
         testing::Values(Hard_Voice{"Whispered", "en+whisper", std::nullopt}, Hard_Voice{"Deep", "en", 0},
                         Hard_Voice{"Creaky", "en+croak", 0})),
     [](const auto& info) {
