@@ -118,6 +118,14 @@ namespace {
 /// What bursts out of such a breath with its shape, louder than it, as the "choo" does, is a new burst by the level
 /// test, and it waits for its syllable, earning meanwhile what it would outside a talk: a breathed onset becomes a
 /// voiced syllable within 200 ms, while the second burst of a sneeze is noise, as its first was.
+/// A noise that starts 10 to 20 dB above an office's or a rumbling room's own noise lies within 20 dB of the quietest
+/// 10 ms of the last second, which the room gave, and would earn the bonus for the noise that may mask a voice. But the
+/// noise that would mask one there is its own, and no voice begins in it: it stands out above what has sounded in the
+/// last half second in most of the band, six bands of ten and more, and between the partials of whatever period its
+/// chance peaks are read at as much as at them. A voice that begins over a noise is new at its partials alone, and the
+/// noise goes on between them as it sounded; over a noise that fills only the band below it, as a car's, it is new
+/// above that noise, but still not between its partials. A period of a block that is so new all over earns only what
+/// its shape earns.
 constexpr std::size_t syllable_blocks = 3;
 constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
@@ -144,10 +152,11 @@ constexpr double unmasked_above_decades = 2.5;
 constexpr double shaped_gain_db = 3;
 constexpr float no_formant_db = 4;
 constexpr float lone_formant_db = 4;
+constexpr float new_all_over_share = 0.6F;
 
 } // namespace
 
-float Voice_Detector::novelty_bonus_share(double power) {
+Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
     const double background = std::max<double>(*std::ranges::min_element(m_block_powers), digital_noise_power);
     const auto ramp = [](double value, double none, double full) {
         return static_cast<float>(std::clamp((value - none) / (full - none), 0.0, 1.0));
@@ -177,18 +186,21 @@ float Voice_Detector::novelty_bonus_share(double power) {
     }
     m_short_breath_dying = m_like_a_short_breath || (m_short_breath_dying && m_blocks_since_syllable != 0 &&
                                                      m_block_powers.back() < m_block_powers.end()[-2]);
-    if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return 0;
+    if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return {0, 0};
     // What is learnt of breath is the same either way; only the verdict spares a bright onset.
     const bool like_a_breath = m_like_a_breath && !bright_onset;
     const bool held_back = m_like_a_short_breath || m_short_breath_dying || (m_breath_sounding && like_a_breath) ||
                            (m_burst_out_of_a_breath && m_breath_blocks != never_heard) ||
                            (m_talk_opened && swells_unbroken());
-    if (m_talk_begun && !held_back) return 1;
+    if (m_talk_begun && !held_back) return {1, 1};
     const auto pitches = std::span(m_pitches).last<2>();
     const bool of_bursting_noise = m_breaths_heard > m_breaths.size();
     const bool pitch_held = of_bursting_noise && pitches[0] > 0 && same_pitch(pitches[0], pitches[1]);
-    if ((!like_a_breath || pitch_held) && !held_back) return std::max(masked, shape);
-    return out_of_the_room ? 0.0F : masked;
+    const float masked_unless_new = m_floor.share_of_bands_new() >= new_all_over_share ? 0.0F : masked;
+    if ((!like_a_breath || pitch_held) && !held_back)
+        return {std::max(masked, shape), std::max(masked_unless_new, shape)};
+    if (out_of_the_room) return {0, 0};
+    return {masked, masked_unless_new};
 }
 
 float Voice_Detector::middle_power() const {

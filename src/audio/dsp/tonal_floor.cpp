@@ -766,6 +766,29 @@ Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
             static_cast<float>(above_lasting / power), in_one_high_partial};
 }
 
+float Tonal_Floor::new_between_partials(float period) const {
+    if (period <= 0) return 0;
+    const float spacing = static_cast<float>(window) / period;
+    std::array<bool, bands> at_a_partial{};
+    for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
+        const auto centre = static_cast<std::size_t>(std::lround(partial));
+        for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) at_a_partial[k] = true;
+    }
+    double between = 0, above = 0;
+    for (std::size_t k = 1; k + 1 < bands; ++k) {
+        if (at_a_partial[k]) continue;
+        between += m_power[k];
+        above += std::max(0.0F, m_power[k] - standing_out * m_lasting[k]);
+    }
+    return between > 0 ? static_cast<float>(above / between) : 0.0F;
+}
+
+float Tonal_Floor::share_of_bands_new() const {
+    std::size_t risen = 0;
+    for (std::size_t k = 1; k + 1 < bands; ++k) risen += m_power[k] > standing_out * m_lasting[k];
+    return static_cast<float>(risen) / static_cast<float>(bands - 2);
+}
+
 float Tonal_Floor::new_between(float period, std::size_t every) const {
     if (period <= 0 || every < 2) return novelty(period).recent_unbeaten;
     const float spacing = static_cast<float>(window) / period;

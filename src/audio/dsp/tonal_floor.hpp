@@ -40,6 +40,13 @@ public:
     /// As `Novelty::recent_unbeaten`, over only the partials of this period that are no whole multiple of `every`:
     /// those that lie between the partials of a sound with a period `every` times shorter.
     float new_between(float period, std::size_t every) const;
+    /// Of the bands, the share whose power stands out above what has sounded in the last half second: most of them
+    /// where a noise starts, and fewer where a voice begins over one.
+    float share_of_bands_new() const;
+    /// Of the power in the bands between the partials of a sound with this period, in samples, the share that stands
+    /// out above what has sounded in the last half second: near 0 where a voice begins over a noise, which goes on
+    /// between its partials as it sounded, and near 1 where a noise begins. 0 where no band lies between them.
+    float new_between_partials(float period) const;
 
     /// Of what stands out above what has sounded lately, the share that lies at the partials of a sound with this
     /// period, in samples: near 1 where only a note of that pitch is new, low where a voice sounds beside it.

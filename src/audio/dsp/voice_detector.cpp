@@ -79,6 +79,9 @@ constexpr std::size_t seam_blocks = (Tonal_Floor::window - 1) / Voice_Detector::
 constexpr float novelty_bonus_from = 0.7F;
 constexpr float novelty_bonus_full = 0.9F;
 constexpr float most_novelty_bonus = 0.2F;
+/// Where a voice begins over a noise, only its partials are new, and the noise goes on between them; where a noise
+/// begins, it is new between the partials of whatever period its chance peaks are read at, as at them.
+constexpr float new_between_share = 0.6F;
 
 /// A whistle, such as a kettle's as it starts to sing, is a single tone, gliding and swelling, so new all the time.
 /// Where nearly all that is new at a period lies in one partial above 1 kHz, its chance peaks take no bonus, and
@@ -359,8 +362,13 @@ float Voice_Detector::unless_steady(float probability) {
     const bool settling = m_own_strength > m_own_strength_before && same_pitch(pitches[0], pitches[1]);
     const bool of_a_short_breath = (m_like_a_short_breath || m_short_breath_dying) &&
                                    m_own_strength < syllable_correlation && m_syllable_run == 0 && !settling;
+    // A breath drawn in, as a sneeze's "ah", swells on at its shape within the talk that it may have opened, and a
+    // chance peak of it may repeat as well as a syllable does in one block: that block alone keeps up no talk.
+    const bool of_a_drawn_breath =
+        m_talk_begun && m_breath_sounding && m_like_a_breath && m_syllable_run == 0 && !settling;
     if (m_repeat == Repeat::stopped || m_repeat == Repeat::dying || (m_repeat == Repeat::just_begun && in_a_talk) ||
-        ringing || bright || clinks() || m_wash_restruck || of_a_short_breath || rings_above_a_voices_band())
+        ringing || bright || clinks() || m_wash_restruck || of_a_short_breath || of_a_drawn_breath ||
+        rings_above_a_voices_band())
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);
@@ -489,20 +497,24 @@ float Voice_Detector::periodicity() {
     for (std::size_t lag = deepest_periods_from; lag < correlations.size(); ++lag)
         correlations[lag] -= deep_period_handicap;
     // What the share learns of the sound's shape, it learns of a blow's burst too.
-    const float share = m_floor.has_settled() ? novelty_bonus_share(power) : 0.0F;
+    const Bonus_Share share = m_floor.has_settled() ? novelty_bonus_share(power) : Bonus_Share{0, 0};
     const bool struck = struck_in_a_burst();
-    const float bonus_share = struck ? 0.0F : share;
+    const Bonus_Share bonus_share = struck ? Bonus_Share{0, 0} : share;
     const float continuing = struck ? 0.0F : continued_bonus;
     const auto top = [&](std::size_t from, std::size_t to) {
         const Fitted_Peak peak = fit_peak(correlations, from, to);
         const Tonal_Floor::Novelty novelty = m_floor.novelty(peak.period);
         const float bonus = novelty.in_one_high_partial < whistle_share ? novelty_bonus(novelty.lasting) : 0.0F;
-        return Peak{peak.height + bonus_share * bonus,
+        const float fundamental = fundamental_of(correlations, peak);
+        const float shared = bonus > 0 && m_floor.new_between_partials(fundamental) >= new_between_share
+                                 ? bonus_share.new_all_over
+                                 : bonus_share.share;
+        return Peak{peak.height + shared * bonus,
                     peak.height,
                     peak.lag,
                     novelty.recent,
                     novelty.recent_unbeaten,
-                    fundamental_of(correlations, peak),
+                    fundamental,
                     novelty.in_one_high_partial,
                     struck ? 0.0F : bonus};
     };

@@ -26,22 +26,22 @@ namespace com::zentravox::audio {
 /// buzz or a dial tone repeats as well as a voice does, but never changes, so a voice begins only where its partials
 /// stand out above what is steady. Where a voice begins in noise, its periods repeat less well, and their partials
 /// being new lets them count a little more; the quietest moment of the last second tells whether there is such noise,
-/// so that a sound new all over, which starts after quiet, counts more only where it has a voice's formants. A machine
-/// in noise, such as a vacuum cleaner, holds its pitch stiller than any voice, and counts as one only where its
-/// partials are nearly all new; so does a machine whose envelope climbs to no formant for longer than any voice goes
-/// without a vowel, such as a motor under load whose speed wanders or a buzz over a rumbling room, or whose envelope
-/// climbs to none above its pitch, as that of a motor whose partials fall away from its lowest does, and a phone's
-/// ringtone, whose tune comes back to the same notes more exactly than any voice does, and a phone that beeps on one
-/// tone, which holds it stiller than any voice from the beep's first moments on. A whistle, new in one partial alone,
-/// is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as keys being
-/// typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a hammer's blow or
-/// a footstep, which only ever dies away from the moment it began, nor that of a drum or a string struck again while
-/// the last blow still rings, or at the note it sounded before where a room's noise hides its rise, nor the tone that a
-/// drum's burst of noise carries, nor the bright ring of a cymbal or of cutlery, whose power lies mostly above a
-/// voice's band and whose partials hold still, nor the chance peaks of a crash cymbal's wash, which rings on at its
-/// level for seconds, or of the cymbal struck again. Nor is a burst of breath, such as a cough, a throat being cleared
-/// or a sneeze: it has a voice's formants, as a word's breathed onset does, but never becomes a voiced syllable, and
-/// once one has been heard the next are taken for what they are.
+/// so that a sound new all over, which starts after quiet or above a quieter noise, counts more only where it has a
+/// voice's formants. A machine in noise, such as a vacuum cleaner, holds its pitch stiller than any voice, and counts
+/// as one only where its partials are nearly all new; so does a machine whose envelope climbs to no formant for longer
+/// than any voice goes without a vowel, such as a motor under load whose speed wanders or a buzz over a rumbling room,
+/// or whose envelope climbs to none above its pitch, as that of a motor whose partials fall away from its lowest does,
+/// and a phone's ringtone, whose tune comes back to the same notes more exactly than any voice does, and a phone that
+/// beeps on one tone, which holds it stiller than any voice from the beep's first moments on. A whistle, new in one
+/// partial alone, is no voice; nor is a microphone's offset, nor are sounds that die away within milliseconds, such as
+/// keys being typed, nor a click that a knock repeats only once, as a key's bottoming out does, nor the ring of a
+/// hammer's blow or a footstep, which only ever dies away from the moment it began, nor that of a drum or a string
+/// struck again while the last blow still rings, or at the note it sounded before where a room's noise hides its rise,
+/// nor the tone that a drum's burst of noise carries, nor the bright ring of a cymbal or of cutlery, whose power lies
+/// mostly above a voice's band and whose partials hold still, nor the chance peaks of a crash cymbal's wash, which
+/// rings on at its level for seconds, or of the cymbal struck again. Nor is a burst of breath, such as a cough, a
+/// throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never becomes a
+/// voiced syllable, and once one has been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -140,7 +140,11 @@ private:
     void hear_level(std::span<const float> newest);
     /// How much of the novelty bonus a period of this block gets, 0 to 1. The block's power tells how far it stands
     /// above the background.
-    float novelty_bonus_share(double power);
+    struct Bonus_Share {
+        float share;
+        float new_all_over; ///< Where the block is as new between the period's partials as at them.
+    };
+    Bonus_Share novelty_bonus_share(double power);
     /// The power that half of the last second's blocks lie below.
     float middle_power() const;
     /// Whether half of the last second's blocks lie near this, its quietest, as a room's steady noise does.

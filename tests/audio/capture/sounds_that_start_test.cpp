@@ -814,6 +814,23 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AFanSwitchingOn", [](auto frames, unsigned seed) { return fan(frames, -25, seed); }, 0},
         Starting_Sound{"PinkNoiseSwellingThreeTimesASecond",
                        [](auto frames, unsigned seed) { return swelling_pink_noise(frames, -30, seed); }, 0},
+        // Some 10 to 20 dB above the room's own noise, a noise that starts is new at every period, as a voice that
+        // begins in that noise would be.
+        Starting_Sound{
+            "WhiteNoiseAtMinus55dBFS",
+            [](auto frames, unsigned seed) { return test::at_level(test::white_noise(frames, 1000, seed), -55); }, 0},
+        Starting_Sound{
+            "WhiteNoiseAtMinus45dBFSInAnOffice",
+            [](auto frames, unsigned seed) { return test::at_level(test::white_noise(frames, 1000, seed), -45); }, 0,
+            true, false, 30},
+        Starting_Sound{"PinkNoiseAtMinus50dBFSInAnOffice",
+                       [](auto frames, unsigned seed) { return test::pink_noise(frames, -50, seed + 2); }, 0, true},
+        Starting_Sound{"BrownNoiseAtMinus45dBFSInARumblingRoom",
+                       [](auto frames, unsigned seed) { return test::brown_noise(frames, -45, seed + 6); }, 0, false,
+                       true},
+        Starting_Sound{"PinkNoiseSwellingThreeTimesASecondInARumblingRoom",
+                       [](auto frames, unsigned seed) { return swelling_pink_noise(frames, -45, seed + 1); }, 0, false,
+                       true, 40},
         Starting_Sound{"ClapsInARoomThreeASecond",
                        [](auto frames, unsigned seed) { return claps(frames, 3, true, seed); }, 1},
         Starting_Sound{"ClapsInARoomOneASecond",
@@ -1007,6 +1024,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return sneezes(2.5, -12, frames, seed); }, 1},
         Starting_Sound{"SneezesAStepAway",
                        [](auto frames, unsigned seed) { return sneezes(2.5, -20, frames, seed); }, 1},
+        // Right at the microphone, the chance peaks of the breath drawn in may repeat as a syllable's do in a block.
+        Starting_Sound{"SneezesRightAtTheMicrophone",
+                       [](auto frames, unsigned seed) { return sneezes(2.5, -8, frames, seed + 3); }, 1},
         Starting_Sound{"SneezesAcrossTheRoom",
                        [](auto frames, unsigned seed) { return sneezes(2.5, -24, frames, seed); }, 1},
         // A long breath swells or holds, and never rises at once or dips as a whispered word's syllables do.

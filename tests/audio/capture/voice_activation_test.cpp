@@ -548,8 +548,8 @@ Samples high_voice(const std::string& text, const std::string& voice) {
     const std::string wave = folder / "high.wav";
     const std::string raw = folder / "high.s16";
     if (test::run({"espeak-ng", "-v", voice, "-s", "160", "-p", "99", "-w", wave, text}).status != 0 ||
-        test::run({"sox", wave, "-r", std::to_string(second), "-c", "1", "-b", "16", "-e", "signed", raw, "norm", "-3",
-                   "pitch", "1000"})
+        test::run({"sox", "-D", wave, "-r", std::to_string(second), "-c", "1", "-b", "16", "-e", "signed", raw, "norm",
+                   "-3", "pitch", "1000"})
                 .status != 0) {
         throw std::runtime_error("cannot synthesise a high voice with espeak-ng and sox");
     }
