@@ -1263,6 +1263,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 50 times a second, so that every other 10 ms dips 8 dB.
         Starting_Sound{"ARideCymbalFarAwayWhosePartialsBeat",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1},
+        // Its pings repeat at up to 0.75 for the first second of its wash, as strongly as a voiced syllable does.
+        Starting_Sound{"ARideCymbalLoudlyWhosePingsRepeatStrongly",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 24); }, 1},
+        Starting_Sound{"ARideCymbalLoudlyWhosePingsRepeatStronglyInAnOffice",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 24); }, 1, true},
+        Starting_Sound{"ARideCymbalLoudlyWhosePingsRepeatStronglyInARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 24); }, 1, false, true},
         // A phone's tune comes back round after round; far away, only 20 dB above a rumbling room, whose rush the
         // whitening leaves in each of its notes.
         Starting_Sound{"APhonePlayingATuneFarAwayInARumblingRoom",
