@@ -312,6 +312,15 @@ void Voice_Detector::hear_syllable() {
         m_swell_waits = false;
         m_swell_blocks = 0;
         m_swell_loudest = m_block_powers.back();
+        // A breath drawn slowly out of a rumble stands out of it as a burst only well after its rise began, and has
+        // swelled unbroken since, as a yawn does: its swell is followed from that rise.
+        if (m_rumbles) {
+            const std::size_t risen = swelled_out_of_the_room();
+            if (risen > 0) {
+                m_swell_blocks = risen - 1;
+                m_swell_loudest = *std::ranges::max_element(std::span(m_block_powers).last(risen));
+            }
+        }
     }
     // In a rumbling room a burst's first block, whose 30 ms still hold the rumble before it, may be shaped unlike the
     // breaths heard, and the rest of it as they were: learnt from its blocks unlike them alone, its onset and its tail,

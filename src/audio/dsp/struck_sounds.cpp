@@ -824,6 +824,20 @@ bool Voice_Detector::keeps_swelling() const {
            unbroken_dip_share * power >= m_swell_loudest;
 }
 
+std::size_t Voice_Detector::swelled_out_of_the_room() const {
+    const std::size_t out = std::min(blocks_out_of_the_room(), unbroken_wait_blocks);
+    const auto rise = std::span(m_block_powers).last(out);
+    float loudest = 0;
+    for (std::size_t k = 0; k < rise.size(); ++k) {
+        const auto earlier = rise.first(k > unbroken_rise_blocks ? k - unbroken_rise_blocks + 1 : 1);
+        if (k > 0 && (rise[k] > unbroken_rise_share * *std::ranges::max_element(earlier) ||
+                      unbroken_dip_share * rise[k] < loudest))
+            return 0;
+        loudest = std::max(loudest, rise[k]);
+    }
+    return out;
+}
+
 bool Voice_Detector::swells_again() const {
     return m_swell_blocks < unbroken_wait_blocks && unbroken_dip_share * m_block_powers.back() >= m_swell_loudest;
 }

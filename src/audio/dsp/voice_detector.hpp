@@ -166,6 +166,9 @@ private:
     /// Whether the newest block, which does not keep it so, begins the swell again: within the burst's first 100 ms
     /// it has only risen too fast, as a breath's onset climbs from nothing.
     bool swells_again() const;
+    /// For how many blocks up to the newest, at most the wait for a swell, the level has stood out of the room's noise
+    /// and swelled or held unbroken as a breath does; or 0 where it has not.
+    std::size_t swelled_out_of_the_room() const;
     /// Learns the envelope of a block of a voice's shape.
     void hear_envelope();
     /// For how many blocks up to the newest, each standing out of the room's noise, the level has risen, each louder

@@ -1049,6 +1049,12 @@ INSTANTIATE_TEST_SUITE_P(
                            return long_breath({300, 1800, 0.8, 0.5, 1.5, -25}, frames, seed);
                        },
                        1},
+        // Out of a rumble a yawn stands out as a burst only some 100 ms after its rise began, and has swelled since.
+        Starting_Sound{"AYawnInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return long_breath({300, 1800, 0.8, 0.5, 1.5, -25}, frames, seed);
+                       },
+                       1, false, true, 3},
         breathed("AFitOfCoughingInAnOffice", {2, 3, 300, 2000, 0.004, 0.06, -45}, true),
         Starting_Sound{"AFitOfCoughingInARumblingRoom",
                        [](auto frames, unsigned seed) {
