@@ -252,6 +252,8 @@ private:
     static constexpr double flat_gain_db = 1;
     /// The room's own noise lies within this share, 10 dB, of its quietest 10 ms in the last second.
     static constexpr float room_noise_share = 10;
+    /// A blow rises at once out of the 30 ms before it.
+    static constexpr std::size_t quiet_before_ring_blocks = 3;
     /// A talk is held for 640 ms after its last voice block.
     static constexpr std::size_t hang_over_blocks = 64;
     /// In decibels, how far a voice's envelope climbs to the formant of each vowel above the lowest it has fallen to

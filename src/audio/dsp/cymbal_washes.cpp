@@ -1,0 +1,262 @@
+#include "audio/dsp/voice_detector.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <span>
+
+namespace com::zentravox::audio {
+namespace {
+
+/// A crash cymbal's wash rings on for seconds after its blow at about the level it was struck at, a handful of its
+/// partials in a voice's band among many above it. The tonal floor learns them only slowly while they beat, so that
+/// half a second and more after the blow they still stand out above it by a third of their power, as a voice's partials
+/// do where it begins, and their chance peaks, which repeat at 0.4 to 0.6, open it again long after the blow, or hold
+/// the talk that the blow opened on and on over the low bar of a talk under way. Such a wash is told by what it keeps
+/// from 150 ms after a sound rose 5 dB within 20 ms, 15 dB above the quietest 10 ms of the last second: it has neither
+/// swelled 3 dB above its loudest, nor dipped 8 dB below the two blocks before, nor died 20 dB below its loudest; its
+/// envelope has stayed within 5 dB of its mean, climbing to the narrow peaks of its partials, 15 dB above the lowest
+/// between them on average; the whitening has taken 2 dB or more from it on average, as from a tone; and it has
+/// repeated on its own at 0.3 to 0.6 on average, more than noise does by chance and less than a voice's pulses or a
+/// machine's do; under an office's noise a ride's wash repeats at as little as 0.33. A word's syllables dip and swell,
+/// and its vowels and consonants each shape the envelope anew. Within 5 s of the last blow, in such a wash a voice
+/// begins only where half of what repeats is new, and a talk is held on only by a block that repeats as a voiced
+/// syllable does, within 30 ms of the last voice: a voice that begins over the ring is new against it all over, as the
+/// blow itself was. A word, which opens it within 150 ms of its onset, is never held to its own wash.
+constexpr float wash_blow_share = 3.16F;
+constexpr float wash_above_room_share = 31.6F;
+constexpr float wash_swell_share = 2;
+constexpr float wash_died_share = 0.01F;
+constexpr float wash_dip_share = 0.16F;
+constexpr std::size_t wash_from_blocks = 15;
+constexpr std::size_t wash_longest_blocks = 500;
+constexpr float wash_tone_db = 2;
+constexpr float wash_strength = 0.6F;
+constexpr float wash_least_strength = 0.3F;
+constexpr float wash_peak_db = 15;
+/// Heard across a room whose noise is steady, as a quiet room's hiss, an office's computers or a rumble, a wash stands
+/// less than 30 dB above that noise, which fills the valleys between its partials and blurs its repeats: its envelope
+/// climbs only 11 to 15 dB to them on average, and it repeats on its own at 0.3 to 0.35. Where half of the second
+/// before the blow lay within 6 dB of its quietest tenth, as a steady room's noise does, a rumble's too, which heaves
+/// by 4 to 5 dB, and the blow rose less than 30 dB above that tenth, the wash is told by a climb of 11 dB and repeats
+/// of 0.3 on average. A kettle on the boil, whose bubbles burst as blows again and again, heaves by 7 to 10 dB: it is
+/// no such room, and a word said over it is still judged by the wash's first measures; so is a word said into the
+/// wash of a cymbal struck nearby, which rings out clearly above any room.
+constexpr float far_wash_peak_db = 11;
+constexpr float far_wash_least_strength = 0.3F;
+constexpr float steady_room_heave_share = 4;
+constexpr float far_wash_share = 1000;
+
+/// Its partials hold still, and the chance peaks of those in the band land again and again on the same few periods,
+/// to within a percent, where a voice's pitch glides on. A block of the wash that repeats at a period on which three of
+/// the wash's own blocks of the last half second repeated is the wash, unless nearly all of it is new, as a machine's
+/// must be. The cymbal struck again rises at once out of its wash, and what it strikes is new against the floor for a
+/// while; for 300 ms each block of such a wash that keeps its envelope is the cymbal, unless a voice was heard in the
+/// 300 ms before, as where a word's next syllable rises. A word that rises out of noise, or out of a machine, which is
+/// no such wash, is never taken for it. Struck again seconds after its blow, the cymbal rings out as it did when first
+/// struck, brighter than the wash it rises from, which has lost its highest partials by then: within those 300 ms a
+/// block that keeps the envelope of its first ring keeps it the wash, and where it still does at their end the wash is
+/// followed on from that envelope.
+/// A talk that opens within 50 ms of a blow struck in quiet is the blow's own: a word said after a blow that it did
+/// not make comes later. A ride cymbal struck again every 300 ms or so still holds its first stroke's talk when its
+/// next stroke comes, and the voice heard in that talk spares no stroke that keeps the wash's envelope; a voice heard
+/// in any other talk does. A word whose own onset was the blow leaves that envelope with its next sound.
+/// The ride's strokes mostly rise less than 5 dB out of its wash, but each comes back to within 3 dB of the loudest
+/// of it, where the wash of a cymbal struck once only falls away: the wash lives on for 5 s after the last of them.
+/// Each stroke's ping rings on the same few partials as the last, and lands on the periods that the wash's blocks
+/// repeated on seconds before, where a voice's pitch glides on: a period on which two of the wash's own blocks
+/// repeated since its blow is the wash too.
+/// Most of the ride's strokes rise only 3 to 5 dB from one block to the next out of the wash that the strokes before
+/// them built, back to within 3 dB of its loudest, and ring on partials that are new against the floor for a while:
+/// for 300 ms after such a stroke, as after a blow, each block of the wash that keeps its envelope, or that of its
+/// first ring, is the cymbal, unless a voice was heard in the 300 ms before. The stroke only builds on the wash, which
+/// is followed on through those 300 ms as ever. A syllable that rises so far out of a wash as loud as itself takes the
+/// sound away from the wash's envelope. A stroke lands on a wash that has rung as one for 100 ms and more: over a
+/// bubbling kettle as loud as a word, the word's own onset leaps out of the bubbles as a blow does, and its vowel
+/// rises 3 dB more while what it began is yet no wash.
+/// Struck harder, the ride rises more than 3 dB, but less than 6 dB, above the loudest of its wash, out of a wash that
+/// still rang within 3 dB of that loudest in the 30 ms before, and it rings on the partials that the wash rang on, so
+/// that its envelope stays within 5 dB of the wash's: it is the cymbal struck again, not a new sound. A word said into
+/// the wash rises further above it, and one said into a crash's wash a second after its blow rises out of a wash that
+/// has died away since. And two of the ride's partials that beat 50 times a second leave every other 10 ms 8 dB below
+/// the one before, where a word's syllable that gives way, or the cymbal stopped by a hand, falls 8 dB below the two
+/// blocks before it.
+constexpr float wash_struck_harder_share = 4;
+constexpr std::size_t wash_own_periods = 3;
+constexpr std::uint32_t wash_held_periods = 2;
+constexpr std::size_t wash_restruck_blocks = 30;
+constexpr std::size_t wash_own_talk_blocks = 5;
+constexpr float wash_struck_again_share = 0.5F;
+constexpr float wash_envelope_db = 5;
+constexpr std::size_t wash_envelope_mean_blocks = 20;
+constexpr float wash_stroke_share = 2;
+constexpr std::size_t wash_stroke_after_blocks = 10;
+
+/// The quietest tenth of these powers where their median lies within a steady room's heave of it, or else 0.
+float steady_room_noise(std::span<const float> powers) {
+    std::array<float, 100> sorted{};
+    const auto heard = std::span(sorted).first(std::min(powers.size(), sorted.size()));
+    std::ranges::copy(powers.last(heard.size()), heard.begin());
+    const auto tenth = heard.begin() + static_cast<std::ptrdiff_t>(heard.size() / 10);
+    const auto middle = heard.begin() + static_cast<std::ptrdiff_t>(heard.size() / 2);
+    std::ranges::nth_element(heard, middle);
+    std::nth_element(heard.begin(), tenth, middle);
+    return *middle <= steady_room_heave_share * *tenth ? *tenth : 0.0F;
+}
+
+} // namespace
+
+bool Voice_Detector::washes_on() {
+    const auto& powers = m_block_powers;
+    const float newest = powers.back();
+    const auto before = powers.end() - 2;
+    const float rose_from = std::min(*before, *std::max_element(before - quiet_before_ring_blocks, before));
+    const bool room_heard = m_blocks_heard > quiet_before_ring_blocks + 1;
+    const float room = room_heard ? *std::ranges::min_element(std::span(powers).last(m_blocks_heard)) : 0;
+    const bool leaps = room_heard && newest >= wash_blow_share * rose_from;
+    const bool blow = leaps && newest > room_noise_share * room;
+    // While the wash rings, the quietest of the last second may be its own tail: struck again, the cymbal rises out of
+    // the room as it was at the blow.
+    const bool blow_on_the_wash = leaps && newest > room_noise_share * std::min(room, m_wash_room);
+    // The blow is the loudest of its first 150 ms. Its ring's partials beat, and its 10 ms leap a few decibels from one
+    // to the next; what rises above the loudest of it is a new sound, and what rises at once out of it without rising
+    // above it, as the body struck again does, rings on for as long again.
+    const bool struck = m_wash_loudest > 0 && m_wash_blocks <= wash_from_blocks;
+    const bool swelled = newest > wash_swell_share * m_wash_loudest;
+    const bool struck_harder = blow && swelled && newest < wash_struck_harder_share * m_wash_loudest && !struck &&
+                               *std::max_element(before - 2, before + 1) >= wash_struck_again_share * m_wash_loudest &&
+                               m_wash_envelope_blocks > 0 &&
+                               distance(block_envelope(), m_wash_envelope) < wash_envelope_db;
+    const bool risen_anew = swelled && !struck_harder;
+    const bool dipped = newest < wash_dip_share * std::min(*before, before[-1]);
+    m_wash_restruck = false;
+    if (blow && newest > wash_above_room_share * room && (m_wash_loudest == 0 || risen_anew)) {
+        m_wash_loudest = newest;
+        m_wash_blocks = 0;
+        m_wash_life = 0;
+        m_wash_shaped = 0;
+        m_wash_strength = 0;
+        m_wash_peaks = 0;
+        m_wash_envelope_blocks = 0;
+        m_wash_struck_envelope_heard = false;
+        m_wash_since_restruck = never_heard;
+        m_wash_since_stroke = never_heard;
+        m_wash_heard_blocks = 0;
+        m_wash_strayed = false;
+        m_wash_struck_in_quiet = m_blocks_since_voice > hang_over_blocks;
+        m_wash_room = room;
+        m_wash_far_away = newest < far_wash_share * steady_room_noise(std::span(powers).last(m_blocks_heard));
+        m_wash_own_talk = false;
+        m_wash_opened_talk = false;
+        m_wash_periods = {};
+    } else if (m_wash_loudest > 0 && !struck &&
+               (risen_anew || newest < wash_died_share * m_wash_loudest || dipped ||
+                m_wash_life >= wash_longest_blocks)) {
+        m_wash_loudest = 0;
+    } else if (m_wash_loudest > 0) {
+        m_wash_loudest = std::max(m_wash_loudest, newest);
+        if (newest >= wash_struck_again_share * m_wash_loudest) m_wash_life = 0;
+        if (blow_on_the_wash && !struck) {
+            m_wash_life = 0;
+            m_wash_since_restruck = 0;
+        } else if (!struck && room_heard && m_wash_heard_blocks >= wash_stroke_after_blocks &&
+                   newest >= wash_stroke_share * rose_from && newest >= wash_struck_again_share * m_wash_loudest) {
+            m_wash_since_stroke = 0;
+        }
+    }
+    if (m_wash_loudest == 0) return false;
+    ++m_wash_blocks;
+    ++m_wash_life;
+    m_wash_shaped += m_shaped;
+    if (m_wash_blocks <= wash_from_blocks) return false;
+    // A word said over it, whose vowels and consonants each shape the envelope anew, takes the sound away from the
+    // wash's envelope, and it is no longer the wash alone.
+    const Envelope envelope = block_envelope();
+    // Struck again, it rings out as it did when first struck, brighter than the wash it rose from has become.
+    const bool rings_as_struck = std::min(m_wash_since_restruck, m_wash_since_stroke) < wash_restruck_blocks &&
+                                 m_wash_struck_envelope_heard &&
+                                 distance(envelope, m_wash_struck_envelope) < wash_envelope_db;
+    if (m_wash_envelope_blocks > 0 && !rings_as_struck && distance(envelope, m_wash_envelope) >= wash_envelope_db) {
+        // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; that block is
+        // heard as it is, and the wash goes on only where the next one keeps the envelope.
+        m_wash_strayed = m_wash_since_stroke < wash_restruck_blocks && !m_wash_strayed;
+        if (m_wash_strayed)
+            ++m_wash_since_stroke;
+        else
+            m_wash_loudest = 0;
+        return false;
+    }
+    m_wash_strayed = false;
+    m_wash_strength += m_own_strength;
+    m_wash_peaks += m_formant;
+    if (m_wash_since_restruck < wash_restruck_blocks) {
+        m_wash_restruck =
+            m_wash_envelope_blocks > 0 && (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk);
+        // Still ringing as it did when first struck, it is followed on from there.
+        if (++m_wash_since_restruck == wash_restruck_blocks && rings_as_struck) {
+            m_wash_envelope = m_wash_struck_envelope;
+            m_wash_envelope_blocks = wash_envelope_mean_blocks;
+        }
+    } else {
+        m_wash_envelope_blocks = std::min(m_wash_envelope_blocks + 1, wash_envelope_mean_blocks);
+        const auto weight = 1.0F / static_cast<float>(m_wash_envelope_blocks);
+        for (std::size_t point = 0; point < envelope.size(); ++point)
+            m_wash_envelope[point] += weight * (envelope[point] - m_wash_envelope[point]);
+        if (!m_wash_struck_envelope_heard && m_wash_envelope_blocks == wash_envelope_mean_blocks) {
+            m_wash_struck_envelope = m_wash_envelope;
+            m_wash_struck_envelope_heard = true;
+        }
+    }
+    // Struck again as a ride is, on the wash it builds on, which is followed on all the same.
+    if (m_wash_since_stroke < wash_restruck_blocks) {
+        ++m_wash_since_stroke;
+        m_wash_restruck = m_wash_restruck || (m_wash_envelope_blocks > 0 &&
+                                              (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk));
+    }
+    const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
+    const float peaks = m_wash_far_away ? far_wash_peak_db : wash_peak_db;
+    const float least_strength = m_wash_far_away ? far_wash_least_strength : wash_least_strength;
+    const bool chance_peaks = m_wash_strength < wash_strength * rung;
+    const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&
+                        m_wash_peaks >= peaks * rung && m_wash_strength >= least_strength * rung && chance_peaks;
+    // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
+    // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
+    // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
+    // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
+    // A motor repeats more strongly than a wash's chance peaks do, and a word that rises out of it is no cymbal.
+    m_wash_restruck = m_wash_restruck && (washes || (rings_as_struck && chance_peaks));
+    if (washes) ++m_wash_heard_blocks;
+    return washes;
+}
+
+bool Voice_Detector::repeats_the_wash() const {
+    if (m_pitch <= 0) return false;
+    const auto same = [&](float pitch) { return pitch > 0 && std::abs(pitch / m_pitch - 1) <= same_pitch_share; };
+    return static_cast<std::size_t>(std::ranges::count_if(m_wash_pitches, same)) >= wash_own_periods ||
+           std::ranges::any_of(m_wash_periods, [&](const Wash_Period& held) {
+               return held.heard >= wash_held_periods && same(held.period);
+           });
+}
+
+void Voice_Detector::hear_wash(bool wash, bool voice) {
+    std::shift_left(m_wash_pitches.begin(), m_wash_pitches.end(), 1);
+    m_wash_pitches.back() = wash && !voice ? m_pitch : 0;
+    if (wash && !voice && m_pitch > 0) {
+        const auto held = std::ranges::find_if(m_wash_periods, [&](const Wash_Period& period) {
+            return period.heard > 0 && std::abs(m_pitch / period.period - 1) <= same_pitch_share;
+        });
+        if (held != m_wash_periods.end())
+            ++held->heard;
+        else
+            *std::ranges::min_element(m_wash_periods, {}, &Wash_Period::heard) = {m_pitch, 1};
+    }
+    if (m_wash_loudest == 0 || m_blocks_since_voice > hang_over_blocks) m_wash_own_talk = false;
+    if (voice && m_wash_loudest > 0 && m_wash_struck_in_quiet && m_wash_blocks <= wash_own_talk_blocks)
+        m_wash_own_talk = true;
+}
+
+} // namespace com::zentravox::audio
