@@ -1122,6 +1122,19 @@ INSTANTIATE_TEST_SUITE_P(
                 return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
             1, false, true, 20},
+        // Further off, its beep goes on being read now at that period, now at a multiple of its own, beep after beep.
+        Starting_Sound{
+            "APhoneBeepingInTheNextRoomOfAnotherRumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1, false, true},
+        Starting_Sound{
+            "APhoneBeepingFurtherOffInARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -40, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1, false, true},
         Starting_Sound{
             "APhoneBeepingFourTimesAndPausing",
             [](auto frames, unsigned seed) {
