@@ -1143,11 +1143,34 @@ INSTANTIATE_TEST_SUITE_P(
                     {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
             },
             1},
+        Starting_Sound{
+            "APhoneBeepingFourTimesInTheNextRoomOfARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(
+                    frames, -35, seed,
+                    {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
+            },
+            1, false, true},
         Starting_Sound{"APhoneBeepingOnceEveryFiveSeconds",
                        [](auto frames, unsigned seed) {
                            return room_sounds::beeping_phone(frames, -25, seed, {{440, 1}, {0, 4}});
                        },
                        1},
+        Starting_Sound{"APhoneBeepingOnceEveryFiveSecondsInTheNextRoomOfARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -35, seed, {{440, 1}, {0, 4}});
+                       },
+                       1, false, true},
+        Starting_Sound{"APhoneBeepingOnceEveryFiveSecondsAcrossAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -40, seed, {{440, 1}, {0, 4}});
+                       },
+                       1, true},
+        Starting_Sound{"APhoneBeepingOnceEveryFiveSecondsFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -45, seed, {{440, 1}, {0, 4}});
+                       },
+                       1, true},
         // A phone's tune of three notes and a pause: each note is a bright tone of odd harmonics, and the room's
         // rumble or an office's hum lies under it.
         Starting_Sound{"APhonePlayingATuneInARumblingRoom",
@@ -1159,6 +1182,11 @@ INSTANTIATE_TEST_SUITE_P(
                            return room_sounds::beeping_phone(frames, -25, seed, {{425, 0.5}, {0, 0.5}});
                        },
                        1},
+        Starting_Sound{"ABusyToneInTheNextRoomOfARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.5}, {0, 0.5}});
+                       },
+                       1, false, true},
         // A whistle is a single tone, new as it glides and swells.
         Starting_Sound{"AKettleStartingToWhistle",
                        [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -10, seed); }, 1},
