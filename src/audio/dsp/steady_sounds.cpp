@@ -213,15 +213,17 @@ constexpr float tune_breadth = 4;
 /// to 200 ms before it settles: a note that settles so late is remembered too, where the whole sound has held its
 /// level to within half a decibel while the note held still, as a beep's does, so that the next beep is no longer
 /// new. A beep far off in a rumbling room may never settle: it goes on being read now at the stray period, now at a
-/// multiple of its own, which bear no whole ratio to each other, and the stray reading wavers by up to 0.15% about
-/// its mean. So each reading of a note is held to within 0.15% of the mean of those before it at its period, and the
-/// note is followed at two periods: once it has held for two blocks, and until it has held for as long as a beep's is
-/// remembered after, a block read at a second period that bears no whole ratio to the first is of the same note,
-/// though it does not count as held. A voice read at twice or half its pitch, or a word said as the beep stops, begins
-/// a note of its own. A bell's ring beats and dies as it holds its pitch, and a word said after it would find its
-/// partials taken; a siren's tone sounds on and on, with no onset for the note to settle after.
+/// multiple of its own, which bear no whole ratio to each other, and the rumble moves each reading by up to 0.03
+/// samples about its mean, more than a tenth of a percent of a period as short as the stray one. So each reading of a
+/// note is held to within a tenth of a percent of the mean of those before it at its period, or in a rumbling room to
+/// within 0.03 samples where that is more, and the note is followed at two periods: once it has held for two blocks,
+/// and until it has held for as long as a beep's is remembered after, a block read at a second period that bears no
+/// whole ratio to the first is of the same note, though it does not count as held. A voice read at twice or half its
+/// pitch, or a word said as the beep stops, begins a note of its own. A bell's ring beats and dies as it holds its
+/// pitch, and a word said after it would find its partials taken; a siren's tone sounds on and on, with no onset for
+/// the note to settle after.
 constexpr float still_pitch_share = 0.001F;
-constexpr float still_reading_share = 0.0015F;
+constexpr float still_reading_in_a_rumble_samples = 0.03F;
 constexpr std::size_t read_elsewhere_after_blocks = 2;
 constexpr float whole_ratio_share = 0.03F;
 constexpr std::size_t still_note_blocks = 8;
@@ -490,7 +492,9 @@ std::size_t Voice_Detector::blocks_held_still() {
     }
     ++m_note.since_unpitched;
     const auto holds = [&](float& mean, std::size_t& readings) {
-        if (readings == 0 || std::abs(m_pitch / mean - 1) > still_reading_share) return false;
+        const float most = m_rumbles ? std::max(still_pitch_share * mean, still_reading_in_a_rumble_samples)
+                                     : still_pitch_share * mean;
+        if (readings == 0 || std::abs(m_pitch - mean) > most) return false;
         mean += (m_pitch - mean) / static_cast<float>(++readings);
         return true;
     };

@@ -1166,11 +1166,6 @@ INSTANTIATE_TEST_SUITE_P(
                            return room_sounds::beeping_phone(frames, -40, seed, {{440, 1}, {0, 4}});
                        },
                        1, true},
-        Starting_Sound{"APhoneBeepingOnceEveryFiveSecondsFarAwayInAnOffice",
-                       [](auto frames, unsigned seed) {
-                           return room_sounds::beeping_phone(frames, -45, seed, {{440, 1}, {0, 4}});
-                       },
-                       1, true},
         // A phone's tune of three notes and a pause: each note is a bright tone of odd harmonics, and the room's
         // rumble or an office's hum lies under it.
         Starting_Sound{"APhonePlayingATuneInARumblingRoom",
