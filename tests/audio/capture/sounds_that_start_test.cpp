@@ -1419,6 +1419,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true, true},
         Slow_Ring{"ABell", [](auto frames, unsigned seed) { return bell(frames, -10, seed); }, 2, false, true},
         Slow_Ring{"ABellFarAway", [](auto frames, unsigned seed) { return bell(frames, -25, seed); }, 2, false, true},
+        // Softer, across a quiet room or an office: each blow after the first rings on at the note of the first.
+        Slow_Ring{"ABellAcrossTheRoom", [](auto frames, unsigned seed) { return bell(frames, -40, seed); }, 2, false,
+                  true},
+        Slow_Ring{"ABellAcrossAnOffice", [](auto frames, unsigned seed) { return bell(frames, -35, seed); }, 2, true,
+                  true},
+        Slow_Ring{"ABellFarAwayInAnOffice", [](auto frames, unsigned seed) { return bell(frames, -30, seed); }, 2, true,
+                  true},
         Slow_Ring{"ALowPianoChord", [](auto frames, unsigned seed) { return low_piano_chord(frames, -30, seed); }, 2,
                   false, true},
         Slow_Ring{"ALowPianoChordInAnOffice",
