@@ -1029,6 +1029,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return sneezes(2.5, -8, frames, seed + 3); }, 1},
         Starting_Sound{"SneezesAcrossTheRoom",
                        [](auto frames, unsigned seed) { return sneezes(2.5, -24, frames, seed); }, 1},
+        // Over a rumble a sneeze is new above it and leaves the rumble as it sounded, as a word's breathed onset does;
+        // but across the room it never bursts out of the room's noise as a word does.
+        Starting_Sound{"SneezesAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2.5, 1, 500, 4000, 0.01, 0.08, -45}, frames, seed);
+                       },
+                       1, false, true},
         // A long breath swells or holds, and never rises at once or dips as a whispered word's syllables do.
         Starting_Sound{"ALongBreathNearTheMicrophone",
                        [](auto frames, unsigned seed) {
