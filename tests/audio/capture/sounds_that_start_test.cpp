@@ -452,6 +452,19 @@ Starting_Sound breathed(const char* name, Breath_Burst bursts, bool in_an_office
             in_an_office};
 }
 
+/// Coughs a second and a half apart at this level, in a stretch of the quiet room of their own.
+Starting_Sound coughs_whose_tail_repeats(const char* name, double dbfs) {
+    constexpr unsigned take = 2;
+    return {name,
+            [dbfs](auto frames, unsigned seed) {
+                return breath_bursts({1.5, 1, 300, 1800, 0.004, 0.05, dbfs}, frames, seed + take);
+            },
+            1,
+            false,
+            false,
+            take};
+}
+
 /// A breath drawn in through the nose, loudest at this level, which may open it once, at its onset.
 Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
     return {name,
@@ -841,6 +854,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Each burst of a jingle rises out of the quiet as bright as the first.
         Starting_Sound{"KeysJingling",
                        [](auto frames, unsigned seed) { return jingling_keys(frames, -15, seed); }, 1},
+        // Here a clink's tail rings on within the band some 10 dB above the quiet room's noise, and the room blurs its
+        // tone; and some clinks hold only thirty times their tone's power above the band.
+        Starting_Sound{"KeysJinglingInAnotherStretchOfTheRoom",
+                       [](auto frames, unsigned seed) { return jingling_keys(frames, -15, seed + 2); }, 1, false, false,
+                       2},
         // A ring of 15 ms and more stays periodic, and new, for as long as a voice needs to open it.
         Starting_Sound{"KickDrumTwiceASecond",
                        [](auto frames, unsigned seed) {
@@ -1009,9 +1027,23 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("CoughsFarAway", {1.5, 1, 300, 1800, 0.004, 0.05, -30}),
         breathed("DryCoughs", {1.2, 1, 400, 3000, 0.002, 0.03, -12}),
         breathed("AFitOfCoughing", {2, 3, 300, 2000, 0.004, 0.06, -12}),
+        // As each of these coughs dies away, the chance peaks of its tail repeat as well as a syllable's do for three
+        // blocks running.
+        coughs_whose_tail_repeats("CoughsCloseToTheMicrophone", -15),
+        coughs_whose_tail_repeats("CoughsAStepAway", -25), coughs_whose_tail_repeats("CoughsTwoStepsAway", -30),
+        coughs_whose_tail_repeats("CoughsAFewStepsAway", -35),
         breathed("Sneezes", {2.5, 1, 500, 4000, 0.01, 0.08, -8}),
         breathed("BurstsOfNoiseFrom200Hz", {1.5, 1, 200, 1000, 0.004, 0.05, -15}),
         breathed("BurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -15}),
+        // Each burst's first block, whose 30 ms still hold the quiet before it, is shaped unlike the bursts before it,
+        // and the block after its last lies back in the room's noise while its 30 ms still hold the tail.
+        Starting_Sound{"LouderBurstsOfNoiseFrom200Hz",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({1.5, 1, 200, 1000, 0.004, 0.05, -8}, frames, seed + 2);
+                       },
+                       1},
+        breathed("SofterBurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -25}),
+        breathed("LouderBurstsOfNoiseFrom500HzInAnOffice", {1.5, 1, 500, 2500, 0.004, 0.05, -8}, true),
         // Coughs across the room, or in an office, stand only 15 to 25 dB above the room's noise.
         breathed("CoughsAcrossTheRoom", {1.5, 1, 300, 1800, 0.004, 0.05, -60}),
         breathed("CoughsInAnOffice", {1.5, 1, 300, 1800, 0.004, 0.05, -50}, true),
@@ -1090,6 +1122,14 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("Sniffing", {0.7, 1, 500, 3000, 0.03, 0.04, -40}),
         breathed("SniffingLoudly", {0.7, 1, 500, 3000, 0.03, 0.04, -25}),
         breathed("SniffingLoudlyInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -25}, true),
+        // Up close, each sniff's first block is shaped by the quiet before it as none of the sniffs is.
+        breathed("SniffingUpClose", {0.7, 1, 500, 3000, 0.03, 0.04, -15}),
+        breathed("SniffingRightAtTheMicrophone", {0.7, 1, 500, 3000, 0.03, 0.04, -8}),
+        Starting_Sound{"SniffingUpCloseInAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -15}, frames, seed + 2);
+                       },
+                       1, true},
         Starting_Sound{"SniffingLoudlyInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -25}, frames, seed);
