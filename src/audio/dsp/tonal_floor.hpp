@@ -86,9 +86,17 @@ public:
 
     /// Whether partials that rose together with a blow still sound, and are a ring's: no whole multiples of one pitch.
     bool rings_since_a_blow() const { return m_blow_rings; }
-    /// As `Novelty::recent_unbeaten`, over only the partials of this period, in samples, that lie away from those of
-    /// the ring that a blow struck.
-    float novelty_off_the_blows_ring(float period) const;
+    struct Off_The_Ring {
+        /// As `Novelty::recent_unbeaten`, over only the partials of this period, in samples, that lie away from those
+        /// of the ring that a blow struck, weighed against the ring's power as well.
+        float clear = 0;
+        /// Whether fewer than two thirds of those partials lie away from the ring's, as over a gong's or a cymbal's.
+        bool dense = false;
+        /// What is new of a voice over such a ring: the lesser of what is new at the partials away from it, against
+        /// their own power, and at all of them, those near it against what sounded there in the last half second.
+        float over_a_dense_ring = 0;
+    };
+    Off_The_Ring novelty_off_the_blows_ring(float period) const;
 
 private:
     static constexpr std::size_t settled_blocks = 100;

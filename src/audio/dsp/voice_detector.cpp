@@ -320,9 +320,14 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
 }
 
 float Voice_Detector::unless_steady(float probability) {
-    // What rings on at the partials that a blow struck is the blow's ring, however new it is to the floor.
+    // What rings on at the partials that a blow struck is the blow's ring, however new it is to the floor. Over a ring
+    // as dense as a gong's, a voice is heard by what is new of it near the ring's partials too; but a talk that the
+    // blow itself opened is the ring's, and ends as what is new away from the ring dies.
+    if (!m_talk_begun) m_talk_over_a_ring = m_floor.rings_since_a_blow();
     if (m_floor.rings_since_a_blow()) {
-        const float off_the_ring = m_floor.novelty_off_the_blows_ring(m_pitch);
+        const auto ring = m_floor.novelty_off_the_blows_ring(m_pitch);
+        const bool over_it = ring.dense && (!m_talk_begun || m_talk_over_a_ring);
+        const float off_the_ring = over_it ? ring.over_a_dense_ring : ring.clear;
         m_novelty = std::min(m_novelty, off_the_ring);
         m_unbeaten_novelty = std::min(m_unbeaten_novelty, off_the_ring);
     }

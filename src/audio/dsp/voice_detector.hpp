@@ -430,6 +430,7 @@ private:
     std::size_t m_blocks_since_bright_ring = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.
+    bool m_talk_over_a_ring = false;  ///< Whether it began over the ring of a blow heard before, not with the blow.
     bool m_talk_opened = false;       ///< Whether it has had three voice blocks in a row, which open it.
     std::size_t m_blocks_in_talk = 0; ///< Since it began.
     /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.
