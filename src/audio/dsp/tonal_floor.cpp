@@ -171,6 +171,11 @@ constexpr std::size_t blow_rumble_bands = static_cast<std::size_t>(150 * Tonal_F
 /// second: a stroke struck on the ring again rises there too, but away from its modes it brings little new.
 constexpr float least_clear_share = 2.0F / 3;
 constexpr std::size_t least_clear_bands = 2 * (2 * Tonal_Floor::partial_reach + 1);
+/// Struck again, the ring rises 10 dB at two fifths of its bands and more, where a word said over it rises so at a
+/// quarter at most: between its partials it leaves the ring as it was. Until the stroke has filled the window and been
+/// learnt, some 150 ms, only what is new away from the ring counts.
+constexpr float restruck_share = 0.4F;
+constexpr std::size_t restruck_blocks = 15;
 
 /// Whether a partial lies near a multiple of this spacing, both in bands.
 bool near_a_multiple(float partial, float spacing) {
@@ -608,6 +613,12 @@ void Tonal_Floor::hear_a_blow(const std::array<float, bands>& power) {
     const auto risen = std::ranges::count_if(std::views::iota(std::size_t{0}, bands),
                                              [&](std::size_t k) { return power[k] > blow_rise_share * m_recent[k]; });
     const bool rising = static_cast<std::size_t>(risen) >= blow_bands;
+    const auto ring_bands = std::ranges::count(m_of_a_blow, true);
+    const auto ring_risen = std::ranges::count_if(std::views::iota(std::size_t{0}, bands), [&](std::size_t k) {
+        return m_of_a_blow[k] && power[k] > blow_rise_share * m_recent[k];
+    });
+    const bool struck_again = ring_bands > 0 && static_cast<float>(ring_risen) >= restruck_share * ring_bands;
+    m_blocks_since_restruck = struck_again ? 0 : std::min(m_blocks_since_restruck + 1, blow_forgotten_blocks);
     const bool out_of_the_room = std::ranges::none_of(m_held_blocks, [](std::uint16_t held) { return held > 0; });
     const bool ringing = m_blow_rings && m_blocks_since_blow <= blow_partials_blocks;
     const bool struck = rising && !m_rising && !ringing && has_settled() && out_of_the_room;
@@ -707,7 +718,8 @@ Tonal_Floor::Off_The_Ring Tonal_Floor::novelty_off_the_blows_ring(float period) 
         }
     }
     const auto share = [](double part, double whole) { return whole > 0 ? static_cast<float>(part / whole) : 0.0F; };
-    const bool dense = static_cast<float>(clear_bands) < least_clear_share * static_cast<float>(partial_bands);
+    const bool dense = static_cast<float>(clear_bands) < least_clear_share * static_cast<float>(partial_bands) &&
+                       m_blocks_since_restruck > restruck_blocks;
     const float clear_alone = clear_bands >= least_clear_bands ? share(above_clear, clear_power) : 0.0F;
     return {share(above_clear, ring_power + clear_power), dense, std::min(clear_alone, share(above, power))};
 }
