@@ -1906,26 +1906,31 @@ std::optional<int> blocks_to_open_under(const Samples& said, const Sound_Over_A_
     return blocks_to_open(rig.connection, from);
 }
 
+/// Says the word 5 dB under the sound, for two seeds, and expects it to open no more than this many blocks later than
+/// it does alone; keeps the most blocks later.
+void expect_opens_under_as_alone(const char* text, const Sound_Over_A_Word& over, int most_blocks_later,
+                                 int& most_later) {
+    const Samples said = test::at_level(test::synthetic_speech(text, second), over.dbfs - 5);
+    for (const unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(testing::Message() << "'" << text << "' 5 dB under " << over.name << ", seed " << seed);
+        const auto alone = blocks_to_open_under(said, over, false, seed);
+        ASSERT_TRUE(alone) << "alone, it never opened";
+        const auto under = blocks_to_open_under(said, over, true, seed);
+        ASSERT_TRUE(under) << "under the sound, it never opened";
+        most_later = std::max(most_later, *under - *alone);
+        EXPECT_LE(*under, *alone + most_blocks_later) << "alone it opens at " << *alone;
+    }
+}
+
 /// A siren's tones hold the whole level within half a decibel, and while it holds so nothing begins a voice; a word
 /// said 5 dB below the siren lifts it only a little in its first syllable, but it is a voice from that syllable on. A
 /// word whose vowel comes at once opens it within four blocks of when it does said alone, where it waited for its
 /// loudest syllable before.
 TEST_P(Word_Over_A_Steady_Sound, OpensItAsSoonAsTheWordAlone) {
     constexpr int most_blocks_later = 4;
-    const Sound_Over_A_Word& over = GetParam();
     int most_later = 0;
-    for (const char* text : {"Yes.", "listen"}) {
-        const Samples said = test::at_level(test::synthetic_speech(text, second), over.dbfs - 5);
-        for (const unsigned seed : {1u, 2u}) {
-            SCOPED_TRACE(testing::Message() << "'" << text << "' 5 dB under " << over.name << ", seed " << seed);
-            const auto alone = blocks_to_open_under(said, over, false, seed);
-            ASSERT_TRUE(alone) << "alone, it never opened";
-            const auto under = blocks_to_open_under(said, over, true, seed);
-            ASSERT_TRUE(under) << "under the sound, it never opened";
-            most_later = std::max(most_later, *under - *alone);
-            EXPECT_LE(*under, *alone + most_blocks_later) << "alone it opens at " << *alone;
-        }
-    }
+    for (const char* text : {"Yes.", "listen"})
+        expect_opens_under_as_alone(text, GetParam(), most_blocks_later, most_later);
     RecordProperty("MostBlocksLater", most_later);
 }
 
@@ -1957,18 +1962,8 @@ struct Word_Under_A_Ring : testing::TestWithParam<Sound_Over_A_Word> {};
 /// ring holds nothing open before it.
 TEST_P(Word_Under_A_Ring, OpensItWithinTheWordsFirstSyllable) {
     constexpr int most_blocks_later = 12;
-    const Sound_Over_A_Word& over = GetParam();
-    const Samples said = test::at_level(test::synthetic_speech("listen", second), over.dbfs - 5);
     int most_later = 0;
-    for (const unsigned seed : {1u, 2u}) {
-        SCOPED_TRACE(testing::Message() << "'listen' 5 dB under " << over.name << ", seed " << seed);
-        const auto alone = blocks_to_open_under(said, over, false, seed);
-        ASSERT_TRUE(alone) << "alone, it never opened";
-        const auto under = blocks_to_open_under(said, over, true, seed);
-        ASSERT_TRUE(under) << "under the ring, it never opened";
-        most_later = std::max(most_later, *under - *alone);
-        EXPECT_LE(*under, *alone + most_blocks_later) << "alone it opens at " << *alone;
-    }
+    expect_opens_under_as_alone("listen", GetParam(), most_blocks_later, most_later);
     RecordProperty("MostBlocksLater", most_later);
 }
 
