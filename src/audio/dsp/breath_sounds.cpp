@@ -100,7 +100,10 @@ namespace {
 /// envelope may take it 5 dB from that shape for a block or two, and each such block would earn the whole bonus of
 /// the talk that the first cough opened. So once a block is taken for a short breath heard, the blocks after it that
 /// only fall, each quieter than the one before, are of that breath too. The first block of a word said after it that
-/// does not fall, as a vowel rising out of its breathed onset or holding its level, is the word's again.
+/// does not fall, as a vowel rising out of its breathed onset or holding its level, is the word's again. Nor are such
+/// blocks a voiced syllable, however well they repeat: as a cough dies away, the chance peaks of its tail may repeat
+/// as well as a syllable's do for three blocks running, and taken for one, they made the breath heard forgotten, and
+/// the next cough open it again. A syllable of a word said after it has a block that does not fall.
 /// In a rumbling room the rumble fills the band below a cough's, and what the whitening leaves of the edge between
 /// them may repeat by chance at 0.4 to 0.5 in a few blocks running, without any bonus, as a voice in noise does. A
 /// block of a short breath heard, or dying from one, is voice only where it repeats as a voiced syllable does on its
@@ -280,8 +283,12 @@ bool Voice_Detector::out_of_a_drawn_breath() const {
 
 void Voice_Detector::hear_syllable() {
     constexpr std::size_t never = never_heard;
-    m_syllable_run = m_own_strength >= syllable_correlation ? m_syllable_run + 1 : 0;
-    m_blocks_since_syllable = m_syllable_run >= syllable_blocks ? 0 : m_blocks_since_syllable + 1;
+    const bool repeats = m_own_strength >= syllable_correlation;
+    const bool breath_falling = m_short_breath_dying && m_block_powers.back() < m_block_powers.end()[-2];
+    m_syllable_run = repeats ? m_syllable_run + 1 : 0;
+    m_breath_falling_run = repeats && breath_falling ? m_breath_falling_run + 1 : 0;
+    const bool syllable = m_syllable_run >= syllable_blocks && m_breath_falling_run < m_syllable_run;
+    m_blocks_since_syllable = syllable ? 0 : m_blocks_since_syllable + 1;
     if (m_blocks_since_syllable == 0) {
         m_swell_blocks = never;
         m_swell_waits = false;

@@ -450,6 +450,8 @@ private:
     /// Whether it stood out so above the room's noise by its newest 10 ms alone, not by its 30 ms.
     bool m_only_its_click_stood_out = false;
     std::size_t m_syllable_run = 0; ///< Blocks in a row, up to the last, that repeated as a voiced syllable's.
+    /// Of those, up to the last, how many in a row were of a short breath heard and each quieter than the one before.
+    std::size_t m_breath_falling_run = 0;
     std::size_t m_blocks_since_syllable = std::numeric_limits<std::size_t>::max() / 2;
     /// Blocks since a sound with a voice's shape began without a voiced syllable, or more than any wait.
     std::size_t m_breath_blocks = std::numeric_limits<std::size_t>::max() / 2;

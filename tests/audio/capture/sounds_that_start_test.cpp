@@ -452,6 +452,19 @@ Starting_Sound breathed(const char* name, Breath_Burst bursts, bool in_an_office
             in_an_office};
 }
 
+/// Coughs a second and a half apart at this level, in a stretch of the quiet room of their own.
+Starting_Sound coughs_whose_tail_repeats(const char* name, double dbfs) {
+    constexpr unsigned take = 2;
+    return {name,
+            [dbfs](auto frames, unsigned seed) {
+                return breath_bursts({1.5, 1, 300, 1800, 0.004, 0.05, dbfs}, frames, seed + take);
+            },
+            1,
+            false,
+            false,
+            take};
+}
+
 /// A breath drawn in through the nose, loudest at this level, which may open it once, at its onset.
 Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
     return {name,
@@ -1009,6 +1022,11 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("CoughsFarAway", {1.5, 1, 300, 1800, 0.004, 0.05, -30}),
         breathed("DryCoughs", {1.2, 1, 400, 3000, 0.002, 0.03, -12}),
         breathed("AFitOfCoughing", {2, 3, 300, 2000, 0.004, 0.06, -12}),
+        // As each of these coughs dies away, the chance peaks of its tail repeat as well as a syllable's do for three
+        // blocks running.
+        coughs_whose_tail_repeats("CoughsCloseToTheMicrophone", -15),
+        coughs_whose_tail_repeats("CoughsAStepAway", -25), coughs_whose_tail_repeats("CoughsTwoStepsAway", -30),
+        coughs_whose_tail_repeats("CoughsAFewStepsAway", -35),
         breathed("Sneezes", {2.5, 1, 500, 4000, 0.01, 0.08, -8}),
         breathed("BurstsOfNoiseFrom200Hz", {1.5, 1, 200, 1000, 0.004, 0.05, -15}),
         breathed("BurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -15}),
