@@ -244,14 +244,22 @@ constexpr float rumble_band_share = 6;
 
 /// Metal clinks, as keys jingling, ring with partials from 3 kHz up: what of them falls within the band analysed is a
 /// tone, which the whitening takes 8 dB and more from and whose envelope climbs 20 dB and more to its partial, while
-/// fifty times its power lies above the band. A voice's tone fills the band below 2 kHz, and its envelope climbs some
+/// thirty times its power lies above the band. A voice's tone fills the band below 2 kHz, and its envelope climbs some
 /// 17 dB at the most where little of its power lies within the band; the hiss that begins a word holds as much power
 /// above it, but is noise, which the whitening takes little from, and a word said over the clinks fills the band with
 /// its own power. An offset, which holds no sound, counts for nothing above the band. So such a block is no voice, even
 /// where no blow was heard to strike it, as a clink's tail that falls below the clinks around it while it still rings.
-constexpr float clink_breadth = 50;
+/// Once such a tail has sunk to some 10 dB above a quiet room's noise, that noise blurs its tone: the whitening takes
+/// only 5 to 7 dB from it, and its envelope climbs 13 dB and more, while a thousand times its power still rings above
+/// the band. It repeats there by chance at 0.4 to 0.5 on its own, less well than a voiced syllable does, and shaped as
+/// it is, three such blocks in a row opened it. A voice heard within the band while a sound that bright rings above it
+/// fills the band with its partials, and repeats as a syllable does; the hiss of a word is flat. So a tone that holds
+/// so little of the power, and repeats less well than a syllable, is no voice either.
+constexpr float clink_breadth = 30;
 constexpr float clink_tone_db = 8;
 constexpr float clink_formant_db = 20;
+constexpr float clink_tail_breadth = 1000;
+constexpr float clink_tail_tone_db = 5;
 
 /// A string or a drum struck again sounds the note it sounded before, at its pitch to within a few percent, where a
 /// voice glides into a pitch of its own with each word. Heard in quiet, each note rises out of the last one's ring and
@@ -548,8 +556,11 @@ bool Voice_Detector::rings_above_a_voices_band() const {
 
 bool Voice_Detector::clinks() const {
     const float band = m_block_powers.back();
-    return band > 0 && m_whole_varied_power >= clink_breadth * band && m_shaped >= clink_tone_db &&
-           m_formant >= clink_formant_db;
+    if (band <= 0) return false;
+    const bool tail = m_whole_varied_power >= clink_tail_breadth * band && m_shaped >= clink_tail_tone_db &&
+                      m_own_strength < syllable_correlation;
+    return tail ||
+           (m_whole_varied_power >= clink_breadth * band && m_shaped >= clink_tone_db && m_formant >= clink_formant_db);
 }
 
 bool Voice_Detector::hisses() const {

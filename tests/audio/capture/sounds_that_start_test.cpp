@@ -854,6 +854,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Each burst of a jingle rises out of the quiet as bright as the first.
         Starting_Sound{"KeysJingling",
                        [](auto frames, unsigned seed) { return jingling_keys(frames, -15, seed); }, 1},
+        // Here a clink's tail rings on within the band some 10 dB above the quiet room's noise, and the room blurs its
+        // tone; and some clinks hold only thirty times their tone's power above the band.
+        Starting_Sound{"KeysJinglingInAnotherStretchOfTheRoom",
+                       [](auto frames, unsigned seed) { return jingling_keys(frames, -15, seed + 2); }, 1, false, false,
+                       2},
         // A ring of 15 ms and more stays periodic, and new, for as long as a voice needs to open it.
         Starting_Sound{"KickDrumTwiceASecond",
                        [](auto frames, unsigned seed) {
