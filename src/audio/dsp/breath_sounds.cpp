@@ -222,6 +222,10 @@ bool Voice_Detector::back_in_the_room() const {
     return *std::ranges::min_element(latest) < back_in_the_room_share * middle_power();
 }
 
+bool Voice_Detector::in_a_breaths_tail() const {
+    return m_blocks_since_breath < window / analysis_frames && blocks_out_of_the_room() == 0;
+}
+
 bool Voice_Detector::breath_remembered() const {
     return m_blocks_since_breath <= breath_remembered_blocks;
 }
@@ -258,7 +262,7 @@ bool Voice_Detector::like_a_breath_heard(bool only_short, bool sparing_bright_on
                              std::ranges::is_sorted(std::span(m_breadths).last(out)) &&
                              m_breadth >= brightened_share * m_breadths.end()[-static_cast<std::ptrdiff_t>(out)];
     if (brightening) return false;
-    for (std::size_t breath = 0; breath < std::min(m_breaths_heard, m_breaths.size()); ++breath) {
+    for (std::size_t breath = 0; breath < std::min(m_breaths_kept, m_breaths.size()); ++breath) {
         const bool short_breath = m_breath_short[breath];
         const bool brighter = m_breadth > brighter_than_a_breath_share * m_breath_breadth[breath];
         const bool rises_otherwise =
@@ -275,9 +279,19 @@ bool Voice_Detector::like_a_breath_heard(bool only_short, bool sparing_bright_on
     return false;
 }
 
+bool Voice_Detector::rises_as_a_short_breath_heard() const {
+    for (std::size_t breath = 0; breath < std::min(m_breaths_kept, m_breaths.size()); ++breath) {
+        if (m_breath_short[breath] && m_burst_peak_rise <= m_breath_rise[breath] + 1 &&
+            m_burst_peak <= above_a_breath_share * m_breath_loudest[breath] &&
+            far_below_a_breath_share * m_burst_peak >= m_breath_loudest[breath])
+            return true;
+    }
+    return false;
+}
+
 bool Voice_Detector::out_of_a_drawn_breath() const {
-    const std::size_t latest = (m_breaths_heard - 1) % m_breaths.size();
-    return m_breaths_heard > 0 && !m_breath_short[latest] &&
+    const std::size_t latest = (m_breaths_kept - 1) % m_breaths.size();
+    return m_breaths_kept > 0 && !m_breath_short[latest] &&
            distance(m_envelope, m_breaths[latest]) < unlike_a_breath_db;
 }
 
@@ -306,10 +320,16 @@ void Voice_Detector::hear_syllable() {
     }
     if (m_breath_blocks != never) {
         ++m_breath_blocks;
-    } else if (m_like_a_burst && !m_like_a_breath && m_blocks_since_syllable > hang_over_blocks) {
+    } else if (m_like_a_burst && !m_like_a_breath && m_blocks_since_syllable > hang_over_blocks &&
+               !in_a_breaths_tail()) {
         m_breath_blocks = 0;
         m_burst_envelope = {};
         m_burst_shaped_blocks = 0;
+        m_burst_heard_blocks = 0;
+        m_burst_new_blocks = 0;
+        m_burst_rose_out_of_the_room = blocks_risen(true) > 0;
+        m_burst_peak = 0;
+        m_burst_peak_rise = 0;
         m_burst_loudest = 0;
         m_burst_breadth = 0;
         m_burst_rise = 0;
@@ -327,6 +347,13 @@ void Voice_Detector::hear_syllable() {
                 m_swell_blocks = risen - 1;
                 m_swell_loudest = *std::ranges::max_element(std::span(m_block_powers).last(risen));
             }
+        }
+    }
+    if (m_breath_blocks != never && m_like_a_burst) {
+        ++(m_like_a_short_breath ? m_burst_heard_blocks : m_burst_new_blocks);
+        if (m_block_powers.back() > m_burst_peak) {
+            m_burst_peak = m_block_powers.back();
+            m_burst_peak_rise = blocks_risen(false);
         }
     }
     // In a rumbling room a burst's first block, whose 30 ms still hold the rumble before it, may be shaped unlike the
@@ -348,21 +375,32 @@ void Voice_Detector::hear_syllable() {
     // What has not become a syllable in time was breath, and its shape is remembered; so is each sound of a shape
     // remembered.
     const bool became_breath = m_breath_blocks == syllable_wait_blocks;
-    if (became_breath) {
-        if (!breath_remembered()) m_breaths_heard = 0;
-        m_breath_loudest[m_breaths_heard % m_breaths.size()] = m_burst_loudest;
-        m_breath_breadth[m_breaths_heard % m_breaths.size()] = m_burst_breadth;
-        m_breath_rise[m_breaths_heard % m_breaths.size()] = m_burst_rise;
-        m_breath_short[m_breaths_heard % m_breaths.size()] =
-            died_away_share * m_block_powers.back() < m_burst_loudest || (m_rumbles && back_in_the_room());
-        Envelope& breath = m_breaths[m_breaths_heard++ % m_breaths.size()];
-        std::ranges::transform(m_burst_envelope, breath.begin(),
+    const float power = m_block_powers.back();
+    const bool died_away = died_away_share * power < m_burst_loudest || (m_rumbles && back_in_the_room());
+    // A burst that rose out of the room's noise, was, for most of its blocks, a short breath remembered, and rose as
+    // long and as high as it did, is that breath come back. Learnt again from its blocks unlike it alone, its onset,
+    // whose 30 ms still hold the room before it, it would be remembered by a shape that no burst has, and would push
+    // the breath that it was out of memory, until the next sniff or cough came back as none heard and opened it
+    // again. It is heard, and teaches nothing. One that rose longer or higher is learnt, as the next may rise so too.
+    const bool heard_again = !m_rumbles && m_burst_rose_out_of_the_room && m_burst_heard_blocks > m_burst_new_blocks &&
+                             rises_as_a_short_breath_heard();
+    if (became_breath && heard_again) {
+        ++m_breaths_heard;
+        m_breath_blocks = never;
+    } else if (became_breath) {
+        if (!breath_remembered()) m_breaths_heard = m_breaths_kept = 0;
+        ++m_breaths_heard;
+        const std::size_t kept = m_breaths_kept++ % m_breaths.size();
+        m_breath_loudest[kept] = m_burst_loudest;
+        m_breath_breadth[kept] = m_burst_breadth;
+        m_breath_rise[kept] = m_burst_rise;
+        m_breath_short[kept] = died_away;
+        std::ranges::transform(m_burst_envelope, m_breaths[kept].begin(),
                                [&](float sum) { return sum / static_cast<float>(m_burst_shaped_blocks); });
         m_breath_blocks = never;
     }
-    const float power = m_block_powers.back();
     if (became_breath) {
-        m_breath_sounding = !m_breath_short[(m_breaths_heard - 1) % m_breaths.size()];
+        m_breath_sounding = !died_away;
         m_breath_top = std::max(m_burst_loudest, power);
     } else {
         m_breath_sounding = m_breath_sounding && m_like_a_breath && swelling_share * power >= m_breath_top;

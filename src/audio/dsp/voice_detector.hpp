@@ -156,6 +156,10 @@ private:
     void hear_syllable();
     /// Whether a burst of breath that never became a voiced syllable has been heard lately, and no syllable since.
     bool breath_remembered() const;
+    /// Whether the newest block lies back within the room's noise while the 30 ms analysed still hold a breath heard
+    /// that has just ended: that breath's tail, and no burst of its own, which would be remembered as a breath of the
+    /// room's noise alone and push one heard out of memory.
+    bool in_a_breaths_tail() const;
     /// Whether the last burst of a voice's shape has, for 100 ms and more since it began, the newest block too, only
     /// swelled or held, as a breath drawn slowly does, never rising at once as a syllable out of its consonant or
     /// dipping as one syllable gives way to the next.
@@ -179,6 +183,9 @@ private:
     /// Whether the envelope of the block is that of a burst of breath remembered, or of one that had died away by the
     /// end of its wait; sparing, or not, a bright onset.
     bool like_a_breath_heard(bool only_short, bool sparing_bright_onsets = false) const;
+    /// Whether the burst waited on rose to its loudest block as long as a short breath remembered did, or a block
+    /// longer, and as high, within the level by which chance moves the loudest 10 ms of a burst of noise.
+    bool rises_as_a_short_breath_heard() const;
     /// Whether the envelope of the block is that of the last burst of breath remembered, which had not died away by the
     /// end of its wait, whatever the block's level.
     bool out_of_a_drawn_breath() const;
@@ -471,6 +478,14 @@ private:
     float m_burst_loudest = 0;    ///< The power of its loudest block of that shape.
     float m_burst_breadth = 0;    ///< The breadth of that loudest block.
     std::size_t m_burst_rise = 0; ///< For how many blocks its level had risen by that loudest block.
+    /// Of its blocks that earned as a burst does, how many were taken for a short breath remembered, and how many not;
+    /// and whether it began rising out of the room's noise.
+    std::size_t m_burst_heard_blocks = 0;
+    std::size_t m_burst_new_blocks = 0;
+    bool m_burst_rose_out_of_the_room = false;
+    /// The power of its loudest block of all, and for how many blocks its level had risen by that block.
+    float m_burst_peak = 0;
+    std::size_t m_burst_peak_rise = 0;
     /// Whether it burst, louder, out of a breath still swelling, and with that breath's shape.
     bool m_burst_out_of_a_breath = false;
     /// Blocks from the first of the last burst to the latest while it has swelled or held unbroken, or never; and the
@@ -490,6 +505,7 @@ private:
     std::array<std::size_t, 4> m_breath_rise{}; ///< For how many blocks each had risen to it.
     std::array<bool, 4> m_breath_short{};       ///< Whether each had died away by the end of its wait.
     std::size_t m_breaths_heard = 0;
+    std::size_t m_breaths_kept = 0; ///< How many of them were learnt, not heard again as one remembered.
     std::size_t m_blocks_since_guess = std::numeric_limits<std::size_t>::max() / 2;
     bool m_voice_before_guess = false; ///< Whether the last block heard before the last guess was voice.
 };

@@ -1035,6 +1035,15 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("Sneezes", {2.5, 1, 500, 4000, 0.01, 0.08, -8}),
         breathed("BurstsOfNoiseFrom200Hz", {1.5, 1, 200, 1000, 0.004, 0.05, -15}),
         breathed("BurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -15}),
+        // Each burst's first block, whose 30 ms still hold the quiet before it, is shaped unlike the bursts before it,
+        // and the block after its last lies back in the room's noise while its 30 ms still hold the tail.
+        Starting_Sound{"LouderBurstsOfNoiseFrom200Hz",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({1.5, 1, 200, 1000, 0.004, 0.05, -8}, frames, seed + 2);
+                       },
+                       1},
+        breathed("SofterBurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -25}),
+        breathed("LouderBurstsOfNoiseFrom500HzInAnOffice", {1.5, 1, 500, 2500, 0.004, 0.05, -8}, true),
         // Coughs across the room, or in an office, stand only 15 to 25 dB above the room's noise.
         breathed("CoughsAcrossTheRoom", {1.5, 1, 300, 1800, 0.004, 0.05, -60}),
         breathed("CoughsInAnOffice", {1.5, 1, 300, 1800, 0.004, 0.05, -50}, true),
@@ -1106,6 +1115,14 @@ INSTANTIATE_TEST_SUITE_P(
         breathed("Sniffing", {0.7, 1, 500, 3000, 0.03, 0.04, -40}),
         breathed("SniffingLoudly", {0.7, 1, 500, 3000, 0.03, 0.04, -25}),
         breathed("SniffingLoudlyInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -25}, true),
+        // Up close, each sniff's first block is shaped by the quiet before it as none of the sniffs is.
+        breathed("SniffingUpClose", {0.7, 1, 500, 3000, 0.03, 0.04, -15}),
+        breathed("SniffingRightAtTheMicrophone", {0.7, 1, 500, 3000, 0.03, 0.04, -8}),
+        Starting_Sound{"SniffingUpCloseInAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -15}, frames, seed + 2);
+                       },
+                       1, true},
         Starting_Sound{"SniffingLoudlyInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -25}, frames, seed);
