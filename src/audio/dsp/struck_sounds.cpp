@@ -62,6 +62,12 @@ constexpr float quiet_before_ring_share = 0.01F;
 /// dB below it, is left to the bonus. So a tone that the whitening takes 3 dB or more from, which has only died away
 /// since it rose at once 10 dB out of the room's noise and repeats less well than a syllable on its own, is no voice
 /// either. The hiss of an "s" rises so too, but is flat, and its chance peaks are left as they are.
+/// A drum's deep tone, from which the whitening takes 20 dB and more, rises so out of the room's noise as well, but
+/// dies away by only half a decibel in 10 ms, and its chance peaks, new and with a bonus, reach a voice's in the few
+/// blocks after the blow's noise has gone: it is told for a ring from its third block after the blow, as a drum struck
+/// on the last one's ring is. A rumble heaves the blocks' levels by 20 dB within a second, so the 30 ms before a blow
+/// may lie that far above the quietest 10 ms; above the rumble, where the blow stands out as well, the room's noise
+/// swells by no more than 15 dB above its own quietest, and there it tells whether the blow rose out of it.
 constexpr float quiet_before_ring_in_noise_share = 0.1F;
 constexpr float ring_in_noise_tone_db = 3;
 /// A nasal that begins a word, as a child's "no" does, starts at once and dies away for some 60 ms before its vowel
@@ -418,23 +424,29 @@ bool Voice_Detector::dies_from_its_loudest(float fall_share, std::size_t blocks)
     if (!strictly && *loudest > *blow / ring_ripple_share) return false;
     const auto onset = strictly ? loudest - 1 : first - 1;
     // A blow struck while the last one still rings rises out of that ring rather than out of quiet.
-    const bool out_of_a_ring = rises_out_of_a_ring(static_cast<std::size_t>(onset - powers.begin()));
-    const std::size_t needed = out_of_a_ring && !strictly ? ringing_blocks : blocks;
-    const bool again =
-        out_of_a_ring && !strictly && struck_on_its_ring(static_cast<std::size_t>(onset - powers.begin()));
+    const auto onset_index = static_cast<std::size_t>(onset - powers.begin());
+    const bool out_of_a_ring = rises_out_of_a_ring(onset_index);
+    const float before = out_of_a_ring ? std::accumulate(onset - quiet_before_ring_blocks, onset, 0.0F) /
+                                             static_cast<float>(quiet_before_ring_blocks)
+                                       : *std::max_element(onset - quiet_before_ring_blocks, onset);
+    const bool again = out_of_a_ring && !strictly && struck_on_its_ring(onset_index);
+    const float quiet_share = again           ? struck_again_share
+                              : out_of_a_ring ? quiet_after_ring_share
+                                              : quiet_before_ring_share;
+    const bool out_of_quiet = before <= quiet_share * *loudest;
+    // A drum's deep tone that rose out of the room's noise is told as soon as one that rose out of a ring.
+    const bool drum_out_of_the_noise = !out_of_quiet && !out_of_a_ring && m_shaped >= drum_tone_db &&
+                                       rang_out_of_the_rooms_noise(before, *loudest, onset_index);
+    if (!out_of_quiet &&
+        !(strictly ? rang_out_of_the_rooms_noise(before, *loudest, onset_index) : drum_out_of_the_noise))
+        return false;
+    const std::size_t needed = (out_of_a_ring || drum_out_of_the_noise) && !strictly ? ringing_blocks : blocks;
     const auto ring_from = again ? blow : loudest;
     if (powers.end() - 1 - ring_from < static_cast<std::ptrdiff_t>(needed)) return false;
     const auto after_loudest = m_block_probabilities.begin() + (loudest - powers.begin()) + 1;
     if (!out_of_a_ring && loudest == blow &&
         std::all_of(after_loudest, after_loudest + murmur_blocks, [](float p) { return p >= murmur_probability; }))
         return false;
-    const float before = out_of_a_ring ? std::accumulate(onset - quiet_before_ring_blocks, onset, 0.0F) /
-                                             static_cast<float>(quiet_before_ring_blocks)
-                                       : *std::max_element(onset - quiet_before_ring_blocks, onset);
-    const float quiet_share = again           ? struck_again_share
-                              : out_of_a_ring ? quiet_after_ring_share
-                                              : quiet_before_ring_share;
-    if (before > quiet_share * *loudest && !(strictly && rang_out_of_the_rooms_noise(before, *loudest))) return false;
     if (strictly) return true;
     const auto below = [&](float power) { return power * held_note_share < *loudest; };
     const auto fallen = std::find_if(loudest, powers.end(), below);
@@ -465,10 +477,14 @@ double Voice_Detector::level_slope(std::size_t from) const {
     return (count * sum_xy - sum_x * sum_y) / (count * sum_xx - sum_x * sum_x);
 }
 
-bool Voice_Detector::rang_out_of_the_rooms_noise(float before, float loudest) const {
+bool Voice_Detector::rang_out_of_the_rooms_noise(float before, float loudest, std::size_t onset) const {
     if (m_shaped < ring_in_noise_tone_db || m_own_strength >= syllable_correlation) return false;
     if (before > quiet_before_ring_in_noise_share * loudest) return false;
-    return before <= room_noise_share * *std::ranges::min_element(m_block_powers);
+    if (!m_rumbles) return before <= room_noise_share * *std::ranges::min_element(m_block_powers);
+    const auto above = std::span(m_band_powers_above_the_rumble);
+    const auto from = above.begin() + static_cast<std::ptrdiff_t>(onset);
+    const float before_above = *std::max_element(from - quiet_before_ring_blocks, from);
+    return before_above <= hidden_by_the_room_share * *std::ranges::min_element(above);
 }
 
 bool Voice_Detector::struck_in_a_burst() const {

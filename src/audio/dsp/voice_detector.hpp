@@ -103,9 +103,9 @@ private:
     /// which only what rose out of quiet or out of a ring is taken for, in the newer half of them too where the block
     /// repeats on its own as a syllable does and that half lies 6 dB below the loudest.
     bool dies_from_its_loudest(float fall_share, std::size_t blocks) const;
-    /// Whether a tone whose loudest block has this power, after 30 ms no more powerful than `before`, rose at once out
-    /// of the room's noise, which hides its period.
-    bool rang_out_of_the_rooms_noise(float before, float loudest) const;
+    /// Whether a tone whose loudest block has this power, after 30 ms no more powerful than `before` that end before
+    /// the block at this index of the powers, rose at once out of the room's noise, which hides its period.
+    bool rang_out_of_the_rooms_noise(float before, float loudest, std::size_t onset) const;
     /// The trend of the blocks' levels from this one to the newest, in decibels a block.
     double level_slope(std::size_t from) const;
     /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away

@@ -340,6 +340,8 @@ private:
     Send_Window m_send_window;
     /// New command packets that a server takes from its peer while it holds back the peer's commands.
     std::size_t m_hold_back_credit = 0;
+    /// How many packets were queued when the last of them was taken; nothing while the queue is not deep.
+    std::optional<std::size_t> m_queued_when_last_taken;
     Peer_Report m_peer_report;
     std::variant<std::monostate, Ed25519_Handshake, X25519_Handshake> m_handshake;
     std::vector<IncomingPacket> m_packet_cache;

@@ -66,11 +66,16 @@ bool Connection::must_hold_back(const IncomingPacket& command) {
     // while the queue was deep, and so is never made to give a command up. A full window alone says nothing of the
     // sort: it is full whenever we send much. A client has no such rule: with both queues deep, each side would drop
     // the very packets that the other needs acknowledged.
-    if (m_send_window.queued() <= Send_Window::hold_back_depth) return false;
+    const std::size_t queued = m_send_window.queued();
+    if (queued <= Send_Window::hold_back_depth) return false;
     // Its first copy was taken, and the peer waits only for the acknowledgement, which costs nothing.
     if (sort_list(command.getType()).has_had(command.getPacketID())) return false;
-    if (m_hold_back_credit == 0) return true;
+    // A command may have more than one answer: a private text has its echo and its reply. Were each paid for with
+    // one packet alone, the queue would still grow by a packet for each that the peer acknowledges, up to its end. So
+    // a new one is taken only once the queue has become shorter than it was when the last one was taken.
+    if (m_hold_back_credit == 0 || (m_queued_when_last_taken && queued >= *m_queued_when_last_taken)) return true;
     --m_hold_back_credit;
+    m_queued_when_last_taken = queued;
     return false;
 }
 

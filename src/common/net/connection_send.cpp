@@ -129,6 +129,8 @@ bool Connection::releaseAckWaiter(Packet_Type type, std::uint16_t id) {
     if (m_role == Role::client && m_GotFinalPacket && !isDead()) m_FinalPacketTime = now();
     if (m_role == Role::server && m_send_window.queued() > Send_Window::hold_back_depth) {
         m_hold_back_credit = std::min(m_hold_back_credit + 1, Send_Window::most_hold_back_credit);
+    } else {
+        m_queued_when_last_taken.reset();
     }
     return true;
 }

@@ -42,8 +42,9 @@ public:
     static constexpr std::size_t queue_limit = 32768;
     static constexpr std::size_t ack_window_size = 128;
     /// Beyond so many queued packets of both types, a server takes a new command packet from the peer only for one
-    /// that the peer acknowledged meanwhile. What it has taken already can still be answered: the rest of the queue
-    /// holds the answers to every command that the peer can have waiting.
+    /// that the peer acknowledged meanwhile, and only once the queue is shorter than when it took the last one. What
+    /// it has taken already can still be answered: the rest of the queue holds the answers to every command that the
+    /// peer can have waiting.
     static constexpr std::size_t hold_back_depth = queue_limit / 2;
     /// How many such packets a peer may have in hand: what its window can have under way.
     static constexpr std::size_t most_hold_back_credit = ack_window_size;

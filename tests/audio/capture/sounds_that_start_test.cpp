@@ -875,6 +875,17 @@ INSTANTIATE_TEST_SUITE_P(
                            return drumming({2, 85, 85, 0.15, -26}, frames, seed);
                        },
                        1},
+        // A rumble heaves the 30 ms before each blow by as much as the blow rises above them, 10 to 20 dB.
+        Starting_Sound{"AFloorTomTwiceASecondInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return drumming({2, 85, 85, 0.15, -30}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"AFloorTomTwiceASecondFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return drumming({2, 85, 85, 0.15, -40}, frames, seed);
+                       },
+                       1, false, true},
         // A tom's ring falls only some 17 dB between blows, and a low tone's 10 ms levels ripple with its phase.
         Starting_Sound{"ATomTwiceASecond",
                        [](auto frames, unsigned seed) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <random>
 #include <ranges>
 
@@ -302,6 +303,46 @@ TEST_F(Engine, TakesANewCommandWhileItsQueueIsDeepForEachPacketThatTheClientHasA
         EXPECT_THAT(offer(), ElementsAre(expected));
         EXPECT_THAT(offer(), IsEmpty());
     }
+}
+
+// A private text has two answers, its echo and its reply. Were each new command paid for with one packet that the
+// client acknowledged, the queue of a client that reads more slowly than it asks would still grow by a packet for each,
+// up to its end, and the server would end a client that reads every answer.
+TEST_F(Engine, AnswersEveryCommandOfAClientThatReadsMoreSlowlyThanItAsksThoughEachHasTwoAnswers) {
+    log_in();
+    server.sink.on_command = [&](const IncomingCommandPacket& command) {
+        if (command.getCommandData() != "ask") return;
+        server.send("reply");
+        server.send("echo");
+    };
+    constexpr std::size_t asked = 30'000;
+    std::size_t answers = 0;
+    client.sink.on_command = [&](const IncomingCommandPacket& command) {
+        answers += command.getCommandData() == "reply" || command.getCommandData() == "echo";
+    };
+    client.send_many(asked, "ask");
+
+    // The path to the client lets three of the server's commands through a tick, in order, and all else at once.
+    constexpr std::size_t per_tick = 3;
+    std::deque<Bytes> on_the_way;
+    for (std::size_t tick = 0; tick < 4 * asked && answers < 2 * asked && !server.connection->isDead(); ++tick) {
+        carry_to_server();
+        for (auto& datagram : server.sent.take()) {
+            if (IncomingPacket(Role::client, datagram.bytes).getType() == Packet_Type::COMMAND) {
+                on_the_way.push_back(std::move(datagram.bytes));
+            } else {
+                client.receive(std::move(datagram.bytes), server.address);
+            }
+        }
+        for (std::size_t i = 0; i < per_tick && !on_the_way.empty(); ++i) {
+            client.receive(std::move(on_the_way.front()), server.address);
+            on_the_way.pop_front();
+        }
+        this->tick();
+    }
+    EXPECT_EQ(answers, 2 * asked);
+    EXPECT_FALSE(server.connection->isDead());
+    EXPECT_FALSE(log.contains("resends of COMMAND"));
 }
 
 // A client that has the server answer command after command and reads none of the answers gets as many taken as the
