@@ -212,9 +212,20 @@ constexpr float tune_breadth = 4;
 /// sought is read at a multiple of its period, and in a rumbling room at a stray one, a little off, for its first 50
 /// to 200 ms before it settles: a note that settles so late is remembered too, where the whole sound has held its
 /// level to within half a decibel while the note held still, as a beep's does, so that the next beep is no longer
-/// new. A bell's ring beats and dies as it holds its pitch, and a word said after it would find its partials taken;
-/// a siren's tone sounds on and on, with no onset for the note to settle after.
+/// new. A beep far off in a rumbling room may never settle: it goes on being read now at the stray period, now at a
+/// multiple of its own, which bear no whole ratio to each other, and the rumble moves each reading by up to 0.03
+/// samples about its mean, more than a tenth of a percent of a period as short as the stray one. So each reading of a
+/// note is held to within a tenth of a percent of the mean of those before it at its period, or in a rumbling room to
+/// within 0.03 samples where that is more, and the note is followed at two periods: once it has held for two blocks,
+/// and until it has held for as long as a beep's is remembered after, a block read at a second period that bears no
+/// whole ratio to the first is of the same note, though it does not count as held. A voice read at twice or half its
+/// pitch, or a word said as the beep stops, begins a note of its own. A bell's ring beats and dies as it holds its
+/// pitch, and a word said after it would find its partials taken; a siren's tone sounds on and on, with no onset for
+/// the note to settle after.
 constexpr float still_pitch_share = 0.001F;
+constexpr float still_reading_in_a_rumble_samples = 0.03F;
+constexpr std::size_t read_elsewhere_after_blocks = 2;
+constexpr float whole_ratio_share = 0.03F;
 constexpr std::size_t still_note_blocks = 8;
 constexpr std::size_t remembered_note_blocks = 12;
 constexpr std::size_t still_from_blocks = 10;
@@ -480,13 +491,31 @@ std::size_t Voice_Detector::blocks_held_still() {
         return 0;
     }
     ++m_note.since_unpitched;
-    if (m_note.blocks > 0 && std::abs(m_pitch / m_note.pitch - 1) <= still_pitch_share) {
-        ++m_note.blocks;
-    } else {
-        m_note.pitch = m_pitch;
-        m_note.blocks = 1;
-        m_note.from = m_note.since_unpitched;
+    const auto holds = [&](float& mean, std::size_t& readings) {
+        const float most = m_rumbles ? std::max(still_pitch_share * mean, still_reading_in_a_rumble_samples)
+                                     : still_pitch_share * mean;
+        if (readings == 0 || std::abs(m_pitch - mean) > most) return false;
+        mean += (m_pitch - mean) / static_cast<float>(++readings);
+        return true;
+    };
+    if (m_note.blocks > 0 && (holds(m_note.pitch, m_note.at_pitch) || holds(m_note.other, m_note.at_other)))
+        return ++m_note.blocks;
+    const auto at_a_whole_ratio = [&] {
+        const float ratio = std::max(m_pitch, m_note.pitch) / std::min(m_pitch, m_note.pitch);
+        return std::abs(ratio / std::round(ratio) - 1) <= whole_ratio_share;
+    };
+    // A second period read only once gives its place to the next.
+    if (m_note.blocks >= read_elsewhere_after_blocks && m_note.blocks < remembered_note_blocks &&
+        m_note.at_other <= 1 && !at_a_whole_ratio()) {
+        m_note.other = m_pitch;
+        m_note.at_other = 1;
+        return 0;
     }
+    m_note = {.pitch = m_pitch,
+              .blocks = 1,
+              .from = m_note.since_unpitched,
+              .since_unpitched = m_note.since_unpitched,
+              .at_pitch = 1};
     return m_note.blocks;
 }
 

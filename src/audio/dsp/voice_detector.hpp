@@ -353,11 +353,13 @@ private:
     /// In samples, the pitches that the tune's blocks last rang, however flat, and where the next goes.
     std::array<float, 6> m_notes_rung{};
     std::size_t m_next_rung = 0;
-    /// The pitch that the blocks last held still, in samples; for how many blocks, not counting single sines; and how
-    /// many blocks after the last block without a pitch it began.
+    /// The pitch that the blocks last held still, in samples, as the mean of its readings, and the other period that
+    /// the same note may be read at, or 0; for how many blocks it held, not counting single sines; how many blocks
+    /// after the last block without a pitch it began; and how many blocks were read at each of its two periods.
     struct Note {
-        float pitch = 0;
+        float pitch = 0, other = 0;
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
+        std::size_t at_pitch = 0, at_other = 0;
     } m_note;
     /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, and in how many
     /// blocks each was read while the ring settled; for how many blocks it has rung at them; for how many blocks

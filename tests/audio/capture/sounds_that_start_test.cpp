@@ -1173,6 +1173,19 @@ INSTANTIATE_TEST_SUITE_P(
                 return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
             1, false, true, 20},
+        // Further off, its beep goes on being read now at that period, now at a multiple of its own, beep after beep.
+        Starting_Sound{
+            "APhoneBeepingInTheNextRoomOfAnotherRumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1, false, true},
+        Starting_Sound{
+            "APhoneBeepingFurtherOffInARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -40, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1, false, true},
         Starting_Sound{
             "APhoneBeepingFourTimesAndPausing",
             [](auto frames, unsigned seed) {
@@ -1181,11 +1194,37 @@ INSTANTIATE_TEST_SUITE_P(
                     {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
             },
             1},
+        Starting_Sound{
+            "APhoneBeepingFourTimesInTheNextRoomOfARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(
+                    frames, -35, seed,
+                    {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
+            },
+            1, false, true},
+        Starting_Sound{
+            "APhoneBeepingFourTimesFurtherOffInARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(
+                    frames, -40, seed,
+                    {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
+            },
+            1, false, true},
         Starting_Sound{"APhoneBeepingOnceEveryFiveSeconds",
                        [](auto frames, unsigned seed) {
                            return room_sounds::beeping_phone(frames, -25, seed, {{440, 1}, {0, 4}});
                        },
                        1},
+        Starting_Sound{"APhoneBeepingOnceEveryFiveSecondsInTheNextRoomOfARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -35, seed, {{440, 1}, {0, 4}});
+                       },
+                       1, false, true},
+        Starting_Sound{"APhoneBeepingOnceEveryFiveSecondsAcrossAnOffice",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -40, seed, {{440, 1}, {0, 4}});
+                       },
+                       1, true},
         // A phone's tune of three notes and a pause: each note is a bright tone of odd harmonics, and the room's
         // rumble or an office's hum lies under it.
         Starting_Sound{"APhonePlayingATuneInARumblingRoom",
@@ -1197,6 +1236,11 @@ INSTANTIATE_TEST_SUITE_P(
                            return room_sounds::beeping_phone(frames, -25, seed, {{425, 0.5}, {0, 0.5}});
                        },
                        1},
+        Starting_Sound{"ABusyToneInTheNextRoomOfARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return room_sounds::beeping_phone(frames, -35, seed, {{425, 0.5}, {0, 0.5}});
+                       },
+                       1, false, true},
         // A whistle is a single tone, new as it glides and swells.
         Starting_Sound{"AKettleStartingToWhistle",
                        [](auto frames, unsigned seed) { return kettle_starting_to_whistle(frames, -10, seed); }, 1},
@@ -1408,6 +1452,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true, true},
         Slow_Ring{"ABell", [](auto frames, unsigned seed) { return bell(frames, -10, seed); }, 2, false, true},
         Slow_Ring{"ABellFarAway", [](auto frames, unsigned seed) { return bell(frames, -25, seed); }, 2, false, true},
+        // Softer, across a quiet room or an office: each blow after the first rings on at the note of the first.
+        Slow_Ring{"ABellAcrossTheRoom", [](auto frames, unsigned seed) { return bell(frames, -40, seed); }, 2, false,
+                  true},
+        Slow_Ring{"ABellAcrossAnOffice", [](auto frames, unsigned seed) { return bell(frames, -35, seed); }, 2, true,
+                  true},
+        Slow_Ring{"ABellFarAwayInAnOffice", [](auto frames, unsigned seed) { return bell(frames, -30, seed); }, 2, true,
+                  true},
         Slow_Ring{"ALowPianoChord", [](auto frames, unsigned seed) { return low_piano_chord(frames, -30, seed); }, 2,
                   false, true},
         Slow_Ring{"ALowPianoChordInAnOffice",
