@@ -128,7 +128,14 @@ namespace {
 /// chance peaks are read at as much as at them. A voice that begins over a noise is new at its partials alone, and the
 /// noise goes on between them as it sounded; over a noise that fills only the band below it, as a car's, it is new
 /// above that noise, but still not between its partials. A period of a block that is so new all over earns only what
-/// its shape earns.
+/// its shape earns. In a rumbling room a word's breathed onset is new in most of the band too, and between the
+/// partials of whatever period it is read at, as the rumble leaves the band above its own nearly empty; and there the
+/// rumble hides what shapes the onset. But the rumble goes on in its own low bands as it sounded, and they hold most
+/// of the power that the room has sounded lately. A noise that starts there rises above the room's noise in those
+/// bands as well, as a louder rumble does, in bands that hold a quarter of that power and more. So a block that leaves
+/// the rumble as it sounded is no noise that starts where it is a word's onset: it has burst 15 dB out of the room's
+/// noise, within its first 30 ms out of it. A sneeze across the room stays below that, and a breath drawn in, as the
+/// "ah" of a sneeze, swells out of the rumble for longer before it does.
 constexpr std::size_t syllable_blocks = 3;
 constexpr std::size_t syllable_wait_blocks = 20;
 constexpr std::size_t breath_remembered_blocks = 500;
@@ -156,6 +163,8 @@ constexpr double shaped_gain_db = 3;
 constexpr float no_formant_db = 4;
 constexpr float lone_formant_db = 4;
 constexpr float new_all_over_share = 0.6F;
+constexpr float rumble_drowned_share = 0.25F;
+constexpr std::size_t onset_blocks = 3;
 
 } // namespace
 
@@ -199,7 +208,10 @@ Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
     const auto pitches = std::span(m_pitches).last<2>();
     const bool of_bursting_noise = m_breaths_heard > m_breaths.size();
     const bool pitch_held = of_bursting_noise && pitches[0] > 0 && same_pitch(pitches[0], pitches[1]);
-    const float masked_unless_new = m_floor.share_of_bands_new() >= new_all_over_share ? 0.0F : masked;
+    const bool onset_over_a_rumble = m_floor.share_of_lasting_power_new() < rumble_drowned_share &&
+                                     power >= burst_power && blocks_out_of_the_room() <= onset_blocks;
+    const bool new_all_over = m_floor.share_of_bands_new() >= new_all_over_share && !onset_over_a_rumble;
+    const float masked_unless_new = new_all_over ? 0.0F : masked;
     if ((!like_a_breath || pitch_held) && !held_back)
         return {std::max(masked, shape), std::max(masked_unless_new, shape)};
     if (out_of_the_room) return {0, 0};

@@ -45,6 +45,10 @@ public:
     /// Of the bands, the share whose power stands out above what has sounded in the last half second: most of them
     /// where a noise starts, and fewer where a voice begins over one.
     float share_of_bands_new() const;
+    /// Of the power that has sounded in the last half second, the share in the bands where the block stands out above
+    /// it: most of it where a noise starts, whatever its colour, and little where a voice begins over a rumble, which
+    /// goes on in its own low bands as it sounded.
+    float share_of_lasting_power_new() const;
     /// Of the power in the bands between the partials of a sound with this period, in samples, the share that stands
     /// out above what has sounded in the last half second: near 0 where a voice begins over a noise, which goes on
     /// between its partials as it sounded, and near 1 where a noise begins. 0 where no band lies between them.

@@ -94,6 +94,15 @@ float Tonal_Floor::share_of_bands_new() const {
     return static_cast<float>(risen) / static_cast<float>(bands - 2);
 }
 
+float Tonal_Floor::share_of_lasting_power_new() const {
+    double lasting = 0, risen = 0;
+    for (std::size_t k = 1; k + 1 < bands; ++k) {
+        lasting += m_lasting[k];
+        if (m_power[k] > standing_out * m_lasting[k]) risen += m_lasting[k];
+    }
+    return lasting > 0 ? static_cast<float>(risen / lasting) : 1.0F;
+}
+
 float Tonal_Floor::new_between(float period, std::size_t every) const {
     if (period <= 0 || every < 2) return novelty(period).recent_unbeaten;
     const float spacing = static_cast<float>(window) / period;

@@ -1072,6 +1072,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return sneezes(2.5, -8, frames, seed + 3); }, 1},
         Starting_Sound{"SneezesAcrossTheRoom",
                        [](auto frames, unsigned seed) { return sneezes(2.5, -24, frames, seed); }, 1},
+        // Over a rumble a sneeze is new above it and leaves the rumble as it sounded, as a word's breathed onset does;
+        // but across the room it never bursts out of the room's noise as a word does.
+        Starting_Sound{"SneezesAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2.5, 1, 500, 4000, 0.01, 0.08, -45}, frames, seed);
+                       },
+                       1, false, true},
         // A long breath swells or holds, and never rises at once or dips as a whispered word's syllables do.
         Starting_Sound{"ALongBreathNearTheMicrophone",
                        [](auto frames, unsigned seed) {
@@ -1495,17 +1502,20 @@ struct Word_Said_After {
 constexpr std::array words_said_after{Word_Said_After{"Hello, are you there?", "en"}, Word_Said_After{"Yes.", "en"},
                                       Word_Said_After{"No.", "en+m3"}, Word_Said_After{"What was that?", "en+f3"}};
 
-/// Blocks to open for the word said after the quiet room alone, or after the sound and the gap.
-std::optional<int> blocks_to_open_word(const Samples& word, const Sound_Before_A_Word* before, double gap_seconds) {
-    Samples sound = quiet_room(second, 3);
+using Room = std::function<Samples(std::size_t frames, unsigned seed)>;
+
+/// Blocks to open for the word said after the room alone, or after the sound and the gap.
+std::optional<int> blocks_to_open_word(const Samples& word, const Sound_Before_A_Word* before, double gap_seconds,
+                                       const Room& room = quiet_room) {
+    Samples sound = room(second, 3);
     if (before != nullptr) {
         const auto frames = static_cast<std::size_t>(before->seconds * second);
-        append(sound, mixed(before->make(frames, 11), quiet_room(frames, 4)));
-        append(sound, quiet_room(static_cast<std::size_t>(gap_seconds * second), 6));
+        append(sound, mixed(before->make(frames, 11), room(frames, 4)));
+        append(sound, room(static_cast<std::size_t>(gap_seconds * second), 6));
     }
     const int from = blocks_of(sound);
-    append(sound, mixed(word, quiet_room(word.size(), 5)));
-    append(sound, quiet_room(second / 2, 7));
+    append(sound, mixed(word, room(word.size(), 5)));
+    append(sound, room(second / 2, 7));
     Capture_Rig rig{{"vad", "true"}};
     rig.capture(sound);
     if (before != nullptr) {
@@ -1568,6 +1578,46 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -35, seed); }, 0.6},
         Sound_Before_A_Word{"PinkNoiseStarting",
                             [](auto frames, unsigned seed) { return test::pink_noise(frames, -50, seed); }, 0.1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// A room whose steady noise a word is said in.
+struct Noisy_Room {
+    const char* name;
+    Room make;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Noisy_Room& room) {
+    return stream << room.name;
+}
+
+struct Word_In_A_Noisy_Room : testing::TestWithParam<Noisy_Room> {};
+
+/// A room's steady noise masks a word's onset no more than the quiet room's hiss does: each word said alone in it opens
+/// no more than two blocks later than in the quiet room. A rumble fills the band below a voice's and hides what shapes
+/// the breathed onset of "hello", which is new above the rumble all over, as a noise that starts there would be; but
+/// the rumble goes on in its own band as it sounded.
+TEST_P(Word_In_A_Noisy_Room, OpensItAsSoonAsInTheQuietRoom) {
+    int most_later = 0;
+    for (const Word_Said_After& word : words_said_after) {
+        SCOPED_TRACE(testing::Message() << word.voice << " '" << word.text << "' in " << GetParam().name);
+        const Samples said = word.said();
+        const auto in_quiet = blocks_to_open_word(said, nullptr, 0);
+        ASSERT_TRUE(in_quiet) << "never opened in the quiet room";
+        const auto in_the_room = blocks_to_open_word(said, nullptr, 0, GetParam().make);
+        ASSERT_TRUE(in_the_room) << "never opened";
+        most_later = std::max(most_later, *in_the_room - *in_quiet);
+        EXPECT_LE(*in_the_room, *in_quiet + 2) << "in the quiet room it opens at " << *in_quiet;
+    }
+    RecordProperty("MostBlocksLater", most_later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_In_A_Noisy_Room,
+    testing::Values(
+        Noisy_Room{"AnOffice", [](auto frames, unsigned seed) { return test::pink_noise(frames, -65, seed); }},
+        Noisy_Room{"ARumblingRoom", [](auto frames, unsigned seed) { return test::brown_noise(frames, -55, seed); }},
+        Noisy_Room{"ARoomRumblingLouder",
+                   [](auto frames, unsigned seed) { return test::brown_noise(frames, -50, seed); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Word_Into_A_Ring : testing::TestWithParam<Sound_Before_A_Word> {};
