@@ -163,6 +163,19 @@ constexpr std::size_t blow_reach = 2;
 /// well, since a period whose partials miss the ring may be read from it all the same; and nothing below 150 Hz counts,
 /// where a room's rumble heaves by chance far above what it held lately: a voice's pitch has partials above it.
 constexpr std::size_t blow_rumble_bands = static_cast<std::size_t>(150 * Tonal_Floor::window / heard_rate);
+/// A bowl's few modes leave most of a voice's partials clear of them. A gong's, a cymbal's or a low chord's many
+/// partials, with the bands beside them, cover more than a third of a voice's: weighed against the ring's power, a word
+/// said 5 dB under such a ring is held to a tenth of what is new of it. Over such a ring a voice is heard where it is
+/// new both at its partials clear of the ring, against their own power, where they fill two partials' bands and more,
+/// and at all of its partials, those near the ring's where they stand above what sounded there in the last half
+/// second: a stroke struck on the ring again rises there too, but away from its modes it brings little new.
+constexpr float least_clear_share = 2.0F / 3;
+constexpr std::size_t least_clear_bands = 2 * (2 * Tonal_Floor::partial_reach + 1);
+/// Struck again, the ring rises 10 dB at two fifths of its bands and more, where a word said over it rises so at a
+/// quarter at most: between its partials it leaves the ring as it was. Until the stroke has filled the window and been
+/// learnt, some 150 ms, only what is new away from the ring counts.
+constexpr float restruck_share = 0.4F;
+constexpr std::size_t restruck_blocks = 15;
 
 /// Whether a partial lies near a multiple of this spacing, both in bands.
 bool near_a_multiple(float partial, float spacing) {
@@ -600,6 +613,12 @@ void Tonal_Floor::hear_a_blow(const std::array<float, bands>& power) {
     const auto risen = std::ranges::count_if(std::views::iota(std::size_t{0}, bands),
                                              [&](std::size_t k) { return power[k] > blow_rise_share * m_recent[k]; });
     const bool rising = static_cast<std::size_t>(risen) >= blow_bands;
+    const auto ring_bands = std::ranges::count(m_of_a_blow, true);
+    const auto ring_risen = std::ranges::count_if(std::views::iota(std::size_t{0}, bands), [&](std::size_t k) {
+        return m_of_a_blow[k] && power[k] > blow_rise_share * m_recent[k];
+    });
+    const bool struck_again = ring_bands > 0 && static_cast<float>(ring_risen) >= restruck_share * ring_bands;
+    m_blocks_since_restruck = struck_again ? 0 : std::min(m_blocks_since_restruck + 1, blow_forgotten_blocks);
     const bool out_of_the_room = std::ranges::none_of(m_held_blocks, [](std::uint16_t held) { return held > 0; });
     const bool ringing = m_blow_rings && m_blocks_since_blow <= blow_partials_blocks;
     const bool struck = rising && !m_rising && !ringing && has_settled() && out_of_the_room;
@@ -669,8 +688,8 @@ void Tonal_Floor::hear_the_blows_partials(const std::array<bool, bands>& peaks) 
     m_blow_rings = ring_of(std::span(held.centres).first(held.heard));
 }
 
-float Tonal_Floor::novelty_off_the_blows_ring(float period) const {
-    if (period <= 0) return 0;
+Tonal_Floor::Off_The_Ring Tonal_Floor::novelty_off_the_blows_ring(float period) const {
+    if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;
     const bool still = m_blocks_since_still < still_remembered_blocks;
     const auto near_the_ring = [&](std::size_t k) {
@@ -678,18 +697,31 @@ float Tonal_Floor::novelty_off_the_blows_ring(float period) const {
             if (m_of_a_blow[near]) return true;
         return false;
     };
-    double power = 0, above = 0;
-    for (std::size_t k = 0; k < bands; ++k) power += m_of_a_blow[k] ? m_power[k] : 0.0F;
+    double ring_power = 0, clear_power = 0, above_clear = 0, power = 0, above = 0;
+    std::size_t partial_bands = 0, clear_bands = 0;
+    for (std::size_t k = 0; k < bands; ++k) ring_power += m_of_a_blow[k] ? m_power[k] : 0.0F;
     for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
-            if (near_the_ring(k) || k < blow_rumble_bands) continue;
+            if (k < blow_rumble_bands) continue;
+            const bool clear = !near_the_ring(k);
+            const float recent = std::max({m_recent[k], still ? m_still[k] : 0.0F, m_tune[k]});
+            const float floor = clear ? recent : std::max(recent, m_lasting[k]);
+            const float new_here = m_power[k] > new_partial_share * floor ? m_power[k] - standing_out * floor : 0.0F;
+            ++partial_bands;
             power += m_power[k];
-            const float floor = std::max({m_recent[k], still ? m_still[k] : 0.0F, m_tune[k]});
-            if (m_power[k] > new_partial_share * floor) above += m_power[k] - standing_out * floor;
+            above += new_here;
+            if (!clear) continue;
+            ++clear_bands;
+            clear_power += m_power[k];
+            above_clear += new_here;
         }
     }
-    return power > 0 ? static_cast<float>(above / power) : 0.0F;
+    const auto share = [](double part, double whole) { return whole > 0 ? static_cast<float>(part / whole) : 0.0F; };
+    const bool dense = static_cast<float>(clear_bands) < least_clear_share * static_cast<float>(partial_bands) &&
+                       m_blocks_since_restruck > restruck_blocks;
+    const float clear_alone = clear_bands >= least_clear_bands ? share(above_clear, clear_power) : 0.0F;
+    return {share(above_clear, ring_power + clear_power), dense, std::min(clear_alone, share(above, power))};
 }
 
 bool Tonal_Floor::beats(std::size_t k) const {

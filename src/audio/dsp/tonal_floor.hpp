@@ -90,9 +90,18 @@ public:
 
     /// Whether partials that rose together with a blow still sound, and are a ring's: no whole multiples of one pitch.
     bool rings_since_a_blow() const { return m_blow_rings; }
-    /// As `Novelty::recent_unbeaten`, over only the partials of this period, in samples, that lie away from those of
-    /// the ring that a blow struck.
-    float novelty_off_the_blows_ring(float period) const;
+    struct Off_The_Ring {
+        /// As `Novelty::recent_unbeaten`, over only the partials of this period, in samples, that lie away from those
+        /// of the ring that a blow struck, weighed against the ring's power as well.
+        float clear = 0;
+        /// Whether fewer than two thirds of those partials lie away from the ring's, as over a gong's or a cymbal's,
+        /// and the ring has not just been struck again.
+        bool dense = false;
+        /// What is new of a voice over such a ring: the lesser of what is new at the partials away from it, against
+        /// their own power, and at all of them, those near it against what sounded there in the last half second.
+        float over_a_dense_ring = 0;
+    };
+    Off_The_Ring novelty_off_the_blows_ring(float period) const;
 
 private:
     static constexpr std::size_t settled_blocks = 100;
@@ -172,10 +181,11 @@ private:
     std::array<std::uint16_t, bands> m_pitched_left{};
     std::size_t m_blocks_since_struck = 100;
     std::size_t m_blocks_since_dying = 100;
-    std::size_t m_blocks_since_ended = 100;   ///< Since the ring was last heard cut off.
-    std::size_t m_blocks_since_blow = 100;    ///< Since a blow last rose into the window.
-    bool m_rising = false;                    ///< Whether the window was heard rising as a blow's does.
-    std::array<float, bands> m_before_blow{}; ///< The recent floor as the blow rose.
+    std::size_t m_blocks_since_ended = 100;    ///< Since the ring was last heard cut off.
+    std::size_t m_blocks_since_blow = 100;     ///< Since a blow last rose into the window.
+    std::size_t m_blocks_since_restruck = 100; ///< Since the blow's ring was last heard struck again.
+    bool m_rising = false;                     ///< Whether the window was heard rising as a blow's does.
+    std::array<float, bands> m_before_blow{};  ///< The recent floor as the blow rose.
     /// For each band, whether a partial of a ring that a blow struck has held there, or in a band beside it, ever since
     /// the blow; and whether those partials still sound as a ring.
     std::array<bool, bands> m_of_a_blow{};

@@ -66,6 +66,9 @@ constexpr float held_voice_novelty = 0.05F;
 constexpr float wash_voice_novelty = 0.5F;
 constexpr std::size_t wash_held_blocks = 3;
 constexpr std::size_t voice_kept_blocks = 20;
+/// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
+/// few: a talk that begins within 100 ms of the ring last heard began over it.
+constexpr std::size_t ring_unheard_blocks = 10;
 /// Of a sound taken for a machine, only partials that are nearly all new count: a voice over it has a pitch of its own.
 constexpr float machine_novelty = 0.8F;
 
@@ -339,9 +342,17 @@ void Voice_Detector::remove_offset(std::span<float> sound) {
 }
 
 float Voice_Detector::unless_steady(float probability) {
-    // What rings on at the partials that a blow struck is the blow's ring, however new it is to the floor.
+    // What rings on at the partials that a blow struck is the blow's ring, however new it is to the floor. Over a ring
+    // as dense as a gong's, a voice is heard by what is new of it near the ring's partials too, where half of it is
+    // new, as in a wash; the ring's own chance peaks, out of a rumbling room, come to less. A talk that the blow itself
+    // opened is the ring's, and ends as what is new away from the ring dies.
+    m_blocks_since_a_blows_ring = m_floor.rings_since_a_blow() ? 0 : m_blocks_since_a_blows_ring + 1;
+    if (!m_talk_begun) m_talk_over_a_ring = m_blocks_since_a_blows_ring <= ring_unheard_blocks;
     if (m_floor.rings_since_a_blow()) {
-        const float off_the_ring = m_floor.novelty_off_the_blows_ring(m_pitch);
+        const auto ring = m_floor.novelty_off_the_blows_ring(m_pitch);
+        const bool over_it =
+            ring.dense && ring.over_a_dense_ring >= wash_voice_novelty && (!m_talk_begun || m_talk_over_a_ring);
+        const float off_the_ring = over_it ? ring.over_a_dense_ring : ring.clear;
         m_novelty = std::min(m_novelty, off_the_ring);
         m_unbeaten_novelty = std::min(m_unbeaten_novelty, off_the_ring);
     }

@@ -447,8 +447,11 @@ private:
     std::array<float, 4> m_wash_band_filter{};
     std::size_t m_blocks_heard = 0; ///< Of the powers, how many have been heard, up to all of them.
     std::size_t m_blocks_since_bright_ring = std::numeric_limits<std::size_t>::max() / 2;
-    std::size_t m_voice_run = 0;      ///< Voice blocks in a row, up to the last.
-    bool m_talk_begun = false;        ///< Whether a talk has begun, and is held still.
+    std::size_t m_voice_run = 0;     ///< Voice blocks in a row, up to the last.
+    bool m_talk_begun = false;       ///< Whether a talk has begun, and is held still.
+    bool m_talk_over_a_ring = false; ///< Whether it began over the ring of a blow heard before, not with the blow.
+    /// Since the ring of a blow was last heard.
+    std::size_t m_blocks_since_a_blows_ring = std::numeric_limits<std::size_t>::max() / 2;
     bool m_talk_opened = false;       ///< Whether it has had three voice blocks in a row, which open it.
     std::size_t m_blocks_in_talk = 0; ///< Since it began.
     /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.

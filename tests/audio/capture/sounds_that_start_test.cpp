@@ -1696,6 +1696,10 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](auto frames, unsigned seed) {
                                             return string_notes({1, 82, 0.8, -15}, frames, seed);
                                         },
+                                        0.6},
+                    // Its notes' many partials bear no whole ratio to one another, as a struck body's modes do.
+                    Sound_Before_A_Word{"ALowPianoChord",
+                                        [](auto frames, unsigned seed) { return low_piano_chord(frames, -25, seed); },
                                         0.6}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -2065,26 +2069,31 @@ std::optional<int> blocks_to_open_under(const Samples& said, const Sound_Over_A_
     return blocks_to_open(rig.connection, from);
 }
 
+/// Says the word 5 dB under the sound, for two seeds, and expects it to open no more than this many blocks later than
+/// it does alone; keeps the most blocks later.
+void expect_opens_under_as_alone(const char* text, const Sound_Over_A_Word& over, int most_blocks_later,
+                                 int& most_later) {
+    const Samples said = test::at_level(test::synthetic_speech(text, second), over.dbfs - 5);
+    for (const unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(testing::Message() << "'" << text << "' 5 dB under " << over.name << ", seed " << seed);
+        const auto alone = blocks_to_open_under(said, over, false, seed);
+        ASSERT_TRUE(alone) << "alone, it never opened";
+        const auto under = blocks_to_open_under(said, over, true, seed);
+        ASSERT_TRUE(under) << "under the sound, it never opened";
+        most_later = std::max(most_later, *under - *alone);
+        EXPECT_LE(*under, *alone + most_blocks_later) << "alone it opens at " << *alone;
+    }
+}
+
 /// A siren's tones hold the whole level within half a decibel, and while it holds so nothing begins a voice; a word
 /// said 5 dB below the siren lifts it only a little in its first syllable, but it is a voice from that syllable on. A
 /// word whose vowel comes at once opens it within four blocks of when it does said alone, where it waited for its
 /// loudest syllable before.
 TEST_P(Word_Over_A_Steady_Sound, OpensItAsSoonAsTheWordAlone) {
     constexpr int most_blocks_later = 4;
-    const Sound_Over_A_Word& over = GetParam();
     int most_later = 0;
-    for (const char* text : {"Yes.", "listen"}) {
-        const Samples said = test::at_level(test::synthetic_speech(text, second), over.dbfs - 5);
-        for (const unsigned seed : {1u, 2u}) {
-            SCOPED_TRACE(testing::Message() << "'" << text << "' 5 dB under " << over.name << ", seed " << seed);
-            const auto alone = blocks_to_open_under(said, over, false, seed);
-            ASSERT_TRUE(alone) << "alone, it never opened";
-            const auto under = blocks_to_open_under(said, over, true, seed);
-            ASSERT_TRUE(under) << "under the sound, it never opened";
-            most_later = std::max(most_later, *under - *alone);
-            EXPECT_LE(*under, *alone + most_blocks_later) << "alone it opens at " << *alone;
-        }
-    }
+    for (const char* text : {"Yes.", "listen"})
+        expect_opens_under_as_alone(text, GetParam(), most_blocks_later, most_later);
     RecordProperty("MostBlocksLater", most_later);
 }
 
@@ -2106,6 +2115,32 @@ INSTANTIATE_TEST_SUITE_P(
                                           return room_sounds::wailing_siren(frames, dbfs, seed, 2);
                                       },
                                       -15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Word_Under_A_Ring : testing::TestWithParam<Sound_Over_A_Word> {};
+
+/// A cymbal's or a gong's ring covers a voice's band with partials that bear no whole ratio to one another, so close
+/// together that most of a voice's partials lie beside one of them. A word said 5 dB under such a ring, 1.5 s into it,
+/// is still a voice: "listen" opens within its first syllable, no more than 12 blocks later than it does alone, and the
+/// ring holds nothing open before it.
+TEST_P(Word_Under_A_Ring, OpensItWithinTheWordsFirstSyllable) {
+    constexpr int most_blocks_later = 12;
+    int most_later = 0;
+    expect_opens_under_as_alone("listen", GetParam(), most_blocks_later, most_later);
+    RecordProperty("MostBlocksLater", most_later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_Under_A_Ring,
+    testing::Values(
+        Sound_Over_A_Word{"ACrashCymbal",
+                          [](auto frames, double dbfs, unsigned seed) { return crash_cymbal(frames, dbfs, seed + 18); },
+                          -25},
+        Sound_Over_A_Word{"ARideCymbalInAnOffice",
+                          [](auto frames, double dbfs, unsigned seed) { return ride_cymbal(frames, dbfs, seed + 21); },
+                          -25, true},
+        Sound_Over_A_Word{"ALargeGong",
+                          [](auto frames, double dbfs, unsigned seed) { return large_gong(frames, dbfs, seed); }, -25}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// Blocks to open for the word said after a second of the quiet room and this many samples more, counted from the block
