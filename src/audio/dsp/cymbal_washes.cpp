@@ -9,6 +9,8 @@
 #include <numeric>
 #include <span>
 
+#include "audio/dsp/high_pass.hpp"
+
 namespace com::zentravox::audio {
 namespace {
 
@@ -46,6 +48,17 @@ constexpr float wash_peak_db = 15;
 /// of 0.3 on average. A kettle on the boil, whose bubbles burst as blows again and again, heaves by 7 to 10 dB: it is
 /// no such room, and a word said over it is still judged by the wash's first measures; so is a word said into the
 /// wash of a cymbal struck nearby, which rings out clearly above any room.
+/// In a rumbling room the rumble fills the band below 400 Hz, where a cymbal has few partials or none, heaves the level
+/// there by 4 to 5 dB from block to block, and takes the whitening's envelope for its own: a ride or a crash heard
+/// across such a room rises less than 15 dB out of it at its blow, and its envelope climbs only 6 to 9 dB to its
+/// partials, which the rumble's slope hides. While the room rumbles the wash is heard above that band, as it would be
+/// in a quiet room: its blow, its level and the room's by their power above 400 Hz, and the peaks of its envelope by
+/// the whitening of what sounds above 400 Hz alone, whose envelope climbs out of the band left out as out of a quiet
+/// room's hiss, 23 to 30 dB. A word said into a far wash takes the whole band's envelope away from the wash's, but the
+/// rumble's slope stays in both, so that they lie only 4 dB apart where a quiet room sets them 7 dB apart: in a rumble
+/// a far wash is left at 4 dB.
+constexpr double wash_band_hertz = 400;
+constexpr float far_in_a_rumble_envelope_db = 4;
 constexpr float far_wash_peak_db = 11;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
@@ -110,8 +123,16 @@ float steady_room_noise(std::span<const float> powers) {
 
 } // namespace
 
+void Voice_Detector::hear_the_wash_band() {
+    std::shift_left(m_wash_band_sound.begin(), m_wash_band_sound.end(), analysis_frames);
+    std::shift_left(m_wash_band_powers.begin(), m_wash_band_powers.end(), 1);
+    m_wash_band_powers.back() = high_pass(std::span(m_sound).last<analysis_frames>(), wash_band_hertz, analysis_rate,
+                                          m_wash_band_filter, std::span(m_wash_band_sound).last<analysis_frames>());
+}
+
 bool Voice_Detector::washes_on() {
-    const auto& powers = m_block_powers;
+    const auto& powers = m_rumbles ? m_wash_band_powers : m_block_powers;
+    const float envelope_db = m_rumbles && m_wash_far_away ? far_in_a_rumble_envelope_db : wash_envelope_db;
     const float newest = powers.back();
     const auto before = powers.end() - 2;
     const float rose_from = std::min(*before, *std::max_element(before - quiet_before_ring_blocks, before));
@@ -129,8 +150,7 @@ bool Voice_Detector::washes_on() {
     const bool swelled = newest > wash_swell_share * m_wash_loudest;
     const bool struck_harder = blow && swelled && newest < wash_struck_harder_share * m_wash_loudest && !struck &&
                                *std::max_element(before - 2, before + 1) >= wash_struck_again_share * m_wash_loudest &&
-                               m_wash_envelope_blocks > 0 &&
-                               distance(block_envelope(), m_wash_envelope) < wash_envelope_db;
+                               m_wash_envelope_blocks > 0 && distance(block_envelope(), m_wash_envelope) < envelope_db;
     const bool risen_anew = swelled && !struck_harder;
     const bool dipped = newest < wash_dip_share * std::min(*before, before[-1]);
     m_wash_restruck = false;
@@ -179,8 +199,8 @@ bool Voice_Detector::washes_on() {
     // Struck again, it rings out as it did when first struck, brighter than the wash it rose from has become.
     const bool rings_as_struck = std::min(m_wash_since_restruck, m_wash_since_stroke) < wash_restruck_blocks &&
                                  m_wash_struck_envelope_heard &&
-                                 distance(envelope, m_wash_struck_envelope) < wash_envelope_db;
-    if (m_wash_envelope_blocks > 0 && !rings_as_struck && distance(envelope, m_wash_envelope) >= wash_envelope_db) {
+                                 distance(envelope, m_wash_struck_envelope) < envelope_db;
+    if (m_wash_envelope_blocks > 0 && !rings_as_struck && distance(envelope, m_wash_envelope) >= envelope_db) {
         // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; that block is
         // heard as it is, and the wash goes on only where the next one keeps the envelope.
         m_wash_strayed = m_wash_since_stroke < wash_restruck_blocks && !m_wash_strayed;
@@ -192,7 +212,7 @@ bool Voice_Detector::washes_on() {
     }
     m_wash_strayed = false;
     m_wash_strength += m_own_strength;
-    m_wash_peaks += m_formant;
+    m_wash_peaks += m_rumbles ? wash_band_formant() : m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
         m_wash_restruck =
             m_wash_envelope_blocks > 0 && (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk);

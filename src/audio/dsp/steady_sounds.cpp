@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <span>
 #include <tuple>
 #include <utility>
 
 #include "audio/dsp/block_format.hpp"
+#include "audio/dsp/high_pass.hpp"
 
 namespace com::zentravox::audio {
 namespace {
@@ -128,9 +128,6 @@ constexpr float still_swell_share = 1.047F;
 constexpr std::size_t still_swell_blocks = 10;
 /// A room's rumble, as of traffic or a building's air, lies below this, where its power heaves from block to block.
 constexpr double rumble_hertz = 100;
-/// In digital silence the rumble filter's output is taken for nothing this far below the quietest sound, before it
-/// becomes a denormal number, which would slow all that reads it.
-constexpr float no_rumble = 1e-20F;
 constexpr float sweep_span = 1.25F;
 constexpr std::size_t sweep_pitched_blocks = 10;
 
@@ -371,37 +368,13 @@ bool Voice_Detector::begins_without_a_formant() const {
                                  m_formant_above_pitch < motor_ripple_db);
 }
 
-namespace {
-
-/// The power of the block above a room's rumble, through a second-order high-pass (Butterworth) at the block's rate:
-/// at twice the rumble's frequency it takes 0.3 dB, below it 12 dB an octave. The filter keeps its last two samples
-/// in and out.
-float above_the_rumble(std::span<const float> block, std::size_t rate, std::array<float, 4>& filter) {
-    const double w = 2 * std::numbers::pi * rumble_hertz / static_cast<double>(rate);
-    const double alpha = std::sin(w) / std::numbers::sqrt2, a0 = 1 + alpha;
-    const auto b0 = static_cast<float>((1 + std::cos(w)) / 2 / a0), b1 = -2 * b0;
-    const auto a1 = static_cast<float>(-2 * std::cos(w) / a0), a2 = static_cast<float>((1 - alpha) / a0);
-    auto& [x1, x2, y1, y2] = filter;
-    double power = 0;
-    for (const float sample : block) {
-        const float out = b0 * (sample + x2) + b1 * x1 - a1 * y1 - a2 * y2;
-        x2 = std::exchange(x1, sample);
-        y2 = std::exchange(y1, out);
-        power += out * out;
-    }
-    // Within a block it falls too little in silence to become a denormal number.
-    if (std::abs(y1) < no_rumble && std::abs(y2) < no_rumble) y1 = y2 = 0;
-    return static_cast<float>(power / static_cast<double>(block.size()));
-}
-
-} // namespace
-
 void Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
     std::shift_left(m_powers_above_the_rumble.begin(), m_powers_above_the_rumble.end(), 1);
-    m_powers_above_the_rumble.back() = above_the_rumble(block, block.size() * blocks_per_second, m_rumble_filter);
+    m_powers_above_the_rumble.back() =
+        high_pass(block, rumble_hertz, block.size() * blocks_per_second, m_rumble_filter);
     std::shift_left(m_band_powers_above_the_rumble.begin(), m_band_powers_above_the_rumble.end(), 1);
     m_band_powers_above_the_rumble.back() =
-        above_the_rumble(std::span(m_sound).last<analysis_frames>(), analysis_rate, m_band_rumble_filter);
+        high_pass(std::span(m_sound).last<analysis_frames>(), rumble_hertz, analysis_rate, m_band_rumble_filter);
 }
 
 bool Voice_Detector::holds_its_level() const {

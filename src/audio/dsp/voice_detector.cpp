@@ -256,6 +256,24 @@ std::array<double, N> hann_window() {
     return window;
 }
 
+/// Levinson-Durbin: the predictor whose error is the sound without its envelope, from the sound's autocorrelation; and
+/// the power of that error.
+template <std::size_t N>
+std::array<double, N> predictor_of(const std::array<double, N>& autocorrelation, double& error) {
+    std::array<double, N> predictor{1};
+    error = autocorrelation[0];
+    for (std::size_t i = 1; i < N && error > 0; ++i) {
+        double sum = autocorrelation[i];
+        for (std::size_t j = 1; j < i; ++j) sum += predictor[j] * autocorrelation[i - j];
+        const double reflection = -sum / error;
+        const auto previous = predictor;
+        for (std::size_t j = 1; j < i; ++j) predictor[j] = previous[j] + reflection * previous[i - j];
+        predictor[i] = reflection;
+        error *= 1 - reflection * reflection;
+    }
+    return predictor;
+}
+
 } // namespace
 
 bool Voice_Detector::same_pitch(float one, float other, float share) {
@@ -304,6 +322,7 @@ float Voice_Detector::analyze(std::span<const float> block) {
     const double offset = std::accumulate(block.begin(), block.end(), 0.0) / static_cast<double>(block.size());
     m_whole_varied_power = static_cast<float>(whole - offset * offset);
     hear_above_the_rumble(block);
+    hear_the_wash_band();
     forget_a_tune_spoken_over();
     whiten();
     const float strength = periodicity();
@@ -402,6 +421,22 @@ float Voice_Detector::unless_steady(float probability) {
     return probability;
 }
 
+float Voice_Detector::wash_band_formant() const {
+    static const auto hann = hann_window<window>();
+    static const auto smoothing = smoothing_factors<order + 1>();
+    std::array<double, window> windowed{};
+    for (std::size_t i = 0; i < window; ++i) windowed[i] = hann[i] * m_wash_band_sound[i];
+    std::array<double, order + 1> autocorrelation{};
+    for (std::size_t lag = 0; lag <= order; ++lag) {
+        double sum = 0;
+        for (std::size_t i = lag; i < window; ++i) sum += windowed[i] * windowed[i - lag];
+        autocorrelation[lag] = smoothing[lag] * sum;
+    }
+    autocorrelation[0] *= white_noise_share;
+    double error = 0;
+    return formant_climb(predictor_of(autocorrelation, error));
+}
+
 void Voice_Detector::whiten() {
     static const auto hann = hann_window<window>();
     static const auto smoothing = smoothing_factors<order + 1>();
@@ -429,18 +464,8 @@ void Voice_Detector::whiten() {
     for (std::size_t lag = 0; lag <= order; ++lag) autocorrelation[lag] = smoothing[lag] * sums[lag / 2][lag % 2];
     autocorrelation[0] *= white_noise_share;
 
-    // Levinson-Durbin: the predictor whose error is the sound without its envelope.
-    std::array<double, order + 1> predictor{1};
-    double error = autocorrelation[0];
-    for (std::size_t i = 1; i <= order && error > 0; ++i) {
-        double sum = autocorrelation[i];
-        for (std::size_t j = 1; j < i; ++j) sum += predictor[j] * autocorrelation[i - j];
-        const double reflection = -sum / error;
-        const auto previous = predictor;
-        for (std::size_t j = 1; j < i; ++j) predictor[j] = previous[j] + reflection * previous[i - j];
-        predictor[i] = reflection;
-        error *= 1 - reflection * reflection;
-    }
+    double error = 0;
+    const auto predictor = predictor_of(autocorrelation, error);
 
     m_shaped =
         error > 0 && autocorrelation[0] > 0 ? static_cast<float>(10 * std::log10(autocorrelation[0] / error)) : 0;

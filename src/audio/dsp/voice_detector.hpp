@@ -124,6 +124,11 @@ private:
     /// voice begins only where half of what repeats is new; and whether it is that wash struck again. Learns the blow,
     /// the wash's envelope and how it repeats for the blocks that follow.
     bool washes_on();
+    /// Learns the block within the band where a cymbal's wash rings, above the band that a rumbling room fills.
+    void hear_the_wash_band();
+    /// In decibels, how far the envelope of the last 30 ms within that band climbs to a peak, as `m_formant` is of the
+    /// whole band.
+    float wash_band_formant() const;
     /// The envelope that the whitening took from the last 30 ms, and how far apart two envelopes lie, in decibels.
     Envelope block_envelope() const;
     static float distance(const Envelope& one, const Envelope& other);
@@ -435,7 +440,12 @@ private:
     bool m_wash_opened_talk = false;     ///< Whether its blow opened a talk.
     float m_wash_room = 0;               ///< The power of the room's quietest 10 ms as it was struck.
     bool m_wash_far_away = false;        ///< Whether it was struck across a room whose steady noise blurs it.
-    std::size_t m_blocks_heard = 0;      ///< Of the powers, how many have been heard, up to all of them.
+    /// Of the last second within the band where a cymbal's wash rings, newest last; the last 30 ms of it, and its
+    /// filter's last samples.
+    std::array<float, 100> m_wash_band_powers{};
+    std::array<float, window> m_wash_band_sound{};
+    std::array<float, 4> m_wash_band_filter{};
+    std::size_t m_blocks_heard = 0; ///< Of the powers, how many have been heard, up to all of them.
     std::size_t m_blocks_since_bright_ring = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t m_voice_run = 0;     ///< Voice blocks in a row, up to the last.
     bool m_talk_begun = false;       ///< Whether a talk has begun, and is held still.

@@ -988,6 +988,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1, false, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudlyInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -10, seed + 18); }, 1, false, true},
+        // Across a rumbling room the rumble fills the band below its partials and hides their peaks from the whitening's
+        // envelope, and the blow rises less than 15 dB out of it.
+        Starting_Sound{"ACrashCymbalRingingLowAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -30, seed + 2); }, 1, false, true, 2},
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -35, seed + 18); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAway", [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); },
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
@@ -999,6 +1005,11 @@ INSTANTIATE_TEST_SUITE_P(
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 3); }, 1, true, false, 3},
+        // Across a rumbling room, or far away in one, its later strokes rise out of a wash whose partials the rumble hides.
+        Starting_Sound{"ARideCymbalAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -35, seed + 9); }, 1, false, true},
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 7); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
