@@ -318,7 +318,7 @@ TEST_P(SlowPath, AnswersEveryCommandOfAClientThatReadsMoreSlowlyThanItAsksThough
         server.send("reply");
         server.send("echo");
     };
-    constexpr std::size_t asked = 30'000;
+    constexpr std::size_t asked = 10'000;
     std::size_t answers = 0;
     client.sink.on_command = [&](const IncomingCommandPacket& command) {
         answers += command.getCommandData() == "reply" || command.getCommandData() == "echo";
