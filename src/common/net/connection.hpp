@@ -331,6 +331,9 @@ private:
     CustomTiming m_LastAddressChange;
     CustomTiming m_LastReceivedTimer;
     std::optional<std::uint64_t> m_FinalPacketTime;
+    /// When the server last acknowledged one of our commands or gave us a new one of its own. A server holds back a
+    /// client's new commands while it owes the client much, so a command of ours may wait while the server delivers.
+    std::optional<std::uint64_t> m_peer_progress;
     std::optional<Packet_Number> m_GotFinalPacket; ///< Its number.
     std::array<Packet_Ids, packet_type_count> m_ids;
     Traffic_Statistics m_statistics;

@@ -154,6 +154,7 @@ std::vector<IncomingResendingPacket> Connection::getPacketFromSortList(Packet_Ty
     if (isDead()) return {};
     auto packets = sort_list(type).take();
     discarded = sort_list(type).take_discarded();
+    if (m_role == Role::client && !packets.empty()) m_peer_progress = now();
     return packets;
 }
 

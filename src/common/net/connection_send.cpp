@@ -89,7 +89,7 @@ Connection::Resend_Turn Connection::resend_turn(std::uint64_t now, std::size_t m
     while (turn.copies.size() < most) {
         AckWaiter* const waiter = m_send_window.take_due(now);
         if (!waiter) break;
-        const bool has_time = waiter->nextTry(now, complaint);
+        const bool has_time = waiter->nextTry(now, complaint, m_peer_progress);
         if (!has_time || waiter->tries > most_tries) {
             turn.give_up = Give_Up{waiter->tries, has_time};
             return turn;
@@ -127,6 +127,7 @@ bool Connection::releaseAckWaiter(Packet_Type type, std::uint16_t id) {
     // before its goodbye can still go. A server does not wait on a peer that it said goodbye to: that peer could keep
     // its connection, and all that is queued for it, by acknowledging a packet now and then.
     if (m_role == Role::client && m_GotFinalPacket && !isDead()) m_FinalPacketTime = now();
+    if (m_role == Role::client) m_peer_progress = now();
     if (m_role == Role::server && m_send_window.queued() > Send_Window::hold_back_depth) {
         m_hold_back_credit = std::min(m_hold_back_credit + 1, Send_Window::most_hold_back_credit);
     } else {

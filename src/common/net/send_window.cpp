@@ -20,15 +20,18 @@ constexpr std::uint64_t furthest_due_time = 20'000;
 
 } // namespace
 
-bool AckWaiter::nextTry(std::uint64_t now, std::string_view& complaint) {
+bool AckWaiter::nextTry(std::uint64_t now, std::string_view& complaint, std::optional<std::uint64_t> peer_progress) {
     ++tries;
+    // A login or a goodbye is not waited for longer however the peer fares otherwise.
+    const bool is_marked = packet.isInitialPacket() || packet.isFinalPacket();
+    if (!is_marked && peer_progress && *peer_progress > first_sent && *peer_progress <= now)
+        first_sent = *peer_progress;
     if (now < first_sent || now > first_sent + latest_plausible_try) {
         complaint = now < first_sent ? "detected incorrectly running system clock (<)"
                                      : "detected incorrectly running system clock (>)";
         first_sent = now;
         return tries < tries_without_clock;
     }
-    const bool is_marked = packet.isInitialPacket() || packet.isFinalPacket();
     return now < first_sent + (is_marked ? marked_give_up_time : give_up_time);
 }
 

@@ -24,12 +24,15 @@ using Resend_Schedule = std::multimap<std::uint64_t, Waiter_Key>;
 
 /// A sent command packet, kept as it went out until it is acknowledged.
 struct AckWaiter {
-    /// Counts a try, and says whether there is time left for it.
+    /// Counts a try, and says whether there is time left for it. An unmarked packet has its time from its first
+    /// sending or from the peer's last sign of progress, whichever is later: a peer may hold a command back while it
+    /// works through what it owes us.
     /// @param[out] complaint  Set when the clock has jumped.
-    bool nextTry(std::uint64_t now, std::string_view& complaint);
+    /// @param peer_progress   When the peer last made progress, if it has.
+    bool nextTry(std::uint64_t now, std::string_view& complaint, std::optional<std::uint64_t> peer_progress = {});
 
     OutgoingResendingPacket packet;
-    std::uint64_t first_sent;
+    std::uint64_t first_sent; ///< Or, if later, when the peer last made progress.
     std::uint32_t tries = 0;
     std::optional<Resend_Schedule::iterator> due; ///< Its place in the schedule, once it has one.
 };

@@ -307,25 +307,30 @@ TEST_F(Engine, TakesANewCommandWhileItsQueueIsDeepForEachPacketThatTheClientHasA
 
 // A private text has two answers, its echo and its reply. Were each new command paid for with one packet that the
 // client acknowledged, the queue of a client that reads more slowly than it asks would still grow by a packet for each,
-// up to its end, and the server would end a client that reads every answer.
-TEST_F(Engine, AnswersEveryCommandOfAClientThatReadsMoreSlowlyThanItAsksThoughEachHasTwoAnswers) {
+// up to its end, and the server would end a client that reads every answer. Nor may the client give up a command that
+// the server holds back while it delivers: however slow the path, both sides keep making progress.
+class SlowPath : public Engine, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(SlowPath, AnswersEveryCommandOfAClientThatReadsMoreSlowlyThanItAsksThoughEachHasTwoAnswers) {
     log_in();
     server.sink.on_command = [&](const IncomingCommandPacket& command) {
         if (command.getCommandData() != "ask") return;
         server.send("reply");
         server.send("echo");
     };
-    constexpr std::size_t asked = 30'000;
+    constexpr std::size_t asked = 10'000;
     std::size_t answers = 0;
     client.sink.on_command = [&](const IncomingCommandPacket& command) {
         answers += command.getCommandData() == "reply" || command.getCommandData() == "echo";
     };
     client.send_many(asked, "ask");
 
-    // The path to the client lets three of the server's commands through a tick, in order, and all else at once.
-    constexpr std::size_t per_tick = 3;
+    // The path to the client lets so many of the server's commands through a tick, in order, and all else at once.
+    const std::size_t per_tick = GetParam();
     std::deque<Bytes> on_the_way;
-    for (std::size_t tick = 0; tick < 4 * asked && answers < 2 * asked && !server.connection->isDead(); ++tick) {
+    for (std::size_t tick = 0;
+         tick < 40 * asked && answers < 2 * asked && !server.connection->isDead() && !client.connection->isDead();
+         ++tick) {
         carry_to_server();
         for (auto& datagram : server.sent.take()) {
             if (IncomingPacket(Role::client, datagram.bytes).getType() == Packet_Type::COMMAND) {
@@ -342,7 +347,53 @@ TEST_F(Engine, AnswersEveryCommandOfAClientThatReadsMoreSlowlyThanItAsksThoughEa
     }
     EXPECT_EQ(answers, 2 * asked);
     EXPECT_FALSE(server.connection->isDead());
+    EXPECT_FALSE(client.connection->isDead());
     EXPECT_FALSE(log.contains("resends of COMMAND"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SlowPath, testing::Values(1, 2, 3),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return std::to_string(info.param) + "PacketsATick";
+                         });
+
+// The server may hold a command back for as long as it delivers, and not much longer.
+TEST_F(Engine, GivesACommandUpOnlyOnceTheServerHasStoppedDelivering) {
+    log_in();
+    std::size_t delivered = 0;
+    client.sink.on_command = [&](const IncomingCommandPacket& command) {
+        delivered += command.getCommandData() == "notice";
+    };
+    client.send("ask");
+    // None of the client's commands reaches the server, all else does; the server sends one notice a second.
+    const auto carry = [&](bool delivering) {
+        for (auto& datagram : client.sent.take()) {
+            if (IncomingPacket(Role::server, datagram.bytes).getType() != Packet_Type::COMMAND) {
+                server.receive(std::move(datagram.bytes), client.address);
+            }
+        }
+        if (delivering) {
+            carry_to_client();
+        } else {
+            server.sent.take();
+        }
+    };
+    for (std::size_t tick = 0; tick < 6000; ++tick) {
+        if (tick % 100 == 0) server.send("notice");
+        carry(true);
+        this->tick();
+    }
+    EXPECT_EQ(delivered, 60U);
+    EXPECT_FALSE(client.connection->isDead());
+
+    const auto stopped = clock.now();
+    while (!client.connection->isDead() && clock.now() < stopped + 60s) {
+        carry(false);
+        tick();
+    }
+    EXPECT_TRUE(client.connection->isDead());
+    EXPECT_GE(clock.now() - stopped, 17s);
+    EXPECT_LE(clock.now() - stopped, 18s + 19s);
+    EXPECT_TRUE(log.contains("resends of COMMAND"));
 }
 
 // A client that has the server answer command after command and reads none of the answers gets as many taken as the

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "common/net/packet_ids.hpp"
@@ -171,6 +172,40 @@ TEST(AckWaiter, CountsItsTriesWhenTheClockJumps) {
     EXPECT_EQ(waiter.tries, 10U);
     EXPECT_EQ(complaints, (std::set<std::string_view>{"detected incorrectly running system clock (<)",
                                                       "detected incorrectly running system clock (>)"}));
+}
+
+// The peer's last sign of progress restarts the time of an ordinary packet, but not of a login or a goodbye, and a
+// sign from before the packet left, or from a time yet to come, changes nothing.
+TEST(AckWaiter, HasItsTimeFromThePeersLastProgressUnlessItIsALoginOrAGoodbye) {
+    enum class Mark { none, initial, final };
+    struct Case {
+        Mark mark;
+        std::optional<std::uint64_t> progress;
+        std::uint64_t last_try; ///< The last moment at which a try still has time.
+    };
+    constexpr std::uint64_t sent = 100'000;
+    for (const Case& c : {
+             Case{Mark::none, std::nullopt, sent + 17'999},
+             Case{Mark::none, sent + 10'000, sent + 27'999},
+             Case{Mark::none, sent - 1, sent + 17'999},
+             Case{Mark::initial, sent + 10'000, sent + 4'999},
+             Case{Mark::final, sent + 10'000, sent + 4'999},
+         }) {
+        for (const std::uint64_t now : {c.last_try, c.last_try + 1}) {
+            OutgoingCommandPacket packet(Role::client, "hi", 1);
+            if (c.mark == Mark::initial) packet.makeInitialPacket();
+            if (c.mark == Mark::final) packet.makeFinalPacket();
+            AckWaiter waiter{std::move(packet), sent};
+            std::string_view complaint;
+            EXPECT_EQ(waiter.nextTry(now, complaint, c.progress), now == c.last_try)
+                << static_cast<int>(c.mark) << " at " << now - sent;
+            EXPECT_TRUE(complaint.empty());
+        }
+    }
+    // Progress that the clock has not reached yet is no progress.
+    AckWaiter waiter{OutgoingCommandPacket(Role::client, "hi", 1), sent};
+    std::string_view complaint;
+    EXPECT_FALSE(waiter.nextTry(sent + 18'000, complaint, sent + 20'000));
 }
 
 class SortList : public testing::Test {
