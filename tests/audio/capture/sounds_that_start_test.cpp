@@ -474,6 +474,15 @@ Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
             1};
 }
 
+/// A drum machine whose loudest beat has this level.
+Starting_Sound drum_machine_at(const char* name, double peak_dbfs) {
+    return {name,
+            [peak_dbfs](auto frames, unsigned seed) {
+                return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), peak_dbfs);
+            },
+            1};
+}
+
 Starting_Sound snare(const char* name, Snare_Drum drum) {
     return {name, [drum](auto frames, unsigned seed) { return snare_hits(drum, frames, seed); }, 1};
 }
@@ -870,6 +879,11 @@ INSTANTIATE_TEST_SUITE_P(
                            return drumming({2, 150, 50, 0.12, -40}, frames, seed);
                        },
                        1},
+        // A drum machine's kick buzzes at one pitch for half a second, its blows' clicks moving the period it is read
+        // at by a few percent: its first beat may open it, for no longer than that opening's hold.
+        drum_machine_at("ADrumMachineCloseBy", -8), drum_machine_at("ADrumMachineAcrossTheTable", -15),
+        drum_machine_at("ADrumMachineAStepAway", -25), drum_machine_at("ADrumMachineTwoStepsAway", -30),
+        drum_machine_at("ADrumMachineAFewStepsAway", -35),
         Starting_Sound{"FloorTomTwiceASecond",
                        [](auto frames, unsigned seed) {
                            return drumming({2, 85, 85, 0.15, -26}, frames, seed);
@@ -1010,6 +1024,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -35, seed + 9); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 7); }, 1, false, true},
+        // Farther off still, its blow rises only 10 to 15 dB out of the rumble above 400 Hz.
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 8); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
