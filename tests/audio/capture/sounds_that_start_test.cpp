@@ -1175,6 +1175,12 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -15}, frames, seed + 2);
                        },
                        1, true},
+        // Sniff after sniff may rise a block longer than the first one did, and a later one longer still.
+        Starting_Sound{"SniffingFairlyLoudlyInAnotherOffice",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -28}, frames, seed + 3);
+                       },
+                       1, true, false, 2},
         Starting_Sound{"SniffingLoudlyInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -25}, frames, seed);
@@ -1314,7 +1320,15 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ASingingBowlFarAwayInAnOffice",
                        [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, true},
         Starting_Sound{"ASingingBowlFarAwayInARumblingRoom",
-                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true}),
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true},
+        // A larger gong, struck again after four seconds: its first readings may fall on a third of its period, and its
+        // half is read 1% off for a block or two while the periods still settle.
+        Starting_Sound{"ALargerGongReadOffItsPeriod",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 2); }, 2, false, false, 2},
+        Starting_Sound{"ALargerGongFarAway",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 2); }, 2},
+        Starting_Sound{"ALargerGongAcrossTheRoom",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
