@@ -1000,6 +1000,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -35, seed); }, 1, false, true},
         Starting_Sound{"ACrashCymbalFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed); }, 1, false, true},
+        Starting_Sound{"ACrashCymbalFarthestAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -45, seed); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAway", [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); },
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
