@@ -37,6 +37,14 @@ constexpr float flat_as_noise_db = 5;
 constexpr float shape_smoothing = 0.2F;
 constexpr std::size_t formantless_machine_blocks = 30;
 constexpr std::size_t formant_wait_blocks = 10;
+/// A drum machine's kick, struck again every 10 ms, buzzes at one pitch for half a second, and is taken for a machine
+/// once its pitch has come back in 10 blocks; but the blows' clicks move the peak that its period is read at by up to
+/// 5%, and a block read so far off has too few of the others at its pitch to be a machine's: one such block in a few
+/// kept the talk that the kick's onset opened going for the whole buzz. A voice whose pitch the machine's is taken
+/// for glides away from it, or climbs to the formant of its vowel. So within a talk once taken for a machine, a block
+/// read within 5% of the machine's pitch, or of a whole multiple of it, that climbs to no formant, over 50 ms or in
+/// itself, is the machine still.
+constexpr float machine_reading_share = 0.05F;
 /// A motor's partials fall away from its lowest as they rise, however its speed wanders, so its envelope is highest at
 /// its pitch and only ripples down above it; where it climbs, it climbs from 0 Hz to the pitch. A voice's envelope
 /// climbs on above its pitch to the formant of its vowel. A vowel whose first formant lies on its pitch, as a high
@@ -247,7 +255,11 @@ constexpr float still_level_share = 1.12F;
 /// period read, goes on: those blocks are judged for what they are, but a talk begins there only where half of the
 /// partials are new, as in a blow's ring, and no block there keeps one up until a talk has begun, so that the crest of
 /// a beat is no voice. A phone's tune comes back to its notes too, and a motor to its pitch, but each holds its level
-/// where a ring dies away, and a motor heard is judged as a motor, with a voice's vowel over it.
+/// where a ring dies away, and a motor heard is judged as a motor, with a voice's vowel over it. Heard as a ring while
+/// its periods still settle, a large gong's, first read at a third of its period, may then be read within 2% of one of
+/// them itself, as at its half 1% off, for a block or two: such a block is neither read at that period nor astray. A
+/// voice over a ringtone's trill, whose notes the ring's periods are whole fractions of, is read near a multiple of one
+/// of them, and is astray.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -451,7 +463,11 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         rung.astray = 0;
     } else if (rung.blocks > 0) {
         const bool a_ring = !settling;
-        if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
+        const bool a_little_off =
+            settling && rung.blocks >= ring_heard_blocks && std::ranges::any_of(rung.pitches, [&](float pitch) {
+                return pitch > 0 && std::abs(m_pitch / pitch - 1) <= onset_pitch_share;
+            });
+        if (!a_little_off && ++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
         m_astray_in_a_ring = a_ring && rung.blocks > 0;
     }
     return false;
@@ -659,11 +675,21 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if ((m_flatness >= flat_as_noise_db || a_vowel_over_a_motor) && m_climb >= formant_db &&
         m_formantless_above_pitch_blocks < formantless_machine_blocks)
         return false;
-    if (static_cast<std::size_t>(same) < machine_pitch_blocks) return false;
+    if (!m_talk_begun) m_talks_machine_pitch = 0;
+    if (static_cast<std::size_t>(same) < machine_pitch_blocks) {
+        const bool read_off_the_talks_machine = m_talks_machine_pitch > 0 &&
+                                                m_pitch >= (1 - machine_reading_share) * m_talks_machine_pitch &&
+                                                same_pitch(m_pitch, m_talks_machine_pitch, machine_reading_share) &&
+                                                m_climb < formant_db && m_formant < formant_db;
+        if (!read_off_the_talks_machine) return false;
+        m_machine_periods = static_cast<std::size_t>(std::max(1L, std::lround(m_pitch / m_talks_machine_pitch)));
+        return true;
+    }
     float machine_period = m_pitch;
     for (const float other : m_pitches)
         if (other > 0 && other < machine_period && same_pitch(m_pitch, other)) machine_period = other;
     m_machine_periods = static_cast<std::size_t>(std::lround(m_pitch / machine_period));
+    if (m_talk_begun) m_talks_machine_pitch = machine_period;
     return true;
 }
 

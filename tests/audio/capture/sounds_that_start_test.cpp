@@ -474,6 +474,15 @@ Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
             1};
 }
 
+/// A drum machine whose loudest beat has this level.
+Starting_Sound drum_machine_at(const char* name, double peak_dbfs) {
+    return {name,
+            [peak_dbfs](auto frames, unsigned seed) {
+                return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), peak_dbfs);
+            },
+            1};
+}
+
 Starting_Sound snare(const char* name, Snare_Drum drum) {
     return {name, [drum](auto frames, unsigned seed) { return snare_hits(drum, frames, seed); }, 1};
 }
@@ -870,6 +879,11 @@ INSTANTIATE_TEST_SUITE_P(
                            return drumming({2, 150, 50, 0.12, -40}, frames, seed);
                        },
                        1},
+        // A drum machine's kick buzzes at one pitch for half a second, its blows' clicks moving the period it is read
+        // at by a few percent: its first beat may open it, for no longer than that opening's hold.
+        drum_machine_at("ADrumMachineCloseBy", -8), drum_machine_at("ADrumMachineAcrossTheTable", -15),
+        drum_machine_at("ADrumMachineAStepAway", -25), drum_machine_at("ADrumMachineTwoStepsAway", -30),
+        drum_machine_at("ADrumMachineAFewStepsAway", -35),
         Starting_Sound{"FloorTomTwiceASecond",
                        [](auto frames, unsigned seed) {
                            return drumming({2, 85, 85, 0.15, -26}, frames, seed);
@@ -1163,6 +1177,12 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -15}, frames, seed + 2);
                        },
                        1, true},
+        // Sniff after sniff may rise a block longer than the first one did, and a later one longer still.
+        Starting_Sound{"SniffingFairlyLoudlyInAnotherOffice",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -28}, frames, seed + 3);
+                       },
+                       1, true, false, 2},
         Starting_Sound{"SniffingLoudlyInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -25}, frames, seed);
@@ -1302,7 +1322,15 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ASingingBowlFarAwayInAnOffice",
                        [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, true},
         Starting_Sound{"ASingingBowlFarAwayInARumblingRoom",
-                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true}),
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true},
+        // A larger gong, struck again after four seconds: its first readings may fall on a third of its period, and its
+        // half is read 1% off for a block or two while the periods still settle.
+        Starting_Sound{"ALargerGongReadOffItsPeriod",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 2); }, 2, false, false, 2},
+        Starting_Sound{"ALargerGongFarAway",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 2); }, 2},
+        Starting_Sound{"ALargerGongAcrossTheRoom",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
