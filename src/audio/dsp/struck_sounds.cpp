@@ -145,8 +145,9 @@ constexpr float struck_again_tone_db = 2;
 /// tone coming through the noise of its blow deepens from block to block, and so does the next ring struck over the
 /// last, as the next clink of cutlery, which holds still once it rings. A word said at once into a ring takes the
 /// depth down with its first consonant, before its blocks count as voice, and may then fall by less than 2 dB from one
-/// block to the next; against the 50 ms before, its first voiced block still stands out. The sound lasts for as long
-/// as its blocks stay so.
+/// block to the next; against the 50 ms before, its first voiced block still stands out. Or its nasal deepens towards
+/// its vowel: then it began where the depth fell by 2 dB below the block before, so long as every block since has
+/// stayed 6 dB shallower than the ring. The sound lasts for as long as its blocks stay so.
 constexpr float shallower_than_a_ring_db = 6;
 constexpr float over_a_ring_onset_db = 2;
 constexpr std::size_t over_a_ring_onset_blocks = 5;
@@ -390,8 +391,12 @@ bool Voice_Detector::sounds_over_a_ring() {
     const auto before = std::span(m_block_shapes).last(over_a_ring_onset_blocks);
     const auto deepest = std::ranges::max_element(before);
     const bool only_shallower = std::is_sorted(deepest, before.end(), std::greater<>()) && m_shaped <= before.back();
+    const auto shallower = [&](float shape) { return shape <= ring_depth - shallower_than_a_ring_db; };
+    const auto fell_below = std::find_if_not(before.rbegin(), before.rend(), shallower).base();
+    const bool fell_below_the_ring = fell_below != before.begin() && fell_below != before.end() &&
+                                     *fell_below <= *(fell_below - 1) - over_a_ring_onset_db;
     const bool onset = m_shaped <= before[before.size() - 2] - over_a_ring_onset_db ||
-                       (only_shallower && m_shaped <= *deepest - over_a_ring_onset_db);
+                       (only_shallower && m_shaped <= *deepest - over_a_ring_onset_db) || fell_below_the_ring;
     return m_over_a_ring = m_over_a_ring || onset;
 }
 

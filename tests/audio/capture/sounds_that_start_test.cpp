@@ -1606,7 +1606,14 @@ INSTANTIATE_TEST_SUITE_P(
                             [](auto frames, unsigned seed) {
                                 return ringing_blows({3, 900, 0.08, -30}, frames, seed);
                             },
-                            0.6, "Hello, are you there?", rumbling_room}),
+                            0.6, "Hello, are you there?", rumbling_room},
+        // A low timpani's ring still sounds some 18 dB above the room's noise as a word is said at once after it. The
+        // nasal of "no" rises out of that ring, and the whitening takes less from it than from the ring, though its
+        // vowel deepens it from block to block: a sound over the ring, not the drum struck again. As after the hammer,
+        // "hello" waits for its vowel there.
+        Sound_Before_A_Word{"ATimpaniTunedLowInARumblingRoom",
+                            [](auto frames, unsigned seed) { return timpani(-35, frames, seed, 98, 1.2); }, 0.6,
+                            "Hello, are you there?", rumbling_room}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A room whose steady noise a word is said in.
