@@ -57,6 +57,8 @@ constexpr float wash_peak_db = 15;
 /// room's hiss, 23 to 30 dB. A word said into a far wash takes the whole band's envelope away from the wash's, but the
 /// rumble's slope stays in both, so that they lie only 4 dB apart where a quiet room sets them 7 dB apart: in a rumble
 /// a far wash is left at 4 dB.
+/// Farther off, a ride's blow rises only 10 to 15 dB above the quietest of that band in the second before: where the
+/// room rumbles, any blow there, which rises 10 dB out of it, begins a wash.
 constexpr double wash_band_hertz = 400;
 constexpr float far_in_a_rumble_envelope_db = 4;
 constexpr float far_wash_peak_db = 11;
@@ -154,7 +156,7 @@ bool Voice_Detector::washes_on() {
     const bool risen_anew = swelled && !struck_harder;
     const bool dipped = newest < wash_dip_share * std::min(*before, before[-1]);
     m_wash_restruck = false;
-    if (blow && newest > wash_above_room_share * room && (m_wash_loudest == 0 || risen_anew)) {
+    if (blow && (m_rumbles || newest > wash_above_room_share * room) && (m_wash_loudest == 0 || risen_anew)) {
         m_wash_loudest = newest;
         m_wash_blocks = 0;
         m_wash_life = 0;
