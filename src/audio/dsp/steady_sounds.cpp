@@ -37,6 +37,14 @@ constexpr float flat_as_noise_db = 5;
 constexpr float shape_smoothing = 0.2F;
 constexpr std::size_t formantless_machine_blocks = 30;
 constexpr std::size_t formant_wait_blocks = 10;
+/// A drum machine's kick, struck again every 10 ms, buzzes at one pitch for half a second, and is taken for a machine
+/// once its pitch has come back in 10 blocks; but the blows' clicks move the peak that its period is read at by up to
+/// 5%, and a block read so far off has too few of the others at its pitch to be a machine's: one such block in a few
+/// kept the talk that the kick's onset opened going for the whole buzz. A voice whose pitch the machine's is taken
+/// for glides away from it, or climbs to the formant of its vowel. So within a talk once taken for a machine, a block
+/// read within 5% of the machine's pitch, or of a whole multiple of it, that climbs to no formant, over 50 ms or in
+/// itself, is the machine still.
+constexpr float machine_reading_share = 0.05F;
 /// A motor's partials fall away from its lowest as they rise, however its speed wanders, so its envelope is highest at
 /// its pitch and only ripples down above it; where it climbs, it climbs from 0 Hz to the pitch. A voice's envelope
 /// climbs on above its pitch to the formant of its vowel. A vowel whose first formant lies on its pitch, as a high
@@ -659,11 +667,21 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if ((m_flatness >= flat_as_noise_db || a_vowel_over_a_motor) && m_climb >= formant_db &&
         m_formantless_above_pitch_blocks < formantless_machine_blocks)
         return false;
-    if (static_cast<std::size_t>(same) < machine_pitch_blocks) return false;
+    if (!m_talk_begun) m_talks_machine_pitch = 0;
+    if (static_cast<std::size_t>(same) < machine_pitch_blocks) {
+        const bool read_off_the_talks_machine = m_talks_machine_pitch > 0 &&
+                                                m_pitch >= (1 - machine_reading_share) * m_talks_machine_pitch &&
+                                                same_pitch(m_pitch, m_talks_machine_pitch, machine_reading_share) &&
+                                                m_climb < formant_db && m_formant < formant_db;
+        if (!read_off_the_talks_machine) return false;
+        m_machine_periods = static_cast<std::size_t>(std::max(1L, std::lround(m_pitch / m_talks_machine_pitch)));
+        return true;
+    }
     float machine_period = m_pitch;
     for (const float other : m_pitches)
         if (other > 0 && other < machine_period && same_pitch(m_pitch, other)) machine_period = other;
     m_machine_periods = static_cast<std::size_t>(std::lround(m_pitch / machine_period));
+    if (m_talk_begun) m_talks_machine_pitch = machine_period;
     return true;
 }
 

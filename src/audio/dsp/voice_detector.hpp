@@ -321,6 +321,8 @@ private:
     std::array<float, 50> m_pitches{};
     /// Where the block is taken for a machine, how many of the machine's periods its own period spans, or 1.
     std::size_t m_machine_periods = 1;
+    /// In samples, the pitch at which the talk under way was last taken for a machine, or 0.
+    float m_talks_machine_pitch = 0;
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
     float m_climb = 0;    ///< In decibels, how far their envelope climbed to a formant, smoothed over about 50 ms.
     /// Blocks in a row, up to the last, whose envelope climbed to no formant.

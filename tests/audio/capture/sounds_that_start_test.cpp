@@ -479,6 +479,15 @@ Starting_Sound breathed_through_the_nose(const char* name, double peak_dbfs) {
             1};
 }
 
+/// A drum machine whose loudest beat has this level.
+Starting_Sound drum_machine_at(const char* name, double peak_dbfs) {
+    return {name,
+            [peak_dbfs](auto frames, unsigned seed) {
+                return room_sounds::at_peak(room_sounds::drum_machine(frames, seed), peak_dbfs);
+            },
+            1};
+}
+
 Starting_Sound snare(const char* name, Snare_Drum drum) {
     return {name, [drum](auto frames, unsigned seed) { return snare_hits(drum, frames, seed); }, 1};
 }
@@ -875,6 +884,11 @@ INSTANTIATE_TEST_SUITE_P(
                            return drumming({2, 150, 50, 0.12, -40}, frames, seed);
                        },
                        1},
+        // A drum machine's kick buzzes at one pitch for half a second, its blows' clicks moving the period it is read
+        // at by a few percent: its first beat may open it, for no longer than that opening's hold.
+        drum_machine_at("ADrumMachineCloseBy", -8), drum_machine_at("ADrumMachineAcrossTheTable", -15),
+        drum_machine_at("ADrumMachineAStepAway", -25), drum_machine_at("ADrumMachineTwoStepsAway", -30),
+        drum_machine_at("ADrumMachineAFewStepsAway", -35),
         Starting_Sound{"FloorTomTwiceASecond",
                        [](auto frames, unsigned seed) {
                            return drumming({2, 85, 85, 0.15, -26}, frames, seed);
