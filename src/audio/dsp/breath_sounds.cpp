@@ -291,14 +291,14 @@ bool Voice_Detector::like_a_breath_heard(bool only_short, bool sparing_bright_on
     return false;
 }
 
-bool Voice_Detector::rises_as_a_short_breath_heard() const {
+std::size_t Voice_Detector::short_breath_risen_as() const {
     for (std::size_t breath = 0; breath < std::min(m_breaths_kept, m_breaths.size()); ++breath) {
         if (m_breath_short[breath] && m_burst_peak_rise <= m_breath_rise[breath] + 1 &&
             m_burst_peak <= above_a_breath_share * m_breath_loudest[breath] &&
             far_below_a_breath_share * m_burst_peak >= m_breath_loudest[breath])
-            return true;
+            return breath;
     }
-    return false;
+    return m_breaths.size();
 }
 
 bool Voice_Detector::out_of_a_drawn_breath() const {
@@ -393,11 +393,16 @@ void Voice_Detector::hear_syllable() {
     // long and as high as it did, is that breath come back. Learnt again from its blocks unlike it alone, its onset,
     // whose 30 ms still hold the room before it, it would be remembered by a shape that no burst has, and would push
     // the breath that it was out of memory, until the next sniff or cough came back as none heard and opened it
-    // again. It is heard, and teaches nothing. One that rose longer or higher is learnt, as the next may rise so too.
-    const bool heard_again = !m_rumbles && m_burst_rose_out_of_the_room && m_burst_heard_blocks > m_burst_new_blocks &&
-                             rises_as_a_short_breath_heard();
-    if (became_breath && heard_again) {
+    // again. It is heard, and teaches only how long it rose: sniffs that each rise a block longer than the one kept
+    // are heard again, and the one after them, a block longer still, would otherwise be new. One that rose longer
+    // still or higher is learnt, as the next may rise so too.
+    const std::size_t risen_as =
+        !m_rumbles && m_burst_rose_out_of_the_room && m_burst_heard_blocks > m_burst_new_blocks && became_breath
+            ? short_breath_risen_as()
+            : m_breaths.size();
+    if (risen_as < m_breaths.size()) {
         ++m_breaths_heard;
+        m_breath_rise[risen_as] = std::max(m_breath_rise[risen_as], m_burst_peak_rise);
         m_breath_blocks = never;
     } else if (became_breath) {
         if (!breath_remembered()) m_breaths_heard = m_breaths_kept = 0;

@@ -196,9 +196,10 @@ private:
     /// Whether the envelope of the block is that of a burst of breath remembered, or of one that had died away by the
     /// end of its wait; sparing, or not, a bright onset.
     bool like_a_breath_heard(bool only_short, bool sparing_bright_onsets = false) const;
-    /// Whether the burst waited on rose to its loudest block as long as a short breath remembered did, or a block
-    /// longer, and as high, within the level by which chance moves the loudest 10 ms of a burst of noise.
-    bool rises_as_a_short_breath_heard() const;
+    /// The short breath remembered to whose loudest block the burst waited on rose as long, or a block longer, and as
+    /// high, within the level by which chance moves the loudest 10 ms of a burst of noise; or, if none, how many it
+    /// keeps.
+    std::size_t short_breath_risen_as() const;
     /// Whether the envelope of the block is that of the last burst of breath remembered, which had not died away by the
     /// end of its wait, whatever the block's level.
     bool out_of_a_drawn_breath() const;

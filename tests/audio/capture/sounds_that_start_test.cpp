@@ -1174,6 +1174,12 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -15}, frames, seed + 2);
                        },
                        1, true},
+        // Sniff after sniff may rise a block longer than the first one did, and a later one longer still.
+        Starting_Sound{"SniffingFairlyLoudlyInAnotherOffice",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -28}, frames, seed + 3);
+                       },
+                       1, true, false, 2},
         Starting_Sound{"SniffingLoudlyInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({0.7, 1, 500, 3000, 0.03, 0.04, -25}, frames, seed);
