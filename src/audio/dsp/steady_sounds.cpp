@@ -255,7 +255,11 @@ constexpr float still_level_share = 1.12F;
 /// period read, goes on: those blocks are judged for what they are, but a talk begins there only where half of the
 /// partials are new, as in a blow's ring, and no block there keeps one up until a talk has begun, so that the crest of
 /// a beat is no voice. A phone's tune comes back to its notes too, and a motor to its pitch, but each holds its level
-/// where a ring dies away, and a motor heard is judged as a motor, with a voice's vowel over it.
+/// where a ring dies away, and a motor heard is judged as a motor, with a voice's vowel over it. Heard as a ring while
+/// its periods still settle, a large gong's, first read at a third of its period, may then be read within 2% of one of
+/// them itself, as at its half 1% off, for a block or two: such a block is neither read at that period nor astray. A
+/// voice over a ringtone's trill, whose notes the ring's periods are whole fractions of, is read near a multiple of one
+/// of them, and is astray.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -459,7 +463,11 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         rung.astray = 0;
     } else if (rung.blocks > 0) {
         const bool a_ring = !settling;
-        if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
+        const bool a_little_off =
+            settling && rung.blocks >= ring_heard_blocks && std::ranges::any_of(rung.pitches, [&](float pitch) {
+                return pitch > 0 && std::abs(m_pitch / pitch - 1) <= onset_pitch_share;
+            });
+        if (!a_little_off && ++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
         m_astray_in_a_ring = a_ring && rung.blocks > 0;
     }
     return false;

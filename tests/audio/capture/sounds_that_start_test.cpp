@@ -1319,7 +1319,15 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ASingingBowlFarAwayInAnOffice",
                        [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, true},
         Starting_Sound{"ASingingBowlFarAwayInARumblingRoom",
-                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true}),
+                       [](auto frames, unsigned seed) { return singing_bowl(frames, -40, seed); }, 1, false, true},
+        // A larger gong, struck again after four seconds: its first readings may fall on a third of its period, and its
+        // half is read 1% off for a block or two while the periods still settle.
+        Starting_Sound{"ALargerGongReadOffItsPeriod",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 2); }, 2, false, false, 2},
+        Starting_Sound{"ALargerGongFarAway",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 2); }, 2},
+        Starting_Sound{"ALargerGongAcrossTheRoom",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
