@@ -203,12 +203,16 @@ bool Voice_Detector::washes_on() {
                                  m_wash_struck_envelope_heard &&
                                  distance(envelope, m_wash_struck_envelope) < envelope_db;
     if (m_wash_envelope_blocks > 0 && !rings_as_struck && distance(envelope, m_wash_envelope) >= envelope_db) {
-        // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; that block is
-        // heard as it is, and the wash goes on only where the next one keeps the envelope.
-        m_wash_strayed = m_wash_since_stroke < wash_restruck_blocks && !m_wash_strayed;
-        if (m_wash_strayed)
+        // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; so may the
+        // noise of the room across which a far wash rings, once heard as one for 100 ms, as it fills the valleys
+        // between the partials anew in each block. That block is heard as it is, and the wash goes on only where the
+        // next one keeps the envelope.
+        const bool in_a_stroke = m_wash_since_stroke < wash_restruck_blocks;
+        const bool heard_far_away = m_wash_far_away && m_wash_heard_blocks >= wash_stroke_after_blocks;
+        m_wash_strayed = (in_a_stroke || heard_far_away) && !m_wash_strayed;
+        if (m_wash_strayed && in_a_stroke)
             ++m_wash_since_stroke;
-        else
+        else if (!m_wash_strayed)
             m_wash_loudest = 0;
         return false;
     }

@@ -1013,6 +1013,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -30, seed + 2); }, 1, false, true, 2},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashAcrossARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -35, seed + 18); }, 1, false, true},
+        // Farther off, the room's noise fills the valleys between its partials anew in each block, and now and then
+        // takes one block away from the wash's envelope, which the next keeps again.
+        Starting_Sound{"ACrashCymbalFartherAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -35, seed); }, 1, false, true},
+        Starting_Sound{"ACrashCymbalFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed); }, 1, false, true},
+        Starting_Sound{"ACrashCymbalFarthestAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -45, seed); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAway", [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); },
                        1},
         Starting_Sound{"ARideCymbalInAnOffice",
