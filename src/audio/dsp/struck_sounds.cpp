@@ -111,6 +111,13 @@ constexpr std::size_t held_note_blocks = 30;
 /// as a word said while a drum still rings does, though it may begin below the ring.
 constexpr float quiet_after_ring_share = 0.1F;
 constexpr std::size_t lasting_ring_blocks = 10;
+/// A rumble heaves the room's noise, and a ring on metal that dies in 80 ms has died into it well before the next
+/// blow: the 30 ms before the next sound lie within the room's noise above the rumble, and 20 dB and more below the
+/// loudest 10 ms of the last second there. What rises then rises out of that noise, as a word said after the ring
+/// does, not out of the ring. A drum rolled or struck loud rings on above the rumble between its blows, and the
+/// quietest 10 ms of the last second are its own ring's: its tail lies within that, but only 5 to 15 dB below the
+/// blows.
+constexpr float died_into_the_rumble_share = 0.01F;
 /// Struck four times a second, a tom's ring falls only some 5 dB before the next blow, which rises no further above
 /// it. What rises so is the drum struck again, not a sound over its ring, where the ring was a drum's tone, from which
 /// the whitening took 20 dB and more, and the blow's tone is as pure: the whitening takes as much from it, to within
@@ -138,8 +145,9 @@ constexpr float struck_again_tone_db = 2;
 /// tone coming through the noise of its blow deepens from block to block, and so does the next ring struck over the
 /// last, as the next clink of cutlery, which holds still once it rings. A word said at once into a ring takes the
 /// depth down with its first consonant, before its blocks count as voice, and may then fall by less than 2 dB from one
-/// block to the next; against the 50 ms before, its first voiced block still stands out. The sound lasts for as long
-/// as its blocks stay so.
+/// block to the next; against the 50 ms before, its first voiced block still stands out. Or its nasal deepens towards
+/// its vowel: then it began where the depth fell by 2 dB below the block before, so long as every block since has
+/// stayed 6 dB shallower than the ring. The sound lasts for as long as its blocks stay so.
 constexpr float shallower_than_a_ring_db = 6;
 constexpr float over_a_ring_onset_db = 2;
 constexpr std::size_t over_a_ring_onset_blocks = 5;
@@ -383,14 +391,21 @@ bool Voice_Detector::sounds_over_a_ring() {
     const auto before = std::span(m_block_shapes).last(over_a_ring_onset_blocks);
     const auto deepest = std::ranges::max_element(before);
     const bool only_shallower = std::is_sorted(deepest, before.end(), std::greater<>()) && m_shaped <= before.back();
+    const auto shallower = [&](float shape) { return shape <= ring_depth - shallower_than_a_ring_db; };
+    const auto fell_below = std::find_if_not(before.rbegin(), before.rend(), shallower).base();
+    const bool fell_below_the_ring = fell_below != before.begin() && fell_below != before.end() &&
+                                     *fell_below <= *(fell_below - 1) - over_a_ring_onset_db;
     const bool onset = m_shaped <= before[before.size() - 2] - over_a_ring_onset_db ||
-                       (only_shallower && m_shaped <= *deepest - over_a_ring_onset_db);
+                       (only_shallower && m_shaped <= *deepest - over_a_ring_onset_db) || fell_below_the_ring;
     return m_over_a_ring = m_over_a_ring || onset;
 }
 
 bool Voice_Detector::rises_out_of_a_ring(std::size_t onset) const {
     const auto rings = std::span(m_block_rings).first(onset + 1);
     if (std::ranges::none_of(rings.last(quiet_before_ring_blocks + 1), [](bool ring) { return ring; })) return false;
+    // Where a rumble heaves the band, a ring that has died into the room's noise is heard no more: what rises now
+    // rises out of that noise. In a quieter room the ring's tail still tells the next blow from a new sound.
+    if (m_rumbles && died_into_the_rumble(onset)) return false;
     // Of a ring that began long ago, only what is still remembered can tell.
     const auto heard = rings.last(std::min(rings.size(), 2 * lasting_ring_blocks));
     return static_cast<std::size_t>(std::ranges::count(heard, true)) >= std::min(lasting_ring_blocks, heard.size());
@@ -481,10 +496,23 @@ bool Voice_Detector::rang_out_of_the_rooms_noise(float before, float loudest, st
     if (m_shaped < ring_in_noise_tone_db || m_own_strength >= syllable_correlation) return false;
     if (before > quiet_before_ring_in_noise_share * loudest) return false;
     if (!m_rumbles) return before <= room_noise_share * *std::ranges::min_element(m_block_powers);
-    const auto above = std::span(m_band_powers_above_the_rumble);
-    const auto from = above.begin() + static_cast<std::ptrdiff_t>(onset);
-    const float before_above = *std::max_element(from - quiet_before_ring_blocks, from);
-    return before_above <= hidden_by_the_room_share * *std::ranges::min_element(above);
+    return within_the_rumbling_rooms_noise(onset);
+}
+
+float Voice_Detector::before_above_the_rumble(std::size_t onset) const {
+    const auto from = m_band_powers_above_the_rumble.begin() + static_cast<std::ptrdiff_t>(onset);
+    return *std::max_element(from - quiet_before_ring_blocks, from);
+}
+
+bool Voice_Detector::within_the_rumbling_rooms_noise(std::size_t onset) const {
+    return before_above_the_rumble(onset) <=
+           hidden_by_the_room_share * *std::ranges::min_element(m_band_powers_above_the_rumble);
+}
+
+bool Voice_Detector::died_into_the_rumble(std::size_t onset) const {
+    return within_the_rumbling_rooms_noise(onset) &&
+           before_above_the_rumble(onset) <=
+               died_into_the_rumble_share * *std::ranges::max_element(m_band_powers_above_the_rumble);
 }
 
 bool Voice_Detector::struck_in_a_burst() const {

@@ -106,6 +106,14 @@ private:
     /// Whether a tone whose loudest block has this power, after 30 ms no more powerful than `before` that end before
     /// the block at this index of the powers, rose at once out of the room's noise, which hides its period.
     bool rang_out_of_the_rooms_noise(float before, float loudest, std::size_t onset) const;
+    /// Whether, where a rumble heaves the band, the 30 ms before the block at this index of the powers lie within the
+    /// room's noise above the rumble: within 15 dB of its quietest 10 ms of the last second there.
+    bool within_the_rumbling_rooms_noise(std::size_t onset) const;
+    /// Whether, besides, they lie 20 dB below the loudest 10 ms of the last second above the rumble, as a ring that
+    /// has died into the room's noise does, and a drum's ring that still sounds between its blows does not.
+    bool died_into_the_rumble(std::size_t onset) const;
+    /// The most powerful of the 30 ms before the block at this index, above the rumble.
+    float before_above_the_rumble(std::size_t onset) const;
     /// The trend of the blocks' levels from this one to the newest, in decibels a block.
     double level_slope(std::size_t from) const;
     /// Whether the sound is a tone in a burst of noise that rose at once out of quiet 20 ms ago and has only died away

@@ -28,6 +28,11 @@ Samples quiet_room(std::size_t frames, unsigned seed) {
     return test::at_level(test::white_noise(frames, 1000, seed), -70);
 }
 
+/// A room that rumbles, as a microphone hears it: brown noise at -55 dBFS, heaving far below a voice's band.
+Samples rumbling_room(std::size_t frames, unsigned seed) {
+    return test::brown_noise(frames, -55, seed);
+}
+
 using Sound = std::vector<double>;
 
 /// Sound on the 16-bit scale, saturated.
@@ -783,7 +788,7 @@ constexpr int one_opening_blocks = 80;
 void capture_after_quiet(const Starting_Sound& starting,
                          const std::function<void(const Recording_Connection&, int from, int to)>& judge) {
     const auto room = [&](std::size_t frames, unsigned seed) {
-        if (starting.in_a_rumbling_room) return test::brown_noise(frames, -55, seed);
+        if (starting.in_a_rumbling_room) return rumbling_room(frames, seed);
         return starting.in_an_office ? test::pink_noise(frames, -65, seed) : quiet_room(frames, seed);
     };
     for (const unsigned seed : {1u, 2u}) {
@@ -1535,8 +1540,11 @@ struct Sound_Before_A_Word {
     const char* name;
     std::function<Samples(std::size_t frames, unsigned seed)> make;
     double seconds;
-    /// A word whose onset has the sound's spectral envelope, and so waits for its syllable, or none.
+    /// A word that waits for its syllable after the sound, or none: one whose onset has the sound's spectral
+    /// envelope, or whose breathed onset the room's rumble hides.
     const char* word_shaped_alike = nullptr;
+    /// The room that the sound and the word are heard in: the quiet room unless said.
+    std::function<Samples(std::size_t frames, unsigned seed)> room = quiet_room;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Sound_Before_A_Word& sound) {
@@ -1594,7 +1602,7 @@ void expect_words_open_in_time(const Sound_Before_A_Word& before, std::initializ
         for (const double gap : gaps) {
             SCOPED_TRACE(testing::Message()
                          << word.voice << " '" << word.text << "' " << gap << " s after " << before.name);
-            const auto blocks = blocks_to_open_word(said, &before, gap);
+            const auto blocks = blocks_to_open_word(said, &before, gap, before.room);
             ASSERT_TRUE(blocks) << "never opened";
             most_later = std::max(most_later, *blocks - *in_reference);
             EXPECT_LE(*blocks, *in_reference + 2) << when << " it opens at " << *in_reference;
@@ -1608,8 +1616,10 @@ void expect_words_open_in_time(const Sound_Before_A_Word& before, std::initializ
 /// it is said. Only a word whose onset is shaped as the sound was waits for its syllable: the breathed onset of
 /// "hello" after a cough, or the glide of "yes", a single low resonance below 2 kHz, after the thuds of keys.
 TEST_P(Word_After_A_Sound, OpensItAsSoonAsTheWordAlone) {
-    expect_words_open_in_time(GetParam(), {0.0, 0.05, 0.15, 0.4}, "alone",
-                              [](const Samples& said) { return blocks_to_open_word(said, nullptr, 0); });
+    const Sound_Before_A_Word& before = GetParam();
+    expect_words_open_in_time(before, {0.0, 0.05, 0.15, 0.4}, "alone", [&before](const Samples& said) {
+        return blocks_to_open_word(said, nullptr, 0, before.room);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1633,7 +1643,22 @@ INSTANTIATE_TEST_SUITE_P(
             "TypingOnKeysThatBottomOut",
             [](auto frames, unsigned seed) { return room_sounds::typing_that_bottoms_out(frames, -35, seed); }, 0.6},
         Sound_Before_A_Word{"PinkNoiseStarting",
-                            [](auto frames, unsigned seed) { return test::pink_noise(frames, -50, seed); }, 0.1}),
+                            [](auto frames, unsigned seed) { return test::pink_noise(frames, -50, seed); }, 0.1},
+        // The rumble hides a hammer's ring on metal as it dies, and the nasal of "no" said at once after it rises out
+        // of the room's noise rather than out of the ring, so is not taken for the hammer struck again. The rumble
+        // hides the breathed onset of "hello", which may wait for its vowel there, after the sound or alone.
+        Sound_Before_A_Word{"AHammerOnMetalInARumblingRoom",
+                            [](auto frames, unsigned seed) {
+                                return ringing_blows({3, 900, 0.08, -30}, frames, seed);
+                            },
+                            0.6, "Hello, are you there?", rumbling_room},
+        // A low timpani's ring still sounds some 18 dB above the room's noise as a word is said at once after it. The
+        // nasal of "no" rises out of that ring, and the whitening takes less from it than from the ring, though its
+        // vowel deepens it from block to block: a sound over the ring, not the drum struck again. As after the hammer,
+        // "hello" waits for its vowel there.
+        Sound_Before_A_Word{"ATimpaniTunedLowInARumblingRoom",
+                            [](auto frames, unsigned seed) { return timpani(-35, frames, seed, 98, 1.2); }, 0.6,
+                            "Hello, are you there?", rumbling_room}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A room whose steady noise a word is said in.
@@ -1687,9 +1712,9 @@ struct Word_Into_A_Ring : testing::TestWithParam<Sound_Before_A_Word> {};
 TEST_P(Word_Into_A_Ring, OpensItAsSoonAsOnceTheRingHasDied) {
     const Sound_Before_A_Word& before = GetParam();
     const Samples said = test::at_level(test::synthetic_speech("Yes.", second), -20);
-    const auto once_died = blocks_to_open_word(said, &before, 0.4);
+    const auto once_died = blocks_to_open_word(said, &before, 0.4, before.room);
     ASSERT_TRUE(once_died) << "'Yes.' never opened once the ring had died";
-    const auto into_it = blocks_to_open_word(said, &before, 0);
+    const auto into_it = blocks_to_open_word(said, &before, 0, before.room);
     ASSERT_TRUE(into_it) << "'Yes.' said into the ring never opened";
     RecordProperty("BlocksLater", *into_it - *once_died);
     EXPECT_LE(*into_it, *once_died + 2) << "once the ring has died it opens at " << *once_died;
@@ -2004,8 +2029,9 @@ struct Word_After_A_Loud_Sound : testing::TestWithParam<Sound_Before_A_Word> {};
 /// after it opens as soon as it does once the sound is long gone, 0.4 s after it, or a block or two later.
 TEST_P(Word_After_A_Loud_Sound, OpensItAsSoonAsOnceTheSoundIsLongGone) {
     const Sound_Before_A_Word& before = GetParam();
-    expect_words_open_in_time(before, {0.05, 0.15}, "0.4 s after the sound",
-                              [&before](const Samples& said) { return blocks_to_open_word(said, &before, 0.4); });
+    expect_words_open_in_time(before, {0.05, 0.15}, "0.4 s after the sound", [&before](const Samples& said) {
+        return blocks_to_open_word(said, &before, 0.4, before.room);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
