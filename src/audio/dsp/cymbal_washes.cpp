@@ -156,7 +156,16 @@ bool Voice_Detector::washes_on() {
     const bool risen_anew = swelled && !struck_harder;
     const bool dipped = newest < wash_dip_share * std::min(*before, before[-1]);
     m_wash_restruck = false;
-    if (blow && (m_rumbles || newest > wash_above_room_share * room) && (m_wash_loudest == 0 || risen_anew)) {
+    // Across an office a far ride's blow rises only 10 to 15 dB above the quietest of the second before, no more than a
+    // chance crest of the office's noise does; where a whole second of the room has been heard, and its noise is
+    // steady without rumbling, such a blow begins a wash on trial, which ends unless it is heard as one once its first
+    // 150 ms are over.
+    const bool above_the_room = newest > wash_above_room_share * room;
+    const bool room_known = m_blocks_heard == powers.size();
+    if (blow && (m_wash_loudest == 0 || risen_anew) &&
+        (m_rumbles || above_the_room ||
+         (room_known && steady_room_noise(std::span(powers).last(m_blocks_heard)) > 0))) {
+        m_wash_on_trial = !m_rumbles && !above_the_room;
         m_wash_loudest = newest;
         m_wash_blocks = 0;
         m_wash_life = 0;
@@ -249,6 +258,10 @@ bool Voice_Detector::washes_on() {
     const bool chance_peaks = m_wash_strength < wash_strength * rung;
     const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&
                         m_wash_peaks >= peaks * rung && m_wash_strength >= least_strength * rung && chance_peaks;
+    if (m_wash_on_trial && m_wash_blocks == wash_from_blocks + 1 && !washes) {
+        m_wash_loudest = 0;
+        return false;
+    }
     // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
     // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
     // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the

@@ -450,6 +450,7 @@ private:
     bool m_wash_own_talk = false;        ///< Whether the talk under way is the one that its blow opened.
     bool m_wash_opened_talk = false;     ///< Whether its blow opened a talk.
     float m_wash_room = 0;               ///< The power of the room's quietest 10 ms as it was struck.
+    bool m_wash_on_trial = false;        ///< Whether, risen little above the room, it must yet be heard as a wash.
     bool m_wash_far_away = false;        ///< Whether it was struck across a room whose steady noise blurs it.
     /// Of the last second within the band where a cymbal's wash rings, newest last; the last 30 ms of it, and its
     /// filter's last samples.

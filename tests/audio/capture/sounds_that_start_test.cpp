@@ -1028,6 +1028,12 @@ INSTANTIATE_TEST_SUITE_P(
         // This ride's first ping rings on one period, and repeats as strongly as a voice, for 300 ms from its stroke.
         Starting_Sound{"ARideCymbalLoudlyWhosePingHoldsItsPeriod",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed); }, 1},
+        // Farther off across an office its blow rises only 10 to 15 dB above the office's quietest, no more than a
+        // crest of the office's noise does.
+        Starting_Sound{"ARideCymbalFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 5); }, 1, true},
+        Starting_Sound{"AnotherRideCymbalFarAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 7); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
