@@ -1172,6 +1172,18 @@ INSTANTIATE_TEST_SUITE_P(
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
                        },
                        1, false, true},
+        // A few steps away each cough comes back within the talk that the first opened, clear of the rumble, shaped as
+        // the first within the band but climbing to no formant there.
+        Starting_Sound{"AFitOfCoughingAFewStepsAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -35}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"CoughsAFewStepsAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({1.5, 1, 300, 1800, 0.004, 0.05, -35}, frames, seed + 14);
+                       },
+                       1, false, true},
         // Each burst's first block, whose 30 ms still hold the rumble before it, is shaped unlike the bursts before it,
         // while the rest of it is shaped as they were.
         Starting_Sound{"BurstsOfNoiseFrom500HzInARumblingRoom",
