@@ -971,6 +971,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -6, seed); }, 1},
         Starting_Sound{"ACymbalCrashingInAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -20, seed); }, 1, true},
+        // These crashes' partials lie mostly above the band and beat, so that from block to block the whitening takes
+        // 1.5 to 3.5 dB from their ring, and the next crash is new against the floor.
+        Starting_Sound{"ACymbalCrashingAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -25, seed + 3); }, 1, true},
+        Starting_Sound{"ACymbalCrashingInARumblingRoom",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
+        Starting_Sound{"ACymbalCrashingFarAway",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -45, seed + 3); }, 1},
         Starting_Sound{"CutleryClinking",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1},
         Starting_Sound{"CutleryClinkingLoudly",
