@@ -975,6 +975,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -6, seed); }, 1},
         Starting_Sound{"ACymbalCrashingInAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -20, seed); }, 1, true},
+        // These crashes' partials lie mostly above the band and beat, so that from block to block the whitening takes
+        // 1.5 to 3.5 dB from their ring, and the next crash is new against the floor.
+        Starting_Sound{"ACymbalCrashingAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -25, seed + 3); }, 1, true},
+        Starting_Sound{"ACymbalCrashingInARumblingRoom",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
+        Starting_Sound{"ACymbalCrashingFarAway",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -45, seed + 3); }, 1},
         Starting_Sound{"CutleryClinking",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1},
         Starting_Sound{"CutleryClinkingLoudly",
@@ -1053,6 +1061,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Farther off still, its blow rises only 10 to 15 dB out of the rumble above 400 Hz.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 8); }, 1, false, true},
+        // Its own envelope now and then strays from its wash's for two blocks running, and the next keeps it again.
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseWashDrifts",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
