@@ -187,9 +187,13 @@ Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
                                 m_block_powers.back() >= click_share * power && in_a_steady_room(background);
     m_like_a_burst = m_voice_shaped || (masked > 0 && power >= burst_power) || only_its_click;
     m_only_its_click_stood_out = only_its_click && !m_voice_shaped;
+    // Within a talk, what stands clear of the room's noise without a voice's shape would earn the talk's whole bonus:
+    // a cough that comes back within the talk that the last one opened, 25 dB above a rumbling room, is shaped within
+    // the band as that cough was, but its envelope climbs to no formant there. It is compared as the rest are.
+    const bool clear_in_a_talk = m_talk_begun && masked == 0;
     bool bright_onset = false;
     // Within the hold of a syllable, a sound of a voice's shape is of its talk, and is not compared.
-    if ((m_voice_shaped || out_of_the_room) &&
+    if ((m_voice_shaped || out_of_the_room || clear_in_a_talk) &&
         (breath_remembered() || m_breath_blocks != never_heard || m_blocks_since_syllable > hang_over_blocks)) {
         hear_envelope();
         m_like_a_breath = breath_remembered() && like_a_breath_heard(false);

@@ -976,6 +976,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -6, seed); }, 1},
         Starting_Sound{"ACymbalCrashingInAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -20, seed); }, 1, true},
+        // These crashes' partials lie mostly above the band and beat, so that from block to block the whitening takes
+        // 1.5 to 3.5 dB from their ring, and the next crash is new against the floor.
+        Starting_Sound{"ACymbalCrashingAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -25, seed + 3); }, 1, true},
+        Starting_Sound{"ACymbalCrashingInARumblingRoom",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
+        Starting_Sound{"ACymbalCrashingFarAway",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -45, seed + 3); }, 1},
         Starting_Sound{"CutleryClinking",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1},
         Starting_Sound{"CutleryClinkingLoudly",
@@ -1167,6 +1175,18 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AFitOfCoughingFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
+                       },
+                       1, false, true},
+        // A few steps away each cough comes back within the talk that the first opened, clear of the rumble, shaped as
+        // the first within the band but climbing to no formant there.
+        Starting_Sound{"AFitOfCoughingAFewStepsAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -35}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"CoughsAFewStepsAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({1.5, 1, 300, 1800, 0.004, 0.05, -35}, frames, seed + 14);
                        },
                        1, false, true},
         // Each burst's first block, whose 30 ms still hold the rumble before it, is shaped unlike the bursts before it,
