@@ -309,7 +309,8 @@ private:
     float m_formant_before = 0;                  ///< The same, of the 30 ms that ended a block earlier.
     std::array<double, order + 1> m_predictor{}; ///< Of the last 30 ms: what the whitening took their envelope with.
     bool m_quiet = true;                         ///< Whether the last block was too quiet to be heard.
-    bool m_after_quiet = false;                  ///< Whether the block before it was.
+    bool m_after_quiet = false;                  ///< Whether the block before it was, or was 40 dB below it.
+    double m_power_before = 0;                   ///< Of the 30 ms that ended a block earlier.
     std::array<float, 100> m_block_powers{};     ///< Of the last second, newest last.
     /// Of the same blocks, how likely each was voice for its period and what of it was new, before the rules on how
     /// the sound repeated and rang.

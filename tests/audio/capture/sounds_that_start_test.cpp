@@ -839,6 +839,11 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"BrownNoiseAtMinus45dBFS",
                        [](auto frames, unsigned seed) { return test::brown_noise(frames, -45, seed); }, 0},
         Starting_Sound{"AFanSwitchingOn", [](auto frames, unsigned seed) { return fan(frames, -25, seed); }, 0},
+        // Switched on close by, a fan rises 50 dB out of an office's or a rumbling room's noise within a block.
+        Starting_Sound{"AFanSwitchingOnCloseByInAnOffice", [](auto frames, unsigned seed) { return fan(frames, -8, seed); },
+                       0, true},
+        Starting_Sound{"AFanSwitchingOnCloseByInARumblingRoom",
+                       [](auto frames, unsigned seed) { return fan(frames, -8, seed); }, 0, false, true},
         Starting_Sound{"PinkNoiseSwellingThreeTimesASecond",
                        [](auto frames, unsigned seed) { return swelling_pink_noise(frames, -30, seed); }, 0},
         // Some 10 to 20 dB above the room's own noise, a noise that starts is new at every period, as a voice that
