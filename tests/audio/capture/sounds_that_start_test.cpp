@@ -988,6 +988,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
         Starting_Sound{"ACymbalCrashingFarAway",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -45, seed + 3); }, 1},
+        // In a rumbling room the rumble's slope hides the peaks of their partials from the whitening's envelope.
+        Starting_Sound{"ACymbalCrashingAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed); }, 1, false, true},
         Starting_Sound{"CutleryClinking",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1},
         Starting_Sound{"CutleryClinkingLoudly",
