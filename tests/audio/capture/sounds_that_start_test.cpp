@@ -1054,6 +1054,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Farther off still, its blow rises only 10 to 15 dB out of the rumble above 400 Hz.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 8); }, 1, false, true},
+        Starting_Sound{"AnotherRideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, false, true},
         // Its own envelope now and then strays from its wash's for two blocks running, and the next keeps it again.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseWashDrifts",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
