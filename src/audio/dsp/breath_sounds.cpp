@@ -156,6 +156,9 @@ constexpr float died_away_share = 10;
 constexpr float swelling_share = 2;
 constexpr std::size_t back_in_the_room_blocks = 3;
 constexpr float back_in_the_room_share = 2;
+/// A block that holds, over the whole band, thirty times its power within the band analysed, as a clink's or a jingle's
+/// does, is bright far beyond any voice: a vowel's power lies within that band, and no room's noise is so bright.
+constexpr float bright_as_a_clink_share = 30;
 
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
@@ -203,6 +206,9 @@ Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
     m_short_breath_dying = m_like_a_short_breath || (m_short_breath_dying && m_blocks_since_syllable != 0 &&
                                                      m_block_powers.back() < m_block_powers.end()[-2]);
     if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return {0, 0};
+    // Where such a bright sound rings above the band while within it the block lies in the room's noise, as cutlery
+    // clinking across an office does, what repeats within the band is the room's noise, and nothing there begins.
+    if (!m_talk_begun && m_breadth >= bright_as_a_clink_share && blocks_out_of_the_room() == 0) return {0, 0};
     // What is learnt of breath is the same either way; only the verdict spares a bright onset.
     const bool like_a_breath = m_like_a_breath && !bright_onset;
     const bool held_back = m_like_a_short_breath || m_short_breath_dying || (m_breath_sounding && like_a_breath) ||
@@ -211,7 +217,10 @@ Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
     if (m_talk_begun && !held_back) return {1, 1};
     const auto pitches = std::span(m_pitches).last<2>();
     const bool of_bursting_noise = m_breaths_heard > m_breaths.size();
-    const bool pitch_held = of_bursting_noise && pitches[0] > 0 && same_pitch(pitches[0], pitches[1]);
+    // A vowel that holds its pitch is no brighter than a voice is; keys that jingle on and on teach breath after breath
+    // as bubbles do, but the chance peaks of their bright bursts may hold a pitch for two blocks too.
+    const bool pitch_held = of_bursting_noise && pitches[0] > 0 && same_pitch(pitches[0], pitches[1]) &&
+                            m_breadth < bright_as_a_clink_share;
     const bool onset_over_a_rumble = m_floor.share_of_lasting_power_new() < rumble_drowned_share &&
                                      power >= burst_power && blocks_out_of_the_room() <= onset_blocks;
     const bool new_all_over = m_floor.share_of_bands_new() >= new_all_over_share && !onset_over_a_rumble;

@@ -873,6 +873,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"KeysJinglingInAnotherStretchOfTheRoom",
                        [](auto frames, unsigned seed) { return jingling_keys(frames, -15, seed + 2); }, 1, false, false,
                        2},
+        // A few steps away, jingle after jingle is learnt as a breath, and the chance peaks of a bright burst may hold a
+        // pitch for two blocks, as a vowel rising out of bubbles does.
+        Starting_Sound{"KeysJinglingAFewStepsAway",
+                       [](auto frames, unsigned seed) { return jingling_keys(frames, -35, seed); }, 1},
         // A ring of 15 ms and more stays periodic, and new, for as long as a voice needs to open it.
         Starting_Sound{"KickDrumTwiceASecond",
                        [](auto frames, unsigned seed) {
@@ -985,6 +989,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -10, seed); }, 1},
         Starting_Sound{"CutleryClinkingInAnOffice",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, true},
+        // Across an office, the clinks ring above the band, while within it the office's noise goes on as it was.
+        Starting_Sound{"CutleryClinkingAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cutlery_clinking(frames, -40, seed + 4); }, 1, true},
         // In a rumbling room the rumble fills the band below each clink's ring and heaves its level there, so that the
         // clink rises less at its blow, and seems less bright, than it is above the rumble.
         Starting_Sound{"CutleryClinkingInARumblingRoom",
