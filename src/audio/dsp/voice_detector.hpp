@@ -451,7 +451,9 @@ private:
     std::size_t m_wash_since_stroke = never_heard;   ///< Blocks since it was struck again as a ride is.
     std::size_t m_wash_heard_blocks = 0;             ///< Since its blow, how many were heard as that wash.
     bool m_wash_strayed = false; ///< Whether the block before left its envelope while a stroke of it rang, or far away.
-    bool m_wash_restruck = false;        ///< Whether the block is of it struck again, and holds its envelope.
+    /// Whether the block is of it struck again, and holds its envelope, or is a stroke's ping that left the envelope
+    /// within the talk that its blow opened.
+    bool m_wash_restruck = false;
     bool m_wash_struck_in_quiet = false; ///< Whether no talk was under way when it was struck.
     bool m_wash_own_talk = false;        ///< Whether the talk under way is the one that its blow opened.
     bool m_wash_opened_talk = false;     ///< Whether its blow opened a talk.

@@ -1066,9 +1066,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -35, seed + 9); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 7); }, 1, false, true},
+        // A stroke's ping may take a block away from the wash's envelope within the talk that its blow opened.
+        Starting_Sound{"AnotherRideCymbalAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -35, seed); }, 1, false, true},
         // Farther off still, its blow rises only 10 to 15 dB out of the rumble above 400 Hz.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 8); }, 1, false, true},
+        Starting_Sound{"AnotherRideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, false, true},
         // Its own envelope now and then strays from its wash's for two blocks running, and the next keeps it again.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseWashDrifts",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
