@@ -51,7 +51,8 @@ constexpr float machine_reading_share = 0.05F;
 /// for a few blocks, which then held the talk as a voice's. A voice said over the machine climbs to the formant of its
 /// vowel. So within a talk once taken for a machine, a block read at its pitch, as above, that climbs to no formant is
 /// the machine's however new it is; and once nothing in the talk has climbed to a formant for 200 ms, what goes on
-/// with it is the machine's whatever its pitch.
+/// with it climbing to none in itself either is the machine's whatever its pitch. A word's first block over the
+/// machine climbs to its vowel's formant before the smoothed climb does.
 constexpr std::size_t formantless_machine_talk_blocks = 20;
 /// A motor's partials fall away from its lowest as they rise, however its speed wanders, so its envelope is highest at
 /// its pitch and only ripples down above it; where it climbs, it climbs from 0 Hz to the pitch. A voice's envelope
@@ -684,7 +685,8 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if (m_blocks_in_talk >= formant_wait_blocks && (m_formantless_blocks >= formantless_machine_blocks ||
                                                     m_formantless_above_pitch_blocks >= formantless_machine_blocks))
         return true;
-    if (m_talk_taken_for_a_machine && m_formantless_blocks >= formantless_machine_talk_blocks) return true;
+    if (m_talk_taken_for_a_machine && m_formantless_blocks >= formantless_machine_talk_blocks && m_formant < formant_db)
+        return true;
     const bool a_vowel_over_a_motor =
         a_vowel_climbs_over_a_motor ||
         (m_blocks_since_a_motor <= formantless_above_pitch_blocks && m_climb_above_pitch >= vowel_climb_db);
