@@ -156,6 +156,9 @@ constexpr float died_away_share = 10;
 constexpr float swelling_share = 2;
 constexpr std::size_t back_in_the_room_blocks = 3;
 constexpr float back_in_the_room_share = 2;
+/// A block that holds, over the whole band, thirty times its power within the band analysed, as a clink's or a jingle's
+/// does, is bright far beyond any voice: a vowel's power lies within that band, and no room's noise is so bright.
+constexpr float bright_as_a_clink_share = 30;
 
 constexpr double masked_above_decades = 2.0;
 constexpr double unmasked_above_decades = 2.5;
@@ -187,9 +190,13 @@ Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
                                 m_block_powers.back() >= click_share * power && in_a_steady_room(background);
     m_like_a_burst = m_voice_shaped || (masked > 0 && power >= burst_power) || only_its_click;
     m_only_its_click_stood_out = only_its_click && !m_voice_shaped;
+    // Within a talk, what stands clear of the room's noise without a voice's shape would earn the talk's whole bonus:
+    // a cough that comes back within the talk that the last one opened, 25 dB above a rumbling room, is shaped within
+    // the band as that cough was, but its envelope climbs to no formant there. It is compared as the rest are.
+    const bool clear_in_a_talk = m_talk_begun && masked == 0;
     bool bright_onset = false;
     // Within the hold of a syllable, a sound of a voice's shape is of its talk, and is not compared.
-    if ((m_voice_shaped || out_of_the_room) &&
+    if ((m_voice_shaped || out_of_the_room || clear_in_a_talk) &&
         (breath_remembered() || m_breath_blocks != never_heard || m_blocks_since_syllable > hang_over_blocks)) {
         hear_envelope();
         m_like_a_breath = breath_remembered() && like_a_breath_heard(false);
@@ -199,6 +206,9 @@ Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
     m_short_breath_dying = m_like_a_short_breath || (m_short_breath_dying && m_blocks_since_syllable != 0 &&
                                                      m_block_powers.back() < m_block_powers.end()[-2]);
     if (power < room_noise_share * background && m_blocks_since_breath < window / analysis_frames) return {0, 0};
+    // Where such a bright sound rings above the band while within it the block lies in the room's noise, as cutlery
+    // clinking across an office does, what repeats within the band is the room's noise, and nothing there begins.
+    if (!m_talk_begun && m_breadth >= bright_as_a_clink_share && blocks_out_of_the_room() == 0) return {0, 0};
     // What is learnt of breath is the same either way; only the verdict spares a bright onset.
     const bool like_a_breath = m_like_a_breath && !bright_onset;
     const bool held_back = m_like_a_short_breath || m_short_breath_dying || (m_breath_sounding && like_a_breath) ||
@@ -207,7 +217,10 @@ Voice_Detector::Bonus_Share Voice_Detector::novelty_bonus_share(double power) {
     if (m_talk_begun && !held_back) return {1, 1};
     const auto pitches = std::span(m_pitches).last<2>();
     const bool of_bursting_noise = m_breaths_heard > m_breaths.size();
-    const bool pitch_held = of_bursting_noise && pitches[0] > 0 && same_pitch(pitches[0], pitches[1]);
+    // A vowel that holds its pitch is no brighter than a voice is; keys that jingle on and on teach breath after breath
+    // as bubbles do, but the chance peaks of their bright bursts may hold a pitch for two blocks too.
+    const bool pitch_held = of_bursting_noise && pitches[0] > 0 && same_pitch(pitches[0], pitches[1]) &&
+                            m_breadth < bright_as_a_clink_share;
     const bool onset_over_a_rumble = m_floor.share_of_lasting_power_new() < rumble_drowned_share &&
                                      power >= burst_power && blocks_out_of_the_room() <= onset_blocks;
     const bool new_all_over = m_floor.share_of_bands_new() >= new_all_over_share && !onset_over_a_rumble;

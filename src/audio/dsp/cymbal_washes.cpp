@@ -65,6 +65,11 @@ constexpr float far_wash_peak_db = 11;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
 constexpr float far_wash_share = 1000;
+/// Its own envelope drifts too, as the room's noise fills the valleys between its partials anew: now and then two
+/// blocks in a row stray from it by a few tenths of a decibel more than a far wash is left at, and the next keeps it
+/// again. Where one of the next three does so, and nothing was heard as voice meanwhile, the wash rings on; a word said
+/// into it keeps away from the envelope, and is voice before it comes back.
+constexpr std::size_t far_wash_lapse_blocks = 3;
 
 /// Its partials hold still, and the chance peaks of those in the band land again and again on the same few periods,
 /// to within a percent, where a voice's pitch glides on. A block of the wash that repeats at a period on which three of
@@ -184,6 +189,7 @@ bool Voice_Detector::washes_on() {
         m_wash_own_talk = false;
         m_wash_opened_talk = false;
         m_wash_periods = {};
+        m_wash_lapsed_loudest = 0;
     } else if (m_wash_loudest > 0 && !struck &&
                (risen_anew || newest < wash_died_share * m_wash_loudest || dipped ||
                 m_wash_life >= wash_longest_blocks)) {
@@ -199,7 +205,7 @@ bool Voice_Detector::washes_on() {
             m_wash_since_stroke = 0;
         }
     }
-    if (m_wash_loudest == 0) return false;
+    if (m_wash_loudest == 0 && !keeps_its_lapsed_envelope(newest, envelope_db)) return false;
     ++m_wash_blocks;
     ++m_wash_life;
     m_wash_shaped += m_shaped;
@@ -222,7 +228,7 @@ bool Voice_Detector::washes_on() {
         if (m_wash_strayed && in_a_stroke)
             ++m_wash_since_stroke;
         else if (!m_wash_strayed)
-            m_wash_loudest = 0;
+            lapse(heard_far_away);
         return false;
     }
     m_wash_strayed = false;
@@ -270,6 +276,25 @@ bool Voice_Detector::washes_on() {
     m_wash_restruck = m_wash_restruck && (washes || (rings_as_struck && chance_peaks));
     if (washes) ++m_wash_heard_blocks;
     return washes;
+}
+
+void Voice_Detector::lapse(bool far_away) {
+    m_wash_lapsed_loudest = far_away ? m_wash_loudest : 0;
+    m_wash_lapsed_blocks = 0;
+    m_wash_loudest = 0;
+}
+
+bool Voice_Detector::keeps_its_lapsed_envelope(float newest, float envelope_db) {
+    if (m_wash_lapsed_loudest == 0) return false;
+    ++m_wash_lapsed_blocks;
+    const bool voice_since = m_blocks_since_voice < m_wash_lapsed_blocks;
+    const bool kept = !voice_since && newest <= wash_swell_share * m_wash_lapsed_loudest &&
+                      newest >= wash_died_share * m_wash_lapsed_loudest &&
+                      distance(block_envelope(), m_wash_envelope) < envelope_db;
+    if (!kept && !voice_since && m_wash_lapsed_blocks < far_wash_lapse_blocks) return false;
+    if (kept) m_wash_loudest = m_wash_lapsed_loudest;
+    m_wash_lapsed_loudest = 0;
+    return kept;
 }
 
 bool Voice_Detector::repeats_the_wash() const {

@@ -187,22 +187,22 @@ constexpr float unbroken_dip_share = 4;
 
 /// A voiced sound holds most of its power in the band below 2 kHz, where its pitch's partials and its first formants
 /// lie. What a cymbal, a clink of cutlery or jingling keys ring with lies mostly above it, in partials that bear no
-/// whole ratio to one another, a few of which fall into the band and there repeat as the periods of a voice would,
-/// from the blow's first blocks on, before anything can tell that they only die away. A crash or a clink is loudest
-/// within 10 or 20 ms of its onset and then only holds or dies, its partials fixed, and the next one rises at once
-/// again out of the last one's ring. So a sound that rose 5 dB within 20 ms, 10 dB out of the room's noise, and holds
-/// as much power over the whole band as the hiss of an "s" does, 8 times as much as within it, is a bright sound for
-/// as long as it stays so bright, has not died 20 dB below its loudest blow, and has not swelled within the band 3 dB
-/// above it. The hiss that begins a word is such a sound too, and so is the hiss of a synthesiser, whose chance peaks
-/// may repeat at a held period: at its onset nothing tells a hiss from a crash. What tells them is what lasts: a
-/// ring's partials go on shaping it, so that the whitening takes 2 dB or more from every block, and it holds its level
-/// within 3 dB, where a hiss flattens or falls within 40 ms of its onset, or becomes the word's first syllable. A
-/// bright sound that has so rung for 70 ms, and has repeated on its own, more than noise does by chance, at a period
-/// within a percent of the block before, is a bright ring: the blow that struck it may have opened it, but what of it
-/// is a tone, which the whitening takes 1 dB or more from, is no voice from then on. Once one has been heard, the next
-/// blows like it in the next 5 s are rings from their first blocks, as a ride struck again, the next clink, or the
-/// next crash are. A word's first voiced syllable fills the band below 2 kHz and ends the ring, and so does a word
-/// said over a louder ring once it swells within the band above it.
+/// whole ratio to one another, a few of which fall into the band and there repeat as the periods of a voice would, from
+/// the blow's first blocks on, before anything can tell that they only die away. A crash or a clink is loudest within
+/// 10 or 20 ms of its onset and then only holds or dies, its partials fixed, and the next one rises at once again out
+/// of the last one's ring. So a sound that rose 5 dB within 20 ms, 10 dB out of the room's noise, and holds as much
+/// power over the whole band as the hiss of an "s" does, 8 times as much as within it, is a bright sound for as long as
+/// it stays so bright, has not died 20 dB below its loudest blow, and has not swelled within the band 3 dB above it.
+/// The hiss that begins a word is such a sound too, and so is the hiss of a synthesiser, whose chance peaks may repeat
+/// at a held period: at its onset nothing tells a hiss from a crash. What tells them is what lasts: a ring's partials
+/// go on shaping it, so that the whitening takes 2 dB or more from its blocks on average, and 1 dB or more from each as
+/// they beat, and it holds its level within 3 dB, where a hiss flattens or falls within 40 ms of its onset, or becomes
+/// the word's first syllable. A bright sound that has so rung for 70 ms, and has repeated on its own, more than noise
+/// does by chance, at a period within a percent of the block before, is a bright ring: the blow that struck it may have
+/// opened it, but what of it is a tone, which the whitening takes 1 dB or more from, is no voice from then on. Once one
+/// has been heard, the next blows like it in the next 5 s are rings from their first blocks, as a ride struck again,
+/// the next clink, or the next crash are. A word's first voiced syllable fills the band below 2 kHz and ends the ring,
+/// and so does a word said over a louder ring once it swells within the band above it.
 /// A bright ring's tone is what its few partials in the band sound, and the envelope of its blocks climbs to them as to
 /// narrow peaks, mostly 13 dB and more above the lowest that it falls to below them. The hiss that begins a word is as
 /// bright and rises as much at once, and the whitening may take as much from it, but it is noise shaped by the mouth:
@@ -577,8 +577,12 @@ bool Voice_Detector::rings_bright() {
     const auto pitches = std::span(m_pitches).last<2>();
     m_bright_repeated =
         m_bright_repeated || (m_own_strength >= unvoiced_correlation && same_pitch(pitches[0], pitches[1]));
-    m_bright_tone_blocks = m_shaped >= bright_tone_db ? m_bright_tone_blocks + 1 : 0;
-    if (m_bright_repeated && m_bright_tone_blocks >= bright_held_blocks &&
+    m_bright_tone_blocks = m_shaped >= flat_gain_db ? m_bright_tone_blocks + 1 : 0;
+    const auto held = std::span(m_block_shapes).last<bright_held_blocks>();
+    const bool held_as_a_tone =
+        m_bright_tone_blocks >= bright_held_blocks &&
+        std::accumulate(held.begin(), held.end(), 0.0F) >= bright_tone_db * static_cast<float>(bright_held_blocks);
+    if (m_bright_repeated && held_as_a_tone &&
         newest >= bright_held_share * powers[powers.size() - bright_held_blocks]) {
         m_bright_rings = true;
         m_blocks_since_bright_ring = 0;

@@ -132,6 +132,11 @@ private:
     /// voice begins only where half of what repeats is new; and whether it is that wash struck again. Learns the blow,
     /// the wash's envelope and how it repeats for the blocks that follow.
     bool washes_on();
+    /// Ends the wash, which, where it rang far away, may yet ring on if it keeps its envelope again.
+    void lapse(bool far_away);
+    /// Whether the block, with this power, keeps the envelope of a far wash that has just lapsed to within this many
+    /// decibels, and the wash rings on.
+    bool keeps_its_lapsed_envelope(float newest, float envelope_db);
     /// Learns the block within the band where a cymbal's wash rings, above the band that a rumbling room fills.
     void hear_the_wash_band();
     /// In decibels, how far the envelope of the last 30 ms within that band climbs to a peak, as `m_formant` is of the
@@ -457,6 +462,10 @@ private:
     float m_wash_room = 0;               ///< The power of the room's quietest 10 ms as it was struck.
     bool m_wash_on_trial = false;        ///< Whether, risen little above the room, it must yet be heard as a wash.
     bool m_wash_far_away = false;        ///< Whether it was struck across a room whose steady noise blurs it.
+    /// Of a far wash that left its envelope two blocks running: its loudest, and the blocks since, up to the wait
+    /// for it to keep its envelope again; or 0.
+    float m_wash_lapsed_loudest = 0;
+    std::size_t m_wash_lapsed_blocks = 0;
     /// Of the last second within the band where a cymbal's wash rings, newest last; the last 30 ms of it, and its
     /// filter's last samples.
     std::array<float, 100> m_wash_band_powers{};

@@ -873,6 +873,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"KeysJinglingInAnotherStretchOfTheRoom",
                        [](auto frames, unsigned seed) { return jingling_keys(frames, -15, seed + 2); }, 1, false, false,
                        2},
+        // A few steps away, jingle after jingle is learnt as a breath, and the chance peaks of a bright burst may hold a
+        // pitch for two blocks, as a vowel rising out of bubbles does.
+        Starting_Sound{"KeysJinglingAFewStepsAway",
+                       [](auto frames, unsigned seed) { return jingling_keys(frames, -35, seed); }, 1},
         // A ring of 15 ms and more stays periodic, and new, for as long as a voice needs to open it.
         Starting_Sound{"KickDrumTwiceASecond",
                        [](auto frames, unsigned seed) {
@@ -971,12 +975,23 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -6, seed); }, 1},
         Starting_Sound{"ACymbalCrashingInAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -20, seed); }, 1, true},
+        // These crashes' partials lie mostly above the band and beat, so that from block to block the whitening takes
+        // 1.5 to 3.5 dB from their ring, and the next crash is new against the floor.
+        Starting_Sound{"ACymbalCrashingAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -25, seed + 3); }, 1, true},
+        Starting_Sound{"ACymbalCrashingInARumblingRoom",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
+        Starting_Sound{"ACymbalCrashingFarAway",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -45, seed + 3); }, 1},
         Starting_Sound{"CutleryClinking",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1},
         Starting_Sound{"CutleryClinkingLoudly",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -10, seed); }, 1},
         Starting_Sound{"CutleryClinkingInAnOffice",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1, true},
+        // Across an office, the clinks ring above the band, while within it the office's noise goes on as it was.
+        Starting_Sound{"CutleryClinkingAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cutlery_clinking(frames, -40, seed + 4); }, 1, true},
         // In a rumbling room the rumble fills the band below each clink's ring and heaves its level there, so that the
         // clink rises less at its blow, and seems less bright, than it is above the rumble.
         Starting_Sound{"CutleryClinkingInARumblingRoom",
@@ -1046,6 +1061,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Farther off still, its blow rises only 10 to 15 dB out of the rumble above 400 Hz.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 8); }, 1, false, true},
+        // Its own envelope now and then strays from its wash's for two blocks running, and the next keeps it again.
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseWashDrifts",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
@@ -1162,6 +1180,18 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AFitOfCoughingFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) {
                            return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -45}, frames, seed);
+                       },
+                       1, false, true},
+        // A few steps away each cough comes back within the talk that the first opened, clear of the rumble, shaped as
+        // the first within the band but climbing to no formant there.
+        Starting_Sound{"AFitOfCoughingAFewStepsAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({2, 3, 300, 2000, 0.004, 0.06, -35}, frames, seed);
+                       },
+                       1, false, true},
+        Starting_Sound{"CoughsAFewStepsAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) {
+                           return breath_bursts({1.5, 1, 300, 1800, 0.004, 0.05, -35}, frames, seed + 14);
                        },
                        1, false, true},
         // Each burst's first block, whose 30 ms still hold the rumble before it, is shaped unlike the bursts before it,
