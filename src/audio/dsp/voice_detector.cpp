@@ -72,6 +72,11 @@ constexpr std::size_t ring_unheard_blocks = 10;
 /// Of a sound taken for a machine, only partials that are nearly all new count: a voice over it has a pitch of its own.
 constexpr float machine_novelty = 0.8F;
 
+/// A sound that rises at once 40 dB out of a room's noise, as a fan switched on in an office does, leaves that noise as
+/// far below it as quiet: its first 30 ms are mostly the noise before it, and what they repeat is only its onset, whose
+/// envelope may climb as a formant does. So its first block, as one after quiet, begins no voice.
+constexpr double risen_out_of_the_room_share = 1e4;
+
 /// Where the sound comes back after a guess, the floor's window holds the seam for some blocks. What is new in them
 /// may be the seam's, so they keep up a voice only where one was heard up to the guess.
 constexpr std::size_t seam_blocks = (Tonal_Floor::window - 1) / Voice_Detector::analysis_frames;
@@ -505,7 +510,9 @@ float Voice_Detector::no_period() {
 float Voice_Detector::periodicity() {
     const auto latest = std::span(m_sound).last<window>();
     const double power = std::inner_product(latest.begin(), latest.end(), latest.begin(), 0.0) / window;
-    m_after_quiet = std::exchange(m_quiet, power < quietest_power);
+    m_after_quiet =
+        std::exchange(m_quiet, power < quietest_power) || power > risen_out_of_the_room_share * m_power_before;
+    m_power_before = power;
     m_voice_shaped = false;
     m_like_a_burst = false;
     m_only_its_click_stood_out = false;

@@ -312,7 +312,8 @@ private:
     float m_formant_before = 0;                  ///< The same, of the 30 ms that ended a block earlier.
     std::array<double, order + 1> m_predictor{}; ///< Of the last 30 ms: what the whitening took their envelope with.
     bool m_quiet = true;                         ///< Whether the last block was too quiet to be heard.
-    bool m_after_quiet = false;                  ///< Whether the block before it was.
+    bool m_after_quiet = false;                  ///< Whether the block before it was, or was 40 dB below it.
+    double m_power_before = 0;                   ///< Of the 30 ms that ended a block earlier.
     std::array<float, 100> m_block_powers{};     ///< Of the last second, newest last.
     /// Of the same blocks, how likely each was voice for its period and what of it was new, before the rules on how
     /// the sound repeated and rang.
@@ -455,7 +456,9 @@ private:
     std::size_t m_wash_since_stroke = never_heard;   ///< Blocks since it was struck again as a ride is.
     std::size_t m_wash_heard_blocks = 0;             ///< Since its blow, how many were heard as that wash.
     bool m_wash_strayed = false; ///< Whether the block before left its envelope while a stroke of it rang, or far away.
-    bool m_wash_restruck = false;        ///< Whether the block is of it struck again, and holds its envelope.
+    /// Whether the block is of it struck again, and holds its envelope, or is a stroke's ping that left the envelope
+    /// within the talk that its blow opened.
+    bool m_wash_restruck = false;
     bool m_wash_struck_in_quiet = false; ///< Whether no talk was under way when it was struck.
     bool m_wash_own_talk = false;        ///< Whether the talk under way is the one that its blow opened.
     bool m_wash_opened_talk = false;     ///< Whether its blow opened a talk.

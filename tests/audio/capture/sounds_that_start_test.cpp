@@ -839,6 +839,11 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"BrownNoiseAtMinus45dBFS",
                        [](auto frames, unsigned seed) { return test::brown_noise(frames, -45, seed); }, 0},
         Starting_Sound{"AFanSwitchingOn", [](auto frames, unsigned seed) { return fan(frames, -25, seed); }, 0},
+        // Switched on close by, a fan rises 50 dB out of an office's or a rumbling room's noise within a block.
+        Starting_Sound{"AFanSwitchingOnCloseByInAnOffice", [](auto frames, unsigned seed) { return fan(frames, -8, seed); },
+                       0, true},
+        Starting_Sound{"AFanSwitchingOnCloseByInARumblingRoom",
+                       [](auto frames, unsigned seed) { return fan(frames, -8, seed); }, 0, false, true},
         Starting_Sound{"PinkNoiseSwellingThreeTimesASecond",
                        [](auto frames, unsigned seed) { return swelling_pink_noise(frames, -30, seed); }, 0},
         // Some 10 to 20 dB above the room's own noise, a noise that starts is new at every period, as a voice that
@@ -983,6 +988,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
         Starting_Sound{"ACymbalCrashingFarAway",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -45, seed + 3); }, 1},
+        // In a rumbling room the rumble's slope hides the peaks of their partials from the whitening's envelope.
+        Starting_Sound{"ACymbalCrashingAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed); }, 1, false, true},
         Starting_Sound{"CutleryClinking",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1},
         Starting_Sound{"CutleryClinkingLoudly",
@@ -1058,9 +1066,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -35, seed + 9); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 7); }, 1, false, true},
+        // A stroke's ping may take a block away from the wash's envelope within the talk that its blow opened.
+        Starting_Sound{"AnotherRideCymbalAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -35, seed); }, 1, false, true},
         // Farther off still, its blow rises only 10 to 15 dB out of the rumble above 400 Hz.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 8); }, 1, false, true},
+        Starting_Sound{"AnotherRideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, false, true},
         // Its own envelope now and then strays from its wash's for two blocks running, and the next keeps it again.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseWashDrifts",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
