@@ -1384,7 +1384,13 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ALargerGongFarAway",
                        [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 2); }, 2},
         Starting_Sound{"ALargerGongAcrossTheRoom",
-                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2}),
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2},
+        // Another larger gong, whose ring is read at a third of its period, then at its half, while the periods still
+        // settle; struck hard, a beat leaves one of its partials alone for a block, a single sine.
+        Starting_Sound{"ALargerGongReadAtHalfItsPeriod",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2},
+        Starting_Sound{"ALargerGongStruckHard",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -8, seed + 3); }, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
