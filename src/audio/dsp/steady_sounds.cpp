@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -268,7 +269,12 @@ constexpr float still_level_share = 1.12F;
 /// its periods still settle, a large gong's, first read at a third of its period, may then be read within 2% of one of
 /// them itself, as at its half 1% off, for a block or two: such a block is neither read at that period nor astray. A
 /// voice over a ringtone's trill, whose notes the ring's periods are whole fractions of, is read near a multiple of one
-/// of them, and is astray.
+/// of them, and is astray. A ring first read at a third of its period may, once the onset has passed, be read at its
+/// half too, which is no whole multiple of the third: while the periods settle, a block read within a percent of a half
+/// or a third of a multiple that one of them was read at takes a free place, or one whose period was read for 20 ms at
+/// most; but not of a larger multiple, at which a voice said over a ring may be read. And a beat may leave one of the
+/// ring's partials alone in a block, a single sine: while it settles, the ring goes on through up to two such blocks
+/// in a row.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -276,6 +282,7 @@ constexpr float struck_again_share = 4;
 constexpr float ring_fraction_most = 3;
 constexpr std::size_t ring_onset_blocks = 8;
 constexpr std::size_t onset_astray_blocks = 2;
+constexpr std::size_t ring_passing_blocks = 2;
 constexpr std::size_t ring_astray_blocks = 30;
 
 /// A drum machine's kick, struck again every 10 ms as it lasts, or a synthesiser's bass note, buzzes at one pitch and
@@ -436,23 +443,33 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         rung = {};
         return false;
     }
+    const bool settling = rung.blocks < ring_pitch_blocks;
     if (m_pitches.back() <= 0) {
         const bool burst = rung.unpitched > 0 || m_block_powers.back() >= struck_again_share * m_block_powers.end()[-2];
-        if (rung.blocks < ring_pitch_blocks || !burst || ++rung.unpitched > onset_astray_blocks) rung = {};
+        const bool a_beat = settling && rung.blocks > 0 && m_single_sine;
+        if ((!a_beat && (settling || !burst)) || ++rung.unpitched > onset_astray_blocks) rung = {};
         return false;
     }
     rung.unpitched = 0;
     const bool onset = m_note.since_unpitched <= ring_onset_blocks;
-    const bool settling = rung.blocks < ring_pitch_blocks;
     auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
     if (held == rung.pitches.end() && onset && settling)
         held = std::ranges::find_if(rung.pitches,
                                     [&](float pitch) { return same_pitch(m_pitch, pitch, onset_pitch_share); });
     if (held != rung.pitches.end()) {
         std::size_t& heard = rung.heard[static_cast<std::size_t>(held - rung.pitches.begin())];
+        const auto slot = static_cast<std::size_t>(held - rung.pitches.begin());
         const bool shorter = m_pitch < *held;
         const float times = std::round(shorter ? *held / m_pitch : m_pitch / *held);
-        if (settling && shorter && times <= ring_fraction_most) *held /= times;
+        if (settling && shorter && times <= ring_fraction_most) {
+            *held /= times;
+            std::uint32_t multiples = 0;
+            for (std::uint32_t read = 1; read * static_cast<std::uint32_t>(times) < 32; ++read)
+                if (rung.multiples[slot] & (1U << read)) multiples |= 1U << (read * static_cast<std::uint32_t>(times));
+            rung.multiples[slot] = multiples;
+        }
+        const auto multiple = static_cast<std::uint32_t>(std::round(m_pitch / *held));
+        if (multiple >= 1 && multiple < 32) rung.multiples[slot] |= 1U << multiple;
         if (settling) {
             const float at_its_scale =
                 m_pitch >= *held ? m_pitch / std::round(m_pitch / *held) : m_pitch * std::round(*held / m_pitch);
@@ -462,12 +479,18 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         rung.astray = 0;
         return rung.blocks >= ring_heard_blocks;
     }
-    auto free = onset && settling ? std::ranges::find(rung.pitches, 0.0F) : rung.pitches.end();
+    const bool a_part = settling && at_a_part_of_a_rung_reading();
+    auto free = (onset && settling) || a_part ? std::ranges::find(rung.pitches, 0.0F) : rung.pitches.end();
     if (free == rung.pitches.end() && onset)
         free = rung.pitches.begin() + (std::ranges::find(rung.heard, 1U) - rung.heard.begin());
+    if (free == rung.pitches.end() && a_part)
+        free = std::ranges::find_if(rung.pitches, [&](const float& pitch) {
+            return rung.heard[static_cast<std::size_t>(&pitch - rung.pitches.data())] <= ring_passing_blocks;
+        });
     if (free != rung.pitches.end()) {
         *free = m_pitch;
         rung.heard[static_cast<std::size_t>(free - rung.pitches.begin())] = 1;
+        rung.multiples[static_cast<std::size_t>(free - rung.pitches.begin())] = 1U << 1;
         ++rung.blocks;
         rung.astray = 0;
     } else if (rung.blocks > 0) {
@@ -478,6 +501,21 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
             });
         if (!a_little_off && ++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
         m_astray_in_a_ring = a_ring && rung.blocks > 0;
+    }
+    return false;
+}
+
+bool Voice_Detector::at_a_part_of_a_rung_reading() const {
+    const Rung_Pitches& rung = m_rung_pitches;
+    for (std::size_t slot = 0; slot < rung.pitches.size(); ++slot) {
+        for (std::uint32_t multiple = 2; multiple <= static_cast<std::uint32_t>(ring_fraction_most); ++multiple) {
+            if (!(rung.multiples[slot] & (1U << multiple))) continue;
+            for (const std::uint32_t part : {2U, 3U}) {
+                if (multiple % part == 0) continue;
+                const float period = rung.pitches[slot] * static_cast<float>(multiple) / static_cast<float>(part);
+                if (std::abs(m_pitch / period - 1) <= same_pitch_share) return true;
+            }
+        }
     }
     return false;
 }

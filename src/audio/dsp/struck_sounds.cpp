@@ -214,12 +214,15 @@ constexpr float unbroken_dip_share = 4;
 /// or seems no brighter than the rumble where the rumble heaves. Above it, the blow leaps over the whole band, and the
 /// ring holds as much power there against what it holds within the band as it does in a quiet room. As the ring dies
 /// into the room's noise its tail grows as dull as that noise is, and is its ring for as long as it holds four times as
-/// much power over the whole band as within it, more than a voice's vowel does. A room rumbles where, in the blocks of
-/// the last second that lie within 6 dB of the quietest above the rumble, the band holds 6.5 dB more than it does above
-/// the rumble, a brown noise's 8 to 9 dB and not a pink noise's 2 to 3 dB, and it rumbles on until the band holds less
-/// than 1.5 dB more. Elsewhere the ring is heard within the band: heard over the whole band, jingling keys in a quiet
-/// room or an office would be a bright ring, remembered for seconds, and a high voice's "hey" or "seven" said a second
-/// after them, bright at its onset, would be held back as one of their blows.
+/// much power over the whole band as within it, more than a voice's vowel does. The rumble's slope takes the
+/// whitening's envelope for its own, and hides the ring's peaks in it: the envelope climbs mostly 4 to 9 dB to them,
+/// where that of what sounds above 400 Hz alone climbs 18 to 25 dB to them, and 10 dB on average to the chance peaks of
+/// the rumble's own noise. So the ring's tone is told by that envelope there, as a far wash's is. A room rumbles where,
+/// in the blocks of the last second that lie within 6 dB of the quietest above the rumble, the band holds 6.5 dB more
+/// than it does above the rumble, a brown noise's 8 to 9 dB and not a pink noise's 2 to 3 dB, and it rumbles on until
+/// the band holds less than 1.5 dB more. Elsewhere the ring is heard within the band: heard over the whole band,
+/// jingling keys in a quiet room or an office would be a bright ring, remembered for seconds, and a high voice's "hey"
+/// or "seven" said a second after them, bright at its onset, would be held back as one of their blows.
 constexpr float bright_peak_db = 10;
 constexpr float bright_blow_share = 3.16F;
 constexpr float bright_swell_share = 2;
@@ -228,6 +231,7 @@ constexpr std::size_t bright_held_blocks = 7;
 constexpr float bright_held_share = 0.5F;
 constexpr std::size_t bright_remembered_blocks = 500;
 constexpr float bright_tail_breadth = 4;
+constexpr float bright_band_peak_db = 13;
 constexpr float rumble_fill_share = 4.5F;
 constexpr float rumble_quiet_share = 4;
 constexpr float rumble_gone_share = 1.4F;
@@ -555,8 +559,9 @@ bool Voice_Detector::rings_bright() {
         return m_bright_rings = false;
     };
     const bool remembered = m_blocks_since_bright_ring <= bright_remembered_blocks;
-    const bool toned = m_shaped >= flat_gain_db && m_formant >= bright_peak_db;
     if (breadth < tail_breadth || newest < quiet_before_ring_share * m_bright_blow) return forget();
+    const bool toned = m_shaped >= flat_gain_db &&
+                       (rumbles ? wash_band_formant() >= bright_band_peak_db : m_formant >= bright_peak_db);
     if (breadth < hiss_breadth) {
         if (m_bright_blow == 0 || newest > bright_swell_share * m_bright_blow) return forget();
         return remembered && toned;

@@ -261,6 +261,9 @@ private:
     /// Follows the pitch that the sound has rung at since its onset, and tells whether it has held there for as long
     /// as a ring's does.
     bool rings_at_its_onsets_pitch();
+    /// Whether the block is read at a half of three times one of the ring's periods, or at a third of twice one, where
+    /// the ring has been read at that multiple of it.
+    bool at_a_part_of_a_rung_reading() const;
     /// Whether the block strikes again the note that a talk that has ended held throughout, at its pitch and climbing
     /// to no formant, as a string's or a drum's next note does where the room's noise hides its rise and its dying.
     bool strikes_the_note_again() const;
@@ -387,12 +390,14 @@ private:
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
         std::size_t at_pitch = 0, at_other = 0;
     } m_note;
-    /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, and in how many
-    /// blocks each was read while the ring settled; for how many blocks it has rung at them; for how many blocks
-    /// running it has been read elsewhere since; and for how many it has been read at none as it was struck again.
+    /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, in how many
+    /// blocks each was read while the ring settled, and at which whole multiples of each, one bit a multiple; for how
+    /// many blocks it has rung at them; for how many blocks running it has been read elsewhere since; and for how many
+    /// it has been read at none as it was struck again, or as a single sine while it settled.
     struct Rung_Pitches {
         std::array<float, 3> pitches{};
         std::array<std::size_t, 3> heard{};
+        std::array<std::uint32_t, 3> multiples{};
         std::size_t blocks = 0, astray = 0, unpitched = 0;
     } m_rung_pitches;
     bool m_astray_in_a_ring = false; ///< Whether the block is read elsewhere, in a ring at its own pitches.
@@ -455,7 +460,9 @@ private:
     std::size_t m_wash_since_stroke = never_heard;   ///< Blocks since it was struck again as a ride is.
     std::size_t m_wash_heard_blocks = 0;             ///< Since its blow, how many were heard as that wash.
     bool m_wash_strayed = false; ///< Whether the block before left its envelope while a stroke of it rang, or far away.
-    bool m_wash_restruck = false;        ///< Whether the block is of it struck again, and holds its envelope.
+    /// Whether the block is of it struck again, and holds its envelope, or is a stroke's ping that left the envelope
+    /// within the talk that its blow opened.
+    bool m_wash_restruck = false;
     bool m_wash_struck_in_quiet = false; ///< Whether no talk was under way when it was struck.
     bool m_wash_own_talk = false;        ///< Whether the talk under way is the one that its blow opened.
     bool m_wash_opened_talk = false;     ///< Whether its blow opened a talk.

@@ -82,12 +82,14 @@ constexpr std::array routes{
 };
 
 /// An exception would end the host's process, for the threads of the transport catch none.
-Error without_exceptions(auto work) {
+Error without_exceptions(const Log_Channel& log, auto work) {
     try {
         return work();
     } catch (const std::bad_alloc&) {
+        log.error("Out of memory while handling a command");
         return Error::out_of_memory;
-    } catch (const std::exception&) {
+    } catch (const std::exception& exception) {
+        log.error("Failed to handle a command: ", exception.what());
         return Error::undefined_error;
     }
 }
@@ -97,7 +99,7 @@ Error without_exceptions(auto work) {
 void Command_Dispatcher::dispatch(const IncomingCommandPacket& packet) {
     const auto attempt = admit(packet);
     if (!attempt) return;
-    Error error = without_exceptions([&] { return run(packet); });
+    Error error = without_exceptions(m_state.log, [&] { return run(packet); });
     if (!error) error = check_backlog();
     if (!error) return;
     auto lock = m_state.lock();

@@ -110,6 +110,7 @@ Error Connector::stopConnection(const std::string& quit_message) {
 
 void Connector::statusDisconnectedConnectionGone(Handler_Lock lock, Error reason) {
     if (m_state.m_connectStatus == STATUS_DISCONNECTED) return;
+    if (reason) m_state.log.warning("Connection ended: ", reason.message());
     m_state.m_pPacketHandler.removeConnection(server_connection_key);
     m_state.m_leaving = false;
     forget_server();

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/net/ack_manager.hpp"
@@ -111,7 +113,8 @@ protected:
     virtual void schedule_packet(IncomingPacket packet) { inPacket_split(std::move(packet)); }
 
     /// Whether the owner has so much of an accepted peer's work waiting that its commands are better left
-    /// unacknowledged, to come again, than taken and then found to be too many.
+    /// unacknowledged, to come again, than taken and then found to be too many. Those taken already are not handed
+    /// over meanwhile: they wait, and the timer hands them over once this turns false.
     virtual bool holds_back_commands_of(const Connection&) { return false; }
 
     /// The peer has all commands up to the one marked final. It may be called more than once.
@@ -155,6 +158,9 @@ private:
     void deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type);
     void hand_over(const std::shared_ptr<Connection>& connection, Packet_Type type,
                    std::vector<IncomingResendingPacket> packets);
+    /// Leaves the connection's commands of the type to the timer, which hands them over once the owner has room.
+    void hold(const std::shared_ptr<Connection>& connection, Packet_Type type);
+    void hand_over_held();
 
     // packet_handler_send.cpp
     /// @param refusable  Whether whoever sends it is told of a full queue; if not, the queue's end is decided here.
@@ -188,6 +194,9 @@ private:
     Log_Throttle m_cache_warning{warning_pause};
     Log_Throttle m_whisper_warning{warning_pause};
     Log_Throttle m_join_warning{warning_pause};
+
+    std::mutex m_held_mutex; ///< Guards what follows.
+    std::vector<std::pair<std::shared_ptr<Connection>, Packet_Type>> m_held;
 
     // Only the timer touches these.
     std::uint64_t m_ticks = 0;

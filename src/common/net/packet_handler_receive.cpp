@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "base/scope_exit.hpp"
@@ -103,6 +105,12 @@ void PacketHandler_Base::acknowledge_handed_over(Connection& connection, Packet_
 
 void PacketHandler_Base::deliver_commands(const std::shared_ptr<Connection>& connection, Packet_Type type) {
     for (;;) {
+        // What was taken while the owner had room can be far more than it has room for now: while one thread hands a
+        // command over, others take what follows. That waits here, bounded, until the owner has worked some off.
+        if (connection->isAccepted() && holds_back_commands_of(*connection)) {
+            acknowledge_handed_over(*connection, type);
+            return hold(connection, type);
+        }
         bool discarded = false;
         auto packets = connection->getPacketFromSortList(type, discarded);
         // Whatever of them, and of the command handed over before, may be acknowledged by now.
@@ -111,6 +119,23 @@ void PacketHandler_Base::deliver_commands(const std::shared_ptr<Connection>& con
             warn_of_drop(m_join_warning, {"InPacket"}, "Command Packet size limit exceeded, discarding packet");
         if (packets.empty()) return;
         hand_over(connection, type, std::move(packets));
+    }
+}
+
+void PacketHandler_Base::hold(const std::shared_ptr<Connection>& connection, Packet_Type type) {
+    const std::lock_guard lock(m_held_mutex);
+    const std::pair entry{connection, type};
+    if (std::ranges::find(m_held, entry) == m_held.end()) m_held.push_back(entry);
+}
+
+void PacketHandler_Base::hand_over_held() {
+    decltype(m_held) held;
+    {
+        const std::lock_guard lock(m_held_mutex);
+        held.swap(m_held);
+    }
+    for (const auto& [connection, type] : held) {
+        if (!connection->isDead()) deliver_commands(connection, type);
     }
 }
 

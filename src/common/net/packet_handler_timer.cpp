@@ -23,6 +23,7 @@ constexpr std::size_t copies_a_turn = 1;
 } // namespace
 
 void PacketHandler_Base::onTimerEvent(std::uint64_t now) {
+    hand_over_held();
     onTimerEventConnection(now);
     update_statistics(now);
     resend_due(now);

@@ -295,8 +295,11 @@ void VirtualServerBase::post(ClientID client, std::size_t text_size, Work work) 
             if (server->m_context->online) inner(*server->m_context);
         };
     };
-    m_strand->post(client, text_size, while_online(std::move(work)),
-                   while_online([client](Server_Context& server) { clientConnectionLost(server, client, false); }));
+    m_strand->post(client, text_size, while_online(std::move(work)), while_online([client](Server_Context& server) {
+                       server.logger.warning("Dropping client ", client,
+                                             ": it has more commands waiting than a client may have");
+                       clientConnectionLost(server, client, false);
+                   }));
 }
 
 } // namespace com::zentravox::server

@@ -996,6 +996,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
         Starting_Sound{"ACymbalCrashingFarAway",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -45, seed + 3); }, 1},
+        // In a rumbling room the rumble's slope hides the peaks of their partials from the whitening's envelope.
+        Starting_Sound{"ACymbalCrashingAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed); }, 1, false, true},
         Starting_Sound{"CutleryClinking",
                        [](auto frames, unsigned seed) { return cutlery_clinking(frames, -25, seed); }, 1},
         Starting_Sound{"CutleryClinkingLoudly",
@@ -1071,9 +1074,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -35, seed + 9); }, 1, false, true},
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 7); }, 1, false, true},
+        // A stroke's ping may take a block away from the wash's envelope within the talk that its blow opened.
+        Starting_Sound{"AnotherRideCymbalAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -35, seed); }, 1, false, true},
         // Farther off still, its blow rises only 10 to 15 dB out of the rumble above 400 Hz.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 8); }, 1, false, true},
+        Starting_Sound{"AnotherRideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, false, true},
         // Its own envelope now and then strays from its wash's for two blocks running, and the next keeps it again.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseWashDrifts",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
@@ -1384,7 +1392,13 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ALargerGongFarAway",
                        [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 2); }, 2},
         Starting_Sound{"ALargerGongAcrossTheRoom",
-                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2}),
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2},
+        // Another larger gong, whose ring is read at a third of its period, then at its half, while the periods still
+        // settle; struck hard, a beat leaves one of its partials alone for a block, a single sine.
+        Starting_Sound{"ALargerGongReadAtHalfItsPeriod",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2},
+        Starting_Sound{"ALargerGongStruckHard",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -8, seed + 3); }, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};

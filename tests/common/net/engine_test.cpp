@@ -255,6 +255,47 @@ TEST_F(Engine, HoldsAtMostABoundOfBytesBehindAHandOverAndTakesTheRestWhenResent)
     EXPECT_FALSE(client.connection->isDead());
 }
 
+// The owner of a server's engine holds a bounded amount of each client's work, and has the engine leave the client's
+// new commands unacknowledged once it has that much. What the engine took before, while one of its threads was long
+// with a command, waits in the engine until the owner has room again, and then comes in order: handed over at once, it
+// would be more than the owner holds, and the owner would have to drop a client that never sent beyond its window.
+TEST_F(Engine, HandsOverWhatItTookDuringALongHandOverOnlyAsItsOwnerHasRoom) {
+    log_in();
+    constexpr std::size_t room = 100;
+    std::size_t waiting = 0;
+    std::size_t most_waiting = 0;
+    server.engine.backed_up = [&](const Connection&) { return waiting >= room; };
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2000; ++i) texts.push_back(concat("text ", i));
+    server.sink.on_command = [&, is_first = true](const IncomingCommandPacket& command) mutable {
+        if (command.is_internal()) return;
+        most_waiting = std::max(most_waiting, ++waiting);
+        if (!std::exchange(is_first, false)) return;
+        // As other threads would, while this one is busy with the first command.
+        carry_to_client();
+        for (const auto& text : texts | std::views::drop(1) | std::views::take(1500)) client.send(text);
+        while (carry_to_server() > 0) carry_to_client();
+    };
+    client.send(texts.front());
+    carry_to_server();
+
+    // The owner works off all that it has on each tick. What the client asks for meanwhile is taken behind the rest.
+    std::vector<std::string> handed_over;
+    for (int tick = 0; tick < 3000 && handed_over.size() < texts.size(); ++tick) {
+        std::ranges::move(server.sink.commands.take(), std::back_inserter(handed_over));
+        waiting = 0;
+        if (tick == 3) {
+            for (const auto& text : texts | std::views::drop(1501)) client.send(text);
+        }
+        this->tick();
+        pump();
+    }
+    EXPECT_EQ(most_waiting, room);
+    EXPECT_TRUE(handed_over == texts) << handed_over.size() << " of " << texts.size();
+    EXPECT_FALSE(server.connection->isDead());
+    EXPECT_FALSE(client.connection->isDead());
+}
+
 // A full window is what a server that sends much has all the time. A client whose commands it dropped for that would
 // have to send them again; only a queue that the client does not work off is held against it.
 TEST_F(Engine, TakesAClientsCommandsWhileItsWindowIsFullButNotWhileItsQueueIsDeep) {

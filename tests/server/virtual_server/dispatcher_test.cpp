@@ -101,12 +101,15 @@ TEST_F(Dispatcher, AClientWhoseBacklogOverflowsIsDroppedAndOthersAreServed) {
     work();
     EXPECT_EQ(ann.take().size(), fitting);
 
+    const Log_Capture log;
     for (std::size_t count = 0; count < 3 * fitting; ++count) ann.post(command);
     EXPECT_EQ(bob.send("clientupdate client_away=1"), Error::ok);
     const auto received = ann.take();
     EXPECT_EQ(received.size(), fitting + 1);
     EXPECT_THAT(received.back(), StartsWith("notifyclientleftview cfid=1 ctid=0 reasonid=3 "));
     EXPECT_FALSE(ann.connected);
+    // The client is told, but its host may not show it: the server's own log says why it went.
+    EXPECT_TRUE(log.contains(concat("Dropping client ", ann.id, ": it has more commands waiting")));
 }
 
 } // namespace

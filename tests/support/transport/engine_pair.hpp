@@ -83,7 +83,11 @@ public:
     void removeConnection(Connection& connection) override;
     std::shared_ptr<Connection> getConnectionSoftly(std::uint16_t client_id, const ZV_Endpoint_Both& peer) override;
 
+    /// Whether the owner has as much of the peer's work waiting as it holds. Never, unless the test says so.
+    std::function<bool(const Connection&)> backed_up;
+
 private:
+    bool holds_back_commands_of(const Connection& connection) override { return backed_up && backed_up(connection); }
     void inINITPacket(const IncomingINITPacket&) override {}
     void handleResendingPacketOnUnacceptedConnection(const std::shared_ptr<Connection>& connection,
                                                      IncomingCommandPacket packet) override {

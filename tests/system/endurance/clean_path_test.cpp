@@ -92,6 +92,8 @@ std::vector<std::string> texts_of(const User& user, std::string_view name, std::
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const std::size_t before = texts.size();
         for (const Event& event : user.events().take_all()) {
+            // No wait here expects the connection to change; if it does, what follows fails without saying why.
+            if (event.name == "onConnectStatusChangeEvent") ADD_FAILURE() << event << " after " << texts.size();
             if (event.name != name || event.arguments.size() <= argument) continue;
             if (std::holds_alternative<std::string>(event.arguments[argument].held))
                 texts.push_back(event.text(argument));
@@ -119,11 +121,6 @@ std::vector<int> burst_of_requests(int count, const std::function<unsigned(int, 
 // A host may ask for more at once than the connection can hold, here while the path stalls. What does not fit is
 // refused at once and sent never; all else is answered, and the connection goes on.
 TEST_F(Clean_Path, RequestsThatTheQueueHasNoRoomForAreRefusedAtTheCallAndTheRestAreAnswered) {
-#if defined(__SANITIZE_THREAD__)
-    // Open fault: under the thread sanitizer the connection now and then ends after some 3700 answers, with no give-up
-    // or ping timeout logged on either side. Until that is found this runs in the other builds only.
-    GTEST_SKIP() << "ends the connection now and then under the thread sanitizer";
-#endif
     User bob("Bob", server);
     User ann("Ann", anns_path.port());
     anns_path.hold(true);

@@ -32,7 +32,8 @@ public:
     /// the first that is dropped, `on_overflow` is queued.
     void post(ClientID client, std::size_t text_size, Work work, Work on_overflow);
 
-    /// Whether the client's backlog has reached half its limit: the rest is for what it has sent already.
+    /// Whether the client's backlog has reached half its limit. Its transport then takes no more of its commands, and
+    /// holds those that it has taken until this turns false; the rest is for what it hands over meanwhile.
     bool is_backed_up(ClientID client) const;
 
 private:
