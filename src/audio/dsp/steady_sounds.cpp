@@ -46,6 +46,15 @@ constexpr std::size_t formant_wait_blocks = 10;
 /// read within 5% of the machine's pitch, or of a whole multiple of it, that climbs to no formant, over 50 ms or in
 /// itself, is the machine still.
 constexpr float machine_reading_share = 0.05F;
+/// What sounds with a machine from its first beat, as the chord and the bass that a band strikes up with its drums, is
+/// as new to the floor as a voice's partials for a few hundred milliseconds, and its blocks read at the machine's pitch
+/// kept the talk that the onset opened going past its hold; a hi-hat's tick may move the period read off the machine's
+/// for a few blocks, which then held the talk as a voice's. A voice said over the machine climbs to the formant of its
+/// vowel. So within a talk once taken for a machine, a block read at its pitch, as above, that climbs to no formant is
+/// the machine's however new it is; and once nothing in the talk has climbed to a formant for 200 ms, what goes on
+/// with it climbing to none in itself either is the machine's whatever its pitch. A word's first block over the
+/// machine climbs to its vowel's formant before the smoothed climb does.
+constexpr std::size_t formantless_machine_talk_blocks = 20;
 /// A motor's partials fall away from its lowest as they rise, however its speed wanders, so its envelope is highest at
 /// its pitch and only ripples down above it; where it climbs, it climbs from 0 Hz to the pitch. A voice's envelope
 /// climbs on above its pitch to the formant of its vowel. A vowel whose first formant lies on its pitch, as a high
@@ -649,6 +658,13 @@ void Voice_Detector::hear_a_voice_under_the_tune() {
     if (a_voice) m_novelty = std::max(m_novelty, m_floor.novelty_off_the_tune(m_pitch));
 }
 
+bool Voice_Detector::reads_the_talks_machine() const {
+    return m_talk_begun && m_talks_machine_pitch > 0 &&
+           m_pitch >= (1 - machine_reading_share) * m_talks_machine_pitch &&
+           same_pitch(m_pitch, m_talks_machine_pitch, machine_reading_share) && m_climb < formant_db &&
+           m_formant < formant_db;
+}
+
 bool Voice_Detector::sounds_like_a_machine(float probability) {
     m_machine_periods = 1;
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
@@ -707,6 +723,8 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if (m_blocks_in_talk >= formant_wait_blocks && (m_formantless_blocks >= formantless_machine_blocks ||
                                                     m_formantless_above_pitch_blocks >= formantless_machine_blocks))
         return true;
+    if (m_talk_taken_for_a_machine && m_formantless_blocks >= formantless_machine_talk_blocks && m_formant < formant_db)
+        return true;
     const bool a_vowel_over_a_motor =
         a_vowel_climbs_over_a_motor ||
         (m_blocks_since_a_motor <= formantless_above_pitch_blocks && m_climb_above_pitch >= vowel_climb_db);
@@ -715,11 +733,7 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
         return false;
     if (!m_talk_begun) m_talks_machine_pitch = 0;
     if (static_cast<std::size_t>(same) < machine_pitch_blocks) {
-        const bool read_off_the_talks_machine = m_talks_machine_pitch > 0 &&
-                                                m_pitch >= (1 - machine_reading_share) * m_talks_machine_pitch &&
-                                                same_pitch(m_pitch, m_talks_machine_pitch, machine_reading_share) &&
-                                                m_climb < formant_db && m_formant < formant_db;
-        if (!read_off_the_talks_machine) return false;
+        if (!reads_the_talks_machine()) return false;
         m_machine_periods = static_cast<std::size_t>(std::max(1L, std::lround(m_pitch / m_talks_machine_pitch)));
         return true;
     }

@@ -214,6 +214,9 @@ private:
     /// @param probability  Of the block: a machine in loud noise repeats too faintly for most of its blocks to be
     /// voice.
     bool sounds_like_a_machine(float probability);
+    /// Whether the block is read at the pitch that the talk under way was taken for a machine at, and climbs to no
+    /// formant.
+    bool reads_the_talks_machine() const;
     /// Periods within a percent of one another are one pitch.
     static constexpr float same_pitch_share = 0.01F;
     /// Whether two periods are the same, or one a whole multiple of the other, to within this share.
@@ -333,6 +336,7 @@ private:
     std::size_t m_machine_periods = 1;
     /// In samples, the pitch at which the talk under way was last taken for a machine, or 0.
     float m_talks_machine_pitch = 0;
+    bool m_talk_taken_for_a_machine = false; ///< Whether a block of the talk under way was a machine's.
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
     float m_climb = 0;    ///< In decibels, how far their envelope climbed to a formant, smoothed over about 50 ms.
     /// Blocks in a row, up to the last, whose envelope climbed to no formant.

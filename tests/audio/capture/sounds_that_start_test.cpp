@@ -898,6 +898,14 @@ INSTANTIATE_TEST_SUITE_P(
         drum_machine_at("ADrumMachineCloseBy", -8), drum_machine_at("ADrumMachineAcrossTheTable", -15),
         drum_machine_at("ADrumMachineAStepAway", -25), drum_machine_at("ADrumMachineTwoStepsAway", -30),
         drum_machine_at("ADrumMachineAFewStepsAway", -35),
+        // A band strikes up its chord and bass with its drums, all new to it at once: its first beat may open it, for
+        // no longer than that opening's hold, however new the chord still is, or a hi-hat's tick moves the period
+        // read.
+        Starting_Sound{"ABandStrikingUpCloseBy",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -8, seed); }, 1},
+        Starting_Sound{"ABandStrikingUpCloseByInAnOffice",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -8, seed + 2); }, 1,
+                       true, false, 2},
         Starting_Sound{"FloorTomTwiceASecond",
                        [](auto frames, unsigned seed) {
                            return drumming({2, 85, 85, 0.15, -26}, frames, seed);
