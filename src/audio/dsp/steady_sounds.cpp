@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -45,6 +46,15 @@ constexpr std::size_t formant_wait_blocks = 10;
 /// read within 5% of the machine's pitch, or of a whole multiple of it, that climbs to no formant, over 50 ms or in
 /// itself, is the machine still.
 constexpr float machine_reading_share = 0.05F;
+/// What sounds with a machine from its first beat, as the chord and the bass that a band strikes up with its drums, is
+/// as new to the floor as a voice's partials for a few hundred milliseconds, and its blocks read at the machine's pitch
+/// kept the talk that the onset opened going past its hold; a hi-hat's tick may move the period read off the machine's
+/// for a few blocks, which then held the talk as a voice's. A voice said over the machine climbs to the formant of its
+/// vowel. So within a talk once taken for a machine, a block read at its pitch, as above, that climbs to no formant is
+/// the machine's however new it is; and once nothing in the talk has climbed to a formant for 200 ms, what goes on
+/// with it climbing to none in itself either is the machine's whatever its pitch. A word's first block over the
+/// machine climbs to its vowel's formant before the smoothed climb does.
+constexpr std::size_t formantless_machine_talk_blocks = 20;
 /// A motor's partials fall away from its lowest as they rise, however its speed wanders, so its envelope is highest at
 /// its pitch and only ripples down above it; where it climbs, it climbs from 0 Hz to the pitch. A voice's envelope
 /// climbs on above its pitch to the formant of its vowel. A vowel whose first formant lies on its pitch, as a high
@@ -259,7 +269,12 @@ constexpr float still_level_share = 1.12F;
 /// its periods still settle, a large gong's, first read at a third of its period, may then be read within 2% of one of
 /// them itself, as at its half 1% off, for a block or two: such a block is neither read at that period nor astray. A
 /// voice over a ringtone's trill, whose notes the ring's periods are whole fractions of, is read near a multiple of one
-/// of them, and is astray.
+/// of them, and is astray. A ring first read at a third of its period may, once the onset has passed, be read at its
+/// half too, which is no whole multiple of the third: while the periods settle, a block read within a percent of a half
+/// or a third of a multiple that one of them was read at takes a free place, or one whose period was read for 20 ms at
+/// most; but not of a larger multiple, at which a voice said over a ring may be read. And a beat may leave one of the
+/// ring's partials alone in a block, a single sine: while it settles, the ring goes on through up to two such blocks
+/// in a row.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -267,6 +282,7 @@ constexpr float struck_again_share = 4;
 constexpr float ring_fraction_most = 3;
 constexpr std::size_t ring_onset_blocks = 8;
 constexpr std::size_t onset_astray_blocks = 2;
+constexpr std::size_t ring_passing_blocks = 2;
 constexpr std::size_t ring_astray_blocks = 30;
 
 /// A drum machine's kick, struck again every 10 ms as it lasts, or a synthesiser's bass note, buzzes at one pitch and
@@ -427,23 +443,33 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         rung = {};
         return false;
     }
+    const bool settling = rung.blocks < ring_pitch_blocks;
     if (m_pitches.back() <= 0) {
         const bool burst = rung.unpitched > 0 || m_block_powers.back() >= struck_again_share * m_block_powers.end()[-2];
-        if (rung.blocks < ring_pitch_blocks || !burst || ++rung.unpitched > onset_astray_blocks) rung = {};
+        const bool a_beat = settling && rung.blocks > 0 && m_single_sine;
+        if ((!a_beat && (settling || !burst)) || ++rung.unpitched > onset_astray_blocks) rung = {};
         return false;
     }
     rung.unpitched = 0;
     const bool onset = m_note.since_unpitched <= ring_onset_blocks;
-    const bool settling = rung.blocks < ring_pitch_blocks;
     auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
     if (held == rung.pitches.end() && onset && settling)
         held = std::ranges::find_if(rung.pitches,
                                     [&](float pitch) { return same_pitch(m_pitch, pitch, onset_pitch_share); });
     if (held != rung.pitches.end()) {
         std::size_t& heard = rung.heard[static_cast<std::size_t>(held - rung.pitches.begin())];
+        const auto slot = static_cast<std::size_t>(held - rung.pitches.begin());
         const bool shorter = m_pitch < *held;
         const float times = std::round(shorter ? *held / m_pitch : m_pitch / *held);
-        if (settling && shorter && times <= ring_fraction_most) *held /= times;
+        if (settling && shorter && times <= ring_fraction_most) {
+            *held /= times;
+            std::uint32_t multiples = 0;
+            for (std::uint32_t read = 1; read * static_cast<std::uint32_t>(times) < 32; ++read)
+                if (rung.multiples[slot] & (1U << read)) multiples |= 1U << (read * static_cast<std::uint32_t>(times));
+            rung.multiples[slot] = multiples;
+        }
+        const auto multiple = static_cast<std::uint32_t>(std::round(m_pitch / *held));
+        if (multiple >= 1 && multiple < 32) rung.multiples[slot] |= 1U << multiple;
         if (settling) {
             const float at_its_scale =
                 m_pitch >= *held ? m_pitch / std::round(m_pitch / *held) : m_pitch * std::round(*held / m_pitch);
@@ -453,12 +479,18 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         rung.astray = 0;
         return rung.blocks >= ring_heard_blocks;
     }
-    auto free = onset && settling ? std::ranges::find(rung.pitches, 0.0F) : rung.pitches.end();
+    const bool a_part = settling && at_a_part_of_a_rung_reading();
+    auto free = (onset && settling) || a_part ? std::ranges::find(rung.pitches, 0.0F) : rung.pitches.end();
     if (free == rung.pitches.end() && onset)
         free = rung.pitches.begin() + (std::ranges::find(rung.heard, 1U) - rung.heard.begin());
+    if (free == rung.pitches.end() && a_part)
+        free = std::ranges::find_if(rung.pitches, [&](const float& pitch) {
+            return rung.heard[static_cast<std::size_t>(&pitch - rung.pitches.data())] <= ring_passing_blocks;
+        });
     if (free != rung.pitches.end()) {
         *free = m_pitch;
         rung.heard[static_cast<std::size_t>(free - rung.pitches.begin())] = 1;
+        rung.multiples[static_cast<std::size_t>(free - rung.pitches.begin())] = 1U << 1;
         ++rung.blocks;
         rung.astray = 0;
     } else if (rung.blocks > 0) {
@@ -469,6 +501,21 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
             });
         if (!a_little_off && ++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
         m_astray_in_a_ring = a_ring && rung.blocks > 0;
+    }
+    return false;
+}
+
+bool Voice_Detector::at_a_part_of_a_rung_reading() const {
+    const Rung_Pitches& rung = m_rung_pitches;
+    for (std::size_t slot = 0; slot < rung.pitches.size(); ++slot) {
+        for (std::uint32_t multiple = 2; multiple <= static_cast<std::uint32_t>(ring_fraction_most); ++multiple) {
+            if (!(rung.multiples[slot] & (1U << multiple))) continue;
+            for (const std::uint32_t part : {2U, 3U}) {
+                if (multiple % part == 0) continue;
+                const float period = rung.pitches[slot] * static_cast<float>(multiple) / static_cast<float>(part);
+                if (std::abs(m_pitch / period - 1) <= same_pitch_share) return true;
+            }
+        }
     }
     return false;
 }
@@ -611,6 +658,13 @@ void Voice_Detector::hear_a_voice_under_the_tune() {
     if (a_voice) m_novelty = std::max(m_novelty, m_floor.novelty_off_the_tune(m_pitch));
 }
 
+bool Voice_Detector::reads_the_talks_machine() const {
+    return m_talk_begun && m_talks_machine_pitch > 0 &&
+           m_pitch >= (1 - machine_reading_share) * m_talks_machine_pitch &&
+           same_pitch(m_pitch, m_talks_machine_pitch, machine_reading_share) && m_climb < formant_db &&
+           m_formant < formant_db;
+}
+
 bool Voice_Detector::sounds_like_a_machine(float probability) {
     m_machine_periods = 1;
     std::shift_left(m_pitches.begin(), m_pitches.end(), 1);
@@ -669,6 +723,8 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     if (m_blocks_in_talk >= formant_wait_blocks && (m_formantless_blocks >= formantless_machine_blocks ||
                                                     m_formantless_above_pitch_blocks >= formantless_machine_blocks))
         return true;
+    if (m_talk_taken_for_a_machine && m_formantless_blocks >= formantless_machine_talk_blocks && m_formant < formant_db)
+        return true;
     const bool a_vowel_over_a_motor =
         a_vowel_climbs_over_a_motor ||
         (m_blocks_since_a_motor <= formantless_above_pitch_blocks && m_climb_above_pitch >= vowel_climb_db);
@@ -677,11 +733,7 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
         return false;
     if (!m_talk_begun) m_talks_machine_pitch = 0;
     if (static_cast<std::size_t>(same) < machine_pitch_blocks) {
-        const bool read_off_the_talks_machine = m_talks_machine_pitch > 0 &&
-                                                m_pitch >= (1 - machine_reading_share) * m_talks_machine_pitch &&
-                                                same_pitch(m_pitch, m_talks_machine_pitch, machine_reading_share) &&
-                                                m_climb < formant_db && m_formant < formant_db;
-        if (!read_off_the_talks_machine) return false;
+        if (!reads_the_talks_machine()) return false;
         m_machine_periods = static_cast<std::size_t>(std::max(1L, std::lround(m_pitch / m_talks_machine_pitch)));
         return true;
     }

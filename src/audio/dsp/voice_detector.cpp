@@ -363,6 +363,8 @@ float Voice_Detector::unless_steady(float probability) {
     }
     const bool machine = sounds_like_a_machine(probability) &&
                          (m_machine_periods < 2 || m_floor.new_between(m_pitch, m_machine_periods) < machine_novelty);
+    const bool the_talks_machine = machine && reads_the_talks_machine();
+    m_talk_taken_for_a_machine = m_talk_begun && (m_talk_taken_for_a_machine || machine);
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     // Read away from a ring's own periods, a block may be the crest of the ring's beat, and keeps up no talk of its
     // own.
@@ -382,8 +384,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool tune = plays_a_tune();
     const bool struck_again = strikes_the_note_again();
     // A machine holds its partials' level; what a beating ring's crests tell is of no machine.
-    if ((machine ? m_unbeaten_novelty : m_novelty) < needed || tune || m_a_known_note || m_sweeping || come_back ||
-        struck_again ||
+    if ((machine ? m_unbeaten_novelty : m_novelty) < needed || the_talks_machine || tune || m_a_known_note ||
+        m_sweeping || come_back || struck_again ||
         (!speaking && ((holds_its_level() && !a_voice_swells_over_a_still_level()) || begins_without_a_formant())) ||
         (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;

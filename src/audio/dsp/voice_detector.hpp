@@ -214,6 +214,9 @@ private:
     /// @param probability  Of the block: a machine in loud noise repeats too faintly for most of its blocks to be
     /// voice.
     bool sounds_like_a_machine(float probability);
+    /// Whether the block is read at the pitch that the talk under way was taken for a machine at, and climbs to no
+    /// formant.
+    bool reads_the_talks_machine() const;
     /// Periods within a percent of one another are one pitch.
     static constexpr float same_pitch_share = 0.01F;
     /// Whether two periods are the same, or one a whole multiple of the other, to within this share.
@@ -258,6 +261,9 @@ private:
     /// Follows the pitch that the sound has rung at since its onset, and tells whether it has held there for as long
     /// as a ring's does.
     bool rings_at_its_onsets_pitch();
+    /// Whether the block is read at a half of three times one of the ring's periods, or at a third of twice one, where
+    /// the ring has been read at that multiple of it.
+    bool at_a_part_of_a_rung_reading() const;
     /// Whether the block strikes again the note that a talk that has ended held throughout, at its pitch and climbing
     /// to no formant, as a string's or a drum's next note does where the room's noise hides its rise and its dying.
     bool strikes_the_note_again() const;
@@ -330,6 +336,7 @@ private:
     std::size_t m_machine_periods = 1;
     /// In samples, the pitch at which the talk under way was last taken for a machine, or 0.
     float m_talks_machine_pitch = 0;
+    bool m_talk_taken_for_a_machine = false; ///< Whether a block of the talk under way was a machine's.
     float m_flatness = 0; ///< In decibels, what the whitening took from the last blocks, smoothed over about 50 ms.
     float m_climb = 0;    ///< In decibels, how far their envelope climbed to a formant, smoothed over about 50 ms.
     /// Blocks in a row, up to the last, whose envelope climbed to no formant.
@@ -383,12 +390,14 @@ private:
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
         std::size_t at_pitch = 0, at_other = 0;
     } m_note;
-    /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, and in how many
-    /// blocks each was read while the ring settled; for how many blocks it has rung at them; for how many blocks
-    /// running it has been read elsewhere since; and for how many it has been read at none as it was struck again.
+    /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, in how many
+    /// blocks each was read while the ring settled, and at which whole multiples of each, one bit a multiple; for how
+    /// many blocks it has rung at them; for how many blocks running it has been read elsewhere since; and for how many
+    /// it has been read at none as it was struck again, or as a single sine while it settled.
     struct Rung_Pitches {
         std::array<float, 3> pitches{};
         std::array<std::size_t, 3> heard{};
+        std::array<std::uint32_t, 3> multiples{};
         std::size_t blocks = 0, astray = 0, unpitched = 0;
     } m_rung_pitches;
     bool m_astray_in_a_ring = false; ///< Whether the block is read elsewhere, in a ring at its own pitches.

@@ -898,6 +898,14 @@ INSTANTIATE_TEST_SUITE_P(
         drum_machine_at("ADrumMachineCloseBy", -8), drum_machine_at("ADrumMachineAcrossTheTable", -15),
         drum_machine_at("ADrumMachineAStepAway", -25), drum_machine_at("ADrumMachineTwoStepsAway", -30),
         drum_machine_at("ADrumMachineAFewStepsAway", -35),
+        // A band strikes up its chord and bass with its drums, all new to it at once: its first beat may open it, for
+        // no longer than that opening's hold, however new the chord still is, or a hi-hat's tick moves the period
+        // read.
+        Starting_Sound{"ABandStrikingUpCloseBy",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -8, seed); }, 1},
+        Starting_Sound{"ABandStrikingUpCloseByInAnOffice",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -8, seed + 2); }, 1,
+                       true, false, 2},
         Starting_Sound{"FloorTomTwiceASecond",
                        [](auto frames, unsigned seed) {
                            return drumming({2, 85, 85, 0.15, -26}, frames, seed);
@@ -1389,7 +1397,13 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ALargerGongFarAway",
                        [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 2); }, 2},
         Starting_Sound{"ALargerGongAcrossTheRoom",
-                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2}),
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 2); }, 2},
+        // Another larger gong, whose ring is read at a third of its period, then at its half, while the periods still
+        // settle; struck hard, a beat leaves one of its partials alone for a block, a single sine.
+        Starting_Sound{"ALargerGongReadAtHalfItsPeriod",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2},
+        Starting_Sound{"ALargerGongStruckHard",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -8, seed + 3); }, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
