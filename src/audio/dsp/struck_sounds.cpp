@@ -246,19 +246,20 @@ constexpr float rumble_gone_share = 1.4F;
 /// as within it, over the tubes or a siren's note too, where the tubes' upper modes hold less than three times theirs
 /// below. Tubes far away in a room that rumbles ring no louder than its noise fills that band, and that noise swells
 /// there by 8 dB and more above its mean from block to block, while the whole sound's power and the band analysed's
-/// heave apart with it. So in such a room only what rises 8 dB above the noise that the room holds in each band is
-/// counted there, as a voice's partials do from its first voiced block, and the tubes' breadth is heard above the
-/// rumble, where the tubes hold three times as much power as that noise. A motor's or a tune's partials that sound on
-/// in the room are no noise, and a rush of noise or a yawn that has just stopped is no room: a word said over the one,
-/// after the other or under a fan is heard there as before.
+/// heave apart with it; so the tubes' breadth is heard above the rumble, where they hold three times as much power as
+/// that noise. Further away in an office they ring 20 dB above its noise, which fills that band too, and blurs their
+/// tone so that the whitening takes only 3 dB from it. So in any room only what rises 8 dB above the noise that the
+/// room holds in each band is counted there, as a voice's partials do from its first voiced block. A motor's or a
+/// tune's partials that sound on in the room are no noise, and a rush of noise or a yawn that has just stopped is no
+/// room: a word said over the one, after the other or under a fan is heard there as before.
 constexpr double voice_band_lowest_hertz = 150;
 constexpr double voice_band_highest_hertz = 800;
 constexpr float least_voice_band_share = 0.1F;
 constexpr float least_new_voice_band_share = 0.02F;
-constexpr float tuned_metal_shaped_db = 4.5F;
+constexpr float tuned_metal_shaped_db = 3;
 constexpr float tuned_metal_strength = 0.35F;
 constexpr float tuned_metal_breadth = 5;
-constexpr float rumble_band_share = 6;
+constexpr float room_band_share = 6;
 
 /// Metal clinks, as keys jingling, ring with partials from 3 kHz up: what of them falls within the band analysed is a
 /// tone, which the whitening takes 8 dB and more from and whose envelope climbs 20 dB and more to its partial, while
@@ -603,7 +604,7 @@ bool Voice_Detector::rings_above_a_voices_band() const {
     if (m_shaped < tuned_metal_shaped_db || m_own_strength < tuned_metal_strength || breadth >= tuned_metal_breadth)
         return false;
     const Tonal_Floor::Band_Share share =
-        m_floor.share_below(voice_band_lowest_hertz, voice_band_highest_hertz, m_rumbles ? rumble_band_share : 0.0F);
+        m_floor.share_below(voice_band_lowest_hertz, voice_band_highest_hertz, room_band_share);
     return share.all < least_voice_band_share && share.new_there < least_new_voice_band_share;
 }
 

@@ -1391,6 +1391,11 @@ INSTANTIATE_TEST_SUITE_P(
         // In a rumbling room the rumble fills the band below the tubes as loudly as they ring.
         Starting_Sound{"WindChimesFarAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return wind_chimes(frames, -40, seed); }, 1, false, true},
+        // Further away, the office's noise blurs the tubes' tone, and fills the band below them as the rumble does.
+        Starting_Sound{"WindChimesFurtherAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -45, seed); }, 1, true},
+        Starting_Sound{"WindChimesFurtherAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return wind_chimes(frames, -45, seed); }, 1, false, true},
         // A bowl struck far away rings on, new to the floor for most of a second and swelling back as its modes beat;
         // the room's noise hides all but its partials. It may open it at its blow, and only for that opening's hold.
         Starting_Sound{"ASingingBowlFarAwayInAnOffice",
