@@ -221,15 +221,15 @@ bool Voice_Detector::washes_on() {
         // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; so may the
         // noise of the room across which a far wash rings, once heard as one for 100 ms, as it fills the valleys
         // between the partials anew in each block. That block is heard as it is, and the wash goes on only where the
-        // next one keeps the envelope; but within the talk that the blow itself opened, the ping is the cymbal's, and
-        // holds that talk open no more than the wash does.
+        // next one keeps the envelope; but within the talk that the blow itself opened, the ping, or the far wash's
+        // block blurred by the room, is the cymbal's, and holds that talk open no more than the wash does.
         const bool in_a_stroke = m_wash_since_stroke < wash_restruck_blocks;
         const bool heard_far_away = m_wash_far_away && m_wash_heard_blocks >= wash_stroke_after_blocks;
         m_wash_strayed = (in_a_stroke || heard_far_away) && !m_wash_strayed;
-        if (m_wash_strayed && in_a_stroke) {
-            ++m_wash_since_stroke;
+        if (m_wash_strayed) {
+            if (in_a_stroke) ++m_wash_since_stroke;
             m_wash_restruck = m_wash_own_talk;
-        } else if (!m_wash_strayed)
+        } else
             lapse(heard_far_away);
         return false;
     }

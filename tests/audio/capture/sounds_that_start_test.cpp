@@ -806,6 +806,18 @@ void capture_after_quiet(const Starting_Sound& starting,
     }
 }
 
+// A bowl struck far away in a rumbling room, a second after the room began: once its wash has rung for 100 ms, one
+// block strays from the wash's envelope, within the talk that the blow opened, and must hold that talk no longer.
+TEST(Sound_After_Quiet_Take, ASingingBowlFarAwayInARumblingRoomWhoseWashStraysOpensItOnlyForItsBlow) {
+    Samples sound = rumbling_room(second, 4);
+    const int from = blocks_of(sound);
+    append(sound, mixed(singing_bowl(sound_seconds * second, -45, 4), rumbling_room(sound_seconds * second, 4)));
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, blocks_of(sound)), 1);
+    EXPECT_LE(blocks_talking(rig.connection, from, blocks_of(sound)), one_opening_blocks) << "held open";
+}
+
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
     const Starting_Sound& starting = GetParam();
     long most_talking = 0, openings = 0;
