@@ -272,8 +272,6 @@ bool Voice_Detector::washes_on() {
     }
     // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
     // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
-    // Across an office or in a rumbling room, the room's noise blurs the wash as it dies, and its measures since the
-    // blow lapse; struck again, the cymbal still rings out as it did when first struck, and is the cymbal all the same.
     // A motor repeats more strongly than a wash's chance peaks do, and a word that rises out of it is no cymbal.
     m_wash_restruck = m_wash_restruck && (washes || (rings_as_struck && chance_peaks));
     if (washes) ++m_wash_heard_blocks;
