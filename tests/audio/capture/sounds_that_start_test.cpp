@@ -818,6 +818,18 @@ TEST(Sound_After_Quiet_Take, ASingingBowlFarAwayInARumblingRoomWhoseWashStraysOp
     EXPECT_LE(blocks_talking(rig.connection, from, blocks_of(sound)), one_opening_blocks) << "held open";
 }
 
+// Typing in a rumbling room, a second after the room began: 270 ms after the keys that opened the talk, one block of a
+// click repeats as well as a voice, with all that the rumble lends it, and must hold that talk no longer.
+TEST(Sound_After_Quiet_Take, TypingInARumblingRoomWhoseClickRepeatsAsAVoiceLongAfterTheKeysOpensItOnlyForThem) {
+    Samples sound = rumbling_room(second, 3);
+    const int from = blocks_of(sound);
+    append(sound, mixed(room_sounds::typing(sound_seconds * second, -30, 3), rumbling_room(sound_seconds * second, 3)));
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, blocks_of(sound)), 1);
+    EXPECT_LE(blocks_talking(rig.connection, from, blocks_of(sound)), one_opening_blocks) << "held open";
+}
+
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
     const Starting_Sound& starting = GetParam();
     long most_talking = 0, openings = 0;
@@ -1238,6 +1250,12 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AFitOfCoughingInAnotherRumblingRoom",
                        [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1,
                        false, true, 20},
+        // Further away still, a gentle cough stands out of the rumble by little more than the rumble's own swells, and
+        // a block or two of it may repeat as well as a voice, with all that the rumble lends them, long after the talk
+        // that the first cough opened last heard one.
+        Starting_Sound{"AFitOfCoughingFurtherAwayInAnotherRumblingRoom",
+                       [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -40, seed + 2); },
+                       1, false, true, 3},
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
         // A sniff comes back a few decibels louder or softer than the last, as chance has its noise.
         breathed("Sniffing", {0.7, 1, 500, 3000, 0.03, 0.04, -40}),
