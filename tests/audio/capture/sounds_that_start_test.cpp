@@ -1123,6 +1123,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, false, true},
         Starting_Sound{"AnotherRideCymbalStruckHarderFarthestAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 7); }, 1, false, true},
+        // Its far blow may be heard as voice only in the sixth block of its wash, and the strokes' chance peaks hold on
+        // the talk that it opened.
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowOpensItLate",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 12); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
