@@ -70,6 +70,8 @@ constexpr float far_wash_share = 1000;
 /// again. Where one of the next three does so, and nothing was heard as voice meanwhile, the wash rings on; a word said
 /// into it keeps away from the envelope, and is voice before it comes back.
 constexpr std::size_t far_wash_lapse_blocks = 3;
+/// Within 60 Hz, a peak of a block's envelope is one that the wash's envelope holds too.
+constexpr std::size_t wash_peak_points = 2;
 
 /// Its partials hold still, and the chance peaks of those in the band land again and again on the same few periods,
 /// to within a percent, where a voice's pitch glides on. A block of the wash that repeats at a period on which three of
@@ -186,6 +188,7 @@ bool Voice_Detector::washes_on() {
         m_wash_struck_in_quiet = m_blocks_since_voice > hang_over_blocks;
         m_wash_room = room;
         m_wash_far_away = newest < far_wash_share * steady_room_noise(std::span(powers).last(m_blocks_heard));
+        m_wash_in_a_rumble = m_rumbles;
         m_wash_own_talk = false;
         m_wash_opened_talk = false;
         m_wash_periods = {};
@@ -217,13 +220,22 @@ bool Voice_Detector::washes_on() {
     const bool rings_as_struck = std::min(m_wash_since_restruck, m_wash_since_stroke) < wash_restruck_blocks &&
                                  m_wash_struck_envelope_heard &&
                                  distance(envelope, m_wash_struck_envelope) < envelope_db;
-    if (m_wash_envelope_blocks > 0 && !rings_as_struck && distance(envelope, m_wash_envelope) >= envelope_db) {
+    // Struck harder, a ride's ping holds an envelope of its own for a while, up to 5 dB from the wash's across a
+    // rumbling room; its peaks lie on the cymbal's partials, and none below the wash's band, where a voice's pitch and
+    // first formant climb out of the rumble. A block of a far wash struck in a rumble that climbs to such a peak is
+    // left at 4 dB, whatever stroke it came with, even where the wash now drowns the rumble in the quietest blocks.
+    const float strayed_db = m_wash_envelope_blocks > 0 ? distance(envelope, m_wash_envelope) : 0;
+    const bool in_a_stroke = m_wash_since_stroke < wash_restruck_blocks;
+    const bool voiced_below = m_wash_far_away && m_wash_in_a_rumble && strayed_db >= far_in_a_rumble_envelope_db &&
+                              peaks_below_the_wash_band(envelope);
+    const bool rings_as_its_ping = m_rumbles && m_wash_in_a_rumble && in_a_stroke && strayed_db < wash_envelope_db;
+    if (m_wash_envelope_blocks > 0 &&
+        (voiced_below || (!rings_as_struck && !rings_as_its_ping && strayed_db >= envelope_db))) {
         // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; so may the
         // noise of the room across which a far wash rings, once heard as one for 100 ms, as it fills the valleys
         // between the partials anew in each block. That block is heard as it is, and the wash goes on only where the
         // next one keeps the envelope; but within the talk that the blow itself opened, the ping, or the far wash's
         // block blurred by the room, is the cymbal's, and holds that talk open no more than the wash does.
-        const bool in_a_stroke = m_wash_since_stroke < wash_restruck_blocks;
         const bool heard_far_away = m_wash_far_away && m_wash_heard_blocks >= wash_stroke_after_blocks;
         m_wash_strayed = (in_a_stroke || heard_far_away) && !m_wash_strayed;
         if (m_wash_strayed) {
@@ -295,6 +307,24 @@ bool Voice_Detector::keeps_its_lapsed_envelope(float newest, float envelope_db) 
     if (kept) m_wash_loudest = m_wash_lapsed_loudest;
     m_wash_lapsed_loudest = 0;
     return kept;
+}
+
+bool Voice_Detector::peaks_below_the_wash_band(const Envelope& envelope) const {
+    const auto peaks_at = [](const Envelope& points, std::size_t point) {
+        return points[point] > points[point - 1] && points[point] >= points[point + 1];
+    };
+    const auto the_washs = [&](std::size_t point) {
+        const std::size_t from = std::max(point, wash_peak_points + 1) - wash_peak_points;
+        for (std::size_t near = from; near <= point + wash_peak_points; ++near)
+            if (peaks_at(m_wash_envelope, near) ||
+                (m_wash_struck_envelope_heard && peaks_at(m_wash_struck_envelope, near)))
+                return true;
+        return false;
+    };
+    const auto below = static_cast<std::size_t>(wash_band_hertz * 2 * (envelope.size() - 1) / analysis_rate);
+    for (std::size_t point = 1; point <= below; ++point)
+        if (peaks_at(envelope, point) && !the_washs(point)) return true;
+    return false;
 }
 
 bool Voice_Detector::repeats_the_wash() const {

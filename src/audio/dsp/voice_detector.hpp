@@ -145,6 +145,9 @@ private:
     /// The envelope that the whitening took from the last 30 ms, and how far apart two envelopes lie, in decibels.
     Envelope block_envelope() const;
     static float distance(const Envelope& one, const Envelope& other);
+    /// Whether this envelope climbs to a peak below the band where a cymbal's wash rings, where neither the wash's own
+    /// envelope nor that of its first ring has one, as a voice's pitch and first formant do.
+    bool peaks_below_the_wash_band(const Envelope& envelope) const;
     /// Whether the block repeats at a period on which that ring's own blocks have lately repeated, or which two of them
     /// repeated on since its blow.
     bool repeats_the_wash() const;
@@ -472,6 +475,7 @@ private:
     float m_wash_room = 0;               ///< The power of the room's quietest 10 ms as it was struck.
     bool m_wash_on_trial = false;        ///< Whether, risen little above the room, it must yet be heard as a wash.
     bool m_wash_far_away = false;        ///< Whether it was struck across a room whose steady noise blurs it.
+    bool m_wash_in_a_rumble = false;     ///< Whether it was struck while the room rumbled.
     /// Of a far wash that left its envelope two blocks running: its loudest, and the blocks since, up to the wait
     /// for it to keep its envelope again; or 0.
     float m_wash_lapsed_loudest = 0;

@@ -1097,6 +1097,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Its own envelope now and then strays from its wash's for two blocks running, and the next keeps it again.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseWashDrifts",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
+        // Struck harder, its ping holds an envelope of its own for a while, its peaks on the wash's partials, none
+        // below them where a voice's pitch would lie.
+        Starting_Sound{"ARideCymbalStruckHarderFarAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 22); }, 1, false, true},
+        Starting_Sound{"ARideCymbalStruckHarderFarthestAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, false, true},
+        Starting_Sound{"AnotherRideCymbalStruckHarderFarthestAwayInARumblingRoom",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 7); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
