@@ -59,8 +59,15 @@ constexpr float wash_peak_db = 15;
 /// a far wash is left at 4 dB.
 /// Farther off, a ride's blow rises only 10 to 15 dB above the quietest of that band in the second before: where the
 /// room rumbles, any blow there, which rises 10 dB out of it, begins a wash.
+/// An office's noise, as any room's that grows louder towards the bass, also lies low in the band, and fills it below
+/// a far crash's partials: its envelope climbs only 7 to 11 dB to them over the whole band, and 15 to 23 dB above 400
+/// Hz. So the peaks of a far wash are read above 400 Hz in any room. A voice's syllables said over a loud machine,
+/// each 5 dB above it, rise as little out of it as a wash on trial does and climb as far there, but each shapes the
+/// envelope anew, 4 to 5 dB away from the last, where the blocks of a far crash keep to within 3.5 dB of its envelope:
+/// a wash on trial is left at 4 dB, as a far wash in a rumble is. A gong's far ring, a deep tone that rose clear of
+/// the room, still strays by up to 5 dB as it beats.
 constexpr double wash_band_hertz = 400;
-constexpr float far_in_a_rumble_envelope_db = 4;
+constexpr float far_wash_envelope_db = 4;
 constexpr float far_wash_peak_db = 11;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
@@ -141,7 +148,8 @@ void Voice_Detector::hear_the_wash_band() {
 
 bool Voice_Detector::washes_on() {
     const auto& powers = m_rumbles ? m_wash_band_powers : m_block_powers;
-    const float envelope_db = m_rumbles && m_wash_far_away ? far_in_a_rumble_envelope_db : wash_envelope_db;
+    const float envelope_db =
+        m_wash_far_away && (m_rumbles || m_wash_on_trial) ? far_wash_envelope_db : wash_envelope_db;
     const float newest = powers.back();
     const auto before = powers.end() - 2;
     const float rose_from = std::min(*before, *std::max_element(before - quiet_before_ring_blocks, before));
@@ -226,7 +234,7 @@ bool Voice_Detector::washes_on() {
     // left at 4 dB, whatever stroke it came with, even where the wash now drowns the rumble in the quietest blocks.
     const float strayed_db = m_wash_envelope_blocks > 0 ? distance(envelope, m_wash_envelope) : 0;
     const bool in_a_stroke = m_wash_since_stroke < wash_restruck_blocks;
-    const bool voiced_below = m_wash_far_away && m_wash_in_a_rumble && strayed_db >= far_in_a_rumble_envelope_db &&
+    const bool voiced_below = m_wash_far_away && m_wash_in_a_rumble && strayed_db >= far_wash_envelope_db &&
                               peaks_below_the_wash_band(envelope);
     const bool rings_as_its_ping = m_rumbles && m_wash_in_a_rumble && in_a_stroke && strayed_db < wash_envelope_db;
     if (m_wash_envelope_blocks > 0 &&
@@ -247,7 +255,7 @@ bool Voice_Detector::washes_on() {
     }
     m_wash_strayed = false;
     m_wash_strength += m_own_strength;
-    m_wash_peaks += m_rumbles ? wash_band_formant() : m_formant;
+    m_wash_peaks += m_rumbles || m_wash_far_away ? wash_band_formant() : m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
         m_wash_restruck =
             m_wash_envelope_blocks > 0 && (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk);

@@ -66,6 +66,13 @@ constexpr float held_voice_novelty = 0.05F;
 constexpr float wash_voice_novelty = 0.5F;
 constexpr std::size_t wash_held_blocks = 3;
 constexpr std::size_t voice_kept_blocks = 20;
+/// Once a talk has heard no voice for that long, only its hold goes on, and what renews the hold is a voice resuming,
+/// which repeats in block after block. Out of a rumbling room, the click of a key or a soft cough now and then repeats
+/// as well as a voice for a block or two, but only with the bonus that the room's noise lends it, and each such block
+/// would hold the talk for another 640 ms: blocks that repeat so renew a lapsed talk only as they would open one, in
+/// the third of them running. Where the hold would end before the third, as a word said just as it ends begins, they
+/// renew it as before, so that the word is not cut from its talk.
+constexpr std::size_t lapsed_talk_renewed_blocks = 3;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
 /// few: a talk that begins within 100 ms of the ring last heard began over it.
 constexpr std::size_t ring_unheard_blocks = 10;
@@ -406,6 +413,13 @@ float Voice_Detector::unless_steady(float probability) {
     if (m_repeat == Repeat::stopped || m_repeat == Repeat::dying || (m_repeat == Repeat::just_begun && in_a_talk) ||
         ringing || bright || clinks() || m_wash_restruck || of_a_short_breath || of_a_drawn_breath ||
         rings_above_a_voices_band())
+        probability = 0;
+    const bool lapsed = m_talk_opened && m_blocks_since_voice > voice_kept_blocks;
+    m_lapsed_voice_run = lapsed && probability >= as_likely_as_not ? m_lapsed_voice_run + 1 : 0;
+    const bool held_till_renewed =
+        m_blocks_since_voice + lapsed_talk_renewed_blocks + 1 - m_lapsed_voice_run <= hang_over_blocks;
+    if (m_lapsed_voice_run > 0 && m_lapsed_voice_run < lapsed_talk_renewed_blocks && held_till_renewed &&
+        m_own_strength < voiced_correlation)
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);

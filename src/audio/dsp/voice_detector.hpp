@@ -494,6 +494,8 @@ private:
     std::size_t m_blocks_since_a_blows_ring = std::numeric_limits<std::size_t>::max() / 2;
     bool m_talk_opened = false;       ///< Whether it has had three voice blocks in a row, which open it.
     std::size_t m_blocks_in_talk = 0; ///< Since it began.
+    /// Blocks in a row, up to the last, that would have been voice once the talk's voice had lapsed.
+    std::size_t m_lapsed_voice_run = 0;
     /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.
     float m_own_strength = 0;
     float m_own_strength_before = 0; ///< That of the block before.

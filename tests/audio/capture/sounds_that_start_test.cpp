@@ -806,16 +806,28 @@ void capture_after_quiet(const Starting_Sound& starting,
     }
 }
 
-// A bowl struck far away in a rumbling room, a second after the room began: once its wash has rung for 100 ms, one
-// block strays from the wash's envelope, within the talk that the blow opened, and must hold that talk no longer.
-TEST(Sound_After_Quiet_Take, ASingingBowlFarAwayInARumblingRoomWhoseWashStraysOpensItOnlyForItsBlow) {
-    Samples sound = rumbling_room(second, 4);
+/// Captures one take of a sound a second after its rumbling room began, the room's noise under it of the same seed,
+/// and expects it to open it once at most, for no longer than one opening lasts.
+void expect_one_opening_in_a_rumbling_room(const Samples& made, unsigned seed) {
+    Samples sound = rumbling_room(second, seed);
     const int from = blocks_of(sound);
-    append(sound, mixed(singing_bowl(sound_seconds * second, -45, 4), rumbling_room(sound_seconds * second, 4)));
+    append(sound, mixed(made, rumbling_room(made.size(), seed)));
     Capture_Rig rig{{"vad", "true"}};
     rig.capture(sound);
     EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, blocks_of(sound)), 1);
     EXPECT_LE(blocks_talking(rig.connection, from, blocks_of(sound)), one_opening_blocks) << "held open";
+}
+
+// A bowl struck far away in a rumbling room: once its wash has rung for 100 ms, one block strays from the wash's
+// envelope, within the talk that the blow opened, and must hold that talk no longer.
+TEST(Sound_After_Quiet_Take, ASingingBowlFarAwayInARumblingRoomWhoseWashStraysOpensItOnlyForItsBlow) {
+    expect_one_opening_in_a_rumbling_room(singing_bowl(sound_seconds * second, -45, 4), 4);
+}
+
+// Typing in a rumbling room: 270 ms after the keys that opened the talk, one block of a click repeats as well as a
+// voice, with all that the rumble lends it, and must hold that talk no longer.
+TEST(Sound_After_Quiet_Take, TypingInARumblingRoomWhoseClickRepeatsAsAVoiceLongAfterTheKeysOpensItOnlyForThem) {
+    expect_one_opening_in_a_rumbling_room(room_sounds::typing(sound_seconds * second, -30, 3), 3);
 }
 
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
@@ -1037,6 +1049,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed); }, 1, true},
         Starting_Sound{"ACrashCymbalRingingLowInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, false, true},
+        // Farther across an office, the office's noise fills the band below its partials, as a rumble does.
+        Starting_Sound{"ACrashCymbalRingingLowFarAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -45, seed); }, 1, true},
         // Another cymbal, struck again over a wash that has lost its highest partials, rings out brighter than it.
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWash",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1},
@@ -1046,6 +1061,9 @@ INSTANTIATE_TEST_SUITE_P(
         // it rings out as it did at its first blow.
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashAcrossAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 18); }, 1, true},
+        Starting_Sound{"AnotherCrashCymbalStruckAgainOverItsWashAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 20); }, 1, true, false,
+                       3},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1, false, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudlyInARumblingRoom",
@@ -1246,6 +1264,12 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AFitOfCoughingInAnotherRumblingRoom",
                        [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -30, seed); }, 1,
                        false, true, 20},
+        // Further away still, a gentle cough stands out of the rumble by little more than the rumble's own swells, and
+        // a block or two of it may repeat as well as a voice, with all that the rumble lends them, long after the talk
+        // that the first cough opened last heard one.
+        Starting_Sound{"AFitOfCoughingFurtherAwayInAnotherRumblingRoom",
+                       [](auto frames, unsigned seed) { return room_sounds::fit_of_coughing(frames, -40, seed + 2); },
+                       1, false, true, 3},
         breathed("SniffingInAnOffice", {0.7, 1, 500, 3000, 0.03, 0.04, -40}, true),
         // A sniff comes back a few decibels louder or softer than the last, as chance has its noise.
         breathed("Sniffing", {0.7, 1, 500, 3000, 0.03, 0.04, -40}),
