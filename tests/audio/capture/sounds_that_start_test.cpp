@@ -1123,6 +1123,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, false, true},
         Starting_Sound{"AnotherRideCymbalStruckHarderFarthestAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 7); }, 1, false, true},
+        // Its far blow may be heard as voice only in the sixth block of its wash, and the strokes' chance peaks hold on
+        // the talk that it opened.
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowOpensItLate",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 12); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
@@ -1448,6 +1452,18 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2},
         Starting_Sound{"ALargerGongStruckHard",
                        [](auto frames, unsigned seed) { return large_gong(frames, -8, seed + 3); }, 2},
+        // The same gong in an office: the room's noise, read by chance at a period just before the blow, is none of
+        // the ring's, and the ring's periods come in the first 80 ms out of the room's noise; further away, its half
+        // is read a little off between two astray blocks while the periods still settle.
+        Starting_Sound{"ALargerGongStruckInAnOffice",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2, true, false,
+                       3},
+        Starting_Sound{"ALargerGongFurtherAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -30, seed + 3); }, 2, true, false,
+                       3},
+        Starting_Sound{"ALargerGongFarAwayReadOffItsHalf",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 3); }, 2, false, false,
+                       5},
         // Heard far away, or across an office or a rumbling room, a gong's ring is a far wash, whose peaks the room's
         // noise hides below 400 Hz.
         Starting_Sound{"AnotherLargerGongFarAway",
