@@ -59,8 +59,15 @@ constexpr float wash_peak_db = 15;
 /// a far wash is left at 4 dB.
 /// Farther off, a ride's blow rises only 10 to 15 dB above the quietest of that band in the second before: where the
 /// room rumbles, any blow there, which rises 10 dB out of it, begins a wash.
+/// An office's noise, as any room's that grows louder towards the bass, also lies low in the band, and fills it below
+/// a far crash's partials: its envelope climbs only 7 to 11 dB to them over the whole band, and 15 to 23 dB above 400
+/// Hz. So the peaks of a far wash are read above 400 Hz in any room. A voice's syllables said over a loud machine,
+/// each 5 dB above it, rise as little out of it as a wash on trial does and climb as far there, but each shapes the
+/// envelope anew, 4 to 5 dB away from the last, where the blocks of a far crash keep to within 3.5 dB of its envelope:
+/// a wash on trial is left at 4 dB, as a far wash in a rumble is. A gong's far ring, a deep tone that rose clear of
+/// the room, still strays by up to 5 dB as it beats.
 constexpr double wash_band_hertz = 400;
-constexpr float far_in_a_rumble_envelope_db = 4;
+constexpr float far_wash_envelope_db = 4;
 constexpr float far_wash_peak_db = 11;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
@@ -84,7 +91,8 @@ constexpr std::size_t wash_peak_points = 2;
 /// block that keeps the envelope of its first ring keeps it the wash, and where it still does at their end the wash is
 /// followed on from that envelope.
 /// A talk that opens within 50 ms of a blow struck in quiet is the blow's own: a word said after a blow that it did
-/// not make comes later. A ride cymbal struck again every 300 ms or so still holds its first stroke's talk when its
+/// not make comes later. Far off across a rumbling room, the rumble blurs the blow's first blocks, and its own talk
+/// may open within 60 ms. A ride cymbal struck again every 300 ms or so still holds its first stroke's talk when its
 /// next stroke comes, and the voice heard in that talk spares no stroke that keeps the wash's envelope; a voice heard
 /// in any other talk does. A word whose own onset was the blow leaves that envelope with its next sound.
 /// The ride's strokes mostly rise less than 5 dB out of its wash, but each comes back to within 3 dB of the loudest
@@ -112,6 +120,7 @@ constexpr std::size_t wash_own_periods = 3;
 constexpr std::uint32_t wash_held_periods = 2;
 constexpr std::size_t wash_restruck_blocks = 30;
 constexpr std::size_t wash_own_talk_blocks = 5;
+constexpr std::size_t far_in_a_rumble_own_talk_blocks = 6;
 constexpr float wash_struck_again_share = 0.5F;
 constexpr float wash_envelope_db = 5;
 constexpr std::size_t wash_envelope_mean_blocks = 20;
@@ -141,7 +150,8 @@ void Voice_Detector::hear_the_wash_band() {
 
 bool Voice_Detector::washes_on() {
     const auto& powers = m_rumbles ? m_wash_band_powers : m_block_powers;
-    const float envelope_db = m_rumbles && m_wash_far_away ? far_in_a_rumble_envelope_db : wash_envelope_db;
+    const float envelope_db =
+        m_wash_far_away && (m_rumbles || m_wash_on_trial) ? far_wash_envelope_db : wash_envelope_db;
     const float newest = powers.back();
     const auto before = powers.end() - 2;
     const float rose_from = std::min(*before, *std::max_element(before - quiet_before_ring_blocks, before));
@@ -226,7 +236,7 @@ bool Voice_Detector::washes_on() {
     // left at 4 dB, whatever stroke it came with, even where the wash now drowns the rumble in the quietest blocks.
     const float strayed_db = m_wash_envelope_blocks > 0 ? distance(envelope, m_wash_envelope) : 0;
     const bool in_a_stroke = m_wash_since_stroke < wash_restruck_blocks;
-    const bool voiced_below = m_wash_far_away && m_wash_in_a_rumble && strayed_db >= far_in_a_rumble_envelope_db &&
+    const bool voiced_below = m_wash_far_away && m_wash_in_a_rumble && strayed_db >= far_wash_envelope_db &&
                               peaks_below_the_wash_band(envelope);
     const bool rings_as_its_ping = m_rumbles && m_wash_in_a_rumble && in_a_stroke && strayed_db < wash_envelope_db;
     if (m_wash_envelope_blocks > 0 &&
@@ -247,7 +257,7 @@ bool Voice_Detector::washes_on() {
     }
     m_wash_strayed = false;
     m_wash_strength += m_own_strength;
-    m_wash_peaks += m_rumbles ? wash_band_formant() : m_formant;
+    m_wash_peaks += m_rumbles || m_wash_far_away ? wash_band_formant() : m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
         m_wash_restruck =
             m_wash_envelope_blocks > 0 && (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk);
@@ -349,7 +359,9 @@ void Voice_Detector::hear_wash(bool wash, bool voice) {
             *std::ranges::min_element(m_wash_periods, {}, &Wash_Period::heard) = {m_pitch, 1};
     }
     if (m_wash_loudest == 0 || m_blocks_since_voice > hang_over_blocks) m_wash_own_talk = false;
-    if (voice && m_wash_loudest > 0 && m_wash_struck_in_quiet && m_wash_blocks <= wash_own_talk_blocks)
+    const std::size_t own_talk_blocks =
+        m_wash_far_away && m_wash_in_a_rumble ? far_in_a_rumble_own_talk_blocks : wash_own_talk_blocks;
+    if (voice && m_wash_loudest > 0 && m_wash_struck_in_quiet && m_wash_blocks <= own_talk_blocks)
         m_wash_own_talk = true;
 }
 

@@ -1049,6 +1049,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed); }, 1, true},
         Starting_Sound{"ACrashCymbalRingingLowInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed); }, 1, false, true},
+        // Farther across an office, the office's noise fills the band below its partials, as a rumble does.
+        Starting_Sound{"ACrashCymbalRingingLowFarAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -45, seed); }, 1, true},
         // Another cymbal, struck again over a wash that has lost its highest partials, rings out brighter than it.
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWash",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1},
@@ -1058,6 +1061,9 @@ INSTANTIATE_TEST_SUITE_P(
         // it rings out as it did at its first blow.
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashAcrossAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 18); }, 1, true},
+        Starting_Sound{"AnotherCrashCymbalStruckAgainOverItsWashAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 20); }, 1, true, false,
+                       3},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1, false, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudlyInARumblingRoom",
@@ -1117,6 +1123,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, false, true},
         Starting_Sound{"AnotherRideCymbalStruckHarderFarthestAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 7); }, 1, false, true},
+        // Its far blow may be heard as voice only in the sixth block of its wash, and the strokes' chance peaks hold on
+        // the talk that it opened.
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowOpensItLate",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 12); }, 1, false, true},
         Starting_Sound{"AWashingMachine", [](auto frames, unsigned seed) { return washing_machine(frames, seed); }, 1},
         // An engine climbs to no formant, and each change of its speed brings new partials.
         Starting_Sound{"AChainsaw", [](auto frames, unsigned seed) { return chainsaw(frames, -25, seed); }, 1},
