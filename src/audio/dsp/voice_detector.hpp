@@ -406,6 +406,9 @@ private:
         std::array<std::size_t, 3> heard{};
         std::array<std::uint32_t, 3> multiples{};
         std::size_t blocks = 0, astray = 0, unpitched = 0;
+        /// Whether it has been read while the sound stood out of the room's noise, and whether its onset is the
+        /// sound's rise out of it.
+        bool out_of_the_room = false, from_the_rise = false;
     } m_rung_pitches;
     bool m_astray_in_a_ring = false; ///< Whether the block is read elsewhere, in a ring at its own pitches.
     /// Of the talk under way, the mean pitch of its voice blocks, in samples; how many it has had, and how many of them

@@ -1451,7 +1451,19 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ALargerGongReadAtHalfItsPeriod",
                        [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2},
         Starting_Sound{"ALargerGongStruckHard",
-                       [](auto frames, unsigned seed) { return large_gong(frames, -8, seed + 3); }, 2}),
+                       [](auto frames, unsigned seed) { return large_gong(frames, -8, seed + 3); }, 2},
+        // The same gong in an office: the room's noise, read by chance at a period just before the blow, is none of
+        // the ring's, and the ring's periods come in the first 80 ms out of the room's noise; further away, its half
+        // is read a little off between two astray blocks while the periods still settle.
+        Starting_Sound{"ALargerGongStruckInAnOffice",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2, true, false,
+                       3},
+        Starting_Sound{"ALargerGongFurtherAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -30, seed + 3); }, 2, true, false,
+                       3},
+        Starting_Sound{"ALargerGongFarAwayReadOffItsHalf",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 3); }, 2, false, false,
+                       5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
