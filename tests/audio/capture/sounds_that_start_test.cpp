@@ -1536,6 +1536,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ABandPlayingInAnOffice",
                        [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -15, seed); }, 1,
                        true},
+        // Further away, its bass comes back to each note new again at every turn of the loop, and one block of it may
+        // climb to a formant by chance.
+        Starting_Sound{"ABandPlayingFurtherAway",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -40, seed); }, 1},
         // A ride cymbal's strokes come back some three times a second on the same few partials, over the wash that
         // the strokes before them left.
         Starting_Sound{"ARideCymbal", [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 8); }, 1},
