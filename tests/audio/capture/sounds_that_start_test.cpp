@@ -1463,7 +1463,17 @@ INSTANTIATE_TEST_SUITE_P(
                        3},
         Starting_Sound{"ALargerGongFarAwayReadOffItsHalf",
                        [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 3); }, 2, false, false,
-                       5}),
+                       5},
+        // Heard far away, or across an office or a rumbling room, a gong's ring is a far wash, whose peaks the room's
+        // noise hides below 400 Hz.
+        Starting_Sound{"AnotherLargerGongFarAway",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -45, seed + 3); }, 2},
+        Starting_Sound{"AnotherLargerGongAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 3); }, 2, true},
+        Starting_Sound{"AGongFarAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return gong(frames, -45, seed + 3); }, 2, true},
+        Starting_Sound{"AGongAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return gong(frames, -30, seed + 2); }, 2, false, true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
