@@ -267,14 +267,21 @@ constexpr float still_level_share = 1.12F;
 /// a beat is no voice. A phone's tune comes back to its notes too, and a motor to its pitch, but each holds its level
 /// where a ring dies away, and a motor heard is judged as a motor, with a voice's vowel over it. Heard as a ring while
 /// its periods still settle, a large gong's, first read at a third of its period, may then be read within 2% of one of
-/// them itself, as at its half 1% off, for a block or two: such a block is neither read at that period nor astray. A
+/// them itself, as at its half 1% off, for a block or two: such a block is neither read at that period nor astray, but
+/// the ring is heard near its period again, and the blocks read elsewhere before it count no longer. A
 /// voice over a ringtone's trill, whose notes the ring's periods are whole fractions of, is read near a multiple of one
 /// of them, and is astray. A ring first read at a third of its period may, once the onset has passed, be read at its
 /// half too, which is no whole multiple of the third: while the periods settle, a block read within a percent of a half
 /// or a third of a multiple that one of them was read at takes a free place, or one whose period was read for 20 ms at
 /// most; but not of a larger multiple, at which a voice said over a ring may be read. And a beat may leave one of the
 /// ring's partials alone in a block, a single sine: while it settles, the ring goes on through up to two such blocks
-/// in a row.
+/// in a row. An office's noise is read now and then at a period by chance, and such a reading just before the blow
+/// would take a place of the ring's and start its first 80 ms a block or more before the blow, which then end before
+/// the ring's other periods come. So what was read before a blow rose at once out of the room's noise, 10 dB above the
+/// block before it, is forgotten as it rises, and its first 80 ms are counted from that rise too; a faint ring that
+/// sinks back into the room's noise between its beats, once it has stood out of it, is kept as it rises again. A note
+/// that has rung for a second is itself the quietest that the last second heard, and a block rising out of its decay
+/// is no blow out of the room.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -443,6 +450,13 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         rung = {};
         return false;
     }
+    const std::size_t out = blocks_out_of_the_room();
+    if (out == 1) {
+        const bool a_blow = m_block_powers.back() >= room_noise_share * m_block_powers.end()[-2];
+        if (a_blow && !rung.out_of_the_room) rung = {};
+        rung.from_the_rise = a_blow && rung.blocks == 0;
+    }
+    if (out > 0 && rung.blocks > 0) rung.out_of_the_room = true;
     const bool settling = rung.blocks < ring_pitch_blocks;
     if (m_pitches.back() <= 0) {
         const bool burst = rung.unpitched > 0 || m_block_powers.back() >= struck_again_share * m_block_powers.end()[-2];
@@ -451,7 +465,8 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         return false;
     }
     rung.unpitched = 0;
-    const bool onset = m_note.since_unpitched <= ring_onset_blocks;
+    const bool onset =
+        m_note.since_unpitched <= ring_onset_blocks || (rung.from_the_rise && out > 0 && out <= ring_onset_blocks);
     auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
     if (held == rung.pitches.end() && onset && settling)
         held = std::ranges::find_if(rung.pitches,
@@ -499,7 +514,10 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
             settling && rung.blocks >= ring_heard_blocks && std::ranges::any_of(rung.pitches, [&](float pitch) {
                 return pitch > 0 && std::abs(m_pitch / pitch - 1) <= onset_pitch_share;
             });
-        if (!a_little_off && ++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) rung = {};
+        if (a_little_off)
+            rung.astray = 0;
+        else if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks))
+            rung = {};
         m_astray_in_a_ring = a_ring && rung.blocks > 0;
     }
     return false;

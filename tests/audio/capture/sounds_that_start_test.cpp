@@ -1453,7 +1453,19 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ALargerGongReadAtHalfItsPeriod",
                        [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2},
         Starting_Sound{"ALargerGongStruckHard",
-                       [](auto frames, unsigned seed) { return large_gong(frames, -8, seed + 3); }, 2}),
+                       [](auto frames, unsigned seed) { return large_gong(frames, -8, seed + 3); }, 2},
+        // The same gong in an office: the room's noise, read by chance at a period just before the blow, is none of
+        // the ring's, and the ring's periods come in the first 80 ms out of the room's noise; further away, its half
+        // is read a little off between two astray blocks while the periods still settle.
+        Starting_Sound{"ALargerGongStruckInAnOffice",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -25, seed + 3); }, 2, true, false,
+                       3},
+        Starting_Sound{"ALargerGongFurtherAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -30, seed + 3); }, 2, true, false,
+                       3},
+        Starting_Sound{"ALargerGongFarAwayReadOffItsHalf",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 3); }, 2, false, false,
+                       5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
@@ -1516,6 +1528,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ABandPlayingInAnOffice",
                        [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -15, seed); }, 1,
                        true},
+        // Further away, its bass comes back to each note new again at every turn of the loop, and one block of it may
+        // climb to a formant by chance.
+        Starting_Sound{"ABandPlayingFurtherAway",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -40, seed); }, 1},
         // A ride cymbal's strokes come back some three times a second on the same few partials, over the wash that
         // the strokes before them left.
         Starting_Sound{"ARideCymbal", [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 8); }, 1},
