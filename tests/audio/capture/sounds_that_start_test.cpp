@@ -1182,6 +1182,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        1},
         breathed("SofterBurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -25}),
+        // Chance lifts the loudest 10 ms of one burst 3 dB above those of the first, which it lowered.
+        breathed("BurstsOfNoiseFrom200HzAFewStepsAway", {1.5, 1, 200, 1000, 0.004, 0.05, -40}),
         breathed("LouderBurstsOfNoiseFrom500HzInAnOffice", {1.5, 1, 500, 2500, 0.004, 0.05, -8}, true),
         // Coughs across the room, or in an office, stand only 15 to 25 dB above the room's noise.
         breathed("CoughsAcrossTheRoom", {1.5, 1, 300, 1800, 0.004, 0.05, -60}),
