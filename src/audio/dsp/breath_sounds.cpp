@@ -51,7 +51,7 @@ namespace {
 /// reach it, or a third as bright as it, is a new sound: a word whispered after a cough or a clap in a room is breath
 /// as they were, and has no voiced syllable to wait for, but it swells out of the room from far below a cough, and is
 /// duller than a clap. Nor is what has risen, block after block, for as long as the breath took to reach its loudest,
-/// and stands 3 dB above that loudest: a sniff comes back rising as long as it did, and as high to within the 2 dB or
+/// and stands 4 dB above that loudest: a sniff comes back rising as long as it did, and as high to within the 2 dB or
 /// so by which chance lifts or lowers the loudest 10 ms of a burst of noise, while a word whispered after it rises out
 /// of the room just as the sniff did, as soft and shaped as it, but goes on swelling into its vowel. The
 /// blocks of its onset that were held back as the sniff, and would have been voice otherwise, then count as voice, so
@@ -146,7 +146,7 @@ constexpr double click_share = 2;
 constexpr float louder_than_a_breath_share = 10;
 constexpr float brighter_than_a_breath_share = 3;
 constexpr float far_below_a_breath_share = 10;
-constexpr float above_a_breath_share = 2;
+constexpr float above_a_breath_share = 2.5F;
 constexpr std::size_t bright_onset_blocks = 3;
 /// A word's onset that has risen out of the room's noise for this many blocks, each as bright as the one before or
 /// brighter, and by this share brighter than the first, is no breath heard again.

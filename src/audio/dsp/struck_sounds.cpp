@@ -294,14 +294,56 @@ constexpr float struck_note_share = 0.03F;
 constexpr std::size_t struck_note_voiced_blocks = 3;
 constexpr std::size_t struck_note_formant_blocks_in = 4;
 constexpr std::size_t struck_note_remembered_blocks = 300;
+/// A loop's instrument, as a band's bass walking its notes, comes back to each note at every turn of the loop, seconds
+/// later, once the floor has let its partials go: new again, one block of it may climb to a formant by chance, and the
+/// next, at its pitch, would begin a talk with it. While the loop goes on, such a note is taken for a machine as it
+/// holds, which a voice outside a talk seldom is; so a pitch that blocks taken for a machine held outside a talk to
+/// within 3%, each climbing to no formant, for 80 ms, is remembered as a talk's note is, the last four such at most,
+/// and outside a talk a block struck at it again is no voice.
+constexpr std::size_t machines_note_blocks = 8;
 
 } // namespace
 
 bool Voice_Detector::strikes_the_note_again() const {
-    if (m_struck_note <= 0 || m_pitch <= 0 || m_blocks_since_struck_note > struck_note_remembered_blocks) return false;
-    if (m_formant >= formant_db || std::abs(m_pitch / m_struck_note - 1) > struck_note_share) return false;
+    if (m_pitch <= 0 || m_formant >= formant_db) return false;
+    const auto at_the_note = [&](float note, std::size_t since) {
+        return note > 0 && since <= struck_note_remembered_blocks && std::abs(m_pitch / note - 1) <= struck_note_share;
+    };
+    if (!m_talk_begun && std::ranges::any_of(m_machines_notes, [&](const Machines_Note& note) {
+            return at_the_note(note.pitch, note.since);
+        }))
+        return true;
+    if (!at_the_note(m_struck_note, m_blocks_since_struck_note)) return false;
     return !m_talk_begun ||
            (m_talks_note.still && std::abs(m_talks_note.pitch / m_struck_note - 1) <= struck_note_share);
+}
+
+void Voice_Detector::hear_the_machines_note(bool machine) {
+    const auto at = [&](float note, float pitch) {
+        return note > 0 && std::abs(pitch / note - 1) <= struck_note_share;
+    };
+    for (Machines_Note& note : m_machines_notes) {
+        note.since = std::min(note.since + 1, struck_note_remembered_blocks + 1);
+        if (!m_talk_begun && m_formant < formant_db && note.since <= struck_note_remembered_blocks &&
+            at(note.pitch, m_pitch))
+            note.since = 0;
+    }
+    if (m_talk_begun || !machine || m_pitch <= 0 || m_formant >= formant_db) {
+        m_machines_pitch_blocks = 0;
+        return;
+    }
+    if (m_machines_pitch_blocks > 0 && at(m_machines_pitch, m_pitch)) {
+        m_machines_pitch += (m_pitch - m_machines_pitch) / static_cast<float>(++m_machines_pitch_blocks);
+    } else {
+        m_machines_pitch = m_pitch;
+        m_machines_pitch_blocks = 1;
+    }
+    if (m_machines_pitch_blocks != machines_note_blocks) return;
+    const auto same = std::ranges::find_if(m_machines_notes,
+                                           [&](const Machines_Note& note) { return at(note.pitch, m_machines_pitch); });
+    const auto place =
+        same != m_machines_notes.end() ? same : std::ranges::max_element(m_machines_notes, {}, &Machines_Note::since);
+    *place = {m_machines_pitch, 0};
 }
 
 void Voice_Detector::hear_the_talks_note(bool voice, bool struck_again) {

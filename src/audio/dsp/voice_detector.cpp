@@ -371,6 +371,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool machine = sounds_like_a_machine(probability) &&
                          (m_machine_periods < 2 || m_floor.new_between(m_pitch, m_machine_periods) < machine_novelty);
     const bool the_talks_machine = machine && reads_the_talks_machine();
+    hear_the_machines_note(machine);
     m_talk_taken_for_a_machine = m_talk_begun && (m_talk_taken_for_a_machine || machine);
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     // Read away from a ring's own periods, a block may be the crest of the ring's beat, and keeps up no talk of its

@@ -267,11 +267,15 @@ private:
     /// Whether the block is read at a half of three times one of the ring's periods, or at a third of twice one, where
     /// the ring has been read at that multiple of it.
     bool at_a_part_of_a_rung_reading() const;
-    /// Whether the block strikes again the note that a talk that has ended held throughout, at its pitch and climbing
-    /// to no formant, as a string's or a drum's next note does where the room's noise hides its rise and its dying.
+    /// Whether the block strikes again the note that a talk that has ended held throughout, or one that a machine held
+    /// outside a talk, at its pitch and climbing to no formant, as a string's or a drum's next note does where the
+    /// room's noise hides its rise and its dying, and a loop's note at the loop's next turn.
     bool strikes_the_note_again() const;
     /// Learns the note that the talk under way holds, and remembers it once the talk has ended, or that it came back.
     void hear_the_talks_note(bool voice, bool struck_again);
+    /// Learns the note that a sound taken for a machine holds outside a talk, and remembers it once it has held for
+    /// long enough, or that it came back.
+    void hear_the_machines_note(bool machine);
 
     /// Below -80 dBFS nothing counts as voice; the 16-bit scale's own noise lies 20 dB lower still.
     static constexpr double quietest_power = 32768.0 * 32768.0 * 1e-8;
@@ -417,6 +421,16 @@ private:
     /// The note that the last such talk held throughout, in samples, or 0; and the blocks since it was last heard.
     float m_struck_note = 0;
     std::size_t m_blocks_since_struck_note = std::numeric_limits<std::size_t>::max() / 2;
+    /// The pitch that the blocks taken for a machine outside a talk have held up to the last, in samples, as the mean
+    /// of its readings, and for how many blocks; and the last notes that such blocks held for long enough, in samples,
+    /// each with the blocks since it was last heard.
+    float m_machines_pitch = 0;
+    std::size_t m_machines_pitch_blocks = 0;
+    struct Machines_Note {
+        float pitch = 0;
+        std::size_t since = std::numeric_limits<std::size_t>::max() / 2;
+    };
+    std::array<Machines_Note, 4> m_machines_notes{};
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     /// Over the whole band, the softest and the loudest of the blocks in a row, up to the last, that have held within a
     /// decibel of one another, and how many they are; whether a tune plays at that level, and for how many blocks it

@@ -1185,6 +1185,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        1},
         breathed("SofterBurstsOfNoiseFrom500Hz", {1.5, 1, 500, 2500, 0.004, 0.05, -25}),
+        // Chance lifts the loudest 10 ms of one burst 3 dB above those of the first, which it lowered.
+        breathed("BurstsOfNoiseFrom200HzAFewStepsAway", {1.5, 1, 200, 1000, 0.004, 0.05, -40}),
         breathed("LouderBurstsOfNoiseFrom500HzInAnOffice", {1.5, 1, 500, 2500, 0.004, 0.05, -8}, true),
         // Coughs across the room, or in an office, stand only 15 to 25 dB above the room's noise.
         breathed("CoughsAcrossTheRoom", {1.5, 1, 300, 1800, 0.004, 0.05, -60}),
@@ -1466,7 +1468,17 @@ INSTANTIATE_TEST_SUITE_P(
                        3},
         Starting_Sound{"ALargerGongFarAwayReadOffItsHalf",
                        [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 3); }, 2, false, false,
-                       5}),
+                       5},
+        // Heard far away, or across an office or a rumbling room, a gong's ring is a far wash, whose peaks the room's
+        // noise hides below 400 Hz.
+        Starting_Sound{"AnotherLargerGongFarAway",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -45, seed + 3); }, 2},
+        Starting_Sound{"AnotherLargerGongAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 3); }, 2, true},
+        Starting_Sound{"AGongFarAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return gong(frames, -45, seed + 3); }, 2, true},
+        Starting_Sound{"AGongAcrossARumblingRoom",
+                       [](auto frames, unsigned seed) { return gong(frames, -30, seed + 2); }, 2, false, true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Loop_After_Quiet : testing::TestWithParam<Starting_Sound> {};
@@ -1529,6 +1541,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ABandPlayingInAnOffice",
                        [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -15, seed); }, 1,
                        true},
+        // Further away, its bass comes back to each note new again at every turn of the loop, and one block of it may
+        // climb to a formant by chance.
+        Starting_Sound{"ABandPlayingFurtherAway",
+                       [](auto frames, unsigned seed) { return room_sounds::band_playing(frames, -40, seed); }, 1},
         // A ride cymbal's strokes come back some three times a second on the same few partials, over the wash that
         // the strokes before them left.
         Starting_Sound{"ARideCymbal", [](auto frames, unsigned seed) { return ride_cymbal(frames, -30, seed + 8); }, 1},
