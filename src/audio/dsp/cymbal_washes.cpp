@@ -42,10 +42,12 @@ constexpr float wash_least_strength = 0.3F;
 constexpr float wash_peak_db = 15;
 /// Heard across a room whose noise is steady, as a quiet room's hiss, an office's computers or a rumble, a wash stands
 /// less than 30 dB above that noise, which fills the valleys between its partials and blurs its repeats: its envelope
-/// climbs only 11 to 15 dB to them on average, and it repeats on its own at 0.3 to 0.35. Where half of the second
+/// climbs only 11 to 15 dB to them on average, it repeats on its own at 0.3 to 0.35, and but for a rumble, whose slope
+/// the whitening takes away as well, the whitening takes only 1.5 to 2 dB from it on average. Where half of the second
 /// before the blow lay within 6 dB of its quietest tenth, as a steady room's noise does, a rumble's too, which heaves
-/// by 4 to 5 dB, and the blow rose less than 30 dB above that tenth, the wash is told by a climb of 11 dB and repeats
-/// of 0.3 on average. A kettle on the boil, whose bubbles burst as blows again and again, heaves by 7 to 10 dB: it is
+/// by 4 to 5 dB, and the blow rose less than 30 dB above that tenth, the wash is told by a climb of 11 dB, repeats of
+/// 0.3 and, but in a rumble, 1.5 dB taken by the whitening on average.
+/// A kettle on the boil, whose bubbles burst as blows again and again, heaves by 7 to 10 dB: it is
 /// no such room, and a word said over it is still judged by the wash's first measures; so is a word said into the
 /// wash of a cymbal struck nearby, which rings out clearly above any room.
 /// In a rumbling room the rumble fills the band below 400 Hz, where a cymbal has few partials or none, heaves the level
@@ -69,6 +71,7 @@ constexpr float wash_peak_db = 15;
 constexpr double wash_band_hertz = 400;
 constexpr float far_wash_envelope_db = 4;
 constexpr float far_wash_peak_db = 11;
+constexpr float far_wash_tone_db = 1.5F;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
 constexpr float far_wash_share = 1000;
@@ -286,8 +289,9 @@ bool Voice_Detector::washes_on() {
     const float peaks = m_wash_far_away ? far_wash_peak_db : wash_peak_db;
     const float least_strength = m_wash_far_away ? far_wash_least_strength : wash_least_strength;
     const bool chance_peaks = m_wash_strength < wash_strength * rung;
-    const bool washes = m_wash_shaped >= wash_tone_db * static_cast<float>(m_wash_blocks) &&
-                        m_wash_peaks >= peaks * rung && m_wash_strength >= least_strength * rung && chance_peaks;
+    const float tone = m_wash_far_away && !m_rumbles ? far_wash_tone_db : wash_tone_db;
+    const bool washes = m_wash_shaped >= tone * static_cast<float>(m_wash_blocks) && m_wash_peaks >= peaks * rung &&
+                        m_wash_strength >= least_strength * rung && chance_peaks;
     if (m_wash_on_trial && m_wash_blocks == wash_from_blocks + 1 && !washes) {
         m_wash_loudest = 0;
         return false;

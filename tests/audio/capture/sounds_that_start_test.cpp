@@ -1095,6 +1095,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 5); }, 1, true},
         Starting_Sound{"AnotherRideCymbalFarAwayInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 7); }, 1, true},
+        // Under the office's noise this one's wash lies so nearly flat that the whitening takes less than 2 dB from it.
+        Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashLiesNearlyFlat",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 23); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
