@@ -43,10 +43,10 @@ constexpr float wash_peak_db = 15;
 /// Heard across a room whose noise is steady, as a quiet room's hiss, an office's computers or a rumble, a wash stands
 /// less than 30 dB above that noise, which fills the valleys between its partials and blurs its repeats: its envelope
 /// climbs only 11 to 15 dB to them on average, it repeats on its own at 0.3 to 0.35, and but for a rumble, whose slope
-/// the whitening takes away as well, the whitening takes only 1.5 to 2 dB from it on average. Where half of the second
+/// the whitening takes away as well, the whitening takes only 1.2 to 2 dB from it on average. Where half of the second
 /// before the blow lay within 6 dB of its quietest tenth, as a steady room's noise does, a rumble's too, which heaves
 /// by 4 to 5 dB, and the blow rose less than 30 dB above that tenth, the wash is told by a climb of 11 dB, repeats of
-/// 0.3 and, but in a rumble, 1.5 dB taken by the whitening on average.
+/// 0.3 and, but in a rumble, 1.2 dB taken by the whitening on average.
 /// A kettle on the boil, whose bubbles burst as blows again and again, heaves by 7 to 10 dB: it is
 /// no such room, and a word said over it is still judged by the wash's first measures; so is a word said into the
 /// wash of a cymbal struck nearby, which rings out clearly above any room.
@@ -71,7 +71,7 @@ constexpr float wash_peak_db = 15;
 constexpr double wash_band_hertz = 400;
 constexpr float far_wash_envelope_db = 4;
 constexpr float far_wash_peak_db = 11;
-constexpr float far_wash_tone_db = 1.5F;
+constexpr float far_wash_tone_db = 1.2F;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
 constexpr float far_wash_share = 1000;

@@ -1016,6 +1016,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 1.5 to 3.5 dB from their ring, and the next crash is new against the floor.
         Starting_Sound{"ACymbalCrashingAcrossAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -25, seed + 3); }, 1, true},
+        // Farther off, the office's noise fills their wash so nearly that the whitening takes only 1.2 to 1.8 dB
+        // from it on average.
+        Starting_Sound{"ACymbalCrashingFartherAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed + 3); }, 1, true},
         Starting_Sound{"ACymbalCrashingInARumblingRoom",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
         Starting_Sound{"ACymbalCrashingFarAway",
