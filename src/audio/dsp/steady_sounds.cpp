@@ -281,7 +281,10 @@ constexpr float still_level_share = 1.12F;
 /// block before it, is forgotten as it rises, and its first 80 ms are counted from that rise too; a faint ring that
 /// sinks back into the room's noise between its beats, once it has stood out of it, is kept as it rises again. A note
 /// that has rung for a second is itself the quietest that the last second heard, and a block rising out of its decay
-/// is no blow out of the room.
+/// is no blow out of the room. A large gong's partials beat as its periods settle, and it may be read for a few blocks
+/// at a period of none of them, then back at its own: a ring heard and then astray while it settles is kept aside, and
+/// a block read again within a percent of one of its periods itself, before the sound goes unpitched or back into the
+/// room's noise, takes it up where it went astray.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -448,9 +451,11 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
     m_astray_in_a_ring = false;
     if (holds_its_level() || m_blocks_since_a_motor <= formantless_above_pitch_blocks) {
         rung = {};
+        m_rung_gone_astray = {};
         return false;
     }
     const std::size_t out = blocks_out_of_the_room();
+    if (out == 0) m_rung_gone_astray = {};
     if (out == 1) {
         const bool a_blow = m_block_powers.back() >= room_noise_share * m_block_powers.end()[-2];
         if (a_blow && !rung.out_of_the_room) rung = {};
@@ -462,9 +467,15 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         const bool burst = rung.unpitched > 0 || m_block_powers.back() >= struck_again_share * m_block_powers.end()[-2];
         const bool a_beat = settling && rung.blocks > 0 && m_single_sine;
         if ((!a_beat && (settling || !burst)) || ++rung.unpitched > onset_astray_blocks) rung = {};
+        m_rung_gone_astray = {};
         return false;
     }
     rung.unpitched = 0;
+    if (rung.blocks == 0 && m_rung_gone_astray.blocks > 0 &&
+        std::ranges::any_of(m_rung_gone_astray.pitches, [&](float pitch) {
+            return pitch > 0 && std::abs(m_pitch / pitch - 1) <= same_pitch_share;
+        }))
+        rung = std::exchange(m_rung_gone_astray, {});
     const bool onset =
         m_note.since_unpitched <= ring_onset_blocks || (rung.from_the_rise && out > 0 && out <= ring_onset_blocks);
     auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
@@ -516,8 +527,13 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
             });
         if (a_little_off)
             rung.astray = 0;
-        else if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks))
+        else if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) {
+            if (!a_ring && rung.blocks >= ring_heard_blocks) {
+                m_rung_gone_astray = rung;
+                m_rung_gone_astray.astray = 0;
+            }
             rung = {};
+        }
         m_astray_in_a_ring = a_ring && rung.blocks > 0;
     }
     return false;
