@@ -284,7 +284,10 @@ constexpr float still_level_share = 1.12F;
 /// is no blow out of the room. A large gong's partials beat as its periods settle, and it may be read for a few blocks
 /// at a period of none of them, then back at its own: a ring heard and then astray while it settles is kept aside, and
 /// a block read again within a percent of one of its periods itself, before the sound goes unpitched or back into the
-/// room's noise, takes it up where it went astray.
+/// room's noise, takes it up where it went astray. A ride cymbal's chance readings may be taken up so too, and ring on
+/// at periods read only for its onset's few blocks, at a multiple of which a word said over it later may be read: a
+/// ring taken up is let go as soon as a sound rises out of the room's noise, which by then is the ring itself, and a
+/// blow struck again or a word said over it is heard as new.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -457,6 +460,7 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
     const std::size_t out = blocks_out_of_the_room();
     if (out == 0) m_rung_gone_astray = {};
     if (out == 1) {
+        if (rung.taken_up) rung = {};
         const bool a_blow = m_block_powers.back() >= room_noise_share * m_block_powers.end()[-2];
         if (a_blow && !rung.out_of_the_room) rung = {};
         rung.from_the_rise = a_blow && rung.blocks == 0;
@@ -474,8 +478,10 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
     if (rung.blocks == 0 && m_rung_gone_astray.blocks > 0 &&
         std::ranges::any_of(m_rung_gone_astray.pitches, [&](float pitch) {
             return pitch > 0 && std::abs(m_pitch / pitch - 1) <= same_pitch_share;
-        }))
+        })) {
         rung = std::exchange(m_rung_gone_astray, {});
+        rung.taken_up = true;
+    }
     const bool onset =
         m_note.since_unpitched <= ring_onset_blocks || (rung.from_the_rise && out > 0 && out <= ring_onset_blocks);
     auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
