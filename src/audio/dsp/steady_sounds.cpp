@@ -287,7 +287,10 @@ constexpr float still_level_share = 1.12F;
 /// room's noise, takes it up where it went astray. A ride cymbal's chance readings may be taken up so too, and ring on
 /// at periods read only for its onset's few blocks, at a multiple of which a word said over it later may be read: a
 /// ring taken up is let go as soon as a sound rises out of the room's noise, which by then is the ring itself, and a
-/// blow struck again or a word said over it is heard as new.
+/// blow struck again or a word said over it is heard as new. A word may begin a block or two before it rises so far:
+/// once no talk is under way, a block read at a period that such a ring was read at only in passing lets it go, and a
+/// block read elsewhere is not held back as astray in it; at its own periods it still keeps its beats from opening a
+/// talk again.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -482,12 +485,18 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         rung = std::exchange(m_rung_gone_astray, {});
         rung.taken_up = true;
     }
+    const bool taken_up_past_its_talk = rung.taken_up && !m_talk_begun;
     const bool onset =
         m_note.since_unpitched <= ring_onset_blocks || (rung.from_the_rise && out > 0 && out <= ring_onset_blocks);
     auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
     if (held == rung.pitches.end() && onset && settling)
         held = std::ranges::find_if(rung.pitches,
                                     [&](float pitch) { return same_pitch(m_pitch, pitch, onset_pitch_share); });
+    if (held != rung.pitches.end() && taken_up_past_its_talk && !settling &&
+        rung.heard[static_cast<std::size_t>(held - rung.pitches.begin())] <= ring_passing_blocks) {
+        rung = {};
+        return false;
+    }
     if (held != rung.pitches.end()) {
         std::size_t& heard = rung.heard[static_cast<std::size_t>(held - rung.pitches.begin())];
         const auto slot = static_cast<std::size_t>(held - rung.pitches.begin());
@@ -540,7 +549,7 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
             }
             rung = {};
         }
-        m_astray_in_a_ring = a_ring && rung.blocks > 0;
+        m_astray_in_a_ring = a_ring && rung.blocks > 0 && !taken_up_past_its_talk;
     }
     return false;
 }
