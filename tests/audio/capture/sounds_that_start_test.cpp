@@ -806,12 +806,16 @@ void capture_after_quiet(const Starting_Sound& starting,
     }
 }
 
-/// Captures one take of a sound a second after its rumbling room began, the room's noise under it of the same seed,
-/// and expects it to open it once at most, for no longer than one opening lasts.
-void expect_one_opening_in_a_rumbling_room(const Samples& made, unsigned seed) {
-    Samples sound = rumbling_room(second, seed);
+Samples office(std::size_t frames, unsigned seed) {
+    return test::pink_noise(frames, -65, seed);
+}
+
+/// Captures one take of a sound a second after its room began, the room's noise under it of the same seed, and expects
+/// it to open it once at most, for no longer than one opening lasts.
+void expect_one_opening_in(Samples (*room)(std::size_t, unsigned), const Samples& made, unsigned seed) {
+    Samples sound = room(second, seed);
     const int from = blocks_of(sound);
-    append(sound, mixed(made, rumbling_room(made.size(), seed)));
+    append(sound, mixed(made, room(made.size(), seed)));
     Capture_Rig rig{{"vad", "true"}};
     rig.capture(sound);
     EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, blocks_of(sound)), 1);
@@ -821,13 +825,20 @@ void expect_one_opening_in_a_rumbling_room(const Samples& made, unsigned seed) {
 // A bowl struck far away in a rumbling room: once its wash has rung for 100 ms, one block strays from the wash's
 // envelope, within the talk that the blow opened, and must hold that talk no longer.
 TEST(Sound_After_Quiet_Take, ASingingBowlFarAwayInARumblingRoomWhoseWashStraysOpensItOnlyForItsBlow) {
-    expect_one_opening_in_a_rumbling_room(singing_bowl(sound_seconds * second, -45, 4), 4);
+    expect_one_opening_in(rumbling_room, singing_bowl(sound_seconds * second, -45, 4), 4);
 }
 
 // Typing in a rumbling room: 270 ms after the keys that opened the talk, one block of a click repeats as well as a
 // voice, with all that the rumble lends it, and must hold that talk no longer.
 TEST(Sound_After_Quiet_Take, TypingInARumblingRoomWhoseClickRepeatsAsAVoiceLongAfterTheKeysOpensItOnlyForThem) {
-    expect_one_opening_in_a_rumbling_room(room_sounds::typing(sound_seconds * second, -30, 3), 3);
+    expect_one_opening_in(rumbling_room, room_sounds::typing(sound_seconds * second, -30, 3), 3);
+}
+
+// A crash cymbal far across an office, struck again every 2.5 s: its first wash is heard only after its first block,
+// and rings on for seconds while the office's noise keeps it below a wash's bars; each crash after it must begin a wash
+// of its own, and the wash's blocks that the office's noise blurs must hold no talk of their own.
+TEST(Sound_After_Quiet_Take, ACrashCymbalStruckAgainFarAcrossAnOfficeOverItsFadedWashOpensItOnlyForItsFirstBlow) {
+    expect_one_opening_in(office, crash_cymbal(sound_seconds * second, -45, 22), 4);
 }
 
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
@@ -1102,6 +1113,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Under the office's noise this one's wash lies so nearly flat that the whitening takes less than 2 dB from it.
         Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashLiesNearlyFlat",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 23); }, 1, true},
+        // Under the office's noise this one's wash falls short of a wash's bars in its first block after 150 ms, and
+        // clears them within the next 50 ms.
+        Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashIsHeardLate",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 10); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
