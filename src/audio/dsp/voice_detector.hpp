@@ -139,6 +139,9 @@ private:
     bool keeps_its_lapsed_envelope(float newest, float envelope_db);
     /// Learns the block within the band where a cymbal's wash rings, above the band that a rumbling room fills.
     void hear_the_wash_band();
+    /// Whether the newest block rises out of the quietest of the last 300 ms, as a voice that comes back after a pause
+    /// does.
+    bool resumes_out_of_a_pause() const;
     /// In decibels, how far the envelope of the last 30 ms within that band climbs to a peak, as `m_formant` is of the
     /// whole band.
     float wash_band_formant() const;
@@ -490,6 +493,7 @@ private:
     bool m_wash_opened_talk = false;     ///< Whether its blow opened a talk.
     float m_wash_room = 0;               ///< The power of the room's quietest 10 ms as it was struck.
     bool m_wash_on_trial = false;        ///< Whether, risen little above the room, it must yet be heard as a wash.
+    bool m_wash_begun_faintly = false;   ///< Whether it began less than 10 dB above a rumbling room's quietest.
     bool m_wash_far_away = false;        ///< Whether it was struck across a room whose steady noise blurs it.
     bool m_wash_in_a_rumble = false;     ///< Whether it was struck while the room rumbled.
     /// Of a far wash that left its envelope two blocks running: its loudest, and the blocks since, up to the wait

@@ -841,6 +841,12 @@ TEST(Sound_After_Quiet_Take, ACrashCymbalStruckAgainFarAcrossAnOfficeOverItsFade
     expect_one_opening_in(office, crash_cymbal(sound_seconds * second, -45, 22), 4);
 }
 
+// A ride far away in a rumbling room whose blow rises only 9 to 10 dB out of the rumble above 400 Hz: the strokes'
+// chance peaks must not hold on the talk that the blow opened.
+TEST(Sound_After_Quiet_Take, ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLeastOpensItOnlyForItsBlow) {
+    expect_one_opening_in_a_rumbling_room(ride_cymbal(sound_seconds * second, -45, 13), 4);
+}
+
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
     const Starting_Sound& starting = GetParam();
     long most_talking = 0, openings = 0;
@@ -1031,6 +1037,11 @@ INSTANTIATE_TEST_SUITE_P(
         // from it on average.
         Starting_Sound{"ACymbalCrashingFartherAcrossAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed + 3); }, 1, true},
+        // Farther still, a crash rises only 3 dB out of the office over the whole band, and no wash is heard; a third of
+        // a second after it its chance peaks repeat at a level that has become the quietest of the last 300 ms.
+        Starting_Sound{"ACymbalCrashingFarthestAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -40, seed + 2); }, 1, true, false,
+                       24},
         Starting_Sound{"ACymbalCrashingInARumblingRoom",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
         Starting_Sound{"ACymbalCrashingFarAway",
@@ -1134,6 +1145,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 8); }, 1, false, true},
         Starting_Sound{"AnotherRideCymbalFarAwayInARumblingRoomWhoseBlowRisesLittle",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, false, true},
+        // Some of its blows rise only 9 to 10 dB out of the rumble above 400 Hz.
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLeast",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); }, 1, false, true},
         // Its own envelope now and then strays from its wash's for two blocks running, and the next keeps it again.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseWashDrifts",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
