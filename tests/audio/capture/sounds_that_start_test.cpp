@@ -822,16 +822,20 @@ void expect_one_opening_in(Samples (*room)(std::size_t, unsigned), const Samples
     EXPECT_LE(blocks_talking(rig.connection, from, blocks_of(sound)), one_opening_blocks) << "held open";
 }
 
+void expect_one_opening_in_a_rumbling_room(const Samples& made, unsigned seed) {
+    expect_one_opening_in(rumbling_room, made, seed);
+}
+
 // A bowl struck far away in a rumbling room: once its wash has rung for 100 ms, one block strays from the wash's
 // envelope, within the talk that the blow opened, and must hold that talk no longer.
 TEST(Sound_After_Quiet_Take, ASingingBowlFarAwayInARumblingRoomWhoseWashStraysOpensItOnlyForItsBlow) {
-    expect_one_opening_in(rumbling_room, singing_bowl(sound_seconds * second, -45, 4), 4);
+    expect_one_opening_in_a_rumbling_room(singing_bowl(sound_seconds * second, -45, 4), 4);
 }
 
 // Typing in a rumbling room: 270 ms after the keys that opened the talk, one block of a click repeats as well as a
 // voice, with all that the rumble lends it, and must hold that talk no longer.
 TEST(Sound_After_Quiet_Take, TypingInARumblingRoomWhoseClickRepeatsAsAVoiceLongAfterTheKeysOpensItOnlyForThem) {
-    expect_one_opening_in(rumbling_room, room_sounds::typing(sound_seconds * second, -30, 3), 3);
+    expect_one_opening_in_a_rumbling_room(room_sounds::typing(sound_seconds * second, -30, 3), 3);
 }
 
 // A crash cymbal far across an office, struck again every 2.5 s: its first wash is heard only after its first block,
