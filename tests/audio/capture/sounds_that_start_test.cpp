@@ -1354,6 +1354,13 @@ INSTANTIATE_TEST_SUITE_P(
                 return room_sounds::beeping_phone(frames, -40, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
             1, false, true},
+        // Far away, the rumble has it read at four periods or more within one beep.
+        Starting_Sound{
+            "APhoneBeepingFarAwayInARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -45, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1, false, true},
         Starting_Sound{
             "APhoneBeepingFourTimesAndPausing",
             [](auto frames, unsigned seed) {
