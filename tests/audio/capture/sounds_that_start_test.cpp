@@ -1385,6 +1385,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
             },
             1, false, true},
+        Starting_Sound{
+            "APhoneBeepingFourTimesFarAwayInARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(
+                    frames, -45, seed,
+                    {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
+            },
+            1, false, true},
         Starting_Sound{"APhoneBeepingOnceEveryFiveSeconds",
                        [](auto frames, unsigned seed) {
                            return room_sounds::beeping_phone(frames, -25, seed, {{440, 1}, {0, 4}});
