@@ -627,7 +627,7 @@ bool Voice_Detector::plays_a_tune() {
     ++m_level_held_blocks;
     m_floor.gather_partials();
     if (m_blocks_since_voice > hang_over_blocks || m_level_held_blocks < tune_held_blocks || m_pitch <= 0 ||
-        m_novelty < tune_note_novelty || m_shaped < tune_begun_shaped_db || m_breadth > tune_breadth)
+        m_novelty_before_still < tune_note_novelty || m_shaped < tune_begun_shaped_db || m_breadth > tune_breadth)
         return false;
     // The note began after the last block, read as a single sine or not, that sounded another pitch; a lone block
     // between two of the note's, where the note before turned into it, is of the note.
@@ -738,6 +738,7 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     }
     m_sweeping = sweeps_at_a_steady_level();
     const std::size_t still = blocks_held_still();
+    m_novelty_before_still = m_novelty;
     if (still >= still_note_blocks && m_note.from <= still_from_blocks) m_novelty = m_unbeaten_novelty = 0;
     if (still == remembered_note_blocks &&
         (m_note.from <= remembered_from_blocks ||

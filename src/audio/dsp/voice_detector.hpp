@@ -332,6 +332,8 @@ private:
     float m_breadth = 0;
     std::array<float, 4> m_breadths{}; ///< That of each of the newest blocks, the newest last.
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
+    /// The same, before a note that holds still, as a beep's does, took it away: what a tune's notes teach.
+    float m_novelty_before_still = 0;
     float m_unbeaten_novelty = 0;    ///< The same, with none of the crests of a beating ring remembered.
     float m_in_one_high_partial = 0; ///< Of what of them stands out, the share in the strongest above 1 kHz.
     float m_whole_bonus = 0;         ///< The whole novelty bonus that the period last found would earn, shared or not.
