@@ -236,9 +236,10 @@ constexpr float tune_breadth = 4;
 /// whole ratio to the first is of the same note, though it does not count as held. Further off still, the rumble has
 /// a beep read at four periods and more within one beep, and at readings of its first a little more than 0.03 samples
 /// off: where the level above the rumble has held within a decibel for the last 30 ms, as a beep's does and a voice
-/// rising over one does not, the note is followed at up to four periods, and a reading a little off its first takes
-/// a place of its own. A voice read at twice or half its pitch, or a word said as the beep stops, begins a note of its
-/// own. A bell's ring beats and dies as it holds its
+/// rising over one does not, and stands no more than 35 dB above the quietest of the last second, as a beep across the
+/// room does and a piano's note struck near by, whose readings wander as little, does not, the note is followed at up
+/// to four periods, and a reading a little off its first takes a place of its own. A voice read at twice or half its
+/// pitch, or a word said as the beep stops, begins a note of its own. A bell's ring beats and dies as it holds its
 /// pitch, and a word said after it would find its partials taken; a siren's tone sounds on and on, with no onset for
 /// the note to settle after.
 constexpr float still_pitch_share = 0.001F;
@@ -252,6 +253,7 @@ constexpr std::size_t remembered_from_blocks = 5;
 constexpr std::size_t remembered_late_from_blocks = 20;
 constexpr float still_level_share = 1.12F;
 constexpr std::size_t still_level_blocks = 3;
+constexpr float far_off_share = 3162;
 
 /// A slow ring, as a gong's or a bell's, rings on at the periods that its blow first gave, each to within a percent,
 /// for as long as it sounds: its partials bear no whole ratio to one another, so it may be read at two or three that
@@ -559,7 +561,9 @@ std::size_t Voice_Detector::blocks_held_still() {
     };
     const auto [softest, loudest] =
         std::ranges::minmax_element(std::span(m_powers_above_the_rumble).last<still_level_blocks>());
-    const bool far_off_in_a_rumble = m_rumbles && *loudest <= steady_level_share * *softest;
+    const bool far_off_in_a_rumble =
+        m_rumbles && *loudest <= steady_level_share * *softest &&
+        m_powers_above_the_rumble.back() <= far_off_share * *std::ranges::min_element(m_powers_above_the_rumble);
     const std::size_t periods = far_off_in_a_rumble ? m_note.others.size() : 1;
     if (m_note.blocks > 0 && holds(m_note.pitch, m_note.at_pitch)) return ++m_note.blocks;
     for (std::size_t other = 0; m_note.blocks > 0 && other < periods; ++other)
