@@ -7,6 +7,7 @@
 #include <numeric>
 #include <ranges>
 #include <span>
+#include <utility>
 
 #include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
 
@@ -176,12 +177,16 @@ constexpr std::size_t least_clear_bands = 2 * (2 * Tonal_Floor::partial_reach + 
 /// learnt, some 150 ms, only what is new away from the ring counts.
 constexpr float restruck_share = 0.4F;
 constexpr std::size_t restruck_blocks = 15;
-/// A beep comes back at the level it held, beep after beep, and even its first block, whose window it half fills, lies
-/// no more than 6 dB under it at its strongest partial. Where that band holds 9 dB and more less, the note is not
-/// sounding, and what sounds at its partials is none of it: a word said after the beep, whose vowel's strongest partial
-/// may lie beside the beep's own, is new there, and nothing of it is taken for the note. The strongest partial is
-/// sought above 150 Hz, where a room's rumble may heave above any note.
+/// A beep comes back at the level it held, beep after beep, its strongest partial within 9 dB of it and the strongest
+/// that the block holds. In its first block, whose window it has only begun to fill, that partial is far below its
+/// level and may seem to lie a band or two off, but it rises there at once, tenfold and more, out of what the band
+/// held. Where the band of a remembered note's strongest partial is none of these, the note is not sounding, and what
+/// sounds at its partials is none of it: a word said after the beep, whose vowel's strongest partial may lie beside the
+/// beep's own and rises slowly there, is new. Partials are sought above 150 Hz, where a room's rumble may heave above
+/// any note.
 constexpr float still_note_back_share = 8;
+constexpr float still_note_onset_share = 10;
+constexpr std::size_t still_note_onset_bands = 2;
 
 /// Whether a partial lies near a multiple of this spacing, both in bands.
 bool near_a_multiple(float partial, float spacing) {
@@ -283,6 +288,7 @@ void Tonal_Floor::hear(std::span<const float> newest, bool in_a_talk) {
     for (std::size_t k = 1; k + 1 < bands; ++k) {
         m_power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
     }
+    hear_the_still_note();
     learn_from(m_guessed_samples == 0 ? m_power : m_heard_power);
     hear_a_whistle();
 }
@@ -341,10 +347,18 @@ Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_h
 }
 
 float Tonal_Floor::still_note_at(std::size_t k) const {
-    if (m_blocks_since_still >= still_remembered_blocks ||
-        m_power[m_still_strongest] * still_note_back_share < m_still[m_still_strongest])
-        return 0;
-    return m_still[k];
+    return m_blocks_since_still < still_remembered_blocks && m_still_sounds ? m_still[k] : 0.0F;
+}
+
+void Tonal_Floor::hear_the_still_note() {
+    const auto above_a_rumble = std::span(m_power).subspan(blow_rumble_bands);
+    const auto strongest =
+        static_cast<std::size_t>(std::ranges::max_element(above_a_rumble) - above_a_rumble.begin()) + blow_rumble_bands;
+    const std::size_t off = std::max(strongest, m_still_strongest) - std::min(strongest, m_still_strongest);
+    const float there = m_power[m_still_strongest];
+    const bool rose_at_once = there >= still_note_onset_share * std::exchange(m_still_there_before, there);
+    m_still_sounds = off == 0 || (off <= still_note_onset_bands && rose_at_once) ||
+                     there * still_note_back_share >= m_still[m_still_strongest];
 }
 
 void Tonal_Floor::remember_still_note() {
@@ -352,6 +366,7 @@ void Tonal_Floor::remember_still_note() {
     for (std::size_t k = 0; k < bands; ++k) m_still[k] = std::max(m_still[k], m_power[k]);
     m_still_strongest = static_cast<std::size_t>(std::max_element(m_still.begin() + blow_rumble_bands, m_still.end()) -
                                                  m_still.begin());
+    m_still_sounds = true;
     m_blocks_since_still = 0;
 }
 

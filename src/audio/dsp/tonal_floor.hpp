@@ -108,6 +108,8 @@ private:
     static constexpr std::size_t still_remembered_blocks = 700;
     /// The power of the note held still lately at this band, while that note sounds again, or 0.
     float still_note_at(std::size_t k) const;
+    /// Hears whether the newest window sounds the note held still lately again.
+    void hear_the_still_note();
     /// A partial stands out where it has twice the power of what has sounded there steadily.
     static constexpr float standing_out = 2;
     /// The band of 1 kHz, above a voice's first formant.
@@ -162,6 +164,8 @@ private:
     std::array<float, bands> m_tune{};     ///< The partials of the tune that plays, or none.
     std::size_t m_blocks_since_still = still_remembered_blocks;
     std::size_t m_still_strongest = 0; ///< The band of their strongest partial, above a rumble.
+    bool m_still_sounds = false;       ///< Whether the newest window sounds that partial again.
+    float m_still_there_before = 0;    ///< What the window before held in its band.
     std::size_t m_blocks_heard = 0;
     std::array<float, bands> m_crest{};              ///< Of each band, the loudest a partial has swelled to lately.
     std::array<std::uint16_t, bands> m_beating{};    ///< How long it has sounded there without sinking far below it.
