@@ -235,13 +235,13 @@ constexpr float tune_breadth = 4;
 /// and until it has held for as long as a beep's is remembered after, a block read at a second period that bears no
 /// whole ratio to the first is of the same note, though it does not count as held. Further off still, the rumble has
 /// a beep read at four periods and more within one beep, and at readings of its first a little more than 0.03 samples
-/// off: where the level above the rumble has held within a decibel for the last 30 ms, as a beep's does and a voice
-/// rising over one does not, and stands no more than 35 dB above the quietest of the last second, as a beep across the
-/// room does and a piano's note struck near by, whose readings wander as little, does not, the note is followed at up
-/// to four periods, and a reading a little off its first takes a place of its own. A voice read at twice or half its
-/// pitch, or a word said as the beep stops, begins a note of its own. A bell's ring beats and dies as it holds its
-/// pitch, and a word said after it would find its partials taken; a siren's tone sounds on and on, with no onset for
-/// the note to settle after.
+/// off: where the level above the rumble has held within a decibel for the last 60 ms, as a beep's does and a voice
+/// rising over one or a far chime's dying ring does not, and stands no more than 35 dB above the quietest of the last
+/// second, as a beep across the room does and a piano's note struck near by, whose readings wander as little, does not,
+/// the note is followed at up to four periods, and a reading a little off its first takes a place of its own. A voice
+/// read at twice or half its pitch, or a word said as the beep stops, begins a note of its own. A bell's ring beats and
+/// dies as it holds its pitch, and a word said after it would find its partials taken; a siren's tone sounds on and on,
+/// with no onset for the note to settle after.
 constexpr float still_pitch_share = 0.001F;
 constexpr float still_reading_in_a_rumble_samples = 0.03F;
 constexpr std::size_t read_elsewhere_after_blocks = 2;
@@ -252,7 +252,7 @@ constexpr std::size_t still_from_blocks = 10;
 constexpr std::size_t remembered_from_blocks = 5;
 constexpr std::size_t remembered_late_from_blocks = 20;
 constexpr float still_level_share = 1.12F;
-constexpr std::size_t still_level_blocks = 3;
+constexpr std::size_t still_level_blocks = 6;
 constexpr float far_off_share = 3162;
 
 /// A slow ring, as a gong's or a bell's, rings on at the periods that its blow first gave, each to within a percent,
