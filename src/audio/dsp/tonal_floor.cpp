@@ -180,10 +180,12 @@ constexpr std::size_t restruck_blocks = 15;
 /// A beep comes back at the level it held, beep after beep, its strongest partial within 9 dB of it and the strongest
 /// that the block holds. In its first block, whose window it has only begun to fill, that partial is far below its
 /// level and may seem to lie a band or two off, but it rises there at once, tenfold and more, out of what the band
-/// held. Where the band of a remembered note's strongest partial is none of these, the note is not sounding, and what
-/// sounds at its partials is none of it: a word said after the beep, whose vowel's strongest partial may lie beside the
-/// beep's own and rises slowly there, is new. Partials are sought above 150 Hz, where a room's rumble may heave above
-/// any note.
+/// held. In a rumbling room, where a beep far off stands little out of the noise, a remembered note whose strongest
+/// partial's band is none of these is not sounding, and what sounds at its partials is none of it: a word said after
+/// the beep, whose vowel's strongest partial may lie beside the beep's own and rises slowly there, is new. Elsewhere a
+/// note held still is taken to sound on while it is remembered: a bowl's beating ring sinks 9 dB and more between its
+/// crests, and another of its partials leads there. Partials are sought above 150 Hz, where a room's rumble may heave
+/// above any note.
 constexpr float still_note_back_share = 8;
 constexpr float still_note_onset_share = 10;
 constexpr std::size_t still_note_onset_bands = 2;
@@ -357,7 +359,7 @@ void Tonal_Floor::hear_the_still_note() {
     const std::size_t off = std::max(strongest, m_still_strongest) - std::min(strongest, m_still_strongest);
     const float there = m_power[m_still_strongest];
     const bool rose_at_once = there >= still_note_onset_share * std::exchange(m_still_there_before, there);
-    m_still_sounds = off == 0 || (off <= still_note_onset_bands && rose_at_once) ||
+    m_still_sounds = !m_rumbles || off == 0 || (off <= still_note_onset_bands && rose_at_once) ||
                      there * still_note_back_share >= m_still[m_still_strongest];
 }
 

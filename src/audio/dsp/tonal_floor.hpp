@@ -21,6 +21,8 @@ public:
     /// Takes the newest samples of the sound and learns from the last window of it; `in_a_talk` tells whether a voice
     /// is under way, or a new sound may begin.
     void hear(std::span<const float> newest, bool in_a_talk = false);
+    /// Tells whether a rumble fills the band below the sounds heard.
+    void hear_a_rumble(bool rumbles) { m_rumbles = rumbles; }
 
     /// Takes samples that stand for sound never heard, such as what a decoder invents for lost voice. Until they have
     /// left the window, it learns as though the last window heard whole had gone on: a guess teaches nothing, and
@@ -164,8 +166,9 @@ private:
     std::array<float, bands> m_tune{};     ///< The partials of the tune that plays, or none.
     std::size_t m_blocks_since_still = still_remembered_blocks;
     std::size_t m_still_strongest = 0; ///< The band of their strongest partial, above a rumble.
-    bool m_still_sounds = false;       ///< Whether the newest window sounds that partial again.
-    float m_still_there_before = 0;    ///< What the window before held in its band.
+    bool m_rumbles = false;
+    bool m_still_sounds = false;    ///< Whether the newest window sounds that partial again.
+    float m_still_there_before = 0; ///< What the window before held in its band.
     std::size_t m_blocks_heard = 0;
     std::array<float, bands> m_crest{};              ///< Of each band, the loudest a partial has swelled to lately.
     std::array<std::uint16_t, bands> m_beating{};    ///< How long it has sounded there without sinking far below it.
