@@ -59,8 +59,10 @@ constexpr float wash_peak_db = 15;
 /// room's hiss, 23 to 30 dB. A word said into a far wash takes the whole band's envelope away from the wash's, but the
 /// rumble's slope stays in both, so that they lie only 4 dB apart where a quiet room sets them 7 dB apart: in a rumble
 /// a far wash is left at 4 dB.
-/// Farther off, a ride's blow rises only 10 to 15 dB above the quietest of that band in the second before: where the
-/// room rumbles, any blow there, which rises 10 dB out of it, begins a wash.
+/// Farther off, a ride's blow rises only 10 to 15 dB above the quietest of that band in the second before, and farthest
+/// off only 9 to 10 dB: where the room rumbles, any blow there, which rises 9 dB out of it, begins a wash. A rise so
+/// faint may be the room's own, as where its rumble swells at once; where a blow rises above it within its first
+/// 150 ms, the wash begins anew at that blow, and the talk that the blow opens is its own.
 /// An office's noise, as any room's that grows louder towards the bass, also lies low in the band, and fills it below
 /// a far crash's partials: its envelope climbs only 7 to 11 dB to them over the whole band, and 15 to 23 dB above 400
 /// Hz. So the peaks of a far wash are read above 400 Hz in any room. A voice's syllables said over a loud machine,
@@ -75,6 +77,7 @@ constexpr float far_wash_tone_db = 1.2F;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
 constexpr float far_wash_share = 1000;
+constexpr float blow_in_a_rumble_share = 7.9F;
 /// Its own envelope drifts too, as the room's noise fills the valleys between its partials anew: now and then two
 /// blocks in a row stray from it by a few tenths of a decibel more than a far wash is left at, and the next keeps it
 /// again. Where one of the next three does so, and nothing was heard as voice meanwhile, the wash rings on; a word said
@@ -161,7 +164,7 @@ bool Voice_Detector::washes_on() {
     const bool room_heard = m_blocks_heard > quiet_before_ring_blocks + 1;
     const float room = room_heard ? *std::ranges::min_element(std::span(powers).last(m_blocks_heard)) : 0;
     const bool leaps = room_heard && newest >= wash_blow_share * rose_from;
-    const bool blow = leaps && newest > room_noise_share * room;
+    const bool blow = leaps && newest > (m_rumbles ? blow_in_a_rumble_share : room_noise_share) * room;
     // While the wash rings, the quietest of the last second may be its own tail: struck again, the cymbal rises out of
     // the room as it was at the blow.
     const bool blow_on_the_wash = leaps && newest > room_noise_share * std::min(room, m_wash_room);
@@ -182,10 +185,12 @@ bool Voice_Detector::washes_on() {
     // 150 ms are over.
     const bool above_the_room = newest > wash_above_room_share * room;
     const bool room_known = m_blocks_heard == powers.size();
-    if (blow && (m_wash_loudest == 0 || risen_anew) &&
+    const bool faint_start_outdone = m_wash_begun_faintly && struck && blow && newest > m_wash_loudest;
+    if (blow && (m_wash_loudest == 0 || risen_anew || faint_start_outdone) &&
         (m_rumbles || above_the_room ||
          (room_known && steady_room_noise(std::span(powers).last(m_blocks_heard)) > 0))) {
         m_wash_on_trial = !m_rumbles && !above_the_room;
+        m_wash_begun_faintly = m_rumbles && newest <= room_noise_share * room;
         m_wash_loudest = newest;
         m_wash_blocks = 0;
         m_wash_life = 0;

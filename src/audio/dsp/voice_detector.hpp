@@ -488,6 +488,7 @@ private:
     bool m_wash_opened_talk = false;     ///< Whether its blow opened a talk.
     float m_wash_room = 0;               ///< The power of the room's quietest 10 ms as it was struck.
     bool m_wash_on_trial = false;        ///< Whether, risen little above the room, it must yet be heard as a wash.
+    bool m_wash_begun_faintly = false;   ///< Whether it began less than 10 dB above a rumbling room's quietest.
     bool m_wash_far_away = false;        ///< Whether it was struck across a room whose steady noise blurs it.
     bool m_wash_in_a_rumble = false;     ///< Whether it was struck while the room rumbled.
     /// Of a far wash that left its envelope two blocks running: its loudest, and the blocks since, up to the wait
