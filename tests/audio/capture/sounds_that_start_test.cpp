@@ -1113,6 +1113,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Under the office's noise this one's wash lies so nearly flat that the whitening takes less than 2 dB from it.
         Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashLiesNearlyFlat",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 23); }, 1, true},
+        // Farthest off across an office no wash is heard at all, and after the blow's talk has heard no voice for 200
+        // ms, lone blocks of the strokes that repeat on their own no better than a voice's weakest block does renew it
+        // one by one.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseLoneStrokesHoldItOn",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
