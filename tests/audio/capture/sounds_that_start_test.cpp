@@ -1032,6 +1032,11 @@ INSTANTIATE_TEST_SUITE_P(
         // from it on average.
         Starting_Sound{"ACymbalCrashingFartherAcrossAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed + 3); }, 1, true},
+        // Farther still, a crash rises only 3 dB out of the office over the whole band, and no wash is heard; a third of
+        // a second after it its chance peaks repeat at a level that has become the quietest of the last 300 ms.
+        Starting_Sound{"ACymbalCrashingFarthestAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -40, seed + 2); }, 1, true, false,
+                       24},
         Starting_Sound{"ACymbalCrashingInARumblingRoom",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
         Starting_Sound{"ACymbalCrashingFarAway",
