@@ -836,6 +836,12 @@ TEST(Sound_After_Quiet_Take, ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLeas
     expect_one_opening_in_a_rumbling_room(ride_cymbal(sound_seconds * second, -45, 13), 4);
 }
 
+// A ride far away in a rumbling room whose wash repeats on its own at only 0.28 to 0.29 on average: its strokes' chance
+// peaks must not open it again.
+TEST(Sound_After_Quiet_Take, ARideCymbalFarAwayInARumblingRoomWhoseWashRepeatsFaintlyOpensItOnlyForItsBlow) {
+    expect_one_opening_in_a_rumbling_room(ride_cymbal(sound_seconds * second, -45, 11), 2);
+}
+
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
     const Starting_Sound& starting = GetParam();
     long most_talking = 0, openings = 0;
