@@ -66,12 +66,22 @@ constexpr float held_voice_novelty = 0.05F;
 constexpr float wash_voice_novelty = 0.5F;
 constexpr std::size_t wash_held_blocks = 3;
 constexpr std::size_t voice_kept_blocks = 20;
+/// A voice that pauses within its talk comes back out of its pause: 100 ms and more after the talk's last voice, a
+/// block that stands less than 4 dB above the quietest 10 ms of the last 300 ms is no voice resuming. What rings on at
+/// about its own level has become that quietest itself, and its chance peaks there renew nothing: a crash cymbal far
+/// across an office, whose blow rises only 3 dB out of the office's noise over the whole band, begins no wash that
+/// `washes_on` could hear, and rings so for seconds.
+constexpr std::size_t pause_before_resuming_blocks = 10;
+constexpr std::size_t resumed_out_of_blocks = 30;
+constexpr float resumed_rise_share = 2.5F;
 /// Once a talk has heard no voice for that long, only its hold goes on, and what renews the hold is a voice resuming,
 /// which repeats in block after block. Out of a rumbling room, the click of a key or a soft cough now and then repeats
 /// as well as a voice for a block or two, but only with the bonus that the room's noise lends it, and each such block
-/// would hold the talk for another 640 ms: blocks that repeat so renew a lapsed talk only as they would open one, in
-/// the third of them running. Where the hold would end before the third, as a word said just as it ends begins, they
-/// renew it as before, so that the word is not cut from its talk.
+/// would hold the talk for another 640 ms; far across an office, the chance peaks of a ride cymbal's strokes repeat on
+/// their own at 0.42 to 0.47, as a voice's weakest blocks do, a lone block every few hundred milliseconds. Blocks that
+/// repeat less than a voiced syllable does renew a lapsed talk only as they would open one, in the third of them
+/// running. Where the hold would end before the third, as a word said just as it ends begins, they renew it as before,
+/// so that the word is not cut from its talk.
 constexpr std::size_t lapsed_talk_renewed_blocks = 3;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
 /// few: a talk that begins within 100 ms of the ring last heard began over it.
@@ -416,12 +426,15 @@ float Voice_Detector::unless_steady(float probability) {
         ringing || bright || clinks() || m_wash_restruck || of_a_short_breath || of_a_drawn_breath ||
         rings_above_a_voices_band())
         probability = 0;
+    if (m_talk_begun && m_blocks_since_voice >= pause_before_resuming_blocks &&
+        m_blocks_since_voice <= voice_kept_blocks && !resumes_out_of_a_pause())
+        probability = 0;
     const bool lapsed = m_talk_opened && m_blocks_since_voice > voice_kept_blocks;
     m_lapsed_voice_run = lapsed && probability >= as_likely_as_not ? m_lapsed_voice_run + 1 : 0;
     const bool held_till_renewed =
         m_blocks_since_voice + lapsed_talk_renewed_blocks + 1 - m_lapsed_voice_run <= hang_over_blocks;
     if (m_lapsed_voice_run > 0 && m_lapsed_voice_run < lapsed_talk_renewed_blocks && held_till_renewed &&
-        m_own_strength < voiced_correlation)
+        m_own_strength < syllable_correlation)
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);
@@ -442,6 +455,11 @@ float Voice_Detector::unless_steady(float probability) {
     hear_syllable();
     m_own_strength_before = m_own_strength;
     return probability;
+}
+
+bool Voice_Detector::resumes_out_of_a_pause() const {
+    const auto pause = std::span(m_block_powers).last<resumed_out_of_blocks>();
+    return m_block_powers.back() >= resumed_rise_share * *std::ranges::min_element(pause);
 }
 
 float Voice_Detector::wash_band_formant() const {

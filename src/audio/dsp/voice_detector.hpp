@@ -139,6 +139,9 @@ private:
     bool keeps_its_lapsed_envelope(float newest, float envelope_db);
     /// Learns the block within the band where a cymbal's wash rings, above the band that a rumbling room fills.
     void hear_the_wash_band();
+    /// Whether the newest block rises out of the quietest of the last 300 ms, as a voice that comes back after a pause
+    /// does.
+    bool resumes_out_of_a_pause() const;
     /// In decibels, how far the envelope of the last 30 ms within that band climbs to a peak, as `m_formant` is of the
     /// whole band.
     float wash_band_formant() const;

@@ -836,6 +836,12 @@ TEST(Sound_After_Quiet_Take, ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLeas
     expect_one_opening_in_a_rumbling_room(ride_cymbal(sound_seconds * second, -45, 13), 4);
 }
 
+// A ride far away in a rumbling room whose wash repeats on its own at only 0.28 to 0.29 on average: its strokes' chance
+// peaks must not open it again.
+TEST(Sound_After_Quiet_Take, ARideCymbalFarAwayInARumblingRoomWhoseWashRepeatsFaintlyOpensItOnlyForItsBlow) {
+    expect_one_opening_in_a_rumbling_room(ride_cymbal(sound_seconds * second, -45, 11), 2);
+}
+
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
     const Starting_Sound& starting = GetParam();
     long most_talking = 0, openings = 0;
@@ -1026,6 +1032,11 @@ INSTANTIATE_TEST_SUITE_P(
         // from it on average.
         Starting_Sound{"ACymbalCrashingFartherAcrossAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed + 3); }, 1, true},
+        // Farther still, a crash rises only 3 dB out of the office over the whole band, and no wash is heard; a third of
+        // a second after it its chance peaks repeat at a level that has become the quietest of the last 300 ms.
+        Starting_Sound{"ACymbalCrashingFarthestAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -40, seed + 2); }, 1, true, false,
+                       24},
         Starting_Sound{"ACymbalCrashingInARumblingRoom",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -15, seed + 3); }, 1, false, true},
         Starting_Sound{"ACymbalCrashingFarAway",
@@ -1108,6 +1119,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Under the office's noise this one's wash lies so nearly flat that the whitening takes less than 2 dB from it.
         Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashLiesNearlyFlat",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 23); }, 1, true},
+        // Farthest off across an office no wash is heard at all, and after the blow's talk has heard no voice for 200
+        // ms, lone blocks of the strokes that repeat on their own no better than a voice's weakest block does renew it
+        // one by one.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseLoneStrokesHoldItOn",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
