@@ -333,6 +333,7 @@ float Voice_Detector::analyze(std::span<const float> block) {
     if (!take(block)) return 0;
     const auto newest = std::span(m_sound).last<analysis_frames>();
     ++m_blocks_since_guess;
+    m_floor.hear_a_rumble(m_rumbles);
     m_floor.hear(newest, m_talk_begun);
     hear_level(newest);
     const double whole =
