@@ -78,6 +78,9 @@ constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
 constexpr float far_wash_share = 1000;
 constexpr float blow_in_a_rumble_share = 7.9F;
+/// So far off in a rumble, the rumble blurs the wash between the strokes that build on it, and it repeats on its own
+/// at as little as 0.28 on average.
+constexpr float far_in_a_rumble_least_strength = 0.28F;
 /// Its own envelope drifts too, as the room's noise fills the valleys between its partials anew: now and then two
 /// blocks in a row stray from it by a few tenths of a decibel more than a far wash is left at, and the next keeps it
 /// again. Where one of the next three does so, and nothing was heard as voice meanwhile, the wash rings on; a word said
@@ -307,7 +310,9 @@ bool Voice_Detector::washes_on() {
     }
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
     const float peaks = m_wash_far_away ? far_wash_peak_db : wash_peak_db;
-    const float least_strength = m_wash_far_away ? far_wash_least_strength : wash_least_strength;
+    const float least_strength = !m_wash_far_away     ? wash_least_strength
+                                 : m_wash_in_a_rumble ? far_in_a_rumble_least_strength
+                                                      : far_wash_least_strength;
     const bool chance_peaks = m_wash_strength < wash_strength * rung;
     const float tone = m_wash_far_away && !m_rumbles ? far_wash_tone_db : wash_tone_db;
     const bool washes = m_wash_shaped >= tone * static_cast<float>(m_wash_blocks) && m_wash_peaks >= peaks * rung &&
