@@ -487,6 +487,8 @@ private:
     std::size_t m_wash_since_restruck = never_heard; ///< Blocks since it was struck again while it rang.
     std::size_t m_wash_since_stroke = never_heard;   ///< Blocks since it was struck again as a ride is.
     std::size_t m_wash_heard_blocks = 0;             ///< Since its blow, how many were heard as that wash.
+    bool m_wash_heard_last = false;                  ///< Whether the last of its blocks judged was heard as that wash.
+    std::size_t m_wash_unheard_blocks = 0;           ///< Its blocks judged in a row, up to the last, not heard as it.
     bool m_wash_strayed = false; ///< Whether the block before left its envelope while a stroke of it rang, or far away.
     /// Whether the block is of it struck again, and holds its envelope, or is a stroke's ping that left the envelope
     /// within the talk that its blow opened.

@@ -806,16 +806,24 @@ void capture_after_quiet(const Starting_Sound& starting,
     }
 }
 
-/// Captures one take of a sound a second after its rumbling room began, the room's noise under it of the same seed,
-/// and expects it to open it once at most, for no longer than one opening lasts.
-void expect_one_opening_in_a_rumbling_room(const Samples& made, unsigned seed) {
-    Samples sound = rumbling_room(second, seed);
+Samples office(std::size_t frames, unsigned seed) {
+    return test::pink_noise(frames, -65, seed);
+}
+
+/// Captures one take of a sound a second after its room began, the room's noise under it of the same seed, and expects
+/// it to open it once at most, for no longer than one opening lasts.
+void expect_one_opening_in(Samples (*room)(std::size_t, unsigned), const Samples& made, unsigned seed) {
+    Samples sound = room(second, seed);
     const int from = blocks_of(sound);
-    append(sound, mixed(made, rumbling_room(made.size(), seed)));
+    append(sound, mixed(made, room(made.size(), seed)));
     Capture_Rig rig{{"vad", "true"}};
     rig.capture(sound);
     EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, blocks_of(sound)), 1);
     EXPECT_LE(blocks_talking(rig.connection, from, blocks_of(sound)), one_opening_blocks) << "held open";
+}
+
+void expect_one_opening_in_a_rumbling_room(const Samples& made, unsigned seed) {
+    expect_one_opening_in(rumbling_room, made, seed);
 }
 
 // A bowl struck far away in a rumbling room: once its wash has rung for 100 ms, one block strays from the wash's
@@ -828,6 +836,13 @@ TEST(Sound_After_Quiet_Take, ASingingBowlFarAwayInARumblingRoomWhoseWashStraysOp
 // voice, with all that the rumble lends it, and must hold that talk no longer.
 TEST(Sound_After_Quiet_Take, TypingInARumblingRoomWhoseClickRepeatsAsAVoiceLongAfterTheKeysOpensItOnlyForThem) {
     expect_one_opening_in_a_rumbling_room(room_sounds::typing(sound_seconds * second, -30, 3), 3);
+}
+
+// A crash cymbal far across an office, struck again every 2.5 s: its first wash is heard only after its first block,
+// and rings on for seconds while the office's noise keeps it below a wash's bars; each crash after it must begin a wash
+// of its own, and the wash's blocks that the office's noise blurs must hold no talk of their own.
+TEST(Sound_After_Quiet_Take, ACrashCymbalStruckAgainFarAcrossAnOfficeOverItsFadedWashOpensItOnlyForItsFirstBlow) {
+    expect_one_opening_in(office, crash_cymbal(sound_seconds * second, -45, 22), 4);
 }
 
 // A ride far away in a rumbling room whose blow rises only 9 to 10 dB out of the rumble above 400 Hz: the strokes'
@@ -1119,6 +1134,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Under the office's noise this one's wash lies so nearly flat that the whitening takes less than 2 dB from it.
         Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashLiesNearlyFlat",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 23); }, 1, true},
+        // Under the office's noise this one's wash falls short of a wash's bars in its first block after 150 ms, and
+        // clears them within the next 50 ms.
+        Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashIsHeardLate",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 10); }, 1, true},
         // Farthest off across an office no wash is heard at all, and after the blow's talk has heard no voice for 200
         // ms, lone blocks of the strokes that repeat on their own no better than a voice's weakest block does renew it
         // one by one.
