@@ -78,6 +78,9 @@ constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
 constexpr float far_wash_share = 1000;
 constexpr float blow_in_a_rumble_share = 7.9F;
+/// So far off in a rumble, the rumble blurs the wash between the strokes that build on it, and it repeats on its own
+/// at as little as 0.28 on average.
+constexpr float far_in_a_rumble_least_strength = 0.28F;
 /// Its own envelope drifts too, as the room's noise fills the valleys between its partials anew: now and then two
 /// blocks in a row stray from it by a few tenths of a decibel more than a far wash is left at, and the next keeps it
 /// again. Where one of the next three does so, and nothing was heard as voice meanwhile, the wash rings on; a word said
@@ -132,6 +135,15 @@ constexpr float wash_envelope_db = 5;
 constexpr std::size_t wash_envelope_mean_blocks = 20;
 constexpr float wash_stroke_share = 2;
 constexpr std::size_t wash_stroke_after_blocks = 10;
+/// A far wash's peaks and repeats are summed from the end of its first 150 ms, so that there they tell of one block
+/// alone, which the room's noise may keep below the bars that the wash's next blocks clear: a wash on trial is judged
+/// for 50 ms more, and ends unless it has been heard as one by then. So judged, a far crash's wash may ring on for
+/// seconds, blurred by the room below the bars, and the crash struck again rises out of its tail no higher than its
+/// first blow: where such a wash has not been heard for 300 ms, a blow on it begins a wash of its own. And once a far
+/// wash on trial has been heard, a block of it that the room's noise takes away from its envelope, right after one that
+/// was heard as the wash, is still the wash, as the next block tells: a word said into it keeps away from the envelope.
+constexpr std::size_t wash_trial_blocks = 5;
+constexpr std::size_t wash_unheard_blocks = 30;
 
 /// The quietest tenth of these powers where their median lies within a steady room's heave of it, or else 0.
 float steady_room_noise(std::span<const float> powers) {
@@ -181,12 +193,14 @@ bool Voice_Detector::washes_on() {
     m_wash_restruck = false;
     // Across an office a far ride's blow rises only 10 to 15 dB above the quietest of the second before, no more than a
     // chance crest of the office's noise does; where a whole second of the room has been heard, and its noise is
-    // steady without rumbling, such a blow begins a wash on trial, which ends unless it is heard as one once its first
-    // 150 ms are over.
+    // steady without rumbling, such a blow begins a wash on trial, which ends unless it is heard as one soon after its
+    // first 150 ms are over.
     const bool above_the_room = newest > wash_above_room_share * room;
     const bool room_known = m_blocks_heard == powers.size();
+    const bool on_a_faded_wash =
+        m_wash_loudest > 0 && m_wash_on_trial && !m_rumbles && !struck && m_wash_unheard_blocks >= wash_unheard_blocks;
     const bool faint_start_outdone = m_wash_begun_faintly && struck && blow && newest > m_wash_loudest;
-    if (blow && (m_wash_loudest == 0 || risen_anew || faint_start_outdone) &&
+    if (blow && (m_wash_loudest == 0 || risen_anew || on_a_faded_wash || faint_start_outdone) &&
         (m_rumbles || above_the_room ||
          (room_known && steady_room_noise(std::span(powers).last(m_blocks_heard)) > 0))) {
         m_wash_on_trial = !m_rumbles && !above_the_room;
@@ -202,6 +216,8 @@ bool Voice_Detector::washes_on() {
         m_wash_since_restruck = never_heard;
         m_wash_since_stroke = never_heard;
         m_wash_heard_blocks = 0;
+        m_wash_heard_last = false;
+        m_wash_unheard_blocks = 0;
         m_wash_strayed = false;
         m_wash_struck_in_quiet = m_blocks_since_voice > hang_over_blocks;
         m_wash_room = room;
@@ -253,12 +269,14 @@ bool Voice_Detector::washes_on() {
         // noise of the room across which a far wash rings, once heard as one for 100 ms, as it fills the valleys
         // between the partials anew in each block. That block is heard as it is, and the wash goes on only where the
         // next one keeps the envelope; but within the talk that the blow itself opened, the ping, or the far wash's
-        // block blurred by the room, is the cymbal's, and holds that talk open no more than the wash does.
+        // block blurred by the room, is the cymbal's, and holds that talk open no more than the wash does. Right after
+        // a block heard as a far wash on trial, the block blurred by the room is still that wash.
         const bool heard_far_away = m_wash_far_away && m_wash_heard_blocks >= wash_stroke_after_blocks;
         m_wash_strayed = (in_a_stroke || heard_far_away) && !m_wash_strayed;
         if (m_wash_strayed) {
             if (in_a_stroke) ++m_wash_since_stroke;
             m_wash_restruck = m_wash_own_talk;
+            return m_wash_on_trial && heard_far_away && m_wash_heard_last;
         } else
             lapse(heard_far_away);
         return false;
@@ -292,12 +310,15 @@ bool Voice_Detector::washes_on() {
     }
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
     const float peaks = m_wash_far_away ? far_wash_peak_db : wash_peak_db;
-    const float least_strength = m_wash_far_away ? far_wash_least_strength : wash_least_strength;
+    const float least_strength = !m_wash_far_away     ? wash_least_strength
+                                 : m_wash_in_a_rumble ? far_in_a_rumble_least_strength
+                                                      : far_wash_least_strength;
     const bool chance_peaks = m_wash_strength < wash_strength * rung;
     const float tone = m_wash_far_away && !m_rumbles ? far_wash_tone_db : wash_tone_db;
     const bool washes = m_wash_shaped >= tone * static_cast<float>(m_wash_blocks) && m_wash_peaks >= peaks * rung &&
                         m_wash_strength >= least_strength * rung && chance_peaks;
-    if (m_wash_on_trial && m_wash_blocks == wash_from_blocks + 1 && !washes) {
+    if (m_wash_on_trial && !washes && m_wash_heard_blocks == 0 &&
+        m_wash_blocks > wash_from_blocks + wash_trial_blocks) {
         m_wash_loudest = 0;
         return false;
     }
@@ -306,6 +327,8 @@ bool Voice_Detector::washes_on() {
     // A motor repeats more strongly than a wash's chance peaks do, and a word that rises out of it is no cymbal.
     m_wash_restruck = m_wash_restruck && (washes || (rings_as_struck && chance_peaks));
     if (washes) ++m_wash_heard_blocks;
+    m_wash_heard_last = washes;
+    m_wash_unheard_blocks = washes ? 0 : m_wash_unheard_blocks + 1;
     return washes;
 }
 

@@ -233,10 +233,15 @@ constexpr float tune_breadth = 4;
 /// note is held to within a tenth of a percent of the mean of those before it at its period, or in a rumbling room to
 /// within 0.03 samples where that is more, and the note is followed at two periods: once it has held for two blocks,
 /// and until it has held for as long as a beep's is remembered after, a block read at a second period that bears no
-/// whole ratio to the first is of the same note, though it does not count as held. A voice read at twice or half its
-/// pitch, or a word said as the beep stops, begins a note of its own. A bell's ring beats and dies as it holds its
-/// pitch, and a word said after it would find its partials taken; a siren's tone sounds on and on, with no onset for
-/// the note to settle after.
+/// whole ratio to the first is of the same note, though it does not count as held. Further off still, the rumble has
+/// a beep read at four periods and more within one beep, and at readings of its first a little more than 0.03 samples
+/// off: where the level above the rumble has held within a decibel for the last 60 ms, as a beep's does and a voice
+/// rising over one or a far chime's dying ring does not, and stands no more than 35 dB above the quietest of the last
+/// second, as a beep across the room does and a piano's note struck near by, whose readings wander as little, does not,
+/// the note is followed at up to four periods, and a reading a little off its first takes a place of its own. A voice
+/// read at twice or half its pitch, or a word said as the beep stops, begins a note of its own. A bell's ring beats and
+/// dies as it holds its pitch, and a word said after it would find its partials taken; a siren's tone sounds on and on,
+/// with no onset for the note to settle after.
 constexpr float still_pitch_share = 0.001F;
 constexpr float still_reading_in_a_rumble_samples = 0.03F;
 constexpr std::size_t read_elsewhere_after_blocks = 2;
@@ -247,6 +252,8 @@ constexpr std::size_t still_from_blocks = 10;
 constexpr std::size_t remembered_from_blocks = 5;
 constexpr std::size_t remembered_late_from_blocks = 20;
 constexpr float still_level_share = 1.12F;
+constexpr std::size_t still_level_blocks = 6;
+constexpr float far_off_share = 3162;
 
 /// A slow ring, as a gong's or a bell's, rings on at the periods that its blow first gave, each to within a percent,
 /// for as long as it sounds: its partials bear no whole ratio to one another, so it may be read at two or three that
@@ -583,17 +590,28 @@ std::size_t Voice_Detector::blocks_held_still() {
         mean += (m_pitch - mean) / static_cast<float>(++readings);
         return true;
     };
-    if (m_note.blocks > 0 && (holds(m_note.pitch, m_note.at_pitch) || holds(m_note.other, m_note.at_other)))
-        return ++m_note.blocks;
+    const auto [softest, loudest] =
+        std::ranges::minmax_element(std::span(m_powers_above_the_rumble).last<still_level_blocks>());
+    const bool far_off_in_a_rumble =
+        m_rumbles && *loudest <= steady_level_share * *softest &&
+        m_powers_above_the_rumble.back() <= far_off_share * *std::ranges::min_element(m_powers_above_the_rumble);
+    const std::size_t periods = far_off_in_a_rumble ? m_note.others.size() : 1;
+    if (m_note.blocks > 0 && holds(m_note.pitch, m_note.at_pitch)) return ++m_note.blocks;
+    for (std::size_t other = 0; m_note.blocks > 0 && other < periods; ++other)
+        if (holds(m_note.others[other], m_note.at_others[other])) return ++m_note.blocks;
     const auto at_a_whole_ratio = [&] {
         const float ratio = std::max(m_pitch, m_note.pitch) / std::min(m_pitch, m_note.pitch);
-        return std::abs(ratio / std::round(ratio) - 1) <= whole_ratio_share;
+        return std::abs(ratio / std::round(ratio) - 1) <= whole_ratio_share &&
+               (!far_off_in_a_rumble || std::round(ratio) > 1);
     };
-    // A second period read only once gives its place to the next.
+    // A period read elsewhere takes a free place, or else one read only once.
+    const auto readings = std::span(m_note.at_others).first(periods);
+    auto place = std::ranges::find(readings, 0U);
+    if (place == readings.end()) place = std::ranges::find(readings, 1U);
     if (m_note.blocks >= read_elsewhere_after_blocks && m_note.blocks < remembered_note_blocks &&
-        m_note.at_other <= 1 && !at_a_whole_ratio()) {
-        m_note.other = m_pitch;
-        m_note.at_other = 1;
+        place != readings.end() && !at_a_whole_ratio()) {
+        m_note.others[static_cast<std::size_t>(place - readings.begin())] = m_pitch;
+        *place = 1;
         return 0;
     }
     m_note = {.pitch = m_pitch,
@@ -644,7 +662,7 @@ bool Voice_Detector::plays_a_tune() {
     ++m_level_held_blocks;
     m_floor.gather_partials();
     if (m_blocks_since_voice > hang_over_blocks || m_level_held_blocks < tune_held_blocks || m_pitch <= 0 ||
-        m_novelty < tune_note_novelty || m_shaped < tune_begun_shaped_db || m_breadth > tune_breadth)
+        m_novelty_before_still < tune_note_novelty || m_shaped < tune_begun_shaped_db || m_breadth > tune_breadth)
         return false;
     // The note began after the last block, read as a single sine or not, that sounded another pitch; a lone block
     // between two of the note's, where the note before turned into it, is of the note.
@@ -755,6 +773,7 @@ bool Voice_Detector::sounds_like_a_machine(float probability) {
     }
     m_sweeping = sweeps_at_a_steady_level();
     const std::size_t still = blocks_held_still();
+    m_novelty_before_still = m_novelty;
     if (still >= still_note_blocks && m_note.from <= still_from_blocks) m_novelty = m_unbeaten_novelty = 0;
     if (still == remembered_note_blocks &&
         (m_note.from <= remembered_from_blocks ||

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <ranges>
 #include <span>
+#include <utility>
 
 #include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
 
@@ -176,6 +177,18 @@ constexpr std::size_t least_clear_bands = 2 * (2 * Tonal_Floor::partial_reach + 
 /// learnt, some 150 ms, only what is new away from the ring counts.
 constexpr float restruck_share = 0.4F;
 constexpr std::size_t restruck_blocks = 15;
+/// A beep comes back at the level it held, beep after beep, its strongest partial within 9 dB of it and the strongest
+/// that the block holds. In its first block, whose window it has only begun to fill, that partial is far below its
+/// level and may seem to lie a band or two off, but it rises there at once, tenfold and more, out of what the band
+/// held. In a rumbling room, where a beep far off stands little out of the noise, a remembered note whose strongest
+/// partial's band is none of these is not sounding, and what sounds at its partials is none of it: a word said after
+/// the beep, whose vowel's strongest partial may lie beside the beep's own and rises slowly there, is new. Elsewhere a
+/// note held still is taken to sound on while it is remembered: a bowl's beating ring sinks 9 dB and more between its
+/// crests, and another of its partials leads there. Partials are sought above 150 Hz, where a room's rumble may heave
+/// above any note.
+constexpr float still_note_back_share = 8;
+constexpr float still_note_onset_share = 10;
+constexpr std::size_t still_note_onset_bands = 2;
 
 /// Whether a partial lies near a multiple of this spacing, both in bands.
 bool near_a_multiple(float partial, float spacing) {
@@ -277,17 +290,16 @@ void Tonal_Floor::hear(std::span<const float> newest, bool in_a_talk) {
     for (std::size_t k = 1; k + 1 < bands; ++k) {
         m_power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
     }
+    hear_the_still_note();
     learn_from(m_guessed_samples == 0 ? m_power : m_heard_power);
     hear_a_whistle();
 }
 
 void Tonal_Floor::hear_a_whistle() {
-    const bool still = m_blocks_since_still < still_remembered_blocks;
     std::array<float, bands> above{};
     double new_anywhere = 0;
     for (std::size_t k = 0; k < bands; ++k) {
-        const float still_remembered = still ? m_still[k] : 0.0F;
-        const float remembered = std::max(still_remembered, beats(k) ? m_crest[k] : 0.0F);
+        const float remembered = std::max(still_note_at(k), beats(k) ? m_crest[k] : 0.0F);
         above[k] = std::max(0.0F, m_power[k] - standing_out * std::max(m_lasting[k], remembered));
         new_anywhere += above[k];
     }
@@ -336,9 +348,27 @@ Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_h
     return {static_cast<float>(below / above), static_cast<float>(new_below / above)};
 }
 
+float Tonal_Floor::still_note_at(std::size_t k) const {
+    return m_blocks_since_still < still_remembered_blocks && m_still_sounds ? m_still[k] : 0.0F;
+}
+
+void Tonal_Floor::hear_the_still_note() {
+    const auto above_a_rumble = std::span(m_power).subspan(blow_rumble_bands);
+    const auto strongest =
+        static_cast<std::size_t>(std::ranges::max_element(above_a_rumble) - above_a_rumble.begin()) + blow_rumble_bands;
+    const std::size_t off = std::max(strongest, m_still_strongest) - std::min(strongest, m_still_strongest);
+    const float there = m_power[m_still_strongest];
+    const bool rose_at_once = there >= still_note_onset_share * std::exchange(m_still_there_before, there);
+    m_still_sounds = !m_rumbles || off == 0 || (off <= still_note_onset_bands && rose_at_once) ||
+                     there * still_note_back_share >= m_still[m_still_strongest];
+}
+
 void Tonal_Floor::remember_still_note() {
     if (m_blocks_since_still >= still_remembered_blocks) m_still.fill(0);
     for (std::size_t k = 0; k < bands; ++k) m_still[k] = std::max(m_still[k], m_power[k]);
+    m_still_strongest = static_cast<std::size_t>(std::max_element(m_still.begin() + blow_rumble_bands, m_still.end()) -
+                                                 m_still.begin());
+    m_still_sounds = true;
     m_blocks_since_still = 0;
 }
 
@@ -691,7 +721,6 @@ void Tonal_Floor::hear_the_blows_partials(const std::array<bool, bands>& peaks) 
 Tonal_Floor::Off_The_Ring Tonal_Floor::novelty_off_the_blows_ring(float period) const {
     if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;
-    const bool still = m_blocks_since_still < still_remembered_blocks;
     const auto near_the_ring = [&](std::size_t k) {
         for (std::size_t near = k - std::min(k, blow_reach); near <= std::min(k + blow_reach, bands - 1); ++near)
             if (m_of_a_blow[near]) return true;
@@ -705,7 +734,7 @@ Tonal_Floor::Off_The_Ring Tonal_Floor::novelty_off_the_blows_ring(float period) 
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
             if (k < blow_rumble_bands) continue;
             const bool clear = !near_the_ring(k);
-            const float recent = std::max({m_recent[k], still ? m_still[k] : 0.0F, m_tune[k]});
+            const float recent = std::max({m_recent[k], still_note_at(k), m_tune[k]});
             const float floor = clear ? recent : std::max(recent, m_lasting[k]);
             const float new_here = m_power[k] > new_partial_share * floor ? m_power[k] - standing_out * floor : 0.0F;
             ++partial_bands;

@@ -21,6 +21,8 @@ public:
     /// Takes the newest samples of the sound and learns from the last window of it; `in_a_talk` tells whether a voice
     /// is under way, or a new sound may begin.
     void hear(std::span<const float> newest, bool in_a_talk = false);
+    /// Tells whether a rumble fills the band below the sounds heard.
+    void hear_a_rumble(bool rumbles) { m_rumbles = rumbles; }
 
     /// Takes samples that stand for sound never heard, such as what a decoder invents for lost voice. Until they have
     /// left the window, it learns as though the last window heard whole had gone on: a guess teaches nothing, and
@@ -61,8 +63,8 @@ public:
     /// counting only the bands that no partial of the tune that plays has sounded in.
     float novelty_off_the_tune(float period) const;
 
-    /// Takes the partials of the last window for those of a note that holds still, as a beep's does: where they sound
-    /// again within the next 7 s, they are no more new than what has sounded steadily.
+    /// Takes the partials of the last window for those of a note that holds still, as a beep's does: where the note
+    /// sounds again within the next 7 s, its partials are no more new than what has sounded steadily.
     void remember_still_note();
 
     /// Gathers the partials of the last window at the whole multiples of its strongest, as a note's, among those of
@@ -106,6 +108,10 @@ public:
 private:
     static constexpr std::size_t settled_blocks = 100;
     static constexpr std::size_t still_remembered_blocks = 700;
+    /// The power of the note held still lately at this band, while that note sounds again, or 0.
+    float still_note_at(std::size_t k) const;
+    /// Hears whether the newest window sounds the note held still lately again.
+    void hear_the_still_note();
     /// A partial stands out where it has twice the power of what has sounded there steadily.
     static constexpr float standing_out = 2;
     /// The band of 1 kHz, above a voice's first formant.
@@ -159,6 +165,10 @@ private:
     std::array<float, bands> m_gathered{}; ///< The loudest of each band since the partials were last forgotten.
     std::array<float, bands> m_tune{};     ///< The partials of the tune that plays, or none.
     std::size_t m_blocks_since_still = still_remembered_blocks;
+    std::size_t m_still_strongest = 0; ///< The band of their strongest partial, above a rumble.
+    bool m_rumbles = false;
+    bool m_still_sounds = false;    ///< Whether the newest window sounds that partial again.
+    float m_still_there_before = 0; ///< What the window before held in its band.
     std::size_t m_blocks_heard = 0;
     std::array<float, bands> m_crest{};              ///< Of each band, the loudest a partial has swelled to lately.
     std::array<std::uint16_t, bands> m_beating{};    ///< How long it has sounded there without sinking far below it.

@@ -44,13 +44,12 @@ float Tonal_Floor::novelty_off_the_tune(float period) const {
 Tonal_Floor::Novelty Tonal_Floor::novelty(float period) const {
     if (period <= 0) return {};
     const float spacing = static_cast<float>(window) / period;
-    const bool still = m_blocks_since_still < still_remembered_blocks;
     double power = 0, above_recent = 0, above_recent_unbeaten = 0, above_lasting = 0, above_in_a_whistle = 0;
     for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         double above_in_this = 0;
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
-            const float still_remembered = std::max(still ? m_still[k] : 0.0F, m_tune[k]);
+            const float still_remembered = std::max(still_note_at(k), m_tune[k]);
             const float remembered = std::max(still_remembered, beats(k) ? m_crest[k] : 0.0F);
             power += m_power[k];
             above_recent += std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], remembered));
@@ -106,14 +105,13 @@ float Tonal_Floor::share_of_lasting_power_new() const {
 float Tonal_Floor::new_between(float period, std::size_t every) const {
     if (period <= 0 || every < 2) return novelty(period).recent_unbeaten;
     const float spacing = static_cast<float>(window) / period;
-    const bool still = m_blocks_since_still < still_remembered_blocks;
     double power = 0, above = 0;
     std::size_t index = 1;
     for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing, ++index) {
         if (index % every == 0) continue;
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
-            const float remembered = std::max(still ? m_still[k] : 0.0F, m_tune[k]);
+            const float remembered = std::max(still_note_at(k), m_tune[k]);
             power += m_power[k];
             above += std::max(0.0F, m_power[k] - standing_out * std::max(m_recent[k], remembered));
         }

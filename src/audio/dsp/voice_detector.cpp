@@ -77,9 +77,11 @@ constexpr float resumed_rise_share = 2.5F;
 /// Once a talk has heard no voice for that long, only its hold goes on, and what renews the hold is a voice resuming,
 /// which repeats in block after block. Out of a rumbling room, the click of a key or a soft cough now and then repeats
 /// as well as a voice for a block or two, but only with the bonus that the room's noise lends it, and each such block
-/// would hold the talk for another 640 ms: blocks that repeat so renew a lapsed talk only as they would open one, in
-/// the third of them running. Where the hold would end before the third, as a word said just as it ends begins, they
-/// renew it as before, so that the word is not cut from its talk.
+/// would hold the talk for another 640 ms; far across an office, the chance peaks of a ride cymbal's strokes repeat on
+/// their own at 0.42 to 0.47, as a voice's weakest blocks do, a lone block every few hundred milliseconds. Blocks that
+/// repeat less than a voiced syllable does renew a lapsed talk only as they would open one, in the third of them
+/// running. Where the hold would end before the third, as a word said just as it ends begins, they renew it as before,
+/// so that the word is not cut from its talk.
 constexpr std::size_t lapsed_talk_renewed_blocks = 3;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
 /// few: a talk that begins within 100 ms of the ring last heard began over it.
@@ -331,6 +333,7 @@ float Voice_Detector::analyze(std::span<const float> block) {
     if (!take(block)) return 0;
     const auto newest = std::span(m_sound).last<analysis_frames>();
     ++m_blocks_since_guess;
+    m_floor.hear_a_rumble(m_rumbles);
     m_floor.hear(newest, m_talk_begun);
     hear_level(newest);
     const double whole =
@@ -431,7 +434,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool held_till_renewed =
         m_blocks_since_voice + lapsed_talk_renewed_blocks + 1 - m_lapsed_voice_run <= hang_over_blocks;
     if (m_lapsed_voice_run > 0 && m_lapsed_voice_run < lapsed_talk_renewed_blocks && held_till_renewed &&
-        m_own_strength < voiced_correlation)
+        m_own_strength < syllable_correlation)
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);

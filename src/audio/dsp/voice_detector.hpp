@@ -335,6 +335,8 @@ private:
     float m_breadth = 0;
     std::array<float, 4> m_breadths{}; ///< That of each of the newest blocks, the newest last.
     float m_novelty = 0; ///< Of the partials of the period last found, the share that stands out above the floor.
+    /// The same, before a note that holds still, as a beep's does, took it away: what a tune's notes teach.
+    float m_novelty_before_still = 0;
     float m_unbeaten_novelty = 0;    ///< The same, with none of the crests of a beating ring remembered.
     float m_in_one_high_partial = 0; ///< Of what of them stands out, the share in the strongest above 1 kHz.
     float m_whole_bonus = 0;         ///< The whole novelty bonus that the period last found would earn, shared or not.
@@ -392,13 +394,16 @@ private:
     /// In samples, the pitches that the tune's blocks last rang, however flat, and where the next goes.
     std::array<float, 6> m_notes_rung{};
     std::size_t m_next_rung = 0;
-    /// The pitch that the blocks last held still, in samples, as the mean of its readings, and the other period that
-    /// the same note may be read at, or 0; for how many blocks it held, not counting single sines; how many blocks
-    /// after the last block without a pitch it began; and how many blocks were read at each of its two periods.
+    /// The pitch that the blocks last held still, in samples, as the mean of its readings, and the other periods that
+    /// the same note may be read at, or 0 (all of them only far off in a rumbling room); for how many
+    /// blocks it held, not counting single sines; how many blocks after the last block without a pitch it began; and
+    /// how many blocks were read at each of its periods.
     struct Note {
-        float pitch = 0, other = 0;
+        float pitch = 0;
+        std::array<float, 3> others{};
         std::size_t blocks = 0, from = 0, since_unpitched = 0;
-        std::size_t at_pitch = 0, at_other = 0;
+        std::size_t at_pitch = 0;
+        std::array<std::size_t, 3> at_others{};
     } m_note;
     /// The pitches that the sound has rung at, each to within a percent, since its onset, in samples, in how many
     /// blocks each was read while the ring settled, and at which whole multiples of each, one bit a multiple; for how
@@ -484,6 +489,8 @@ private:
     std::size_t m_wash_since_restruck = never_heard; ///< Blocks since it was struck again while it rang.
     std::size_t m_wash_since_stroke = never_heard;   ///< Blocks since it was struck again as a ride is.
     std::size_t m_wash_heard_blocks = 0;             ///< Since its blow, how many were heard as that wash.
+    bool m_wash_heard_last = false;                  ///< Whether the last of its blocks judged was heard as that wash.
+    std::size_t m_wash_unheard_blocks = 0;           ///< Its blocks judged in a row, up to the last, not heard as it.
     bool m_wash_strayed = false; ///< Whether the block before left its envelope while a stroke of it rang, or far away.
     /// Whether the block is of it struck again, and holds its envelope, or is a stroke's ping that left the envelope
     /// within the talk that its blow opened.

@@ -806,16 +806,24 @@ void capture_after_quiet(const Starting_Sound& starting,
     }
 }
 
-/// Captures one take of a sound a second after its rumbling room began, the room's noise under it of the same seed,
-/// and expects it to open it once at most, for no longer than one opening lasts.
-void expect_one_opening_in_a_rumbling_room(const Samples& made, unsigned seed) {
-    Samples sound = rumbling_room(second, seed);
+Samples office(std::size_t frames, unsigned seed) {
+    return test::pink_noise(frames, -65, seed);
+}
+
+/// Captures one take of a sound a second after its room began, the room's noise under it of the same seed, and expects
+/// it to open it once at most, for no longer than one opening lasts.
+void expect_one_opening_in(Samples (*room)(std::size_t, unsigned), const Samples& made, unsigned seed) {
+    Samples sound = room(second, seed);
     const int from = blocks_of(sound);
-    append(sound, mixed(made, rumbling_room(made.size(), seed)));
+    append(sound, mixed(made, room(made.size(), seed)));
     Capture_Rig rig{{"vad", "true"}};
     rig.capture(sound);
     EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, blocks_of(sound)), 1);
     EXPECT_LE(blocks_talking(rig.connection, from, blocks_of(sound)), one_opening_blocks) << "held open";
+}
+
+void expect_one_opening_in_a_rumbling_room(const Samples& made, unsigned seed) {
+    expect_one_opening_in(rumbling_room, made, seed);
 }
 
 // A bowl struck far away in a rumbling room: once its wash has rung for 100 ms, one block strays from the wash's
@@ -830,10 +838,23 @@ TEST(Sound_After_Quiet_Take, TypingInARumblingRoomWhoseClickRepeatsAsAVoiceLongA
     expect_one_opening_in_a_rumbling_room(room_sounds::typing(sound_seconds * second, -30, 3), 3);
 }
 
+// A crash cymbal far across an office, struck again every 2.5 s: its first wash is heard only after its first block,
+// and rings on for seconds while the office's noise keeps it below a wash's bars; each crash after it must begin a wash
+// of its own, and the wash's blocks that the office's noise blurs must hold no talk of their own.
+TEST(Sound_After_Quiet_Take, ACrashCymbalStruckAgainFarAcrossAnOfficeOverItsFadedWashOpensItOnlyForItsFirstBlow) {
+    expect_one_opening_in(office, crash_cymbal(sound_seconds * second, -45, 22), 4);
+}
+
 // A ride far away in a rumbling room whose blow rises only 9 to 10 dB out of the rumble above 400 Hz: the strokes'
 // chance peaks must not hold on the talk that the blow opened.
 TEST(Sound_After_Quiet_Take, ARideCymbalFarAwayInARumblingRoomWhoseBlowRisesLeastOpensItOnlyForItsBlow) {
     expect_one_opening_in_a_rumbling_room(ride_cymbal(sound_seconds * second, -45, 13), 4);
+}
+
+// A ride far away in a rumbling room whose wash repeats on its own at only 0.28 to 0.29 on average: its strokes' chance
+// peaks must not open it again.
+TEST(Sound_After_Quiet_Take, ARideCymbalFarAwayInARumblingRoomWhoseWashRepeatsFaintlyOpensItOnlyForItsBlow) {
+    expect_one_opening_in_a_rumbling_room(ride_cymbal(sound_seconds * second, -45, 11), 2);
 }
 
 TEST_P(Sound_After_Quiet, NeverOpensItOrOnlyOnceAtItsOnset) {
@@ -1113,6 +1134,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Under the office's noise this one's wash lies so nearly flat that the whitening takes less than 2 dB from it.
         Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashLiesNearlyFlat",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 23); }, 1, true},
+        // Under the office's noise this one's wash falls short of a wash's bars in its first block after 150 ms, and
+        // clears them within the next 50 ms.
+        Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashIsHeardLate",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 10); }, 1, true},
+        // Farthest off across an office no wash is heard at all, and after the blow's talk has heard no voice for 200
+        // ms, lone blocks of the strokes that repeat on their own no better than a voice's weakest block does renew it
+        // one by one.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseLoneStrokesHoldItOn",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
@@ -1368,6 +1398,13 @@ INSTANTIATE_TEST_SUITE_P(
                 return room_sounds::beeping_phone(frames, -40, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
             1, false, true},
+        // Far away, the rumble has it read at four periods or more within one beep.
+        Starting_Sound{
+            "APhoneBeepingFarAwayInARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(frames, -45, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            1, false, true},
         Starting_Sound{
             "APhoneBeepingFourTimesAndPausing",
             [](auto frames, unsigned seed) {
@@ -1389,6 +1426,14 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto frames, unsigned seed) {
                 return room_sounds::beeping_phone(
                     frames, -40, seed,
+                    {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
+            },
+            1, false, true},
+        Starting_Sound{
+            "APhoneBeepingFourTimesFarAwayInARumblingRoom",
+            [](auto frames, unsigned seed) {
+                return room_sounds::beeping_phone(
+                    frames, -45, seed,
                     {{425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 0.2}, {425, 0.2}, {0, 1.5}});
             },
             1, false, true},
@@ -2273,6 +2318,7 @@ struct Sound_Over_A_Word {
     std::function<Samples(std::size_t frames, double dbfs, unsigned seed)> make;
     double dbfs;
     bool in_an_office = false;
+    bool in_a_rumbling_room = false;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Sound_Over_A_Word& sound) {
@@ -2285,6 +2331,7 @@ struct Word_Over_A_Steady_Sound : testing::TestWithParam<Sound_Over_A_Word> {};
 std::optional<int> blocks_to_open_under(const Samples& said, const Sound_Over_A_Word& over, bool with_the_sound,
                                         unsigned seed) {
     const auto room = [&](std::size_t frames, unsigned room_seed) {
+        if (over.in_a_rumbling_room) return rumbling_room(frames, room_seed);
         return over.in_an_office ? test::pink_noise(frames, -65, room_seed) : quiet_room(frames, room_seed);
     };
     constexpr std::size_t word_at = 3 * second / 2;
@@ -2334,22 +2381,28 @@ TEST_P(Word_Over_A_Steady_Sound, OpensItAsSoonAsTheWordAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Voice_Activation, Word_Over_A_Steady_Sound,
-    testing::Values(Sound_Over_A_Word{"AWailingSiren",
-                                      [](auto frames, double dbfs, unsigned seed) {
-                                          return room_sounds::wailing_siren(frames, dbfs, seed);
-                                      },
-                                      -15},
-                    Sound_Over_A_Word{"AWailingSirenInAnOffice",
-                                      [](auto frames, double dbfs, unsigned seed) {
-                                          return room_sounds::wailing_siren(frames, dbfs, seed);
-                                      },
-                                      -15, true},
-                    // Only its lowest two harmonics reach the microphone, as from a siren round the corner.
-                    Sound_Over_A_Word{"AWailingSirenOfTwoHarmonics",
-                                      [](auto frames, double dbfs, unsigned seed) {
-                                          return room_sounds::wailing_siren(frames, dbfs, seed, 2);
-                                      },
-                                      -15}),
+    testing::Values(
+        Sound_Over_A_Word{
+            "AWailingSiren",
+            [](auto frames, double dbfs, unsigned seed) { return room_sounds::wailing_siren(frames, dbfs, seed); },
+            -15},
+        Sound_Over_A_Word{
+            "AWailingSirenInAnOffice",
+            [](auto frames, double dbfs, unsigned seed) { return room_sounds::wailing_siren(frames, dbfs, seed); }, -15,
+            true},
+        // Only its lowest two harmonics reach the microphone, as from a siren round the corner.
+        Sound_Over_A_Word{
+            "AWailingSirenOfTwoHarmonics",
+            [](auto frames, double dbfs, unsigned seed) { return room_sounds::wailing_siren(frames, dbfs, seed, 2); },
+            -15},
+        // The word comes half a second after the second beep, whose partial at 425 Hz lies beside the
+        // strongest of "listen": what the beep left in memory is no part of the word.
+        Sound_Over_A_Word{
+            "APhoneThatBeepedTwiceFarAwayInARumblingRoom",
+            [](auto frames, double dbfs, unsigned seed) {
+                return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            -45, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Word_Under_A_Ring : testing::TestWithParam<Sound_Over_A_Word> {};
