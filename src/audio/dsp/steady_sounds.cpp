@@ -288,7 +288,16 @@ constexpr float far_off_share = 3162;
 /// block before it, is forgotten as it rises, and its first 80 ms are counted from that rise too; a faint ring that
 /// sinks back into the room's noise between its beats, once it has stood out of it, is kept as it rises again. A note
 /// that has rung for a second is itself the quietest that the last second heard, and a block rising out of its decay
-/// is no blow out of the room.
+/// is no blow out of the room. A large gong's partials beat as its periods settle, and it may be read for a few blocks
+/// at a period of none of them, then back at its own: a ring heard and then astray while it settles is kept aside, and
+/// a block read again within a percent of one of its periods itself, before the sound goes unpitched or back into the
+/// room's noise, takes it up where it went astray. A ride cymbal's chance readings may be taken up so too, and ring on
+/// at periods read only for its onset's few blocks, at a multiple of which a word said over it later may be read: a
+/// ring taken up is let go as soon as a sound rises out of the room's noise, which by then is the ring itself, and a
+/// blow struck again or a word said over it is heard as new. A word may begin a block or two before it rises so far:
+/// once no talk is under way, a block read at a period that such a ring was read at only in passing lets it go, and a
+/// block read elsewhere is not held back as astray in it; at its own periods it still keeps its beats from opening a
+/// talk again.
 constexpr std::size_t ring_pitch_blocks = 30;
 constexpr std::size_t ring_heard_blocks = 15;
 constexpr float onset_pitch_share = 0.02F;
@@ -455,10 +464,13 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
     m_astray_in_a_ring = false;
     if (holds_its_level() || m_blocks_since_a_motor <= formantless_above_pitch_blocks) {
         rung = {};
+        m_rung_gone_astray = {};
         return false;
     }
     const std::size_t out = blocks_out_of_the_room();
+    if (out == 0) m_rung_gone_astray = {};
     if (out == 1) {
+        if (rung.taken_up) rung = {};
         const bool a_blow = m_block_powers.back() >= room_noise_share * m_block_powers.end()[-2];
         if (a_blow && !rung.out_of_the_room) rung = {};
         rung.from_the_rise = a_blow && rung.blocks == 0;
@@ -469,15 +481,29 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
         const bool burst = rung.unpitched > 0 || m_block_powers.back() >= struck_again_share * m_block_powers.end()[-2];
         const bool a_beat = settling && rung.blocks > 0 && m_single_sine;
         if ((!a_beat && (settling || !burst)) || ++rung.unpitched > onset_astray_blocks) rung = {};
+        m_rung_gone_astray = {};
         return false;
     }
     rung.unpitched = 0;
+    if (rung.blocks == 0 && m_rung_gone_astray.blocks > 0 &&
+        std::ranges::any_of(m_rung_gone_astray.pitches, [&](float pitch) {
+            return pitch > 0 && std::abs(m_pitch / pitch - 1) <= same_pitch_share;
+        })) {
+        rung = std::exchange(m_rung_gone_astray, {});
+        rung.taken_up = true;
+    }
+    const bool taken_up_past_its_talk = rung.taken_up && !m_talk_begun;
     const bool onset =
         m_note.since_unpitched <= ring_onset_blocks || (rung.from_the_rise && out > 0 && out <= ring_onset_blocks);
     auto held = std::ranges::find_if(rung.pitches, [&](float pitch) { return same_pitch(m_pitch, pitch); });
     if (held == rung.pitches.end() && onset && settling)
         held = std::ranges::find_if(rung.pitches,
                                     [&](float pitch) { return same_pitch(m_pitch, pitch, onset_pitch_share); });
+    if (held != rung.pitches.end() && taken_up_past_its_talk && !settling &&
+        rung.heard[static_cast<std::size_t>(held - rung.pitches.begin())] <= ring_passing_blocks) {
+        rung = {};
+        return false;
+    }
     if (held != rung.pitches.end()) {
         std::size_t& heard = rung.heard[static_cast<std::size_t>(held - rung.pitches.begin())];
         const auto slot = static_cast<std::size_t>(held - rung.pitches.begin());
@@ -523,9 +549,14 @@ bool Voice_Detector::rings_at_its_onsets_pitch() {
             });
         if (a_little_off)
             rung.astray = 0;
-        else if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks))
+        else if (++rung.astray > (a_ring ? ring_astray_blocks : onset_astray_blocks)) {
+            if (!a_ring && rung.blocks >= ring_heard_blocks) {
+                m_rung_gone_astray = rung;
+                m_rung_gone_astray.astray = 0;
+            }
             rung = {};
-        m_astray_in_a_ring = a_ring && rung.blocks > 0;
+        }
+        m_astray_in_a_ring = a_ring && rung.blocks > 0 && !taken_up_past_its_talk;
     }
     return false;
 }

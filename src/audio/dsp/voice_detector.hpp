@@ -414,10 +414,12 @@ private:
         std::array<std::size_t, 3> heard{};
         std::array<std::uint32_t, 3> multiples{};
         std::size_t blocks = 0, astray = 0, unpitched = 0;
-        /// Whether it has been read while the sound stood out of the room's noise, and whether its onset is the
-        /// sound's rise out of it.
-        bool out_of_the_room = false, from_the_rise = false;
+        /// Whether it has been read while the sound stood out of the room's noise, whether its onset is the sound's
+        /// rise out of it, and whether it was taken up again after it went astray.
+        bool out_of_the_room = false, from_the_rise = false, taken_up = false;
     } m_rung_pitches;
+    /// A ring heard while its periods settled and then read elsewhere, as it was when it went astray, or none.
+    Rung_Pitches m_rung_gone_astray;
     bool m_astray_in_a_ring = false; ///< Whether the block is read elsewhere, in a ring at its own pitches.
     /// Of the talk under way, the mean pitch of its voice blocks, in samples; how many it has had, and how many of them
     /// climbed to a formant; whether each has held the pitch of those before it; and whether it has opened.

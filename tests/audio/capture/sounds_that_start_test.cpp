@@ -1532,6 +1532,11 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"ALargerGongFarAwayReadOffItsHalf",
                        [](auto frames, unsigned seed) { return large_gong(frames, -35, seed + 3); }, 2, false, false,
                        5},
+        // Across the room it is read for a few blocks, while its periods settle, at a period of none of its partials,
+        // then back at its own.
+        Starting_Sound{"AnotherLargerGongAcrossTheRoom",
+                       [](auto frames, unsigned seed) { return large_gong(frames, -40, seed + 3); }, 2, false, false,
+                       12},
         // Heard far away, or across an office or a rumbling room, a gong's ring is a far wash, whose peaks the room's
         // noise hides below 400 Hz.
         Starting_Sound{"AnotherLargerGongFarAway",
