@@ -87,7 +87,9 @@ constexpr std::size_t lapsed_talk_renewed_blocks = 3;
 /// within a percent, jumping from one to another, where a voice's pitch glides on and a machine's holds or wanders. A
 /// block that repeats less than a voiced syllable does, at a period that three blocks of the last two seconds landed
 /// on from another, each heard when no voice had been heard for 200 ms, begins a talk, or renews one that has lapsed,
-/// only where nearly all of what repeats is new, as a word's onset is.
+/// only where nearly all of what repeats is new, as a word's onset is; and only where it stands less than 4 dB above
+/// the quietest 10 ms of the last 300 ms, as such a crest does, the ride ringing on at about its own level. A word said
+/// into a ring, even one whose first blocks are read at the ring's own periods, mostly rises further out of it.
 constexpr std::size_t unspoken_period_blocks = 3;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
 /// few: a talk that begins within 100 ms of the ring last heard began over it.
@@ -473,7 +475,7 @@ bool Voice_Detector::resumes_out_of_a_pause() const {
 }
 
 bool Voice_Detector::repeats_an_unspoken_period() const {
-    if (m_pitch <= 0 || m_own_strength >= syllable_correlation) return false;
+    if (m_pitch <= 0 || m_own_strength >= syllable_correlation || resumes_out_of_a_pause()) return false;
     const auto landed = [&](float period) { return period > 0 && std::abs(period / m_pitch - 1) <= same_pitch_share; };
     return static_cast<std::size_t>(std::ranges::count_if(m_unspoken_periods, landed)) >= unspoken_period_blocks;
 }

@@ -159,8 +159,9 @@ private:
     /// Whether the block is as bright as a hiss, and its envelope climbs to no partial of a ring: the hiss that begins
     /// a word, which is no ring however it dies away.
     bool hisses() const;
-    /// Whether the block, repeating on its own less than a voiced syllable does, repeats at a period that the sound
-    /// has lately landed on again and again while no voice was heard.
+    /// Whether the block, repeating on its own less than a voiced syllable does and standing less than 4 dB above the
+    /// quietest of the last 300 ms, repeats at a period that the sound has lately landed on again and again while no
+    /// voice was heard.
     bool repeats_an_unspoken_period() const;
     /// Learns the period of a block that was no voice, where it landed on it anew while no voice had been heard lately.
     void hear_unspoken_period(bool voice, bool machine);
