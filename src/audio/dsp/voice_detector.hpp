@@ -371,6 +371,9 @@ private:
     float m_climb_above_pitch = 0;
     std::size_t m_formantless_above_pitch_blocks = 0;
     std::size_t m_blocks_since_a_motor = never_heard; ///< Since a pitch came back that held no formant above it.
+    /// A motor is heard where its pitch comes back while it has held no formant above it for 500 ms, and is
+    /// remembered for as long after.
+    static constexpr std::size_t formantless_above_pitch_blocks = 50;
     /// Over how many blocks a sweep's level is seen to hold.
     static constexpr std::size_t steady_level_blocks = 30;
     /// Of the last second over the whole band it came in above a room's rumble, newest last; and the last two samples
