@@ -492,6 +492,10 @@ void Voice_Detector::hear_unspoken_period(bool voice, bool machine) {
 }
 
 float Voice_Detector::wash_band_formant() const {
+    return wash_band_shape().formant;
+}
+
+Voice_Detector::Band_Shape Voice_Detector::wash_band_shape() const {
     static const auto hann = hann_window<window>();
     static const auto smoothing = smoothing_factors<order + 1>();
     std::array<double, window> windowed{};
@@ -504,7 +508,10 @@ float Voice_Detector::wash_band_formant() const {
     }
     autocorrelation[0] *= white_noise_share;
     double error = 0;
-    return formant_climb(predictor_of(autocorrelation, error));
+    const auto predictor = predictor_of(autocorrelation, error);
+    const float shaped =
+        error > 0 && autocorrelation[0] > 0 ? static_cast<float>(10 * std::log10(autocorrelation[0] / error)) : 0;
+    return {formant_climb(predictor), shaped};
 }
 
 void Voice_Detector::whiten() {
