@@ -1160,6 +1160,11 @@ INSTANTIATE_TEST_SUITE_P(
         // one by one.
         Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseLoneStrokesHoldItOn",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, true},
+        // And within 200 ms of the blow's talk last heard voice, its strokes repeat on their own as a voice's weakest
+        // blocks do, a few as well as a syllable does, and hold it on, though none stands 6 dB above the quietest of
+        // the last 300 ms.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseStrokesStandAtItsLevel",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 54); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
