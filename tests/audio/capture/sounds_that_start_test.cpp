@@ -1113,6 +1113,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AnotherCrashCymbalStruckAgainOverItsWashAcrossAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 20); }, 1, true, false,
                        3},
+        // Farther off, its wash repeats on its own no more than the office's noise does by chance, but only the wash
+        // is tonal above 400 Hz; struck again, it must ring on as that wash, not open it again.
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashFarAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -45, seed + 18); }, 1, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1, false, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudlyInARumblingRoom",
