@@ -1113,6 +1113,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AnotherCrashCymbalStruckAgainOverItsWashAcrossAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 20); }, 1, true, false,
                        3},
+        // Farther off, its wash repeats on its own no more than the office's noise does by chance, but only the wash
+        // is tonal above 400 Hz; struck again, it must ring on as that wash, not open it again.
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashFarAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -45, seed + 18); }, 1, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1, false, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudlyInARumblingRoom",
@@ -2424,7 +2428,21 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto frames, double dbfs, unsigned seed) {
                 return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
-            -45, false, true}),
+            -45, false, true},
+        // Across an office or a quiet room, the beep's partials stay in the floor's memory while it is silent, and
+        // "listen" waited there for them to fade.
+        Sound_Over_A_Word{
+            "APhoneThatBeepedTwiceFarAwayInAnOffice",
+            [](auto frames, double dbfs, unsigned seed) {
+                return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            -45, true},
+        Sound_Over_A_Word{
+            "APhoneThatBeepedTwiceFarAway",
+            [](auto frames, double dbfs, unsigned seed) {
+                return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            -45}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Word_Under_A_Ring : testing::TestWithParam<Sound_Over_A_Word> {};
