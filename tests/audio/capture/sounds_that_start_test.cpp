@@ -2430,7 +2430,21 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto frames, double dbfs, unsigned seed) {
                 return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
-            -45, false, true}),
+            -45, false, true},
+        // Across an office or a quiet room, the beep's partials stay in the floor's memory while it is silent, and
+        // "listen" waited there for them to fade.
+        Sound_Over_A_Word{
+            "APhoneThatBeepedTwiceFarAwayInAnOffice",
+            [](auto frames, double dbfs, unsigned seed) {
+                return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            -45, true},
+        Sound_Over_A_Word{
+            "APhoneThatBeepedTwiceFarAway",
+            [](auto frames, double dbfs, unsigned seed) {
+                return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            -45}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Word_Under_A_Ring : testing::TestWithParam<Sound_Over_A_Word> {};
