@@ -507,6 +507,8 @@ private:
     /// for it to keep its envelope again; or 0.
     float m_wash_lapsed_loudest = 0;
     std::size_t m_wash_lapsed_blocks = 0;
+    /// Blocks since a sound that rose out of the wash, or took the sound away from its envelope, ended it.
+    std::size_t m_blocks_since_wash_left = never_heard;
     /// Of the last second within the band where a cymbal's wash rings, newest last; the last 30 ms of it, and its
     /// filter's last samples.
     std::array<float, 100> m_wash_band_powers{};
