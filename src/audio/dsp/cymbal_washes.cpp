@@ -232,7 +232,7 @@ bool Voice_Detector::washes_on() {
                (risen_anew || newest < wash_died_share * m_wash_loudest || dipped ||
                 m_wash_life >= wash_longest_blocks)) {
         m_wash_loudest = 0;
-        if (risen_anew) m_blocks_since_wash_left = 0;
+        if (risen_anew) left_the_wash();
     } else if (m_wash_loudest > 0) {
         m_wash_loudest = std::max(m_wash_loudest, newest);
         if (newest >= wash_struck_again_share * m_wash_loudest) m_wash_life = 0;
@@ -335,10 +335,14 @@ bool Voice_Detector::washes_on() {
 }
 
 void Voice_Detector::lapse(bool far_away) {
-    m_blocks_since_wash_left = 0;
+    left_the_wash();
     m_wash_lapsed_loudest = far_away ? m_wash_loudest : 0;
     m_wash_lapsed_blocks = 0;
     m_wash_loudest = 0;
+}
+
+void Voice_Detector::left_the_wash() {
+    m_blocks_since_wash_left = m_talk_begun ? never_heard : 0;
 }
 
 bool Voice_Detector::keeps_its_lapsed_envelope(float newest, float envelope_db) {

@@ -91,8 +91,10 @@ constexpr float machine_novelty = 0.8F;
 /// A word said into a wash rises out of it, or takes the sound away from its envelope, and so ends it; but the pitch of
 /// its first syllable may land on a period that the ring held, or on a whole multiple of one, and the word be taken for
 /// the ring or for a machine however much of it is new, and wait 100 ms and more for its vowel to be nearly all new.
-/// For 150 ms after what ended the wash, a block taken so is voice where half of what repeats is new, as a voice that
-/// begins over a ring must be; the ring's own chance peaks, long heard by the floor, come to less.
+/// For 150 ms after what ended the wash while no talk was under way, a block taken so is voice where half of what
+/// repeats is new, as a voice that begins over a ring must be; the ring's own chance peaks, long heard by the floor,
+/// come to less. A crash struck again far across an office leaves the wash's envelope too, and the talk that its onset
+/// opens is already under way by then: its ring, new at its partials as a word is, keeps the machine's bar.
 constexpr std::size_t wash_left_blocks = 15;
 
 /// A sound that rises at once 40 dB out of a room's noise, as a fan switched on in an office does, leaves that noise as
