@@ -74,6 +74,12 @@ constexpr double wash_band_hertz = 400;
 constexpr float far_wash_envelope_db = 4;
 constexpr float far_wash_peak_db = 11;
 constexpr float far_wash_tone_db = 1.2F;
+/// The whitening takes an office's slope towards the bass from its noise, 3 to 4 dB a block. A crash across the
+/// office, as loud in the band as its noise, fills that slope above 400 Hz with its hiss and its partials, and the
+/// whitening takes only 1.1 dB from the two together, less than from the office alone. Above 400 Hz, where the
+/// office's noise lies nearly flat and the whitening takes some 1.1 dB from it, it takes 2 to 2.5 dB from a far wash
+/// of a crash or a ride on average: a far wash across a steady room is tonal enough where either measure says so.
+constexpr float far_wash_band_tone_db = 1.8F;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
 constexpr float far_wash_share = 1000;
@@ -212,6 +218,7 @@ bool Voice_Detector::washes_on() {
         m_wash_shaped = 0;
         m_wash_strength = 0;
         m_wash_peaks = 0;
+        m_wash_band_shaped = 0;
         m_wash_envelope_blocks = 0;
         m_wash_struck_envelope_heard = false;
         m_wash_since_restruck = never_heard;
@@ -285,7 +292,12 @@ bool Voice_Detector::washes_on() {
     }
     m_wash_strayed = false;
     m_wash_strength += m_own_strength;
-    m_wash_peaks += m_rumbles || m_wash_far_away ? wash_band_formant() : m_formant;
+    if (m_rumbles || m_wash_far_away) {
+        const Band_Shape band = wash_band_shape();
+        m_wash_peaks += band.formant;
+        m_wash_band_shaped += band.shaped;
+    } else
+        m_wash_peaks += m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
         m_wash_restruck =
             m_wash_envelope_blocks > 0 && (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk);
@@ -317,8 +329,10 @@ bool Voice_Detector::washes_on() {
                                                       : far_wash_least_strength;
     const bool chance_peaks = m_wash_strength < wash_strength * rung;
     const float tone = m_wash_far_away && !m_rumbles ? far_wash_tone_db : wash_tone_db;
-    const bool washes = m_wash_shaped >= tone * static_cast<float>(m_wash_blocks) && m_wash_peaks >= peaks * rung &&
-                        m_wash_strength >= least_strength * rung && chance_peaks;
+    const bool tonal = m_wash_shaped >= tone * static_cast<float>(m_wash_blocks) ||
+                       (m_wash_far_away && !m_rumbles && m_wash_band_shaped >= far_wash_band_tone_db * rung);
+    const bool washes =
+        tonal && m_wash_peaks >= peaks * rung && m_wash_strength >= least_strength * rung && chance_peaks;
     if (m_wash_on_trial && !washes && m_wash_heard_blocks == 0 &&
         m_wash_blocks > wash_from_blocks + wash_trial_blocks) {
         m_wash_loudest = 0;

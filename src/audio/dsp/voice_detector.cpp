@@ -473,6 +473,10 @@ bool Voice_Detector::resumes_out_of_a_pause() const {
 }
 
 float Voice_Detector::wash_band_formant() const {
+    return wash_band_shape().formant;
+}
+
+Voice_Detector::Band_Shape Voice_Detector::wash_band_shape() const {
     static const auto hann = hann_window<window>();
     static const auto smoothing = smoothing_factors<order + 1>();
     std::array<double, window> windowed{};
@@ -485,7 +489,10 @@ float Voice_Detector::wash_band_formant() const {
     }
     autocorrelation[0] *= white_noise_share;
     double error = 0;
-    return formant_climb(predictor_of(autocorrelation, error));
+    const auto predictor = predictor_of(autocorrelation, error);
+    const float shaped =
+        error > 0 && autocorrelation[0] > 0 ? static_cast<float>(10 * std::log10(autocorrelation[0] / error)) : 0;
+    return {formant_climb(predictor), shaped};
 }
 
 void Voice_Detector::whiten() {

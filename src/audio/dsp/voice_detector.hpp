@@ -146,7 +146,12 @@ private:
     /// does.
     bool resumes_out_of_a_pause() const;
     /// In decibels, how far the envelope of the last 30 ms within that band climbs to a peak, as `m_formant` is of the
-    /// whole band.
+    /// whole band; and how much the whitening within that band takes from them, as `m_shaped` is of the whole band.
+    struct Band_Shape {
+        float formant;
+        float shaped;
+    };
+    Band_Shape wash_band_shape() const;
     float wash_band_formant() const;
     /// The envelope that the whitening took from the last 30 ms, and how far apart two envelopes lie, in decibels.
     Envelope block_envelope() const;
@@ -369,6 +374,9 @@ private:
     float m_climb_above_pitch = 0;
     std::size_t m_formantless_above_pitch_blocks = 0;
     std::size_t m_blocks_since_a_motor = never_heard; ///< Since a pitch came back that held no formant above it.
+    /// A motor is heard where its pitch comes back while it has held no formant above it for 500 ms, and is
+    /// remembered for as long after.
+    static constexpr std::size_t formantless_above_pitch_blocks = 50;
     /// Over how many blocks a sweep's level is seen to hold.
     static constexpr std::size_t steady_level_blocks = 30;
     /// Of the last second over the whole band it came in above a room's rumble, newest last; and the last two samples
@@ -471,8 +479,9 @@ private:
     std::size_t m_wash_blocks = 0;        ///< Since that blow.
     std::size_t m_wash_life = 0;          ///< Since it, or the last blow struck while it rang.
     float m_wash_shaped = 0;              ///< In decibels, the sum of what the whitening took from each block since.
-    float m_wash_strength = 0; ///< The sum of how strongly those after its first 150 ms repeated on their own.
-    float m_wash_peaks = 0;    ///< In decibels, the sum of how far their envelopes climbed to a peak.
+    float m_wash_strength = 0;    ///< The sum of how strongly those after its first 150 ms repeated on their own.
+    float m_wash_peaks = 0;       ///< In decibels, the sum of how far their envelopes climbed to a peak.
+    float m_wash_band_shaped = 0; ///< Where it rang far away, the sum of what the whitening took above 400 Hz.
     /// Of the last half second, newest last: the fundamentals of the blocks of that ring that were no voice, or 0.
     std::array<float, 50> m_wash_pitches{};
     /// Since that ring's blow: the periods on which its blocks that were no voice repeated, each to within a percent of

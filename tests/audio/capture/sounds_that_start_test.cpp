@@ -1047,6 +1047,10 @@ INSTANTIATE_TEST_SUITE_P(
         // from it on average.
         Starting_Sound{"ACymbalCrashingFartherAcrossAnOffice",
                        [](auto frames, unsigned seed) { return cymbal_crashes(frames, -30, seed + 3); }, 1, true},
+        // Farther, as loud in the band as the office's noise, they fill its slope towards the bass, and the whitening
+        // takes less from the two together than from the office alone: only above 400 Hz is their wash shaped.
+        Starting_Sound{"ACymbalCrashingAcrossAnOfficeAsLoudAsItsNoise",
+                       [](auto frames, unsigned seed) { return cymbal_crashes(frames, -35, seed + 3); }, 1, true},
         // Farther still, a crash rises only 3 dB out of the office over the whole band, and no wash is heard; a third of
         // a second after it its chance peaks repeat at a level that has become the quietest of the last 300 ms.
         Starting_Sound{"ACymbalCrashingFarthestAcrossAnOffice",
