@@ -2371,16 +2371,20 @@ void expect_opens_under_as_alone(const char* text, const Sound_Over_A_Word& over
     }
 }
 
+/// Says "Yes." and "listen" 5 dB under the sound and expects each to open no more than four blocks later than alone.
+void expect_words_open_under_as_alone(const Sound_Over_A_Word& over) {
+    constexpr int most_blocks_later = 4;
+    int most_later = 0;
+    for (const char* text : {"Yes.", "listen"}) expect_opens_under_as_alone(text, over, most_blocks_later, most_later);
+    testing::Test::RecordProperty("MostBlocksLater", most_later);
+}
+
 /// A siren's tones hold the whole level within half a decibel, and while it holds so nothing begins a voice; a word
 /// said 5 dB below the siren lifts it only a little in its first syllable, but it is a voice from that syllable on. A
 /// word whose vowel comes at once opens it within four blocks of when it does said alone, where it waited for its
 /// loudest syllable before.
 TEST_P(Word_Over_A_Steady_Sound, OpensItAsSoonAsTheWordAlone) {
-    constexpr int most_blocks_later = 4;
-    int most_later = 0;
-    for (const char* text : {"Yes.", "listen"})
-        expect_opens_under_as_alone(text, GetParam(), most_blocks_later, most_later);
-    RecordProperty("MostBlocksLater", most_later);
+    expect_words_open_under_as_alone(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2442,11 +2446,7 @@ struct Word_Into_A_Wash : testing::TestWithParam<Sound_Over_A_Word> {};
 /// under the wash, 1.5 s into it, ends the wash as it rises out of it, and opens it within four blocks of when it does
 /// said alone, where it waited for the word's vowel to be nearly all new before.
 TEST_P(Word_Into_A_Wash, OpensItAsSoonAsTheWordAlone) {
-    constexpr int most_blocks_later = 4;
-    int most_later = 0;
-    for (const char* text : {"Yes.", "listen"})
-        expect_opens_under_as_alone(text, GetParam(), most_blocks_later, most_later);
-    RecordProperty("MostBlocksLater", most_later);
+    expect_words_open_under_as_alone(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
