@@ -107,7 +107,8 @@ constexpr std::size_t wash_peak_points = 2;
 /// followed on from that envelope.
 /// A talk that opens within 50 ms of a blow struck in quiet is the blow's own: a word said after a blow that it did
 /// not make comes later. Far off across a rumbling room, the rumble blurs the blow's first blocks, and its own talk
-/// may open within 60 ms. A ride cymbal struck again every 300 ms or so still holds its first stroke's talk when its
+/// may open within 60 ms; so may that of a blow that rose less than 15 dB out of an office's noise, which blurs it as
+/// well. A ride cymbal struck again every 300 ms or so still holds its first stroke's talk when its
 /// next stroke comes, and the voice heard in that talk spares no stroke that keeps the wash's envelope; a voice heard
 /// in any other talk does. A word whose own onset was the blow leaves that envelope with its next sound.
 /// The ride's strokes mostly rise less than 5 dB out of its wash, but each comes back to within 3 dB of the loudest
@@ -135,7 +136,7 @@ constexpr std::size_t wash_own_periods = 3;
 constexpr std::uint32_t wash_held_periods = 2;
 constexpr std::size_t wash_restruck_blocks = 30;
 constexpr std::size_t wash_own_talk_blocks = 5;
-constexpr std::size_t far_in_a_rumble_own_talk_blocks = 6;
+constexpr std::size_t far_wash_own_talk_blocks = 6;
 constexpr float wash_struck_again_share = 0.5F;
 constexpr float wash_envelope_db = 5;
 constexpr std::size_t wash_envelope_mean_blocks = 20;
@@ -416,7 +417,7 @@ void Voice_Detector::hear_wash(bool wash, bool voice) {
     }
     if (m_wash_loudest == 0 || m_blocks_since_voice > hang_over_blocks) m_wash_own_talk = false;
     const std::size_t own_talk_blocks =
-        m_wash_far_away && m_wash_in_a_rumble ? far_in_a_rumble_own_talk_blocks : wash_own_talk_blocks;
+        m_wash_far_away && (m_wash_in_a_rumble || m_wash_on_trial) ? far_wash_own_talk_blocks : wash_own_talk_blocks;
     if (voice && m_wash_loudest > 0 && m_wash_struck_in_quiet && m_wash_blocks <= own_talk_blocks)
         m_wash_own_talk = true;
 }

@@ -810,10 +810,11 @@ Samples office(std::size_t frames, unsigned seed) {
     return test::pink_noise(frames, -65, seed);
 }
 
-/// Captures one take of a sound a second after its room began, the room's noise under it of the same seed, and expects
-/// it to open it once at most, for no longer than one opening lasts.
-void expect_one_opening_in(Samples (*room)(std::size_t, unsigned), const Samples& made, unsigned seed) {
-    Samples sound = room(second, seed);
+/// Captures one take of a sound a second (or as long as given) after its room began, the room's noise under it of the
+/// same seed, and expects it to open it once at most, for no longer than one opening lasts.
+void expect_one_opening_in(Samples (*room)(std::size_t, unsigned), const Samples& made, unsigned seed,
+                           double quiet_seconds = 1) {
+    Samples sound = room(static_cast<std::size_t>(quiet_seconds * second), seed);
     const int from = blocks_of(sound);
     append(sound, mixed(made, room(made.size(), seed)));
     Capture_Rig rig{{"vad", "true"}};
@@ -843,6 +844,14 @@ TEST(Sound_After_Quiet_Take, TypingInARumblingRoomWhoseClickRepeatsAsAVoiceLongA
 // of its own, and the wash's blocks that the office's noise blurs must hold no talk of their own.
 TEST(Sound_After_Quiet_Take, ACrashCymbalStruckAgainFarAcrossAnOfficeOverItsFadedWashOpensItOnlyForItsFirstBlow) {
     expect_one_opening_in(office, crash_cymbal(sound_seconds * second, -45, 22), 4);
+}
+
+// Rides far across an office whose blows rise less than 15 dB out of the office's noise, which blurs their first
+// blocks: the talk they open only 60 ms after the blow is still the blow's own, and the wash's chance peaks, which
+// repeat as a voice's weakest blocks do, must not hold it on.
+TEST(Sound_After_Quiet_Take, ARideCymbalFarAcrossAnOfficeWhoseBlowOpensItLateOpensItOnlyForItsBlow) {
+    expect_one_opening_in(office, ride_cymbal(sound_seconds * second, -40, 13), 4, 10);
+    expect_one_opening_in(office, ride_cymbal(sound_seconds * second, -40, 36), 4, 3);
 }
 
 // A ride far away in a rumbling room whose blow rises only 9 to 10 dB out of the rumble above 400 Hz: the strokes'
