@@ -80,6 +80,10 @@ constexpr float far_wash_tone_db = 1.2F;
 /// office's noise lies nearly flat and the whitening takes some 1.1 dB from it, it takes 2 to 2.5 dB from a far wash
 /// of a crash or a ride on average: a far wash across a steady room is tonal enough where either measure says so.
 constexpr float far_wash_band_tone_db = 1.8F;
+/// The office's noise repeats on its own at about 0.3 by chance, and so may the wash of a crash far across it, 0.26 to
+/// 0.29 on average; where the whitening above 400 Hz finds it tonal, as it never finds the office's noise, it is heard
+/// at repeats of 0.27.
+constexpr float far_tonal_wash_least_strength = 0.27F;
 constexpr float far_wash_least_strength = 0.3F;
 constexpr float steady_room_heave_share = 4;
 constexpr float far_wash_share = 1000;
@@ -330,10 +334,11 @@ bool Voice_Detector::washes_on() {
                                                       : far_wash_least_strength;
     const bool chance_peaks = m_wash_strength < wash_strength * rung;
     const float tone = m_wash_far_away && !m_rumbles ? far_wash_tone_db : wash_tone_db;
-    const bool tonal = m_wash_shaped >= tone * static_cast<float>(m_wash_blocks) ||
-                       (m_wash_far_away && !m_rumbles && m_wash_band_shaped >= far_wash_band_tone_db * rung);
-    const bool washes =
-        tonal && m_wash_peaks >= peaks * rung && m_wash_strength >= least_strength * rung && chance_peaks;
+    const bool tonal_above_the_room =
+        m_wash_far_away && !m_rumbles && m_wash_band_shaped >= far_wash_band_tone_db * rung;
+    const bool tonal = m_wash_shaped >= tone * static_cast<float>(m_wash_blocks) || tonal_above_the_room;
+    const float repeats = tonal_above_the_room ? far_tonal_wash_least_strength : least_strength;
+    const bool washes = tonal && m_wash_peaks >= peaks * rung && m_wash_strength >= repeats * rung && chance_peaks;
     if (m_wash_on_trial && !washes && m_wash_heard_blocks == 0 &&
         m_wash_blocks > wash_from_blocks + wash_trial_blocks) {
         m_wash_loudest = 0;

@@ -183,12 +183,19 @@ constexpr std::size_t restruck_blocks = 15;
 /// held. In a rumbling room, where a beep far off stands little out of the noise, a remembered note whose strongest
 /// partial's band is none of these is not sounding, and what sounds at its partials is none of it: a word said after
 /// the beep, whose vowel's strongest partial may lie beside the beep's own and rises slowly there, is new. Elsewhere a
-/// note held still is taken to sound on while it is remembered: a bowl's beating ring sinks 9 dB and more between its
-/// crests, and another of its partials leads there. Partials are sought above 150 Hz, where a room's rumble may heave
+/// bowl's beating ring sinks 9 dB and more between its crests at its strongest partial, and another of its modes leads
+/// there, or holds within 9 dB of what it held, where a beep that has stopped leaves none of its partials sounding. So
+/// there the note sounds on while any of its partials does so: those that stood out of what was remembered, 6 dB above
+/// the bands two away, within 20 dB of its strongest. Partials are sought above 150 Hz, where a room's rumble may heave
 /// above any note.
+/// Once such a note has stopped, the lasting floor would hold its partials for another half second, and a word said
+/// within it beside the beep's partial would wait for the half second to end, 4 blocks and more; where the note sounds
+/// again, the memory takes its partials up at once. So, outside a rumbling room, the lasting floor lets them go while
+/// the note remembered does not sound.
 constexpr float still_note_back_share = 8;
 constexpr float still_note_onset_share = 10;
 constexpr std::size_t still_note_onset_bands = 2;
+constexpr float still_partial_share = 100;
 
 /// Whether a partial lies near a multiple of this spacing, both in bands.
 bool near_a_multiple(float partial, float spacing) {
@@ -359,8 +366,12 @@ void Tonal_Floor::hear_the_still_note() {
     const std::size_t off = std::max(strongest, m_still_strongest) - std::min(strongest, m_still_strongest);
     const float there = m_power[m_still_strongest];
     const bool rose_at_once = there >= still_note_onset_share * std::exchange(m_still_there_before, there);
-    m_still_sounds = !m_rumbles || off == 0 || (off <= still_note_onset_bands && rose_at_once) ||
+    m_still_sounds = off == 0 || (off <= still_note_onset_bands && rose_at_once) ||
                      there * still_note_back_share >= m_still[m_still_strongest];
+    if (m_rumbles || m_still_sounds) return;
+    const auto partials = std::span(m_still_partials).first(m_still_partials_heard);
+    m_still_sounds = std::ranges::any_of(
+        partials, [&](std::size_t k) { return k == strongest || m_power[k] * still_note_back_share >= m_still[k]; });
 }
 
 void Tonal_Floor::remember_still_note() {
@@ -368,8 +379,37 @@ void Tonal_Floor::remember_still_note() {
     for (std::size_t k = 0; k < bands; ++k) m_still[k] = std::max(m_still[k], m_power[k]);
     m_still_strongest = static_cast<std::size_t>(std::max_element(m_still.begin() + blow_rumble_bands, m_still.end()) -
                                                  m_still.begin());
+    hear_the_still_notes_partials();
     m_still_sounds = true;
     m_blocks_since_still = 0;
+}
+
+void Tonal_Floor::forget_a_still_note_that_stopped(const std::array<float, bands>& power) {
+    if (m_rumbles || m_still_sounds || m_blocks_since_still >= still_remembered_blocks) return;
+    const auto forget = [&](std::size_t partial) {
+        for (std::size_t k = partial - partial_reach; k <= std::min(partial + partial_reach, bands - 1); ++k)
+            m_lasting[k] = std::min(m_lasting[k], power[k]);
+    };
+    forget(m_still_strongest);
+    for (const std::size_t partial : std::span(m_still_partials).first(m_still_partials_heard)) forget(partial);
+}
+
+void Tonal_Floor::hear_the_still_notes_partials() {
+    m_still_partials_heard = 0;
+    const float strongest = m_still[m_still_strongest];
+    std::array<std::size_t, bands> found{};
+    std::size_t heard = 0;
+    for (std::size_t k = std::max(blow_rumble_bands, neighbourhood); k + neighbourhood < bands; ++k) {
+        const bool a_partial =
+            m_still[k] >= m_still[k - 1] && m_still[k] >= m_still[k + 1] &&
+            m_still[k] >= partial_above_neighbours * std::min(m_still[k - neighbourhood], m_still[k + neighbourhood]);
+        const std::size_t off = std::max(k, m_still_strongest) - std::min(k, m_still_strongest);
+        if (a_partial && off > partial_reach && m_still[k] * still_partial_share >= strongest) found[heard++] = k;
+    }
+    std::ranges::sort(std::span(found).first(heard),
+                      [&](std::size_t one, std::size_t other) { return m_still[one] > m_still[other]; });
+    m_still_partials_heard = std::min(heard, m_still_partials.size());
+    std::ranges::copy(std::span(found).first(m_still_partials_heard), m_still_partials.begin());
 }
 
 void Tonal_Floor::remember_gathered_partials() {
@@ -418,6 +458,7 @@ void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
     forget_a_rush_that_stopped(m_recent, power);
     learn(m_lasting, power, previous, lasting_fall);
     forget_a_sound_that_ended(power);
+    forget_a_still_note_that_stopped(power);
     if (!m_in_a_talk) {
         for (std::size_t k = 0; k < bands; ++k) m_room[k] += room_rise * (power[k] - m_room[k]);
     }

@@ -112,6 +112,10 @@ private:
     float still_note_at(std::size_t k) const;
     /// Hears whether the newest window sounds the note held still lately again.
     void hear_the_still_note();
+    /// Learns the other partials of the note held still lately.
+    void hear_the_still_notes_partials();
+    /// Learns the lasting floor afresh at the partials of the note held still lately, while it does not sound.
+    void forget_a_still_note_that_stopped(const std::array<float, bands>& power);
     /// A partial stands out where it has twice the power of what has sounded there steadily.
     static constexpr float standing_out = 2;
     /// The band of 1 kHz, above a voice's first formant.
@@ -166,6 +170,9 @@ private:
     std::array<float, bands> m_tune{};     ///< The partials of the tune that plays, or none.
     std::size_t m_blocks_since_still = still_remembered_blocks;
     std::size_t m_still_strongest = 0; ///< The band of their strongest partial, above a rumble.
+    /// The bands of their other partials, strongest first, and how many there are.
+    std::array<std::size_t, 4> m_still_partials{};
+    std::size_t m_still_partials_heard = 0;
     bool m_rumbles = false;
     bool m_still_sounds = false;    ///< Whether the newest window sounds that partial again.
     float m_still_there_before = 0; ///< What the window before held in its band.

@@ -74,6 +74,14 @@ constexpr std::size_t voice_kept_blocks = 20;
 constexpr std::size_t pause_before_resuming_blocks = 10;
 constexpr std::size_t resumed_out_of_blocks = 30;
 constexpr float resumed_rise_share = 2.5F;
+/// A ride cymbal far across an office, whose blow rises only a few decibels out of the office's noise, begins no wash
+/// that `washes_on` could hear, and the talk that its blow opened is carried on by the chance peaks of its strokes,
+/// which repeat on their own as a voice's weakest blocks do, even as a syllable does now and then. Each stands at the
+/// level that the ride rings at, less than 6 dB above the quietest 10 ms of the last 300 ms over the whole band. A
+/// voice that comes back after a block without voice rises out of that, unless it has been heard as a voiced syllable
+/// within the last 100 ms, as a held vowel or a voice over a machine is, whose level need not dip at all.
+constexpr float risen_above_its_level_share = 4;
+constexpr std::size_t syllable_kept_blocks = 10;
 /// Once a talk has heard no voice for that long, only its hold goes on, and what renews the hold is a voice resuming,
 /// which repeats in block after block. Out of a rumbling room, the click of a key or a soft cough now and then repeats
 /// as well as a voice for a block or two, but only with the bonus that the room's noise lends it, and each such block
@@ -439,6 +447,9 @@ float Voice_Detector::unless_steady(float probability) {
     if (m_talk_begun && m_blocks_since_voice >= pause_before_resuming_blocks &&
         m_blocks_since_voice <= voice_kept_blocks && !resumes_out_of_a_pause())
         probability = 0;
+    if (m_talk_opened && m_blocks_since_voice > 0 && m_blocks_since_syllable > syllable_kept_blocks &&
+        !rises_above_its_level())
+        probability = 0;
     const bool lapsed = m_talk_opened && m_blocks_since_voice > voice_kept_blocks;
     m_lapsed_voice_run = lapsed && probability >= as_likely_as_not ? m_lapsed_voice_run + 1 : 0;
     const bool held_till_renewed =
@@ -470,6 +481,11 @@ float Voice_Detector::unless_steady(float probability) {
 bool Voice_Detector::resumes_out_of_a_pause() const {
     const auto pause = std::span(m_block_powers).last<resumed_out_of_blocks>();
     return m_block_powers.back() >= resumed_rise_share * *std::ranges::min_element(pause);
+}
+
+bool Voice_Detector::rises_above_its_level() const {
+    const auto last = std::span(m_powers_above_the_rumble).last<resumed_out_of_blocks>();
+    return m_powers_above_the_rumble.back() >= risen_above_its_level_share * *std::ranges::min_element(last);
 }
 
 float Voice_Detector::wash_band_formant() const {

@@ -145,6 +145,9 @@ private:
     /// Whether the newest block rises out of the quietest of the last 300 ms, as a voice that comes back after a pause
     /// does.
     bool resumes_out_of_a_pause() const;
+    /// Whether the newest block, over the whole band above the rumble, stands 6 dB above the quietest 10 ms of the last
+    /// 300 ms, as a voice that comes back after a block without voice does.
+    bool rises_above_its_level() const;
     /// In decibels, how far the envelope of the last 30 ms within that band climbs to a peak, as `m_formant` is of the
     /// whole band; and how much the whitening within that band takes from them, as `m_shaped` is of the whole band.
     struct Band_Shape {

@@ -1113,6 +1113,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starting_Sound{"AnotherCrashCymbalStruckAgainOverItsWashAcrossAnOffice",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -40, seed + 20); }, 1, true, false,
                        3},
+        // Farther off, its wash repeats on its own no more than the office's noise does by chance, but only the wash
+        // is tonal above 400 Hz; struck again, it must ring on as that wash, not open it again.
+        Starting_Sound{"ACrashCymbalStruckAgainOverItsWashFarAcrossAnOffice",
+                       [](auto frames, unsigned seed) { return crash_cymbal(frames, -45, seed + 18); }, 1, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashInARumblingRoom",
                        [](auto frames, unsigned seed) { return crash_cymbal(frames, -25, seed + 18); }, 1, false, true},
         Starting_Sound{"ACrashCymbalStruckAgainOverItsWashLoudlyInARumblingRoom",
@@ -1156,6 +1160,11 @@ INSTANTIATE_TEST_SUITE_P(
         // one by one.
         Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseLoneStrokesHoldItOn",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1, true},
+        // And within 200 ms of the blow's talk last heard voice, its strokes repeat on their own as a voice's weakest
+        // blocks do, a few as well as a syllable does, and hold it on, though none stands 6 dB above the quietest of
+        // the last 300 ms.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseStrokesStandAtItsLevel",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 54); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
@@ -2419,7 +2428,21 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto frames, double dbfs, unsigned seed) {
                 return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
-            -45, false, true}),
+            -45, false, true},
+        // Across an office or a quiet room, the beep's partials stay in the floor's memory while it is silent, and
+        // "listen" waited there for them to fade.
+        Sound_Over_A_Word{
+            "APhoneThatBeepedTwiceFarAwayInAnOffice",
+            [](auto frames, double dbfs, unsigned seed) {
+                return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            -45, true},
+        Sound_Over_A_Word{
+            "APhoneThatBeepedTwiceFarAway",
+            [](auto frames, double dbfs, unsigned seed) {
+                return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            -45}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Word_Under_A_Ring : testing::TestWithParam<Sound_Over_A_Word> {};
