@@ -269,14 +269,18 @@ bool Voice_Detector::washes_on() {
                                  m_wash_struck_envelope_heard &&
                                  distance(envelope, m_wash_struck_envelope) < envelope_db;
     // Struck harder, a ride's ping holds an envelope of its own for a while, up to 5 dB from the wash's across a
-    // rumbling room; its peaks lie on the cymbal's partials, and none below the wash's band, where a voice's pitch and
-    // first formant climb out of the rumble. A block of a far wash struck in a rumble that climbs to such a peak is
-    // left at 4 dB, whatever stroke it came with, even where the wash now drowns the rumble in the quietest blocks.
+    // rumbling room, or across an office's noise, out of which its blow rose less than 15 dB, and which fills the
+    // valleys between the ping's partials anew in each block: two or three blocks of it in a row may stray past the
+    // 4 dB that such a wash is left at. Its peaks lie on the cymbal's partials, and none below the wash's band, where a
+    // voice's pitch and first formant climb out of the room's noise. A block of a far wash struck in a rumble, or
+    // across an office, that climbs to such a peak is left at 4 dB, whatever stroke it came with, even where the wash
+    // now drowns the rumble in the quietest blocks.
     const float strayed_db = m_wash_envelope_blocks > 0 ? distance(envelope, m_wash_envelope) : 0;
     const bool in_a_stroke = m_wash_since_stroke < wash_restruck_blocks;
-    const bool voiced_below = m_wash_far_away && m_wash_in_a_rumble && strayed_db >= far_wash_envelope_db &&
-                              peaks_below_the_wash_band(envelope);
-    const bool rings_as_its_ping = m_rumbles && m_wash_in_a_rumble && in_a_stroke && strayed_db < wash_envelope_db;
+    const bool across_the_room = m_rumbles ? m_wash_in_a_rumble : m_wash_far_away && m_wash_on_trial;
+    const bool voiced_below = m_wash_far_away && (m_wash_in_a_rumble || across_the_room) &&
+                              strayed_db >= far_wash_envelope_db && peaks_below_the_wash_band(envelope);
+    const bool rings_as_its_ping = across_the_room && in_a_stroke && strayed_db < wash_envelope_db;
     if (m_wash_envelope_blocks > 0 &&
         (voiced_below || (!rings_as_struck && !rings_as_its_ping && strayed_db >= envelope_db))) {
         // A stroke's ping may take one block away from the envelope while the wash rings on beneath it; so may the

@@ -1155,6 +1155,12 @@ INSTANTIATE_TEST_SUITE_P(
         // clears them within the next 50 ms.
         Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseWashIsHeardLate",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 10); }, 1, true},
+        // Under the office's noise the whitening takes only about 1 dB from these rides' washes over the whole band,
+        // and once they are heard a stroke's ping strays 4 to 5 dB from the wash's envelope for two blocks in a row.
+        Starting_Sound{"ARideCymbalFarAwayInAnOfficeWhoseStrokesPingAwayFromItsWash",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 21); }, 1, true},
+        Starting_Sound{"AnotherRideCymbalFarAwayInAnOfficeWhoseStrokesPingAwayFromItsWash",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed + 22); }, 1, true},
         // Farthest off across an office no wash is heard at all, and after the blow's talk has heard no voice for 200
         // ms, lone blocks of the strokes that repeat on their own no better than a voice's weakest block does renew it
         // one by one.
