@@ -178,6 +178,7 @@ void Voice_Detector::hear_the_wash_band() {
 }
 
 bool Voice_Detector::washes_on() {
+    m_blocks_since_wash_left = std::min(m_blocks_since_wash_left + 1, never_heard);
     const auto& powers = m_rumbles ? m_wash_band_powers : m_block_powers;
     const float envelope_db =
         m_wash_far_away && (m_rumbles || m_wash_on_trial) ? far_wash_envelope_db : wash_envelope_db;
@@ -243,6 +244,7 @@ bool Voice_Detector::washes_on() {
                (risen_anew || newest < wash_died_share * m_wash_loudest || dipped ||
                 m_wash_life >= wash_longest_blocks)) {
         m_wash_loudest = 0;
+        if (risen_anew) left_the_wash();
     } else if (m_wash_loudest > 0) {
         m_wash_loudest = std::max(m_wash_loudest, newest);
         if (newest >= wash_struck_again_share * m_wash_loudest) m_wash_life = 0;
@@ -357,9 +359,14 @@ bool Voice_Detector::washes_on() {
 }
 
 void Voice_Detector::lapse(bool far_away) {
+    left_the_wash();
     m_wash_lapsed_loudest = far_away ? m_wash_loudest : 0;
     m_wash_lapsed_blocks = 0;
     m_wash_loudest = 0;
+}
+
+void Voice_Detector::left_the_wash() {
+    m_blocks_since_wash_left = m_talk_begun ? never_heard : 0;
 }
 
 bool Voice_Detector::keeps_its_lapsed_envelope(float newest, float envelope_db) {
@@ -370,7 +377,10 @@ bool Voice_Detector::keeps_its_lapsed_envelope(float newest, float envelope_db) 
                       newest >= wash_died_share * m_wash_lapsed_loudest &&
                       distance(block_envelope(), m_wash_envelope) < envelope_db;
     if (!kept && !voice_since && m_wash_lapsed_blocks < far_wash_lapse_blocks) return false;
-    if (kept) m_wash_loudest = m_wash_lapsed_loudest;
+    if (kept) {
+        m_wash_loudest = m_wash_lapsed_loudest;
+        m_blocks_since_wash_left = never_heard;
+    }
     m_wash_lapsed_loudest = 0;
     return kept;
 }

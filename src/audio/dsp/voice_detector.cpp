@@ -104,6 +104,14 @@ constexpr std::size_t unspoken_period_blocks = 3;
 constexpr std::size_t ring_unheard_blocks = 10;
 /// Of a sound taken for a machine, only partials that are nearly all new count: a voice over it has a pitch of its own.
 constexpr float machine_novelty = 0.8F;
+/// A word said into a wash rises out of it, or takes the sound away from its envelope, and so ends it; but the pitch of
+/// its first syllable may land on a period that the ring held, or on a whole multiple of one, and the word be taken for
+/// the ring or for a machine however much of it is new, and wait 100 ms and more for its vowel to be nearly all new.
+/// For 150 ms after what ended the wash while no talk was under way, a block taken so is voice where half of what
+/// repeats is new, as a voice that begins over a ring must be; the ring's own chance peaks, long heard by the floor,
+/// come to less. A crash struck again far across an office leaves the wash's envelope too, and the talk that its onset
+/// opens is already under way by then: its ring, new at its partials as a word is, keeps the machine's bar.
+constexpr std::size_t wash_left_blocks = 15;
 
 /// A sound that rises at once 40 dB out of a room's noise, as a fan switched on in an office does, leaves that noise as
 /// far below it as quiet: its first 30 ms are mostly the noise before it, and what they repeat is only its onset, whose
@@ -412,7 +420,9 @@ float Voice_Detector::unless_steady(float probability) {
     const bool opened_by_its_blow = wash && m_wash_opened_talk;
     const bool renewing = !m_talk_opened || m_blocks_since_voice > voice_kept_blocks ||
                           (m_lapsed_voice_run > 0 && m_lapsed_voice_run < lapsed_talk_renewed_blocks);
-    const float needed = machine || (wash && repeats_the_wash())    ? machine_novelty
+    const bool out_of_a_wash = m_blocks_since_wash_left <= wash_left_blocks;
+    const float needed = machine && out_of_a_wash                   ? wash_voice_novelty
+                         : machine || (wash && repeats_the_wash())  ? machine_novelty
                          : renewing && repeats_an_unspoken_period() ? machine_novelty
                          : held                                     ? held_voice_novelty
                          : opened_by_its_blow                       ? machine_novelty

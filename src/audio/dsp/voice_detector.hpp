@@ -134,6 +134,9 @@ private:
     bool washes_on();
     /// Ends the wash, which, where it rang far away, may yet ring on if it keeps its envelope again.
     void lapse(bool far_away);
+    /// A sound has ended the wash by rising out of it or leaving its envelope: a word said into it, unless a talk is
+    /// under way, as the cymbal struck again may open one.
+    void left_the_wash();
     /// Whether the block, with this power, keeps the envelope of a far wash that has just lapsed to within this many
     /// decibels, and the wash rings on.
     bool keeps_its_lapsed_envelope(float newest, float envelope_db);
@@ -525,6 +528,9 @@ private:
     /// for it to keep its envelope again; or 0.
     float m_wash_lapsed_loudest = 0;
     std::size_t m_wash_lapsed_blocks = 0;
+    /// Blocks since a sound that rose out of the wash, or took the sound away from its envelope, ended it while no
+    /// talk was under way.
+    std::size_t m_blocks_since_wash_left = never_heard;
     /// Of the last second within the band where a cymbal's wash rings, newest last; the last 30 ms of it, and its
     /// filter's last samples.
     std::array<float, 100> m_wash_band_powers{};

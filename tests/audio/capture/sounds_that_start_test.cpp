@@ -2399,16 +2399,20 @@ void expect_opens_under_as_alone(const char* text, const Sound_Over_A_Word& over
     }
 }
 
+/// Says "Yes." and "listen" 5 dB under the sound and expects each to open no more than four blocks later than alone.
+void expect_words_open_under_as_alone(const Sound_Over_A_Word& over) {
+    constexpr int most_blocks_later = 4;
+    int most_later = 0;
+    for (const char* text : {"Yes.", "listen"}) expect_opens_under_as_alone(text, over, most_blocks_later, most_later);
+    testing::Test::RecordProperty("MostBlocksLater", most_later);
+}
+
 /// A siren's tones hold the whole level within half a decibel, and while it holds so nothing begins a voice; a word
 /// said 5 dB below the siren lifts it only a little in its first syllable, but it is a voice from that syllable on. A
 /// word whose vowel comes at once opens it within four blocks of when it does said alone, where it waited for its
 /// loudest syllable before.
 TEST_P(Word_Over_A_Steady_Sound, OpensItAsSoonAsTheWordAlone) {
-    constexpr int most_blocks_later = 4;
-    int most_later = 0;
-    for (const char* text : {"Yes.", "listen"})
-        expect_opens_under_as_alone(text, GetParam(), most_blocks_later, most_later);
-    RecordProperty("MostBlocksLater", most_later);
+    expect_words_open_under_as_alone(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2475,6 +2479,30 @@ INSTANTIATE_TEST_SUITE_P(
                           -25, true},
         Sound_Over_A_Word{"ALargeGong",
                           [](auto frames, double dbfs, unsigned seed) { return large_gong(frames, dbfs, seed); }, -25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Word_Into_A_Wash : testing::TestWithParam<Sound_Over_A_Word> {};
+
+/// A ride cymbal struck again and again rings on in a wash whose partials hold still, and whose chance peaks land on a
+/// few periods again and again; a word's pitch may land on one of them, or on a whole multiple of one. A word said 5 dB
+/// under the wash, 1.5 s into it, ends the wash as it rises out of it, and opens it within four blocks of when it does
+/// said alone, where it waited for the word's vowel to be nearly all new before.
+TEST_P(Word_Into_A_Wash, OpensItAsSoonAsTheWordAlone) {
+    expect_words_open_under_as_alone(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_Into_A_Wash,
+    testing::Values(
+        Sound_Over_A_Word{"ARideCymbal",
+                          [](auto frames, double dbfs, unsigned seed) { return ride_cymbal(frames, dbfs, seed + 7); },
+                          -25},
+        Sound_Over_A_Word{"ARideCymbalInAnOffice",
+                          [](auto frames, double dbfs, unsigned seed) { return ride_cymbal(frames, dbfs, seed + 8); },
+                          -25, true},
+        Sound_Over_A_Word{"ARideCymbalInARumblingRoom",
+                          [](auto frames, double dbfs, unsigned seed) { return ride_cymbal(frames, dbfs, seed + 8); },
+                          -25, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// Blocks to open for the word said after a second of the quiet room and this many samples more, counted from the block
