@@ -91,6 +91,14 @@ constexpr std::size_t syllable_kept_blocks = 10;
 /// running. Where the hold would end before the third, as a word said just as it ends begins, they renew it as before,
 /// so that the word is not cut from its talk.
 constexpr std::size_t lapsed_talk_renewed_blocks = 3;
+/// Such a ride rings on the same few partials, and its chance peaks land again and again on the same few periods, to
+/// within a percent, jumping from one to another, where a voice's pitch glides on and a machine's holds or wanders. A
+/// block that repeats less than a voiced syllable does, at a period that three blocks of the last two seconds landed
+/// on from another, each heard when no voice had been heard for 200 ms, begins a talk, or renews one that has lapsed,
+/// only where nearly all of what repeats is new, as a word's onset is; and only where it stands less than 4 dB above
+/// the quietest 10 ms of the last 300 ms, as such a crest does, the ride ringing on at about its own level. A word said
+/// into a ring, even one whose first blocks are read at the ring's own periods, mostly rises further out of it.
+constexpr std::size_t unspoken_period_blocks = 3;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
 /// few: a talk that begins within 100 ms of the ring last heard began over it.
 constexpr std::size_t ring_unheard_blocks = 10;
@@ -410,13 +418,16 @@ float Voice_Detector::unless_steady(float probability) {
         speaking && (!wash || (m_own_strength >= syllable_correlation && m_blocks_since_voice < wash_held_blocks));
     if (m_wash_own_talk && m_talk_begun) m_wash_opened_talk = true;
     const bool opened_by_its_blow = wash && m_wash_opened_talk;
+    const bool renewing = !m_talk_opened || m_blocks_since_voice > voice_kept_blocks ||
+                          (m_lapsed_voice_run > 0 && m_lapsed_voice_run < lapsed_talk_renewed_blocks);
     const bool out_of_a_wash = m_blocks_since_wash_left <= wash_left_blocks;
-    const float needed = machine && out_of_a_wash                  ? wash_voice_novelty
-                         : machine || (wash && repeats_the_wash()) ? machine_novelty
-                         : held                                    ? held_voice_novelty
-                         : opened_by_its_blow                      ? machine_novelty
-                         : wash || m_astray_in_a_ring              ? wash_voice_novelty
-                                                                   : new_voice_novelty;
+    const float needed = machine && out_of_a_wash                   ? wash_voice_novelty
+                         : machine || (wash && repeats_the_wash())  ? machine_novelty
+                         : renewing && repeats_an_unspoken_period() ? machine_novelty
+                         : held                                     ? held_voice_novelty
+                         : opened_by_its_blow                       ? machine_novelty
+                         : wash || m_astray_in_a_ring               ? wash_voice_novelty
+                                                                    : new_voice_novelty;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
     const bool tune = plays_a_tune();
     const bool struck_again = strikes_the_note_again();
@@ -459,6 +470,7 @@ float Voice_Detector::unless_steady(float probability) {
         probability = 0;
     const bool voice = probability >= as_likely_as_not;
     hear_wash(wash, voice);
+    hear_unspoken_period(voice, machine);
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
     // A word whose onset was held back as a short breath heard, and which has climbed past that breath in the same
     // rise out of the room's noise, counts that onset as voice.
@@ -486,6 +498,23 @@ bool Voice_Detector::resumes_out_of_a_pause() const {
 bool Voice_Detector::rises_above_its_level() const {
     const auto last = std::span(m_powers_above_the_rumble).last<resumed_out_of_blocks>();
     return m_powers_above_the_rumble.back() >= risen_above_its_level_share * *std::ranges::min_element(last);
+}
+
+bool Voice_Detector::repeats_an_unspoken_period() const {
+    if (m_pitch <= 0 || m_own_strength >= syllable_correlation || resumes_out_of_a_pause()) return false;
+    const auto landed = [&](float period) { return period > 0 && std::abs(period / m_pitch - 1) <= same_pitch_share; };
+    return static_cast<std::size_t>(std::ranges::count_if(m_unspoken_periods, landed)) >= unspoken_period_blocks;
+}
+
+void Voice_Detector::hear_unspoken_period(bool voice, bool machine) {
+    const bool anew =
+        m_pitch > 0 && (m_period_before <= 0 || std::abs(m_period_before / m_pitch - 1) > same_pitch_share);
+    std::shift_left(m_unspoken_periods.begin(), m_unspoken_periods.end(), 1);
+    m_unspoken_periods.back() =
+        anew && !voice && !machine && m_blocks_since_voice > voice_kept_blocks && m_own_strength >= unvoiced_correlation
+            ? m_pitch
+            : 0;
+    m_period_before = m_pitch;
 }
 
 float Voice_Detector::wash_band_formant() const {

@@ -170,6 +170,12 @@ private:
     /// Whether the block is as bright as a hiss, and its envelope climbs to no partial of a ring: the hiss that begins
     /// a word, which is no ring however it dies away.
     bool hisses() const;
+    /// Whether the block, repeating on its own less than a voiced syllable does and standing less than 4 dB above the
+    /// quietest of the last 300 ms, repeats at a period that the sound has lately landed on again and again while no
+    /// voice was heard.
+    bool repeats_an_unspoken_period() const;
+    /// Learns the period of a block that was no voice, where it landed on it anew while no voice had been heard lately.
+    void hear_unspoken_period(bool voice, bool machine);
     /// Forgets the period last found, for a block in which none counts.
     float no_period();
     void hear_level(std::span<const float> newest);
@@ -541,6 +547,10 @@ private:
     std::size_t m_blocks_in_talk = 0; ///< Since it began.
     /// Blocks in a row, up to the last, that would have been voice once the talk's voice had lapsed.
     std::size_t m_lapsed_voice_run = 0;
+    /// Of the last two seconds, newest last: the periods that its blocks landed on anew, from another period, while no
+    /// voice had been heard for 200 ms and no machine was heard, or 0; and the fundamental of the block before.
+    std::array<float, 200> m_unspoken_periods{};
+    float m_period_before = 0;
     /// How strongly the period of the block repeated on its own, without the novelty bonus, or 0.
     float m_own_strength = 0;
     float m_own_strength_before = 0; ///< That of the block before.

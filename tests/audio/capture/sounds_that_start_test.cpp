@@ -1171,6 +1171,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the last 300 ms.
         Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseStrokesStandAtItsLevel",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 54); }, 1, true},
+        // Its strokes' chance peaks land again and again on the same few periods, and a run of them opens it again
+        // after the blow's talk.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOffice",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
