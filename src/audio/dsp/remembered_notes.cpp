@@ -31,8 +31,9 @@ constexpr float strongest_partials = 3;
 /// above any note.
 /// Once such a note has stopped, the lasting floor would hold its partials for another half second, and a word said
 /// within it beside the beep's partial would wait for the half second to end, 4 blocks and more; where the note sounds
-/// again, the memory takes its partials up at once. So, outside a rumbling room, the lasting floor lets them go while
-/// the note remembered does not sound.
+/// again, the memory takes its partials up at once. So the lasting floor lets them go while none of the note's partials
+/// sounds, in a rumbling room too: there a gong's ring, which sinks between its beats at its strongest partial, still
+/// rings at its others, and keeps its floor.
 constexpr float still_note_back_share = 8;
 constexpr float still_note_onset_share = 10;
 constexpr std::size_t still_note_onset_bands = 2;
@@ -49,10 +50,12 @@ void Tonal_Floor::hear_the_still_note() {
     const bool rose_at_once = there >= still_note_onset_share * std::exchange(m_still_there_before, there);
     m_still_sounds = off == 0 || (off <= still_note_onset_bands && rose_at_once) ||
                      there * still_note_back_share >= m_still[m_still_strongest];
-    if (m_rumbles || m_still_sounds) return;
+    m_still_rings_on = m_still_sounds;
+    if (m_still_sounds) return;
     const auto partials = std::span(m_still_partials).first(m_still_partials_heard);
-    m_still_sounds = std::ranges::any_of(
+    m_still_rings_on = std::ranges::any_of(
         partials, [&](std::size_t k) { return k == strongest || m_power[k] * still_note_back_share >= m_still[k]; });
+    if (!m_rumbles) m_still_sounds = m_still_rings_on;
 }
 
 void Tonal_Floor::remember_still_note() {
@@ -61,12 +64,12 @@ void Tonal_Floor::remember_still_note() {
     m_still_strongest =
         static_cast<std::size_t>(std::max_element(m_still.begin() + rumble_bands, m_still.end()) - m_still.begin());
     hear_the_still_notes_partials();
-    m_still_sounds = true;
+    m_still_sounds = m_still_rings_on = true;
     m_blocks_since_still = 0;
 }
 
 void Tonal_Floor::forget_a_still_note_that_stopped(const std::array<float, bands>& power) {
-    if (m_rumbles || m_still_sounds || m_blocks_since_still >= still_remembered_blocks) return;
+    if (m_still_rings_on || m_blocks_since_still >= still_remembered_blocks) return;
     const auto forget = [&](std::size_t partial) {
         for (std::size_t k = partial - partial_reach; k <= std::min(partial + partial_reach, bands - 1); ++k)
             m_lasting[k] = std::min(m_lasting[k], power[k]);

@@ -183,6 +183,7 @@ private:
     std::size_t m_still_partials_heard = 0;
     bool m_rumbles = false;
     bool m_still_sounds = false;    ///< Whether the newest window sounds that partial again.
+    bool m_still_rings_on = false;  ///< Whether it sounds any of their partials.
     float m_still_there_before = 0; ///< What the window before held in its band.
     std::size_t m_blocks_heard = 0;
     std::array<float, bands> m_crest{};              ///< Of each band, the loudest a partial has swelled to lately.
