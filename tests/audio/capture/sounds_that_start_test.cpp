@@ -1175,6 +1175,11 @@ INSTANTIATE_TEST_SUITE_P(
         // after the blow's talk.
         Starting_Sound{"ARideCymbalFarthestAwayInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); }, 1, true},
+        // Each of its strokes strikes again the partials that the stroke before struck, and the chance peaks of a few
+        // of them, new against what has sounded lately but not against the last half second, open it again after the
+        // blow's talk, one stroke after another.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseStrokesComeBack",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
