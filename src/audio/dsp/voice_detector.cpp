@@ -99,6 +99,13 @@ constexpr std::size_t lapsed_talk_renewed_blocks = 3;
 /// the quietest 10 ms of the last 300 ms, as such a crest does, the ride ringing on at about its own level. A word said
 /// into a ring, even one whose first blocks are read at the ring's own periods, mostly rises further out of it.
 constexpr std::size_t unspoken_period_blocks = 3;
+/// Out of a rumbling room, the rumble's own dips leave the quietest 10 ms of the last 300 ms so low that such a crest
+/// far away may stand 10 dB above it over the whole band, while above the rumble it stands less than 6 dB above its
+/// own level, the ride ringing on. A word said into a ring there may rise as little above the rumble in its first
+/// blocks, at the ring's own periods too; but nearly half of what repeats in them is new, where in a crest little more
+/// than a third is. At a period landed on so, such a block begins a talk, or renews one that has lapsed, only where 40%
+/// of what repeats is new.
+constexpr float landed_in_a_rumble_novelty = 0.4F;
 /// Each stroke of such a ride strikes again the partials that the stroke before it struck, and the chance peaks of a
 /// few strokes repeat as a voice's weakest blocks do, new against what has sounded lately, as what comes back out of a
 /// pause is, but less so against the last half second, in which the stroke before sounded them. A block that would
@@ -441,13 +448,15 @@ float Voice_Detector::unless_steady(float probability) {
     const bool renewing = !m_talk_opened || m_blocks_since_voice > voice_kept_blocks ||
                           (m_lapsed_voice_run > 0 && m_lapsed_voice_run < lapsed_talk_renewed_blocks);
     const bool out_of_a_wash = m_blocks_since_wash_left <= wash_left_blocks;
-    const float needed = machine && out_of_a_wash                   ? wash_voice_novelty
-                         : machine || (wash && repeats_the_wash())  ? machine_novelty
-                         : renewing && repeats_an_unspoken_period() ? machine_novelty
-                         : held                                     ? held_voice_novelty
-                         : opened_by_its_blow                       ? machine_novelty
-                         : wash || m_astray_in_a_ring               ? wash_voice_novelty
-                                                                    : new_voice_novelty;
+    const float bar = machine && out_of_a_wash                   ? wash_voice_novelty
+                      : machine || (wash && repeats_the_wash())  ? machine_novelty
+                      : renewing && repeats_an_unspoken_period() ? machine_novelty
+                      : held                                     ? held_voice_novelty
+                      : opened_by_its_blow                       ? machine_novelty
+                      : wash || m_astray_in_a_ring               ? wash_voice_novelty
+                                                                 : new_voice_novelty;
+    const float needed =
+        renewing && repeats_an_unspoken_period_in_a_rumble() ? std::max(bar, landed_in_a_rumble_novelty) : bar;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
     const bool tune = plays_a_tune();
     const bool struck_again = strikes_the_note_again();
@@ -538,7 +547,16 @@ bool Voice_Detector::comes_back_as_it_sounded() const {
 }
 
 bool Voice_Detector::repeats_an_unspoken_period() const {
-    if (m_pitch <= 0 || m_own_strength >= syllable_correlation || resumes_out_of_a_pause()) return false;
+    return m_own_strength < syllable_correlation && !resumes_out_of_a_pause() && lands_on_an_unspoken_period();
+}
+
+bool Voice_Detector::repeats_an_unspoken_period_in_a_rumble() const {
+    return m_rumbles && m_own_strength < syllable_correlation && !rises_above_its_level() &&
+           lands_on_an_unspoken_period();
+}
+
+bool Voice_Detector::lands_on_an_unspoken_period() const {
+    if (m_pitch <= 0) return false;
     const auto landed = [&](float period) { return period > 0 && std::abs(period / m_pitch - 1) <= same_pitch_share; };
     return static_cast<std::size_t>(std::ranges::count_if(m_unspoken_periods, landed)) >= unspoken_period_blocks;
 }

@@ -181,6 +181,12 @@ private:
     /// quietest of the last 300 ms, repeats at a period that the sound has lately landed on again and again while no
     /// voice was heard.
     bool repeats_an_unspoken_period() const;
+    /// Whether, in a rumbling room, the block, repeating on its own less than a voiced syllable does and standing less
+    /// than 6 dB above the quietest of the last 300 ms above the rumble, repeats at such a period.
+    bool repeats_an_unspoken_period_in_a_rumble() const;
+    /// Whether the block repeats at a period that the sound has lately landed on again and again while no voice was
+    /// heard.
+    bool lands_on_an_unspoken_period() const;
     /// Learns the period of a block that was no voice, where it landed on it anew while no voice had been heard lately.
     void hear_unspoken_period(bool voice, bool machine);
     /// Forgets the period last found, for a block in which none counts.

@@ -1211,6 +1211,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, false, true},
         Starting_Sound{"AnotherRideCymbalStruckHarderFarthestAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 7); }, 1, false, true},
+        // Farthest off, a run of its strokes' crests lands on the same few periods, each standing 10 dB over the
+        // rumble's dips but less than 5 dB above its own level over the rumble, and opens it after its blow.
+        Starting_Sound{"ARideCymbalFarthestAwayInARumblingRoomWhoseCrestsRiseOutOfTheRumblesDips",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 21); }, 1, false, true},
         // Its far blow may be heard as voice only in the sixth block of its wash, and the strokes' chance peaks hold on
         // the talk that it opened.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowOpensItLate",
