@@ -224,14 +224,13 @@ float formant_climb(const std::array<double, N>& predictor) {
 /// above the pitch read.
 constexpr float periods_read = 3;
 
-/// In decibels, the envelope that this predictor takes away, at each point from 0 Hz to the top of the band. The
-/// whitening's predictor begins with 1 and has its zeros inside the unit circle, so the envelope's mean in decibels
-/// over the band is 0, whatever the sound's level: envelopes compare by their shape alone.
-template <std::size_t N>
-Voice_Detector::Envelope envelope_of(const std::array<double, N>& predictor) {
+/// In decibels, the envelope that a predictor takes away, given by its inverse, at each point from 0 Hz to the top of
+/// the band. The whitening's predictor begins with 1 and has its zeros inside the unit circle, so the envelope's mean
+/// in decibels over the band is 0, whatever the sound's level: envelopes compare by their shape alone.
+Voice_Detector::Envelope envelope_of(const std::array<double, envelope_steps + 1>& inverses) {
     static_assert(std::tuple_size_v<Voice_Detector::Envelope> == envelope_steps + 1);
     Voice_Detector::Envelope envelope{};
-    std::ranges::transform(inverse_envelope(predictor), envelope.begin(),
+    std::ranges::transform(inverses, envelope.begin(),
                            [](double inverse) { return static_cast<float>(-10 * std::log10(inverse)); });
     return envelope;
 }
@@ -248,8 +247,8 @@ float envelope_distance(const Voice_Detector::Envelope& one, const Voice_Detecto
 
 } // namespace
 
-Voice_Detector::Envelope Voice_Detector::block_envelope() const {
-    return envelope_of(m_predictor);
+const Voice_Detector::Envelope& Voice_Detector::block_envelope() const {
+    return m_block_envelope;
 }
 
 float Voice_Detector::distance(const Envelope& one, const Envelope& other) {
@@ -259,7 +258,7 @@ float Voice_Detector::distance(const Envelope& one, const Envelope& other) {
 float Voice_Detector::formant_above_the_pitch() const {
     if (m_pitch <= 0) return m_formant;
     // The envelope's points lie a 64th of half the analysis rate apart, so a period of P samples sounds at 128 / P.
-    const auto inverses = inverse_envelope(m_predictor);
+    const auto& inverses = m_inverse_envelope;
     const auto lowest_partial = static_cast<std::ptrdiff_t>(
         std::min<long>(std::lround(periods_read * 2 * envelope_steps / m_pitch), envelope_steps));
     // Where the inverse is least, the envelope is highest.
@@ -627,8 +626,10 @@ void Voice_Detector::whiten() {
 
     m_shaped =
         error > 0 && autocorrelation[0] > 0 ? static_cast<float>(10 * std::log10(autocorrelation[0] / error)) : 0;
-    m_formant_before = std::exchange(m_formant, formant_climb(predictor));
-    m_predictor = predictor;
+    // What the envelope tells of the block is read from it once.
+    m_inverse_envelope = inverse_envelope(predictor);
+    m_formant_before = std::exchange(m_formant, climb_from(m_inverse_envelope, 0));
+    m_block_envelope = envelope_of(m_inverse_envelope);
     // All that the periods are compared over goes through the same predictor, so that a change of the envelope
     // between blocks leaves no seam.
     std::array<Doubles, order + 1> taps;

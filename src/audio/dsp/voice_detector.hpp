@@ -158,7 +158,7 @@ private:
     Band_Shape wash_band_shape() const;
     float wash_band_formant() const;
     /// The envelope that the whitening took from the last 30 ms, and how far apart two envelopes lie, in decibels.
-    Envelope block_envelope() const;
+    const Envelope& block_envelope() const;
     static float distance(const Envelope& one, const Envelope& other);
     /// Whether this envelope climbs to a peak below the band where a cymbal's wash rings, where neither the wash's own
     /// envelope nor that of its first ring has one, as a voice's pitch and first formant do.
@@ -352,12 +352,15 @@ private:
     Tonal_Floor m_floor;
     float m_shaped = 0;  ///< In decibels, how much the whitening took from the last 30 ms: the depth of their shape.
     float m_formant = 0; ///< In decibels, how far their envelope climbs to a formant, or 0 where it only falls.
-    float m_formant_before = 0;                  ///< The same, of the 30 ms that ended a block earlier.
-    std::array<double, order + 1> m_predictor{}; ///< Of the last 30 ms: what the whitening took their envelope with.
-    bool m_quiet = true;                         ///< Whether the last block was too quiet to be heard.
-    bool m_after_quiet = false;                  ///< Whether the block before it was, or was 40 dB below it.
-    double m_power_before = 0;                   ///< Of the 30 ms that ended a block earlier.
-    std::array<float, 100> m_block_powers{};     ///< Of the last second, newest last.
+    float m_formant_before = 0; ///< The same, of the 30 ms that ended a block earlier.
+    /// Of the last 30 ms: the inverse of the envelope that the whitening took from them, at each point of it, and the
+    /// envelope itself.
+    std::array<double, std::tuple_size_v<Envelope>> m_inverse_envelope{};
+    Envelope m_block_envelope{};
+    bool m_quiet = true;                     ///< Whether the last block was too quiet to be heard.
+    bool m_after_quiet = false;              ///< Whether the block before it was, or was 40 dB below it.
+    double m_power_before = 0;               ///< Of the 30 ms that ended a block earlier.
+    std::array<float, 100> m_block_powers{}; ///< Of the last second, newest last.
     /// Of the same blocks, how likely each was voice for its period and what of it was new, before the rules on how
     /// the sound repeated and rang.
     std::array<float, 100> m_block_probabilities{};
