@@ -116,12 +116,15 @@ constexpr float landed_in_a_rumble_novelty = 0.4F;
 /// unless it repeats on its own at 0.66 or more, which such chance peaks never do. A word said over a sound that comes
 /// back so brings formants of its own, or is nearly all new, or repeats far better than the sound, as one said over a
 /// motor whose speed wanders does. Where a rumble fills the band, the envelope is the rumble's, and tells nothing.
+/// Such strokes open it again after the talk that the ride's blow opened: where no voice has been heard for 10 s, the
+/// first stroke's ping, dying from its onset, may read so too, and begins its talk as a blow does.
 constexpr float come_back_novelty_share = 0.05F;
 constexpr float come_back_lasting_novelty = 0.62F;
 constexpr float come_back_novelty = 0.7F;
 constexpr float come_back_correlation = 0.66F;
 constexpr float kept_envelope_db = 4;
 constexpr float kept_envelope_rise = 0.05F;
+constexpr std::size_t come_back_after_voice_blocks = 1000;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
 /// few: a talk that begins within 100 ms of the ring last heard began over it.
 constexpr std::size_t ring_unheard_blocks = 10;
@@ -482,7 +485,9 @@ float Voice_Detector::unless_steady(float probability) {
         rings_above_a_voices_band())
         probability = 0;
     const bool at_its_kept_envelope = keeps_its_envelope();
-    if (renewing && !held && !m_rumbles && at_its_kept_envelope && comes_back_as_it_sounded()) probability = 0;
+    const bool voice_heard_lately = m_blocks_since_voice <= come_back_after_voice_blocks;
+    if (renewing && !held && !m_rumbles && voice_heard_lately && at_its_kept_envelope && comes_back_as_it_sounded())
+        probability = 0;
     if (m_talk_begun && m_blocks_since_voice >= pause_before_resuming_blocks &&
         m_blocks_since_voice <= voice_kept_blocks && !resumes_out_of_a_pause())
         probability = 0;
