@@ -357,7 +357,8 @@ ZVXCLIENT_API unsigned int zvxclient_unregisterCustomDevice(const char* deviceID
 ZVXCLIENT_API unsigned int zvxclient_processCustomCaptureData(const char* deviceID, const short* samples,
                                                               int sampleCount);
 
-/** Fills a buffer with the sound to play next. The playback callbacks run inside this call.
+/** Fills a buffer with the sound to play next. The playback callbacks run inside this call; from them, a call that
+ *  opens, closes or removes a device, or serves a custom device, gives ERROR_undefined_error and changes nothing.
  *  @retval ERROR_there_is_no_sound_data_for_this_period  All is silent, and the buffer holds zeros.
  *  @retval ERROR_device_not_registered_known
  *  @retval ERROR_invalid_playback_device  No handler has it open for playback. */

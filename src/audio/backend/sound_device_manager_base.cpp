@@ -1,5 +1,6 @@
 #include "audio/backend/sound_device_manager_base.hpp"
 
+#include <system_error>
 #include <utility>
 
 #include "audio/backend/i_sound_backend.hpp"
@@ -7,6 +8,9 @@
 namespace com::zentravox::audio {
 
 Sound_Device_Manager_Base::Lock::Lock(Sound_Device_Manager_Base* manager) : m_manager(manager) {
+    // Such as a host's callback within the sound that a custom device asks for, which would wait for itself.
+    if (manager->is_locked_by_this_thread())
+        throw std::system_error(make_error_code(std::errc::resource_deadlock_would_occur));
     manager->m_mutex.lock();
     manager->m_holder = std::this_thread::get_id();
     m_locked_backends = manager->m_load_order.size();

@@ -16,7 +16,8 @@ class I_Sound_Backend;
 class Sound_Device_Manager_Base {
 public:
     /// While it lives, no backend renders or delivers sound, no custom device is served and no device notification is
-    /// handled. It is the outermost lock of the audio layer, and it never nests.
+    /// handled. It is the outermost lock of the audio layer, and it never nests: a thread that holds one and asks for
+    /// another gets a std::system_error.
     class [[nodiscard]] Lock {
     public:
         explicit Lock(Sound_Device_Manager_Base* manager);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -154,6 +155,34 @@ TEST(ClientLifetime, AHandlerCanBeDestroyedFromACallbackThatEditsTheSoundItPlays
               ERROR_there_is_no_sound_data_for_this_period);
     EXPECT_EQ(answers.next(), ERROR_ok);
     EXPECT_TRUE(eventually([] { return zvxclient_unregisterCustomDevice("box") == ERROR_ok; }));
+}
+
+TEST(ClientLifetime, ACallbackWithinThePeriodThatADeviceAsksForCannotChangeTheDevices) {
+    static Mailbox<unsigned> answers;
+    static unsigned (*change)(std::uint64_t handler) = nullptr;
+    const auto call = [](std::uint64_t handler, auto...) {
+        if (change) answers.post(std::exchange(change, nullptr)(handler));
+    };
+    const Client_Library library({.onEditMixedPlaybackVoiceDataEvent = call});
+    must(zvxclient_registerCustomDevice("box", "The box", 48000, 1, 48000, 1));
+    const std::uint64_t handler = spawn();
+    must(zvxclient_openPlaybackDevice(handler, "custom", "box"));
+    must(zvxclient_openCaptureDevice(handler, "custom", "box"));
+    const std::array<unsigned (*)(std::uint64_t), 5> changes{
+        zvxclient_closePlaybackDevice,
+        zvxclient_closeCaptureDevice,
+        zvxclient_initiateGracefulPlaybackShutdown,
+        [](std::uint64_t id) { return zvxclient_openCaptureDevice(id, "custom", "box"); },
+        [](std::uint64_t) { return zvxclient_unregisterCustomDevice("box"); },
+    };
+    std::array<short, 480> period{};
+    for (const auto one : changes) {
+        change = one;
+        EXPECT_EQ(zvxclient_acquireCustomPlaybackData("box", period.data(), period.size()),
+                  ERROR_there_is_no_sound_data_for_this_period);
+        EXPECT_EQ(answers.next(), ERROR_undefined_error);
+    }
+    EXPECT_EQ(zvxclient_closePlaybackDevice(handler), ERROR_ok);
 }
 
 TEST(ClientLifetime, TheStartCannotBeEnteredFromItsOwnLog) {
