@@ -7,7 +7,6 @@
 #include <numeric>
 #include <ranges>
 #include <span>
-#include <utility>
 
 #include <common_audio/third_party/ooura/fft_size_256/fft4g.h>
 
@@ -15,7 +14,6 @@ namespace com::zentravox::audio {
 namespace {
 
 constexpr double block_seconds = 0.01;
-constexpr double heard_rate = 4000;
 /// A partial 6 dB above what has lately sounded in its band is new there, where the room's noise seldom rises so far.
 constexpr float new_partial_share = 4;
 
@@ -41,13 +39,6 @@ const float recent_fall = share_per_block(0.1);
 /// themselves: the partials of a beep, or of a trill's note, that pauses come back no more new than before. The power
 /// of noise falls 20 dB below its floor in one band now and then, but not in five at once.
 constexpr float most_held_above = 100;
-constexpr float partial_above_neighbours = 4;
-constexpr std::size_t neighbourhood = 2;
-/// A tune's note is remembered at its partials' bands and one either side; a pitch read truly puts the strongest band
-/// of the window within three quarters of a band of one of its three lowest partials.
-constexpr std::size_t tune_reach = 1;
-constexpr float strongest_reach = 0.75F;
-constexpr float strongest_partials = 3;
 const float lasting_fall = share_per_block(0.5);
 /// Falling by its half second alone, the lasting floor would hold what a clap, a knock or a cough 60 dB above the room
 /// sounded for 6.6 s, and a hiss that begins a word said 2 s after it would not be new. So where a band has lain below
@@ -160,10 +151,6 @@ constexpr std::size_t blow_heard_blocks = 4;
 constexpr std::size_t blow_partials_blocks = 30;
 constexpr std::size_t blow_forgotten_blocks = 100;
 constexpr std::size_t blow_reach = 2;
-/// Beside a ring, only a partial 6 dB above what sounded lately in its band counts, weighed against the ring's power as
-/// well, since a period whose partials miss the ring may be read from it all the same; and nothing below 150 Hz counts,
-/// where a room's rumble heaves by chance far above what it held lately: a voice's pitch has partials above it.
-constexpr std::size_t blow_rumble_bands = static_cast<std::size_t>(150 * Tonal_Floor::window / heard_rate);
 /// A bowl's few modes leave most of a voice's partials clear of them. A gong's, a cymbal's or a low chord's many
 /// partials, with the bands beside them, cover more than a third of a voice's: weighed against the ring's power, a word
 /// said 5 dB under such a ring is held to a tenth of what is new of it. Over such a ring a voice is heard where it is
@@ -177,25 +164,6 @@ constexpr std::size_t least_clear_bands = 2 * (2 * Tonal_Floor::partial_reach + 
 /// learnt, some 150 ms, only what is new away from the ring counts.
 constexpr float restruck_share = 0.4F;
 constexpr std::size_t restruck_blocks = 15;
-/// A beep comes back at the level it held, beep after beep, its strongest partial within 9 dB of it and the strongest
-/// that the block holds. In its first block, whose window it has only begun to fill, that partial is far below its
-/// level and may seem to lie a band or two off, but it rises there at once, tenfold and more, out of what the band
-/// held. In a rumbling room, where a beep far off stands little out of the noise, a remembered note whose strongest
-/// partial's band is none of these is not sounding, and what sounds at its partials is none of it: a word said after
-/// the beep, whose vowel's strongest partial may lie beside the beep's own and rises slowly there, is new. Elsewhere a
-/// bowl's beating ring sinks 9 dB and more between its crests at its strongest partial, and another of its modes leads
-/// there, or holds within 9 dB of what it held, where a beep that has stopped leaves none of its partials sounding. So
-/// there the note sounds on while any of its partials does so: those that stood out of what was remembered, 6 dB above
-/// the bands two away, within 20 dB of its strongest. Partials are sought above 150 Hz, where a room's rumble may heave
-/// above any note.
-/// Once such a note has stopped, the lasting floor would hold its partials for another half second, and a word said
-/// within it beside the beep's partial would wait for the half second to end, 4 blocks and more; where the note sounds
-/// again, the memory takes its partials up at once. So, outside a rumbling room, the lasting floor lets them go while
-/// the note remembered does not sound.
-constexpr float still_note_back_share = 8;
-constexpr float still_note_onset_share = 10;
-constexpr std::size_t still_note_onset_bands = 2;
-constexpr float still_partial_share = 100;
 
 /// Whether a partial lies near a multiple of this spacing, both in bands.
 bool near_a_multiple(float partial, float spacing) {
@@ -233,13 +201,14 @@ void forget_a_rush_that_stopped(std::array<float, Tonal_Floor::bands>& floor,
     const auto learnt = floor;
     const auto fallen = [&](std::size_t k) { return most_held_above * power[k] < learnt[k]; };
     const auto holds_a_partial = [&](std::size_t k) {
-        return learnt[k] >= partial_above_neighbours * std::min(learnt[k - neighbourhood], learnt[k + neighbourhood]);
+        return learnt[k] >= Tonal_Floor::partial_above_neighbours * std::min(learnt[k - Tonal_Floor::neighbourhood],
+                                                                             learnt[k + Tonal_Floor::neighbourhood]);
     };
-    for (std::size_t k = neighbourhood + Tonal_Floor::partial_reach;
-         k + neighbourhood + Tonal_Floor::partial_reach < floor.size(); ++k) {
+    for (std::size_t k = Tonal_Floor::neighbourhood + Tonal_Floor::partial_reach;
+         k + Tonal_Floor::neighbourhood + Tonal_Floor::partial_reach < floor.size(); ++k) {
         if (holds_a_partial(k - 1) || holds_a_partial(k) || holds_a_partial(k + 1)) continue;
         bool all_fallen = true;
-        for (std::size_t near = k - neighbourhood; near <= k + neighbourhood; ++near)
+        for (std::size_t near = k - Tonal_Floor::neighbourhood; near <= k + Tonal_Floor::neighbourhood; ++near)
             all_fallen = all_fallen && fallen(near);
         if (all_fallen) floor[k] = most_held_above * power[k];
     }
@@ -353,96 +322,6 @@ Tonal_Floor::Band_Share Tonal_Floor::share_below(double low_hertz, double high_h
     }
     if (above <= 0) return {1, 1};
     return {static_cast<float>(below / above), static_cast<float>(new_below / above)};
-}
-
-float Tonal_Floor::still_note_at(std::size_t k) const {
-    return m_blocks_since_still < still_remembered_blocks && m_still_sounds ? m_still[k] : 0.0F;
-}
-
-void Tonal_Floor::hear_the_still_note() {
-    const auto above_a_rumble = std::span(m_power).subspan(blow_rumble_bands);
-    const auto strongest =
-        static_cast<std::size_t>(std::ranges::max_element(above_a_rumble) - above_a_rumble.begin()) + blow_rumble_bands;
-    const std::size_t off = std::max(strongest, m_still_strongest) - std::min(strongest, m_still_strongest);
-    const float there = m_power[m_still_strongest];
-    const bool rose_at_once = there >= still_note_onset_share * std::exchange(m_still_there_before, there);
-    m_still_sounds = off == 0 || (off <= still_note_onset_bands && rose_at_once) ||
-                     there * still_note_back_share >= m_still[m_still_strongest];
-    if (m_rumbles || m_still_sounds) return;
-    const auto partials = std::span(m_still_partials).first(m_still_partials_heard);
-    m_still_sounds = std::ranges::any_of(
-        partials, [&](std::size_t k) { return k == strongest || m_power[k] * still_note_back_share >= m_still[k]; });
-}
-
-void Tonal_Floor::remember_still_note() {
-    if (m_blocks_since_still >= still_remembered_blocks) m_still.fill(0);
-    for (std::size_t k = 0; k < bands; ++k) m_still[k] = std::max(m_still[k], m_power[k]);
-    m_still_strongest = static_cast<std::size_t>(std::max_element(m_still.begin() + blow_rumble_bands, m_still.end()) -
-                                                 m_still.begin());
-    hear_the_still_notes_partials();
-    m_still_sounds = true;
-    m_blocks_since_still = 0;
-}
-
-void Tonal_Floor::forget_a_still_note_that_stopped(const std::array<float, bands>& power) {
-    if (m_rumbles || m_still_sounds || m_blocks_since_still >= still_remembered_blocks) return;
-    const auto forget = [&](std::size_t partial) {
-        for (std::size_t k = partial - partial_reach; k <= std::min(partial + partial_reach, bands - 1); ++k)
-            m_lasting[k] = std::min(m_lasting[k], power[k]);
-    };
-    forget(m_still_strongest);
-    for (const std::size_t partial : std::span(m_still_partials).first(m_still_partials_heard)) forget(partial);
-}
-
-void Tonal_Floor::hear_the_still_notes_partials() {
-    m_still_partials_heard = 0;
-    const float strongest = m_still[m_still_strongest];
-    std::array<std::size_t, bands> found{};
-    std::size_t heard = 0;
-    for (std::size_t k = std::max(blow_rumble_bands, neighbourhood); k + neighbourhood < bands; ++k) {
-        const bool a_partial =
-            m_still[k] >= m_still[k - 1] && m_still[k] >= m_still[k + 1] &&
-            m_still[k] >= partial_above_neighbours * std::min(m_still[k - neighbourhood], m_still[k + neighbourhood]);
-        const std::size_t off = std::max(k, m_still_strongest) - std::min(k, m_still_strongest);
-        if (a_partial && off > partial_reach && m_still[k] * still_partial_share >= strongest) found[heard++] = k;
-    }
-    std::ranges::sort(std::span(found).first(heard),
-                      [&](std::size_t one, std::size_t other) { return m_still[one] > m_still[other]; });
-    m_still_partials_heard = std::min(heard, m_still_partials.size());
-    std::ranges::copy(std::span(found).first(m_still_partials_heard), m_still_partials.begin());
-}
-
-void Tonal_Floor::remember_gathered_partials() {
-    for (std::size_t k = 0; k < bands; ++k) m_tune[k] = std::max(m_tune[k], m_gathered[k]);
-}
-
-void Tonal_Floor::forget_the_tune() {
-    m_tune.fill(0);
-}
-
-void Tonal_Floor::gather_partials() {
-    // A note's strongest partial is taken for its fundamental, whether its pitch was read or it was taken for a
-    // single sine.
-    const auto strongest = std::max_element(m_power.begin() + tune_reach + 1, m_power.end());
-    const auto spacing = static_cast<float>(strongest - m_power.begin());
-    for (float partial = spacing; partial + tune_reach < bands; partial += spacing) {
-        const auto centre = static_cast<std::size_t>(std::lround(partial));
-        for (std::size_t k = centre - tune_reach; k <= centre + tune_reach; ++k)
-            m_gathered[k] = std::max(m_gathered[k], m_power[k]);
-    }
-}
-
-bool Tonal_Floor::strongest_at_a_partial(float period) const {
-    if (period <= 0) return false;
-    const auto strongest = static_cast<float>(std::max_element(m_power.begin(), m_power.end()) - m_power.begin());
-    const float spacing = static_cast<float>(window) / period;
-    const float multiple = std::round(strongest / spacing);
-    return multiple >= 1 && multiple <= strongest_partials &&
-           std::abs(strongest - multiple * spacing) <= strongest_reach;
-}
-
-void Tonal_Floor::forget_gathered_partials() {
-    m_gathered.fill(0);
 }
 
 void Tonal_Floor::learn_from(const std::array<float, bands>& power) {
@@ -767,13 +646,16 @@ Tonal_Floor::Off_The_Ring Tonal_Floor::novelty_off_the_blows_ring(float period) 
             if (m_of_a_blow[near]) return true;
         return false;
     };
+    // Beside a ring, only a partial 6 dB above what sounded lately in its band counts, weighed against the ring's power
+    // as well, since a period whose partials miss the ring may be read from it all the same; and nothing below the
+    // rumble's bands counts: a voice's pitch has partials above them.
     double ring_power = 0, clear_power = 0, above_clear = 0, power = 0, above = 0;
     std::size_t partial_bands = 0, clear_bands = 0;
     for (std::size_t k = 0; k < bands; ++k) ring_power += m_of_a_blow[k] ? m_power[k] : 0.0F;
     for (float partial = spacing; partial + partial_reach + 1 < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         for (std::size_t k = centre - partial_reach; k <= centre + partial_reach; ++k) {
-            if (k < blow_rumble_bands) continue;
+            if (k < rumble_bands) continue;
             const bool clear = !near_the_ring(k);
             const float recent = std::max({m_recent[k], still_note_at(k), m_tune[k]});
             const float floor = clear ? recent : std::max(recent, m_lasting[k]);

@@ -13,10 +13,14 @@ namespace com::zentravox::audio {
 class Tonal_Floor {
 public:
     /// The sound is heard at 4 kHz, in 64 ms windows: bands of 15.6 Hz, narrow enough to part a 60 Hz hum's partials.
+    static constexpr double heard_rate = 4000;
     static constexpr std::size_t window = 256;
     static constexpr std::size_t bands = window / 2 + 1;
     /// A partial's power spreads over its band and one either side, through the window.
     static constexpr std::size_t partial_reach = 1;
+    /// A partial stands out of a floor 6 dB and more above the bands two away from it, which its power does not reach.
+    static constexpr float partial_above_neighbours = 4;
+    static constexpr std::size_t neighbourhood = 2;
 
     /// Takes the newest samples of the sound and learns from the last window of it; `in_a_talk` tells whether a voice
     /// is under way, or a new sound may begin.
@@ -108,8 +112,12 @@ public:
 private:
     static constexpr std::size_t settled_blocks = 100;
     static constexpr std::size_t still_remembered_blocks = 700;
+    /// Below 150 Hz a room's rumble heaves by chance far above what it held lately, and above any note.
+    static constexpr std::size_t rumble_bands = static_cast<std::size_t>(150 * window / heard_rate);
     /// The power of the note held still lately at this band, while that note sounds again, or 0.
-    float still_note_at(std::size_t k) const;
+    float still_note_at(std::size_t k) const {
+        return m_blocks_since_still < still_remembered_blocks && m_still_sounds ? m_still[k] : 0.0F;
+    }
     /// Hears whether the newest window sounds the note held still lately again.
     void hear_the_still_note();
     /// Learns the other partials of the note held still lately.
@@ -175,6 +183,7 @@ private:
     std::size_t m_still_partials_heard = 0;
     bool m_rumbles = false;
     bool m_still_sounds = false;    ///< Whether the newest window sounds that partial again.
+    bool m_still_rings_on = false;  ///< Whether it sounds any of their partials.
     float m_still_there_before = 0; ///< What the window before held in its band.
     std::size_t m_blocks_heard = 0;
     std::array<float, bands> m_crest{};              ///< Of each band, the loudest a partial has swelled to lately.

@@ -2439,6 +2439,13 @@ INSTANTIATE_TEST_SUITE_P(
                 return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
             },
             -45, false, true},
+        // Nearer, the beep stood out of the rumble, and the floor held its partial for half a second after it stopped.
+        Sound_Over_A_Word{
+            "APhoneThatBeepedTwiceInARumblingRoom",
+            [](auto frames, double dbfs, unsigned seed) {
+                return room_sounds::beeping_phone(frames, dbfs, seed, {{425, 0.4}, {0, 0.2}, {425, 0.4}, {0, 2}});
+            },
+            -40, false, true},
         // Across an office or a quiet room, the beep's partials stay in the floor's memory while it is silent, and
         // "listen" waited there for them to fade.
         Sound_Over_A_Word{
