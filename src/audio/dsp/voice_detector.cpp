@@ -116,13 +116,13 @@ constexpr std::size_t wash_left_blocks = 15;
 /// new, while the wash rings on around it; in the wash of a blow that opened a talk, or taken for a machine where its
 /// pitch lands on the wash's, it would wait for a novelty of 0.8. The wash's own chance peaks jump from one period to
 /// another, while a voice's pitch glides by no more than 2% from one block to the next. So, while no talk is under
-/// way, a block of the wash read within 2% of the period of the block before is voice where half of what repeats is
-/// new, as a voice that begins over a ring must be, or, on a period that the wash itself repeated on, where 0.7 of it
-/// is; and the talk that such blocks begin is the word's: they go on as they began, and once the word has ended the
-/// wash, it is heard as one said out of a wash. Within 300 ms of a stroke the wash still holds every block that keeps
-/// its envelope: a crash struck again across an office rings on new partials there, at a pitch as steady as a voice's.
+/// way, a block of the wash read within 2% of the period of the block before is voice where 0.7 of what repeats is
+/// new, as the chance peaks of noise seldom are; and the talk that such blocks begin is the word's: they go on as
+/// they began, and once the word has ended the wash, it is heard as one said out of a wash. Within 300 ms of a stroke
+/// the wash still holds every block that keeps its envelope: a crash struck again across an office rings on new
+/// partials there, at a pitch as steady as a voice's.
 constexpr float voice_glide_share = 0.02F;
-constexpr float wash_period_voice_novelty = 0.7F;
+constexpr float said_into_a_wash_novelty = 0.7F;
 
 /// A sound that rises at once 40 dB out of a room's noise, as a fan switched on in an office does, leaves that noise as
 /// far below it as quiet: its first 30 ms are mostly the noise before it, and what they repeat is only its onset, whose
@@ -437,9 +437,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool pitch_held =
         m_pitch > 0 && pitch_before > 0 && std::abs(m_pitch / pitch_before - 1) <= voice_glide_share;
     const bool said_into_the_wash = wash && (!m_talk_begun || m_talk_said_into_a_wash) && pitch_held &&
-                                    (machine ? m_unbeaten_novelty : m_novelty) >=
-                                        (repeats_the_wash() ? wash_period_voice_novelty : wash_voice_novelty);
-    const float needed = said_into_the_wash                         ? wash_voice_novelty
+                                    (machine ? m_unbeaten_novelty : m_novelty) >= said_into_a_wash_novelty;
+    const float needed = said_into_the_wash                         ? said_into_a_wash_novelty
                          : machine && out_of_a_wash                 ? wash_voice_novelty
                          : machine || (wash && repeats_the_wash())  ? machine_novelty
                          : renewing && repeats_an_unspoken_period() ? machine_novelty
