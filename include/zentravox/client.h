@@ -197,7 +197,7 @@ ZVXCLIENT_API unsigned int zvxclient_spawnNewServerConnectionHandler(int port, u
 
 /** Destroys a handler and closes its devices, without a word to the server: stop its connection first, and wait for
  *  STATUS_DISCONNECTED. Calls of other threads that are using the handler finish first, but this one does not wait
- *  for them. */
+ *  for them. Called from a callback, as one that edits the handler's sound, it lets that work end first too. */
 ZVXCLIENT_API unsigned int zvxclient_destroyServerConnectionHandler(uint64_t handlerID);
 
 /** Lists the handlers, in ascending order. */

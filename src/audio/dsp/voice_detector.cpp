@@ -99,6 +99,32 @@ constexpr std::size_t lapsed_talk_renewed_blocks = 3;
 /// the quietest 10 ms of the last 300 ms, as such a crest does, the ride ringing on at about its own level. A word said
 /// into a ring, even one whose first blocks are read at the ring's own periods, mostly rises further out of it.
 constexpr std::size_t unspoken_period_blocks = 3;
+/// Out of a rumbling room, the rumble's own dips leave the quietest 10 ms of the last 300 ms so low that such a crest
+/// far away may stand 10 dB above it over the whole band, while above the rumble it stands less than 6 dB above its
+/// own level, the ride ringing on. A word said into a ring there may rise as little above the rumble in its first
+/// blocks, at the ring's own periods too; but nearly half of what repeats in them is new, where in a crest little more
+/// than a third is. At a period landed on so, such a block begins a talk, or renews one that has lapsed, only where 40%
+/// of what repeats is new.
+constexpr float landed_in_a_rumble_novelty = 0.4F;
+/// Each stroke of such a ride strikes again the partials that the stroke before it struck, and the chance peaks of a
+/// few strokes repeat as a voice's weakest blocks do, new against what has sounded lately, as what comes back out of a
+/// pause is, but less so against the last half second, in which the stroke before sounded them. A block that would
+/// begin a talk, or renew one that has lapsed, is no voice where what is new of it against the last half second falls
+/// 0.05 or more short of what is new against what has sounded lately, where less than 0.62 of it is new against the
+/// last half second and less than 0.7 against what has sounded lately, and where its envelope lies within 4 dB of the
+/// envelope that the blocks of about the last half second have kept, as the ride's does from one stroke to the next;
+/// unless it repeats on its own at 0.66 or more, which such chance peaks never do. A word said over a sound that comes
+/// back so brings formants of its own, or is nearly all new, or repeats far better than the sound, as one said over a
+/// motor whose speed wanders does. Where a rumble fills the band, the envelope is the rumble's, and tells nothing.
+/// Such strokes open it again after the talk that the ride's blow opened: where no voice has been heard for 10 s, the
+/// first stroke's ping, dying from its onset, may read so too, and begins its talk as a blow does.
+constexpr float come_back_novelty_share = 0.05F;
+constexpr float come_back_lasting_novelty = 0.62F;
+constexpr float come_back_novelty = 0.7F;
+constexpr float come_back_correlation = 0.66F;
+constexpr float kept_envelope_db = 4;
+constexpr float kept_envelope_rise = 0.05F;
+constexpr std::size_t come_back_after_voice_blocks = 1000;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
 /// few: a talk that begins within 100 ms of the ring last heard began over it.
 constexpr std::size_t ring_unheard_blocks = 10;
@@ -274,7 +300,8 @@ struct Peak {
     float unbeaten_novelty;
     float fundamental; ///< In samples, the shortest period of which the peak's is a whole multiple.
     float in_one_high_partial;
-    float bonus; ///< The whole novelty bonus that the peak's period would earn.
+    float bonus;           ///< The whole novelty bonus that the peak's period would earn.
+    float lasting_novelty; ///< Above what has sounded in the last half second, though it paused.
 };
 
 /// The shortest whole fraction of the period that repeats at least `fundamental_share` as well as the period itself.
@@ -438,14 +465,16 @@ float Voice_Detector::unless_steady(float probability) {
         m_pitch > 0 && pitch_before > 0 && std::abs(m_pitch / pitch_before - 1) <= voice_glide_share;
     const bool said_into_the_wash = wash && (!m_talk_begun || m_talk_said_into_a_wash) && pitch_held &&
                                     (machine ? m_unbeaten_novelty : m_novelty) >= said_into_a_wash_novelty;
-    const float needed = said_into_the_wash                         ? said_into_a_wash_novelty
-                         : machine && out_of_a_wash                 ? wash_voice_novelty
-                         : machine || (wash && repeats_the_wash())  ? machine_novelty
-                         : renewing && repeats_an_unspoken_period() ? machine_novelty
-                         : held                                     ? held_voice_novelty
-                         : opened_by_its_blow                       ? machine_novelty
-                         : wash || m_astray_in_a_ring               ? wash_voice_novelty
-                                                                    : new_voice_novelty;
+    const float bar = said_into_the_wash                         ? said_into_a_wash_novelty
+                      : machine && out_of_a_wash                 ? wash_voice_novelty
+                      : machine || (wash && repeats_the_wash())  ? machine_novelty
+                      : renewing && repeats_an_unspoken_period() ? machine_novelty
+                      : held                                     ? held_voice_novelty
+                      : opened_by_its_blow                       ? machine_novelty
+                      : wash || m_astray_in_a_ring               ? wash_voice_novelty
+                                                                 : new_voice_novelty;
+    const float needed =
+        renewing && repeats_an_unspoken_period_in_a_rumble() ? std::max(bar, landed_in_a_rumble_novelty) : bar;
     const bool come_back = comes_back_as_a_steady_sound(machine, speaking);
     const bool tune = plays_a_tune();
     const bool struck_again = strikes_the_note_again();
@@ -472,6 +501,10 @@ float Voice_Detector::unless_steady(float probability) {
     if (m_repeat == Repeat::stopped || m_repeat == Repeat::dying || (m_repeat == Repeat::just_begun && in_a_talk) ||
         ringing || bright || clinks() || m_wash_restruck || of_a_short_breath || of_a_drawn_breath ||
         rings_above_a_voices_band())
+        probability = 0;
+    const bool at_its_kept_envelope = keeps_its_envelope();
+    const bool voice_heard_lately = m_blocks_since_voice <= come_back_after_voice_blocks;
+    if (renewing && !held && !m_rumbles && voice_heard_lately && at_its_kept_envelope && comes_back_as_it_sounded())
         probability = 0;
     if (m_talk_begun && m_blocks_since_voice >= pause_before_resuming_blocks &&
         m_blocks_since_voice <= voice_kept_blocks && !resumes_out_of_a_pause())
@@ -519,8 +552,30 @@ bool Voice_Detector::rises_above_its_level() const {
     return m_powers_above_the_rumble.back() >= risen_above_its_level_share * *std::ranges::min_element(last);
 }
 
+bool Voice_Detector::keeps_its_envelope() {
+    const Envelope envelope = block_envelope();
+    const bool kept = envelope_distance(envelope, m_kept_envelope) <= kept_envelope_db;
+    for (std::size_t point = 0; point < envelope.size(); ++point)
+        m_kept_envelope[point] += kept_envelope_rise * (envelope[point] - m_kept_envelope[point]);
+    return kept;
+}
+
+bool Voice_Detector::comes_back_as_it_sounded() const {
+    return m_own_strength < come_back_correlation && m_novelty < come_back_novelty &&
+           m_lasting_novelty < come_back_lasting_novelty && m_novelty - m_lasting_novelty >= come_back_novelty_share;
+}
+
 bool Voice_Detector::repeats_an_unspoken_period() const {
-    if (m_pitch <= 0 || m_own_strength >= syllable_correlation || resumes_out_of_a_pause()) return false;
+    return m_own_strength < syllable_correlation && !resumes_out_of_a_pause() && lands_on_an_unspoken_period();
+}
+
+bool Voice_Detector::repeats_an_unspoken_period_in_a_rumble() const {
+    return m_rumbles && m_own_strength < syllable_correlation && !rises_above_its_level() &&
+           lands_on_an_unspoken_period();
+}
+
+bool Voice_Detector::lands_on_an_unspoken_period() const {
+    if (m_pitch <= 0) return false;
     const auto landed = [&](float period) { return period > 0 && std::abs(period / m_pitch - 1) <= same_pitch_share; };
     return static_cast<std::size_t>(std::ranges::count_if(m_unspoken_periods, landed)) >= unspoken_period_blocks;
 }
@@ -619,6 +674,7 @@ float Voice_Detector::no_period() {
     m_unbeaten_novelty = 0;
     m_in_one_high_partial = 0;
     m_whole_bonus = 0;
+    m_lasting_novelty = 0;
     m_pitch = 0;
     m_repeat = Repeat::going_on;
     return 0;
@@ -676,7 +732,8 @@ float Voice_Detector::periodicity() {
                     novelty.recent_unbeaten,
                     fundamental,
                     novelty.in_one_high_partial,
-                    struck ? 0.0F : bonus};
+                    struck ? 0.0F : bonus,
+                    novelty.lasting};
     };
     const Peak best = top(shortest_period, longest_period);
     if (m_voiced_period != 0) {
@@ -691,6 +748,7 @@ float Voice_Detector::periodicity() {
             m_unbeaten_novelty = near.unbeaten_novelty;
             m_in_one_high_partial = near.in_one_high_partial;
             m_whole_bonus = near.bonus;
+            m_lasting_novelty = near.lasting_novelty;
             m_pitch = near.fundamental;
             m_repeat = latest_repeat(near.lag);
             return continued;
@@ -702,6 +760,7 @@ float Voice_Detector::periodicity() {
     m_unbeaten_novelty = best.unbeaten_novelty;
     m_in_one_high_partial = best.in_one_high_partial;
     m_whole_bonus = best.bonus;
+    m_lasting_novelty = best.lasting_novelty;
     m_pitch = best.fundamental;
     m_repeat = latest_repeat(best.lag);
     return best.height;

@@ -39,9 +39,10 @@ namespace com::zentravox::audio {
 /// struck again while the last blow still rings, or at the note it sounded before where a room's noise hides its rise,
 /// nor the tone that a drum's burst of noise carries, nor the bright ring of a cymbal or of cutlery, whose power lies
 /// mostly above a voice's band and whose partials hold still, nor the chance peaks of a crash cymbal's wash, which
-/// rings on at its level for seconds, or of the cymbal struck again. Nor is a burst of breath, such as a cough, a
-/// throat being cleared or a sneeze: it has a voice's formants, as a word's breathed onset does, but never becomes a
-/// voiced syllable, and once one has been heard the next are taken for what they are.
+/// rings on at its level for seconds, or of the cymbal struck again, or of a far ride's strokes, each of which strikes
+/// again the partials of the one before. Nor is a burst of breath, such as a cough, a throat being cleared or a sneeze:
+/// it has a voice's formants, as a word's breathed onset does, but never becomes a voiced syllable, and once one has
+/// been heard the next are taken for what they are.
 class Voice_Detector {
 public:
     /// In decibels, a sound's spectral envelope over the band analysed, from 0 Hz up, with a mean of 0.
@@ -170,10 +171,22 @@ private:
     /// Whether the block is as bright as a hiss, and its envelope climbs to no partial of a ring: the hiss that begins
     /// a word, which is no ring however it dies away.
     bool hisses() const;
+    /// Whether the block's envelope lies within 4 dB of the one that the blocks of about the last half second have
+    /// kept. Learns the block's envelope for the blocks that follow.
+    bool keeps_its_envelope();
+    /// Whether what is new of the block's partials against what has sounded lately is less so against the last half
+    /// second, and not much of it new against either, as where partials sounded 100 to 500 ms ago come back.
+    bool comes_back_as_it_sounded() const;
     /// Whether the block, repeating on its own less than a voiced syllable does and standing less than 4 dB above the
     /// quietest of the last 300 ms, repeats at a period that the sound has lately landed on again and again while no
     /// voice was heard.
     bool repeats_an_unspoken_period() const;
+    /// Whether, in a rumbling room, the block, repeating on its own less than a voiced syllable does and standing less
+    /// than 6 dB above the quietest of the last 300 ms above the rumble, repeats at such a period.
+    bool repeats_an_unspoken_period_in_a_rumble() const;
+    /// Whether the block repeats at a period that the sound has lately landed on again and again while no voice was
+    /// heard.
+    bool lands_on_an_unspoken_period() const;
     /// Learns the period of a block that was no voice, where it landed on it anew while no voice had been heard lately.
     void hear_unspoken_period(bool voice, bool machine);
     /// Forgets the period last found, for a block in which none counts.
@@ -357,6 +370,11 @@ private:
     float m_unbeaten_novelty = 0;    ///< The same, with none of the crests of a beating ring remembered.
     float m_in_one_high_partial = 0; ///< Of what of them stands out, the share in the strongest above 1 kHz.
     float m_whole_bonus = 0;         ///< The whole novelty bonus that the period last found would earn, shared or not.
+    /// Of the same partials, the share that stands out above what has sounded in the last half second, though it
+    /// paused.
+    float m_lasting_novelty = 0;
+    /// In decibels, the envelope that the blocks of about the last half second have kept, each weighed less with age.
+    Envelope m_kept_envelope{};
     float m_pitch = 0; ///< In samples, the fundamental of the period last found, or 0 where none was sought.
     Repeat m_repeat = Repeat::going_on; ///< How the sound last repeated with that period.
     /// Of the last half second, newest last: the fundamentals of the blocks that repeated at all, or 0.

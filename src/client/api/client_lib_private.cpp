@@ -145,6 +145,10 @@ ClientLibPrivate::Call::Call() {
     m_library = running;
 }
 
+bool ClientLibPrivate::Call::is_nested() {
+    return calls_of_this_thread > 1 || ThreadHelper::is_library_thread();
+}
+
 ClientLibPrivate::Call::~Call() {
     --calls_of_this_thread;
     if (--calls_in_progress == 0 && !running) calls_in_progress.notify_all();

@@ -37,6 +37,10 @@ public:
         /// Null while the library is stopped or starting.
         ClientLibPrivate* library() const { return m_library; }
 
+        /// Whether this thread's call may come from inside the library's own work: it runs on a thread of the
+        /// library, or in a callback within another call of this thread.
+        static bool is_nested();
+
     private:
         ClientLibPrivate* m_library;
     };

@@ -6,6 +6,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
+#include "client/api/client_lib_private.hpp"
 #include "client/api/loggers.hpp"
 
 namespace com::zentravox::client {
@@ -65,7 +66,9 @@ Error Handler_Registry::remove(std::uint64_t id) {
     const auto removed = m_ServerConnectionHandlerMap.extract(id);
     lock.unlock();
     if (!removed) return Error::invalid_server_connection_handler_id;
-    removed.mapped()->note_removal();
+    // A call from inside the library's work, such as a callback that edits the handler's sound, may still be inside
+    // the handler: it goes on the I/O thread, once that work lets go of it.
+    if (!ClientLibPrivate::Call::is_nested()) removed.mapped()->note_removal();
     return Error::ok;
 }
 

@@ -15,7 +15,8 @@ namespace com::zentravox::client {
 /// The connection handlers of the library, by their IDs. Any thread may use it.
 ///
 /// A handler that is removed while others use it lives until they have let go of it. It is then destroyed on the
-/// library's I/O thread: the last of them may be a callback on one of the threads that its destructor waits for.
+/// library's I/O thread: the last of them may be a callback on one of the threads that its destructor waits for. So
+/// is one that a callback removes, which may run inside the handler's own work.
 class Handler_Registry {
 public:
     using Handler = std::shared_ptr<ServerConnectionHandler>;

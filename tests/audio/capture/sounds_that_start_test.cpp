@@ -1175,6 +1175,11 @@ INSTANTIATE_TEST_SUITE_P(
         // after the blow's talk.
         Starting_Sound{"ARideCymbalFarthestAwayInAnOffice",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed); }, 1, true},
+        // Each of its strokes strikes again the partials that the stroke before struck, and the chance peaks of a few
+        // of them, new against what has sounded lately but not against the last half second, open it again after the
+        // blow's talk, one stroke after another.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseStrokesComeBack",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
@@ -1206,6 +1211,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, false, true},
         Starting_Sound{"AnotherRideCymbalStruckHarderFarthestAwayInARumblingRoom",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 7); }, 1, false, true},
+        // Farthest off, a run of its strokes' crests lands on the same few periods, each standing 10 dB over the
+        // rumble's dips but less than 5 dB above its own level over the rumble, and opens it after its blow.
+        Starting_Sound{"ARideCymbalFarthestAwayInARumblingRoomWhoseCrestsRiseOutOfTheRumblesDips",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 21); }, 1, false, true},
         // Its far blow may be heard as voice only in the sixth block of its wash, and the strokes' chance peaks hold on
         // the talk that it opened.
         Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseBlowOpensItLate",

@@ -121,6 +121,41 @@ TEST(ClientLifetime, AThreadOfTheLibraryCannotStopIt) {
     EXPECT_EQ(spawn(), 2);
 }
 
+// The callbacks that edit sound run inside the library's work on the handler's sound: on the capture thread, or
+// inside the host's own call that asks for a period to play.
+TEST(ClientLifetime, AHandlerCanBeDestroyedFromACallbackThatEditsItsCapturedSound) {
+    static Mailbox<unsigned> answers;
+    const auto destroy = [](std::uint64_t handler, auto...) {
+        answers.post(zvxclient_destroyServerConnectionHandler(handler));
+    };
+    const Client_Library library({.onEditCapturedVoiceDataEvent = destroy});
+    must(zvxclient_registerCustomDevice("box", "The box", 48000, 1, 48000, 1));
+    const std::uint64_t handler = spawn();
+    must(zvxclient_openCaptureDevice(handler, "custom", "box"));
+    // So that the sound goes somewhere, and the block then starts a talk.
+    must(zvxclient_setLocalTestMode(handler, LOCAL_TEST_LOOPBACK_ONLY));
+    const std::array<short, 480> block{};
+    must(zvxclient_processCustomCaptureData("box", block.data(), block.size()));
+    EXPECT_EQ(answers.next(), ERROR_ok);
+    EXPECT_TRUE(eventually([] { return zvxclient_unregisterCustomDevice("box") == ERROR_ok; }));
+    EXPECT_THAT(from_client(zvxclient_getServerConnectionHandlerList), IsEmpty());
+}
+
+TEST(ClientLifetime, AHandlerCanBeDestroyedFromACallbackThatEditsTheSoundItPlays) {
+    static Mailbox<unsigned> answers;
+    const auto destroy = [](std::uint64_t handler, auto...) {
+        answers.post(zvxclient_destroyServerConnectionHandler(handler));
+    };
+    const Client_Library library({.onEditMixedPlaybackVoiceDataEvent = destroy});
+    must(zvxclient_registerCustomDevice("box", "The box", 48000, 1, 48000, 1));
+    must(zvxclient_openPlaybackDevice(spawn(), "custom", "box"));
+    std::array<short, 480> period{};
+    EXPECT_EQ(zvxclient_acquireCustomPlaybackData("box", period.data(), period.size()),
+              ERROR_there_is_no_sound_data_for_this_period);
+    EXPECT_EQ(answers.next(), ERROR_ok);
+    EXPECT_TRUE(eventually([] { return zvxclient_unregisterCustomDevice("box") == ERROR_ok; }));
+}
+
 TEST(ClientLifetime, TheStartCannotBeEnteredFromItsOwnLog) {
     static Mailbox<unsigned> answers;
     const auto start = [](auto...) {
