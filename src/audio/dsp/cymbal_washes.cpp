@@ -366,7 +366,7 @@ void Voice_Detector::lapse(bool far_away) {
 }
 
 void Voice_Detector::left_the_wash() {
-    m_blocks_since_wash_left = m_talk_begun ? never_heard : 0;
+    m_blocks_since_wash_left = m_talk_begun && !m_talk_said_into_a_wash ? never_heard : 0;
 }
 
 bool Voice_Detector::keeps_its_lapsed_envelope(float newest, float envelope_db) {

@@ -138,6 +138,17 @@ constexpr float machine_novelty = 0.8F;
 /// come to less. A crash struck again far across an office leaves the wash's envelope too, and the talk that its onset
 /// opens is already under way by then: its ring, new at its partials as a word is, keeps the machine's bar.
 constexpr std::size_t wash_left_blocks = 15;
+/// A word said 5 dB under a cymbal's wash far across a room is heard at its own pitch in a block or two, nearly all
+/// new, while the wash rings on around it; in the wash of a blow that opened a talk, or taken for a machine where its
+/// pitch lands on the wash's, it would wait for a novelty of 0.8. The wash's own chance peaks jump from one period to
+/// another, while a voice's pitch glides by no more than 2% from one block to the next. So, while no talk is under
+/// way, a block of the wash read within 2% of the period of the block before is voice where 0.7 of what repeats is
+/// new, as the chance peaks of noise seldom are; and the talk that such blocks begin is the word's: they go on as
+/// they began, and once the word has ended the wash, it is heard as one said out of a wash. Within 300 ms of a stroke
+/// the wash still holds every block that keeps its envelope: a crash struck again across an office rings on new
+/// partials there, at a pitch as steady as a voice's.
+constexpr float voice_glide_share = 0.02F;
+constexpr float said_into_a_wash_novelty = 0.7F;
 
 /// A sound that rises at once 40 dB out of a room's noise, as a fan switched on in an office does, leaves that noise as
 /// far below it as quiet: its first 30 ms are mostly the noise before it, and what they repeat is only its onset, whose
@@ -447,7 +458,14 @@ float Voice_Detector::unless_steady(float probability) {
     const bool renewing = !m_talk_opened || m_blocks_since_voice > voice_kept_blocks ||
                           (m_lapsed_voice_run > 0 && m_lapsed_voice_run < lapsed_talk_renewed_blocks);
     const bool out_of_a_wash = m_blocks_since_wash_left <= wash_left_blocks;
-    const float bar = machine && out_of_a_wash                   ? wash_voice_novelty
+    if (!m_talk_begun) m_talk_said_into_a_wash = false;
+    const float pitch_before = m_pitches.end()[-2];
+    const bool pitch_held =
+        m_pitch > 0 && pitch_before > 0 && std::abs(m_pitch / pitch_before - 1) <= voice_glide_share;
+    const bool said_into_the_wash = wash && (!m_talk_begun || m_talk_said_into_a_wash) && pitch_held &&
+                                    (machine ? m_unbeaten_novelty : m_novelty) >= said_into_a_wash_novelty;
+    const float bar = said_into_the_wash                         ? said_into_a_wash_novelty
+                      : machine && out_of_a_wash                 ? wash_voice_novelty
                       : machine || (wash && repeats_the_wash())  ? machine_novelty
                       : renewing && repeats_an_unspoken_period() ? machine_novelty
                       : held                                     ? held_voice_novelty
@@ -460,8 +478,8 @@ float Voice_Detector::unless_steady(float probability) {
     const bool tune = plays_a_tune();
     const bool struck_again = strikes_the_note_again();
     // A machine holds its partials' level; what a beating ring's crests tell is of no machine.
-    if ((machine ? m_unbeaten_novelty : m_novelty) < needed || the_talks_machine || tune || m_a_known_note ||
-        m_sweeping || come_back || struck_again ||
+    if ((machine ? m_unbeaten_novelty : m_novelty) < needed || (the_talks_machine && !said_into_the_wash) || tune ||
+        m_a_known_note || m_sweeping || come_back || struck_again ||
         (!speaking && ((holds_its_level() && !a_voice_swells_over_a_still_level()) || begins_without_a_formant())) ||
         (!m_talk_begun && m_in_one_high_partial >= whistle_share))
         probability = 0;
@@ -516,6 +534,7 @@ float Voice_Detector::unless_steady(float probability) {
     m_talk_begun = (m_talk_begun || m_voice_run >= talk_begun_blocks) && m_blocks_since_voice <= hang_over_blocks;
     m_talk_opened = m_talk_begun && (m_talk_opened || m_voice_run > talk_begun_blocks);
     m_blocks_in_talk = m_talk_begun ? m_blocks_in_talk + 1 : 0;
+    m_talk_said_into_a_wash = m_talk_begun && (m_talk_said_into_a_wash || (voice && said_into_the_wash));
     hear_the_talks_note(voice, struck_again);
     hear_syllable();
     m_own_strength_before = m_own_strength;

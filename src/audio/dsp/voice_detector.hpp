@@ -550,8 +550,9 @@ private:
     float m_wash_lapsed_loudest = 0;
     std::size_t m_wash_lapsed_blocks = 0;
     /// Blocks since a sound that rose out of the wash, or took the sound away from its envelope, ended it while no
-    /// talk was under way.
+    /// talk was under way, or within a talk that a word said into it began.
     std::size_t m_blocks_since_wash_left = never_heard;
+    bool m_talk_said_into_a_wash = false; ///< Whether the talk under way began with a word said into a wash.
     /// Of the last second within the band where a cymbal's wash rings, newest last; the last 30 ms of it, and its
     /// filter's last samples.
     std::array<float, 100> m_wash_band_powers{};

@@ -2518,7 +2518,14 @@ INSTANTIATE_TEST_SUITE_P(
                           -25, true},
         Sound_Over_A_Word{"ARideCymbalInARumblingRoom",
                           [](auto frames, double dbfs, unsigned seed) { return ride_cymbal(frames, dbfs, seed + 8); },
-                          -25, false, true}),
+                          -25, false, true},
+        // Far off, the word's vowel is heard at its own pitch in a block or two while the wash rings on around it.
+        Sound_Over_A_Word{"ACrashCymbalFarAcrossAnOffice",
+                          [](auto frames, double dbfs, unsigned seed) { return crash_cymbal(frames, dbfs, seed + 36); },
+                          -40, true},
+        Sound_Over_A_Word{"ACrashCymbalFarAwayInARumblingRoom",
+                          [](auto frames, double dbfs, unsigned seed) { return crash_cymbal(frames, dbfs, seed + 1); },
+                          -40, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// Blocks to open for the word said after a second of the quiet room and this many samples more, counted from the block
