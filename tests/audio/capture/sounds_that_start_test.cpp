@@ -1180,6 +1180,11 @@ INSTANTIATE_TEST_SUITE_P(
         // blow's talk, one stroke after another.
         Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseStrokesComeBack",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, true},
+        // Before any word a lone chance peak of its strokes holds the blocks after it as a voice's onset would, and
+        // those, jumping from one period to its octave, new against what has sounded lately but less so against the
+        // last half second, hold one another on, until a run of them opens it again.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseLoneCrestsHoldOneAnother",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 21); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
