@@ -512,7 +512,9 @@ float Voice_Detector::unless_steady(float probability) {
         probability = 0;
     const bool at_its_kept_envelope = keeps_its_envelope();
     const bool voice_heard_lately = m_blocks_since_voice <= come_back_after_voice_blocks;
-    const bool held_before_a_talk = held && !m_talk_begun && !pitch_held;
+    const bool period_held =
+        m_pitch > 0 && m_period_before > 0 && std::abs(m_pitch / m_period_before - 1) <= voice_glide_share;
+    const bool held_before_a_talk = held && !m_talk_begun && !period_held;
     if (renewing && (!held || held_before_a_talk) && !m_rumbles && voice_heard_lately && at_its_kept_envelope &&
         comes_back_as_it_sounded(held_before_a_talk))
         probability = 0;
