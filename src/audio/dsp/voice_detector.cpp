@@ -128,9 +128,11 @@ constexpr std::size_t come_back_after_voice_blocks = 1000;
 /// Before a talk has begun, a lone voice block holds the blocks after it, and such chance peaks may be held so: the
 /// blocks of its hold that come back so are no voice either, where less than 0.66 of them is new against the last half
 /// second and less than 0.72 against what has sounded lately, and where their period is not the block before's, to
-/// within 2%, as a voice's is, whose pitch glides. Nor is a block heard as voice only through that hold one that holds
-/// the blocks after it: a word's onset begins its talk within 200 ms, while the chance peaks of a ride's strokes would
-/// hold one another on, a lone block every few hundred milliseconds, until a run of them began a talk.
+/// within 2%, as a voice's is, whose pitch glides; and only where a voice was heard in the 10 s before the lone block,
+/// so that the ride's first stroke may still open it, as a blow does. Nor is a block heard as voice only through that
+/// hold one that holds the blocks after it: a word's onset begins its talk within 200 ms, while the chance peaks of a
+/// ride's strokes would hold one another on, a lone block every few hundred milliseconds, until a run of them began a
+/// talk.
 constexpr float held_come_back_lasting_novelty = 0.66F;
 constexpr float held_come_back_novelty = 0.72F;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
@@ -514,7 +516,7 @@ float Voice_Detector::unless_steady(float probability) {
     const bool voice_heard_lately = m_blocks_since_voice <= come_back_after_voice_blocks;
     const bool period_held =
         m_pitch > 0 && m_period_before > 0 && std::abs(m_pitch / m_period_before - 1) <= voice_glide_share;
-    const bool held_before_a_talk = held && !m_talk_begun && !period_held;
+    const bool held_before_a_talk = held && !m_talk_begun && m_held_after_a_voice && !period_held;
     if (renewing && (!held || held_before_a_talk) && !m_rumbles && voice_heard_lately && at_its_kept_envelope &&
         comes_back_as_it_sounded(held_before_a_talk))
         probability = 0;
@@ -535,7 +537,12 @@ float Voice_Detector::unless_steady(float probability) {
     hear_wash(wash, voice);
     hear_unspoken_period(voice, machine);
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
-    m_blocks_since_voice_unheld = voice && (!held || m_talk_begun) ? 0 : m_blocks_since_voice_unheld + 1;
+    if (voice && (!held || m_talk_begun)) {
+        m_blocks_since_voice_unheld = 0;
+        m_held_after_a_voice = voice_heard_lately;
+    } else {
+        ++m_blocks_since_voice_unheld;
+    }
     // A word whose onset was held back as a short breath heard, and which has climbed past that breath in the same
     // rise out of the room's noise, counts that onset as voice.
     const bool onset_held =

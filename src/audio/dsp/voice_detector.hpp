@@ -486,6 +486,8 @@ private:
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
     /// Since the last voice heard without a voice before it holding the block up, or within a talk.
     std::size_t m_blocks_since_voice_unheld = std::numeric_limits<std::size_t>::max() / 2;
+    /// Whether a voice had been heard in the 10 s before that one.
+    bool m_held_after_a_voice = false;
     /// Over the whole band, the softest and the loudest of the blocks in a row, up to the last, that have held within a
     /// decibel of one another, and how many they are; whether a tune plays at that level, and for how many blocks it
     /// has paused below it.
