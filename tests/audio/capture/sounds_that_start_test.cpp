@@ -1617,6 +1617,19 @@ TEST_P(Loop_After_Quiet, OpensItOnlyAtItsFirstBeat) {
     RecordProperty("MostBlocksTalkingLate", std::to_string(most_talking_late));
 }
 
+// Farthest across an office, a ride's first stroke may open it through a lone block and the blocks that it holds, as a
+// blow does, before any voice has been heard: that is its only opening, and no later stroke may open it in its place.
+TEST(Loop_After_Quiet_Take, ARideCymbalFarthestAcrossAnOfficeOpensItOnlyAtItsFirstStroke) {
+    Samples sound = office(second, 4);
+    const int from = blocks_of(sound);
+    const Samples made = ride_cymbal(sound_seconds * second, -45, 13);
+    append(sound, mixed(made, office(made.size(), 4)));
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, blocks_of(sound)), 1);
+    EXPECT_FALSE(opens_between(rig.connection, from + 30, blocks_of(sound))) << "opened after its first stroke";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Voice_Activation, Loop_After_Quiet,
     testing::Values(
