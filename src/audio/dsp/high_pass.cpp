@@ -19,7 +19,9 @@ float high_pass(std::span<const float> block, double hertz, std::size_t rate, st
     const double alpha = std::sin(w) / std::numbers::sqrt2, a0 = 1 + alpha;
     const auto b0 = static_cast<float>((1 + std::cos(w)) / 2 / a0), b1 = -2 * b0;
     const auto a1 = static_cast<float>(-2 * std::cos(w) / a0), a2 = static_cast<float>((1 - alpha) / a0);
-    auto& [x1, x2, y1, y2] = state;
+    // The filter runs on copies of its state: written through the reference, the state would go out to memory and
+    // back with every sample, as the block being filtered could overlap it.
+    auto [x1, x2, y1, y2] = state;
     double power = 0;
     for (std::size_t i = 0; i < block.size(); ++i) {
         const float sample = block[i];
@@ -31,6 +33,7 @@ float high_pass(std::span<const float> block, double hertz, std::size_t rate, st
     }
     // Within a block it falls too little in silence to become a denormal number.
     if (std::abs(y1) < no_output && std::abs(y2) < no_output) y1 = y2 = 0;
+    state = {x1, x2, y1, y2};
     return static_cast<float>(power / static_cast<double>(block.size()));
 }
 
