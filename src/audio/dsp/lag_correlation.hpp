@@ -32,18 +32,19 @@ constexpr std::size_t whole_groups_of_lags(std::size_t lags) {
     return (lags + lags_at_once - 1) / lags_at_once * lags_at_once;
 }
 
-/// The sums of `correlate` for the 2 × `Pairs` lags that `into` holds, beginning with the lag of `then`'s first sample.
-/// The lanes hold the lags in falling order, so that the samples that each one compares with lie side by side.
+/// The sums of `correlate` for the 2 × `Pairs` lags that `into` holds, beginning with the lag of `then`'s first sample,
+/// whose squares, widened, `then_squares` holds. The lanes hold the lags in falling order, so that the samples that
+/// each one compares with lie side by side.
 template <std::size_t Pairs>
-void correlate_lags(const float* now, const float* then, std::size_t compared, double now_energy,
-                    std::span<float, 2 * Pairs> into) {
+void correlate_lags(const float* now, const float* then, const double* then_squares, std::size_t compared,
+                    double now_energy, std::span<float, 2 * Pairs> into) {
     std::array<Doubles, Pairs> products{}, energies{};
     for (std::size_t i = 0; i < compared; ++i) {
 #pragma GCC unroll 8
         for (std::size_t pair = 0; pair < Pairs; ++pair) {
             const auto earlier = load<Floats>(then + i + lanes * pair);
             products[pair] += widened(earlier * now[i]);
-            energies[pair] += widened(earlier * earlier);
+            energies[pair] += load<Doubles>(then_squares + i + lanes * pair);
         }
     }
     for (std::size_t lag = 0; lag < into.size(); ++lag) {
@@ -62,15 +63,20 @@ void correlate(const std::array<float, N>& residual, std::size_t compared, std::
     const float* const now = residual.data() + N - compared;
     double now_energy = 0;
     for (std::size_t i = 0; i < compared; ++i) now_energy += now[i] * now[i];
+    // Each sample's square counts to the energy of every lag that reaches it, so it is taken once.
+    std::array<double, N> squares;
+    for (std::size_t i = 0; i < N; ++i) squares[i] = residual[i] * residual[i];
 
     for (std::size_t done = 0; done < into.size();) {
-        const auto then = [&](std::size_t lags) { return now - (first_lag + done + lags - 1); };
+        const auto then = [&](std::size_t lags) { return N - compared - (first_lag + done + lags - 1); };
         if (into.size() - done >= 2 * lags_at_once) {
-            correlate_lags<lags_at_once>(now, then(2 * lags_at_once), compared, now_energy,
+            const std::size_t from = then(2 * lags_at_once);
+            correlate_lags<lags_at_once>(now, residual.data() + from, squares.data() + from, compared, now_energy,
                                          into.subspan(done).first<2 * lags_at_once>());
             done += 2 * lags_at_once;
         } else {
-            correlate_lags<lags_at_once / 2>(now, then(lags_at_once), compared, now_energy,
+            const std::size_t from = then(lags_at_once);
+            correlate_lags<lags_at_once / 2>(now, residual.data() + from, squares.data() + from, compared, now_energy,
                                              into.subspan(done).first<lags_at_once>());
             done += lags_at_once;
         }
