@@ -364,13 +364,14 @@ bool Voice_Detector::begins_without_a_formant() const {
                                  m_formant_above_pitch < motor_ripple_db);
 }
 
-void Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
+std::pair<double, double> Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
     std::shift_left(m_powers_above_the_rumble.begin(), m_powers_above_the_rumble.end(), 1);
-    m_powers_above_the_rumble.back() =
-        high_pass(block, rumble_hertz, block.size() * blocks_per_second, m_rumble_filter);
+    const auto sums = sums_and_high_pass(block, rumble_hertz, block.size() * blocks_per_second, m_rumble_filter);
+    m_powers_above_the_rumble.back() = sums.above;
     std::shift_left(m_band_powers_above_the_rumble.begin(), m_band_powers_above_the_rumble.end(), 1);
     m_band_powers_above_the_rumble.back() =
         high_pass(std::span(m_sound).last<analysis_frames>(), rumble_hertz, analysis_rate, m_band_rumble_filter);
+    return {sums.squares, sums.samples};
 }
 
 bool Voice_Detector::holds_its_level() const {
