@@ -706,6 +706,7 @@ float Voice_Detector::periodicity() {
     constexpr std::size_t first_lag = shortest_period - 1, last_lag = longest_period + 1;
     constexpr std::size_t searched = whole_groups_of_lags(last_lag - first_lag + 1);
     static_assert(first_lag + searched - 1 <= residual_length - compared, "the lags reach before the residual");
+    static_assert(residual_length <= lag_correlation::most_samples);
     std::array<float, first_lag + searched> correlations{};
     correlate(m_residual, compared, first_lag, std::span(correlations).subspan(first_lag));
     for (std::size_t lag = deep_periods_from; lag < correlations.size(); ++lag)
