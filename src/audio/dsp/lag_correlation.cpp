@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define ZVX_FOUR_LANES 1
 #include <immintrin.h>
+#endif
 
 namespace com::zentravox::audio::lag_correlation {
 namespace {
+
+// The four-lane vectors are wider than the registers that the platform passes values in, but they only ever pass
+// between functions that are all taken into one built for the processors that have them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 /// Two lanes to a vector, as every processor of the platform has them.
 struct In_Pairs {
@@ -19,9 +27,8 @@ struct In_Pairs {
     static Wide_Doubles widen(Wide_Floats values) { return widened(values); }
 };
 
-/// Four lanes to a vector, where the processor has them. Only code built for such a processor passes these.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
+#if ZVX_FOUR_LANES
+/// Four lanes to a vector, where the processor has them.
 struct In_Fours {
     using Wide_Floats = float __attribute__((vector_size(4 * sizeof(float))));
     using Wide_Doubles = double __attribute__((vector_size(4 * sizeof(double))));
@@ -37,6 +44,7 @@ struct In_Fours {
         return reinterpret_cast<Wide_Doubles>(_mm256_cvtps_pd(reinterpret_cast<__m128>(values)));
     }
 };
+#endif
 
 /// The sums of `correlate` for the lags that `into` holds, `Vectors` vectors of them, beginning with the lag of
 /// `then`'s first sample, whose squares, widened, `then_squares` holds. The lanes hold the lags in falling order, so
@@ -58,14 +66,13 @@ void correlate_lags(const float* now, const float* then, const double* then_squa
     for (std::size_t lag = 0; lag < into.size(); ++lag) {
         const std::size_t lane = into.size() - 1 - lag;
         const double energy = now_energy + energies[lane / Lanes::lanes][lane % Lanes::lanes];
-        into[lag] = energy > 0 ? static_cast<float>(2 * products[lane / Lanes::lanes][lane % Lanes::lanes] / energy)
-                               : 0.0F;
+        into[lag] =
+            energy > 0 ? static_cast<float>(2 * products[lane / Lanes::lanes][lane % Lanes::lanes] / energy) : 0.0F;
     }
 }
 
 template <class Lanes>
-void correlate_in(std::span<const float> residual, std::size_t compared, std::size_t first_lag,
-                  std::span<float> into) {
+void correlate_in(std::span<const float> residual, std::size_t compared, std::size_t first_lag, std::span<float> into) {
     const std::size_t n = residual.size();
     const float* const now = residual.data() + n - compared;
     double now_energy = 0;
@@ -93,14 +100,17 @@ void correlate_in(std::span<const float> residual, std::size_t compared, std::si
 
 /// Each takes all that it calls into its own body, so that the lanes' operations are those of its processor.
 [[gnu::flatten]] void correlate_in_pairs(std::span<const float> residual, std::size_t compared, std::size_t first_lag,
-                        std::span<float> into) {
+                                         std::span<float> into) {
     correlate_in<In_Pairs>(residual, compared, first_lag, into);
 }
 
+#if ZVX_FOUR_LANES
 [[gnu::target("avx2"), gnu::flatten]] void correlate_in_fours(std::span<const float> residual, std::size_t compared,
-                                                std::size_t first_lag, std::span<float> into) {
+                                                              std::size_t first_lag, std::span<float> into) {
     correlate_in<In_Fours>(residual, compared, first_lag, into);
 }
+#endif
+
 #pragma GCC diagnostic pop
 
 } // namespace
@@ -110,12 +120,14 @@ void correlate(std::span<const float> residual, std::size_t compared, std::size_
         std::ranges::fill(into, 0.0F);
         return;
     }
+#if ZVX_FOUR_LANES
     static const bool in_fours = __builtin_cpu_supports("avx2");
     if (in_fours) {
         correlate_in_fours(residual, compared, first_lag, into);
-    } else {
-        correlate_in_pairs(residual, compared, first_lag, into);
+        return;
     }
+#endif
+    correlate_in_pairs(residual, compared, first_lag, into);
 }
 
 } // namespace com::zentravox::audio::lag_correlation
