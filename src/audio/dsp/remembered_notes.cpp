@@ -106,7 +106,8 @@ void Tonal_Floor::forget_the_tune() {
 void Tonal_Floor::gather_partials() {
     // A note's strongest partial is taken for its fundamental, whether its pitch was read or it was taken for a
     // single sine.
-    const auto spacing = static_cast<float>(first_greatest(std::span<const float>(m_power).subspan(tune_reach + 1)) + tune_reach + 1);
+    const auto spacing =
+        static_cast<float>(first_greatest(std::span<const float>(m_power).subspan(tune_reach + 1)) + tune_reach + 1);
     for (float partial = spacing; partial + tune_reach < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         for (std::size_t k = centre - tune_reach; k <= centre + tune_reach; ++k)

@@ -375,7 +375,8 @@ std::pair<double, double> Voice_Detector::hear_above_the_rumble(std::span<const 
 }
 
 bool Voice_Detector::holds_its_level() const {
-    const auto [softest, loudest] = std::ranges::minmax(std::span(m_powers_above_the_rumble).last<steady_level_blocks>());
+    const auto [softest, loudest] =
+        std::ranges::minmax(std::span(m_powers_above_the_rumble).last<steady_level_blocks>());
     return loudest <= steady_level_share * softest;
 }
 
@@ -418,7 +419,8 @@ std::size_t Voice_Detector::blocks_held_still() {
         mean += (m_pitch - mean) / static_cast<float>(++readings);
         return true;
     };
-    const auto [softest, loudest] = std::ranges::minmax(std::span(m_powers_above_the_rumble).last<still_level_blocks>());
+    const auto [softest, loudest] =
+        std::ranges::minmax(std::span(m_powers_above_the_rumble).last<still_level_blocks>());
     const bool far_off_in_a_rumble =
         m_rumbles && loudest <= steady_level_share * softest &&
         m_powers_above_the_rumble.back() <= far_off_share * std::ranges::min(m_powers_above_the_rumble);
