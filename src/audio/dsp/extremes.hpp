@@ -20,18 +20,4 @@ std::size_t first_greatest(std::span<const Value> values) {
     return greatest;
 }
 
-/// Where the first of the least of these values lies, as `std::min_element` finds it.
-template <class Value>
-std::size_t first_least(std::span<const Value> values) {
-    std::size_t least = 0;
-    Value value = values.front();
-    for (std::size_t i = 1; i < values.size(); ++i) {
-        if (values[i] < value) {
-            value = values[i];
-            least = i;
-        }
-    }
-    return least;
-}
-
 } // namespace com::zentravox::audio
