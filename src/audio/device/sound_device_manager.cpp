@@ -115,6 +115,7 @@ void Sound_Device_Manager::onGlobalNotify(std::string_view backend, int notify_t
 
 int Sound_Device_Manager::onGetPlaybackData(std::string_view backend, std::string_view device_id,
                                             const zvxsoundbackend_playbackParams& params) {
+    const Processing_Call processing;
     const auto opening = m_parts->table.opening(backend, device_id, MODE_PLAYBACK);
     if (!opening || opening->m_playback_state->acquirePlaybackData(params)) return 0;
     return params.sampleCount;
@@ -123,6 +124,7 @@ int Sound_Device_Manager::onGetPlaybackData(std::string_view backend, std::strin
 void Sound_Device_Manager::onProcessCaptureData(std::string_view backend, std::string_view device_id,
                                                 const zvxsoundbackend_captureParams& captured,
                                                 const zvxsoundbackend_captureParams* echo) {
+    const Processing_Call processing;
     const auto opening = m_parts->table.opening(backend, device_id, MODE_CAPTURE);
     if (opening) opening->m_capture_state->processSound(captured, echo, opening->m_echo_state.get());
 }
