@@ -124,12 +124,13 @@ constexpr std::size_t wash_peak_points = 2;
 /// them built, back to within 3 dB of its loudest, and ring on partials that are new against the floor for a while:
 /// for 300 ms after such a stroke, as after a blow, each block of the wash that keeps its envelope, or that of its
 /// first ring, is the cymbal, unless a voice was heard in the 300 ms before. The stroke only builds on the wash, which
-/// is followed on through those 300 ms as ever. Only a talk's voice spares them, or the block just before, where a
-/// word's first voiced block may begin one: far off across a rumbling room, a block of the ride's first stroke may be
-/// heard as voice alone, opening nothing, and its next stroke, 300 ms on, is the cymbal all the same. A syllable that rises so far out of a wash as loud as itself takes the
+/// is followed on through those 300 ms as ever. A syllable that rises so far out of a wash as loud as itself takes the
 /// sound away from the wash's envelope. A stroke lands on a wash that has rung as one for 100 ms and more: over a
 /// bubbling kettle as loud as a word, the word's own onset leaps out of the bubbles as a blow does, and its vowel
-/// rises 3 dB more while what it began is yet no wash.
+/// rises 3 dB more while what it began is yet no wash. Only a talk's voice spares the strokes, or a voice in the block
+/// just before, where a word's first voiced block may begin one: far off across a rumbling room, a block of the ride's
+/// first stroke may be heard as voice alone, opening nothing, and its next stroke, 300 ms on, is the cymbal all the
+/// same.
 /// Struck harder, the ride rises more than 3 dB, but less than 6 dB, above the loudest of its wash, out of a wash that
 /// still rang within 3 dB of that loudest in the 30 ms before, and it rings on the partials that the wash rang on, so
 /// that its envelope stays within 5 dB of the wash's: it is the cymbal struck again, not a new sound. A word said into
@@ -310,8 +311,7 @@ bool Voice_Detector::washes_on() {
     } else
         m_wash_peaks += m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
-        m_wash_restruck =
-            m_wash_envelope_blocks > 0 && (!a_talks_voice_heard_lately() || m_wash_own_talk);
+        m_wash_restruck = m_wash_envelope_blocks > 0 && (!a_talks_voice_heard_lately() || m_wash_own_talk);
         // Still ringing as it did when first struck, it is followed on from there.
         if (++m_wash_since_restruck == wash_restruck_blocks && rings_as_struck) {
             m_wash_envelope = m_wash_struck_envelope;
@@ -330,8 +330,8 @@ bool Voice_Detector::washes_on() {
     // Struck again as a ride is, on the wash it builds on, which is followed on all the same.
     if (m_wash_since_stroke < wash_restruck_blocks) {
         ++m_wash_since_stroke;
-        m_wash_restruck = m_wash_restruck || (m_wash_envelope_blocks > 0 &&
-                                              (!a_talks_voice_heard_lately() || m_wash_own_talk));
+        m_wash_restruck =
+            m_wash_restruck || (m_wash_envelope_blocks > 0 && (!a_talks_voice_heard_lately() || m_wash_own_talk));
     }
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
     const float peaks = m_wash_far_away ? far_wash_peak_db : wash_peak_db;
