@@ -137,6 +137,9 @@ private:
     bool washes_on();
     /// Ends the wash, which, where it rang far away, may yet ring on if it keeps its envelope again.
     void lapse(bool far_away);
+    /// Whether a voice was heard within the last 300 ms in a talk that has begun, or in the block before, where one may
+    /// be beginning.
+    bool a_talks_voice_heard_lately() const;
     /// A sound has ended the wash by rising out of it or leaving its envelope: a word said into it, unless a talk is
     /// under way, as the cymbal struck again may open one.
     void left_the_wash();
