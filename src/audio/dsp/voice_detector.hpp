@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "audio/dsp/tonal_floor.hpp"
 
@@ -71,8 +72,9 @@ private:
     float periodicity();
     void whiten();
     void remove_offset(std::span<float> sound);
-    /// Learns the power of the block above a room's rumble.
-    void hear_above_the_rumble(std::span<const float> block);
+    /// Learns the power of the block above a room's rumble. Returns the sum of the block's squares and that of its
+    /// samples.
+    std::pair<double, double> hear_above_the_rumble(std::span<const float> block);
     bool dies_away() const;
     enum class Repeat {
         going_on,
