@@ -36,9 +36,9 @@ constinit std::atomic<ClientLibPrivate*> running = nullptr;
 constinit std::atomic<unsigned> calls_in_progress = 0;
 constinit thread_local unsigned calls_of_this_thread = 0;
 
-/// On a thread of the library, or on a sound backend's own while it asks for sound or delivers it.
+/// On a thread of the library, or on a sound backend's own while it calls the library.
 bool in_library_work() {
-    return ThreadHelper::is_library_thread() || audio::Sound_Device_Manager_Base::is_processing_on_this_thread();
+    return ThreadHelper::is_library_thread() || audio::Sound_Device_Manager_Base::is_backend_calling_on_this_thread();
 }
 
 void wait_for_calls() {

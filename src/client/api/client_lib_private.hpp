@@ -38,8 +38,8 @@ public:
         ClientLibPrivate* library() const { return m_library; }
 
         /// Whether this thread's call may come from inside the library's own work: it runs on a thread of the
-        /// library, in a callback within another call of this thread, or in one within a period that a sound
-        /// backend asks for on a thread of its own.
+        /// library, in a callback within another call of this thread, or in one within a call that a sound
+        /// backend makes on a thread of its own.
         static bool is_nested();
 
     private:

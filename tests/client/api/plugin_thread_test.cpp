@@ -1,5 +1,5 @@
-// The host's callbacks that run on a thread of a sound plug-in's own, inside a period that the plug-in asks for while
-// it holds its processing lock.
+// The host's callbacks that run on a thread of a sound plug-in's own: inside a period that the plug-in asks for while
+// it holds its processing lock, or inside its notice of a change of the devices.
 
 #include <array>
 #include <cstdint>
@@ -20,12 +20,13 @@ namespace {
 
 using namespace testing;
 
-/// Set by a test before the period in which the host's callback calls it.
-unsigned (*in_the_period)(std::uint64_t handler) = nullptr;
+/// Set by a test before the plug-in's call in which the host's callback calls it, once.
+unsigned (*from_the_callback)(std::uint64_t handler) = nullptr;
+std::uint64_t the_handler = 0;
 Mailbox<unsigned> answers;
 
-void call_in_the_period(std::uint64_t handler, auto...) {
-    if (in_the_period) answers.post(std::exchange(in_the_period, nullptr)(handler));
+void call_from_the_callback(auto...) {
+    if (from_the_callback) answers.post(std::exchange(from_the_callback, nullptr)(the_handler));
 }
 
 struct Plugin_Thread : Test {
@@ -48,6 +49,11 @@ struct Plugin_Thread : Test {
         device.join();
     }
 
+    /// Plays the part of the plug-in's thread that watches the devices.
+    void announce_a_default(const std::string& device_id) {
+        std::thread([&] { system.host->notify(NOTIFY_DEFAULTDEVICECHANGED, device_id, DEVICETYPE_PLAYBACK); }).join();
+    }
+
     /// The calls that the library has made of the plug-in since the last time, once it has made this one.
     std::vector<std::string> calls_until(const std::string& last) {
         std::vector<std::string> calls;
@@ -59,21 +65,23 @@ struct Plugin_Thread : Test {
     const Temp_Folder resources;
     Scripted_Sound_System system;
     Mailbox<std::string> plugin_calls;
-    const Client_Library library{{.onEditMixedPlaybackVoiceDataEvent = call_in_the_period}, resources_with_plugin()};
-    const std::uint64_t handler = from_client(zvxclient_spawnNewServerConnectionHandler, 0);
+    const Client_Library library{{.onSoundDeviceListChangedEvent = call_from_the_callback,
+                                  .onEditMixedPlaybackVoiceDataEvent = call_from_the_callback},
+                                 resources_with_plugin()};
+    const std::uint64_t handler = the_handler = from_client(zvxclient_spawnNewServerConnectionHandler, 0);
 };
 
-TEST_F(Plugin_Thread, AHandlerDestroyedFromThereClosesItsDeviceOnceThePeriodIsOver) {
+TEST_F(Plugin_Thread, AHandlerDestroyedInAPeriodClosesItsDeviceOnceThePeriodIsOver) {
     must(zvxclient_openPlaybackDevice(handler, "Script", "speaker"));
     EXPECT_THAT(calls_until("start playback speaker"), Contains("open playback speaker"));
-    in_the_period = zvxclient_destroyServerConnectionHandler;
+    from_the_callback = zvxclient_destroyServerConnectionHandler;
     ask_for_a_period();
     EXPECT_EQ(answers.next(), ERROR_ok);
     EXPECT_THAT(calls_until("close playback speaker"), Contains("stop playback speaker"));
     EXPECT_THAT(from_client(zvxclient_getServerConnectionHandlerList), IsEmpty());
 }
 
-TEST_F(Plugin_Thread, NoCallFromThereChangesTheDevices) {
+TEST_F(Plugin_Thread, NoCallInAPeriodChangesTheDevices) {
     must(zvxclient_registerCustomDevice("box", "The box", 48000, 1, 48000, 1));
     must(zvxclient_openPlaybackDevice(handler, "Script", "speaker"));
     must(zvxclient_openCaptureDevice(handler, "Script", "microphone"));
@@ -95,7 +103,7 @@ TEST_F(Plugin_Thread, NoCallFromThereChangesTheDevices) {
         [](std::uint64_t) { return zvxclient_destroyClientLib(); },
     };
     for (const auto change : changes) {
-        in_the_period = change;
+        from_the_callback = change;
         ask_for_a_period();
         EXPECT_EQ(answers.next(), ERROR_undefined_error) << &change - changes.data();
     }
@@ -104,6 +112,16 @@ TEST_F(Plugin_Thread, NoCallFromThereChangesTheDevices) {
     EXPECT_THAT(calls_until("close capture microphone"),
                 ElementsAre("stop capture microphone", "close capture microphone"));
     must(zvxclient_unregisterCustomDevice("box"));
+}
+
+TEST_F(Plugin_Thread, ItsNoticeOfANewDefaultCanDestroyAHandlerButNotStopTheLibrary) {
+    from_the_callback = [](std::uint64_t) { return zvxclient_destroyClientLib(); };
+    announce_a_default("headset");
+    EXPECT_EQ(answers.next(), ERROR_undefined_error);
+    from_the_callback = zvxclient_destroyServerConnectionHandler;
+    announce_a_default("speaker");
+    EXPECT_EQ(answers.next(), ERROR_ok);
+    EXPECT_THAT(from_client(zvxclient_getServerConnectionHandlerList), IsEmpty());
 }
 
 } // namespace
