@@ -339,6 +339,7 @@ ZVXCLIENT_API unsigned int zvxclient_getCurrentCaptureDeviceName(uint64_t handle
 /** Adds a device to the mode "custom".
  *  @param captureFrequency, playbackFrequency  8000, 16000, 22050, 32000, 44100, 48000, 88200, 96000 or 192000; or 0
  *                                              for a device without this direction.
+ *  @retval ERROR_invalid_parameter      The ID or the name is null or empty.
  *  @retval ERROR_invalid_channel_count  A count is not 1 or 2, even that of a direction which is left out.
  *  @retval ERROR_unsupported_frequency
  *  @retval ERROR_device_already_registered */
@@ -351,17 +352,22 @@ ZVXCLIENT_API unsigned int zvxclient_registerCustomDevice(const char* deviceID, 
  *  @retval ERROR_device_still_in_use  A handler has it open. */
 ZVXCLIENT_API unsigned int zvxclient_unregisterCustomDevice(const char* deviceID);
 
-/** Delivers captured sound, which is copied.
- *  @retval ERROR_device_not_registered_known
- *  @retval ERROR_invalid_capture_device  No handler has it open for capture. */
+/** Delivers captured sound, which is copied. A device is open from its registration to its removal: while no handler
+ *  captures from it, its sound is dropped, and the call succeeds. A count of 0 delivers nothing.
+ *  @retval ERROR_invalid_parameter            A null pointer, or a negative count.
+ *  @retval ERROR_device_not_registered_known  No custom device has this ID.
+ *  @retval ERROR_invalid_capture_device       It was registered without capture, at a capture frequency of 0. */
 ZVXCLIENT_API unsigned int zvxclient_processCustomCaptureData(const char* deviceID, const short* samples,
                                                               int sampleCount);
 
 /** Fills a buffer with the sound to play next. The playback callbacks run inside this call; from them, a call that
  *  opens, closes or removes a device, or serves a custom device, gives ERROR_undefined_error and changes nothing.
+ *  A count of 0 fills nothing, and gives ERROR_ok. After any error but the first below, play silence in its place.
  *  @retval ERROR_there_is_no_sound_data_for_this_period  All is silent, and the buffer holds zeros.
- *  @retval ERROR_device_not_registered_known
- *  @retval ERROR_invalid_playback_device  No handler has it open for playback. */
+ *  @retval ERROR_invalid_parameter             A null pointer, or a negative count.
+ *  @retval ERROR_device_not_registered_known   No custom device has this ID.
+ *  @retval ERROR_invalid_playback_device       It was registered without playback, at a playback frequency of 0.
+ *  @retval ERROR_no_playback_device_available  No handler has it open for playback. */
 ZVXCLIENT_API unsigned int zvxclient_acquireCustomPlaybackData(const char* deviceID, short* buffer, int sampleCount);
 
 /** @} */

@@ -95,10 +95,16 @@ void Generic_Capture::process_capture(Samples chunk) {
 
 void Generic_Capture::process_loopback(Samples chunk) {
     if (chunk.empty()) return;
-    m_echo.load(chunk);
-    if (const int error = m_pre_processor.process_loopback(m_echo.buffer.get(), m_echo.rate)) {
+    if (const int error = cancel_echo_of(chunk)) {
         m_logging.log("loopback", concat("Error in loopback processing: ", error), LogLevel_ERROR);
     }
+}
+
+int Generic_Capture::cancel_echo_of(Samples chunk) {
+    // A mono reference goes to the canceller as the device gave it, with no round trip through floats.
+    if (m_echo.channels == 1) return m_pre_processor.process_loopback(chunk, m_echo.rate);
+    m_echo.load(chunk);
+    return m_pre_processor.process_loopback(m_echo.buffer.get(), m_echo.rate);
 }
 
 bool Generic_Capture::resample_for_host() {

@@ -59,6 +59,8 @@ private:
     void follow_echo_format(const Capture_Process_Sound_Info& info);
     void process_capture(Samples chunk);
     void process_loopback(Samples chunk);
+    /// Returns the audio processor's code.
+    int cancel_echo_of(Samples chunk);
     bool resample_for_host();
     /// Returns the host's flags.
     int let_host_edit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,9 @@ public:
 
     /// Takes 10 ms of the echo reference. Returns the audio processor's code, 0 on success.
     virtual int process_loopback(I_Audio_Buffer* buffer, std::uint32_t rate) = 0;
+
+    /// The same for a mono echo reference, as the device gave it.
+    virtual int process_loopback(std::span<const std::int16_t> block, std::uint32_t rate) = 0;
 };
 
 } // namespace com::zentravox::audio

@@ -77,6 +77,10 @@ int PreProcessSpeex::process_loopback(I_Audio_Buffer* buffer, std::uint32_t rate
     return m_processor.process_loopback(*buffer, rate);
 }
 
+int PreProcessSpeex::process_loopback(std::span<const std::int16_t> block, std::uint32_t rate) {
+    return m_processor.process_loopback(block, rate);
+}
+
 void PreProcessSpeex::follow_input_channels(std::size_t channels) {
     if (channels == m_input_channels) return;
     m_input_channels = channels;

@@ -40,6 +40,7 @@ public:
     int num_encoder_channels() const override { return m_assembler.encoder().channels(); }
     bool process_dsp(I_Audio_Buffer* buffer, std::uint32_t rate, const Voice_Generation_State& state) override;
     int process_loopback(I_Audio_Buffer* buffer, std::uint32_t rate) override;
+    int process_loopback(std::span<const std::int16_t> block, std::uint32_t rate) override;
 
 private:
     void follow_input_channels(std::size_t channels);

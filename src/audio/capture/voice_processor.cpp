@@ -60,6 +60,10 @@ int Voice_Processor::process_loopback(I_Audio_Buffer& buffer, std::uint32_t rate
     return m_apm->process_reverse_stream(load(buffer, rate));
 }
 
+int Voice_Processor::process_loopback(std::span<const std::int16_t> block, std::uint32_t rate) {
+    return m_apm->process_reverse_stream(block, rate);
+}
+
 Apm_Config Voice_Processor::update_apm_config() {
     const Apm_Config config{
         .echo_canceller = m_settings.aec,

@@ -31,6 +31,8 @@ public:
                                 bool judge_speech);
 
     int process_loopback(I_Audio_Buffer& buffer, std::uint32_t rate);
+    /// For a mono block of 16-bit samples.
+    int process_loopback(std::span<const std::int16_t> block, std::uint32_t rate);
 
     /// For any thread.
     void note_key_press() { m_key_pressed = true; }

@@ -4,6 +4,7 @@
 #include <array>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <modules/audio_processing/include/audio_processing.h>
 #include <rtc_base/logging.h>
@@ -89,9 +90,20 @@ public:
         return m_apm->ProcessReverseStream(channels.data(), format_of(block), format_of(block), channels.data());
     }
 
+    int process_reverse_stream(std::span<const std::int16_t> block, std::uint32_t rate) override {
+        if (!is_processable_rate(rate)) return AudioProcessing::kBadSampleRateError;
+        const std::size_t frames = block_frames(rate);
+        if (block.size() < frames) return AudioProcessing::kBadDataLengthError;
+        // The library may write the block back, changed: it writes to a scratch block that nothing reads.
+        m_reverse_output.resize(frames);
+        const webrtc::StreamConfig format{static_cast<int>(rate), 1};
+        return m_apm->ProcessReverseStream(block.data(), format, format, m_reverse_output.data());
+    }
+
 private:
     rtc::scoped_refptr<AudioProcessing> m_apm = create_processor();
     std::optional<Apm_Config> m_config;
+    std::vector<std::int16_t> m_reverse_output;
 };
 
 } // namespace

@@ -60,6 +60,9 @@ public:
 
     /// Tells the echo canceller what the loudspeaker plays. The block may be changed.
     virtual int process_reverse_stream(const Apm_Block& block) = 0;
+
+    /// The same for one block of mono 16-bit samples at `rate`, which the processor leaves as they are.
+    virtual int process_reverse_stream(std::span<const std::int16_t> block, std::uint32_t rate) = 0;
 };
 
 namespace Vox_Apm_Factory {

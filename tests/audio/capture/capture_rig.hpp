@@ -58,18 +58,20 @@ public:
         for (const auto& [name, value] : settings) EXPECT_EQ(pre_processor->setConfigValue(name, value), Error::ok);
     }
 
-    /// Delivers the sound as a device would, in blocks that are no multiple of 10 ms. The echo is mono.
-    void capture(test::Sample_View sound, test::Sample_View echo = {}) {
+    /// Delivers the sound as a device would, in blocks that are no multiple of 10 ms. The echo, interleaved, has as
+    /// many frames as the sound.
+    void capture(test::Sample_View sound, test::Sample_View echo = {}, std::uint32_t echo_channels = 1) {
         current = this;
         const std::size_t step = 256 * m_setup.channels;
         for (std::size_t at = 0; at < sound.size(); at += step) {
             const std::size_t count = std::min(step, sound.size() - at);
             Capture_Process_Sound_Info block{"mode", "device", {&sound[at], &sound[at] + count}};
             if (!echo.empty()) {
-                block.echo_samples.emplace(&echo[at], &echo[at] + count);
-                block.echo_frame_count = static_cast<int>(count);
+                const std::size_t frame = at / m_setup.channels, frames = count / m_setup.channels;
+                block.echo_samples.emplace(&echo[frame * echo_channels], &echo[(frame + frames) * echo_channels]);
+                block.echo_frame_count = static_cast<int>(frames);
                 block.echo_sample_rate = m_setup.rate;
-                block.echo_channels = 1;
+                block.echo_channels = echo_channels;
             }
             manager.process_sound(block);
         }

@@ -49,6 +49,25 @@ TEST(Sound_Quality, EchoAndSteadyNoiseFallWhileSpeechStays) {
     EXPECT_LT(loss_through({{"denoise", "false"}}, noise), 1);
 }
 
+TEST(Sound_Quality, AMonoEchoIsCancelledAsTheSameEchoOnBothSidesOfAStereoLoudspeaker) {
+    for (const int rate : {48000, 44100, 16000}) {
+        SCOPED_TRACE(rate);
+        const Samples played = test::synthetic_speech("The echo comes back a little later.", rate);
+        Samples echo(static_cast<std::size_t>(rate / 25));
+        for (const std::int16_t sample : played) echo.push_back(static_cast<std::int16_t>(sample / 2));
+        echo.resize(played.size());
+        const auto cancelled = [&](const Samples& loudspeaker, std::uint32_t channels) {
+            Capture_Rig rig({.rate = rate});
+            for (const char* stage : {"aec", "agc", "denoise"}) rig.pre_processor->setConfigValue(stage, "true");
+            rig.capture(echo, loudspeaker, channels);
+            return std::pair{rig.processed, rig.connection.frames};
+        };
+        const auto mono = cancelled(played, 1);
+        EXPECT_GE(level_db(echo) - level_db(mono.first), 10);
+        EXPECT_EQ(mono, cancelled(test::interleave({played, played}), 2));
+    }
+}
+
 TEST(Sound_Quality, GainControlLiftsQuietSpeech) {
     Samples quiet = speech();
     for (std::int16_t& sample : quiet) sample /= 20;

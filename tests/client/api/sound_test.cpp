@@ -71,6 +71,79 @@ TEST_F(Sound, ACustomDeviceIsListedOpenedAndRemoved) {
     EXPECT_EQ(zvxclient_unregisterCustomDevice("box"), ERROR_ok);
 }
 
+/// What a push and a pull of one period give, and what the pull leaves in a buffer that held 99s.
+struct Period_Answers {
+    unsigned pushed;
+    unsigned pulled;
+    short left_in_buffer;
+
+    bool operator==(const Period_Answers&) const = default;
+};
+
+Period_Answers push_and_pull(const char* id, int frames = 480) {
+    const Samples said(480, 1000);
+    Samples buffer(2 * 480, 99);
+    return {zvxclient_processCustomCaptureData(id, said.data(), frames),
+            zvxclient_acquireCustomPlaybackData(id, buffer.data(), frames), buffer[0]};
+}
+
+void PrintTo(const Period_Answers& answers, std::ostream* out) {
+    *out << '{' << answers.pushed << ", " << answers.pulled << ", " << answers.left_in_buffer << '}';
+}
+
+TEST_F(Sound, ACustomDeviceAnswersEachPeriodByWhoHasItOpen) {
+    must(zvxclient_registerCustomDevice("both", "Both", 48000, 1, 48000, 2));
+    must(zvxclient_registerCustomDevice("in", "In", 48000, 1, 0, 2));
+    must(zvxclient_registerCustomDevice("out", "Out", 0, 1, 48000, 2));
+    // A device counts as open from its registration: what no handler captures is dropped, and nothing is played.
+    const Period_Answers unused{ERROR_ok, ERROR_no_playback_device_available, 99};
+    EXPECT_EQ(push_and_pull("both"), unused);
+    EXPECT_EQ(push_and_pull("in"), (Period_Answers{ERROR_ok, ERROR_invalid_playback_device, 99}));
+    EXPECT_EQ(push_and_pull("out"),
+              (Period_Answers{ERROR_invalid_capture_device, ERROR_no_playback_device_available, 99}));
+
+    const Period_Answers silent{ERROR_ok, ERROR_there_is_no_sound_data_for_this_period, 0};
+    must(zvxclient_openPlaybackDevice(handler, "custom", "both"));
+    EXPECT_EQ(push_and_pull("both"), silent);
+    must(zvxclient_openCaptureDevice(handler, "custom", "both"));
+    EXPECT_EQ(push_and_pull("both"), silent);
+    must(zvxclient_closePlaybackDevice(handler));
+    EXPECT_EQ(push_and_pull("both"), unused);
+    must(zvxclient_closeCaptureDevice(handler));
+    EXPECT_EQ(push_and_pull("both"), unused);
+
+    must(zvxclient_openPlaybackDevice(handler, "custom", "both"));
+    const Samples said(480);
+    Samples buffer(2 * 480, 99);
+    const struct {
+        const char* id;
+        const short* samples;
+        short* buffer;
+        int frames;
+        unsigned result;
+    } arguments[]{
+        {nullptr, said.data(), buffer.data(), 480, ERROR_invalid_parameter},
+        {"both", nullptr, nullptr, 480, ERROR_invalid_parameter},
+        {"both", nullptr, nullptr, 0, ERROR_invalid_parameter},
+        {"both", said.data(), buffer.data(), -1, ERROR_invalid_parameter},
+        {"", said.data(), buffer.data(), 480, ERROR_device_not_registered_known},
+        {"none", said.data(), buffer.data(), 480, ERROR_device_not_registered_known},
+    };
+    for (const auto& call : arguments) {
+        SCOPED_TRACE(testing::Message() << (call.id ? call.id : "null") << ' ' << call.frames);
+        EXPECT_EQ(zvxclient_processCustomCaptureData(call.id, call.samples, call.frames), call.result);
+        EXPECT_EQ(zvxclient_acquireCustomPlaybackData(call.id, call.buffer, call.frames), call.result);
+    }
+    EXPECT_THAT(buffer, Each(99));
+    EXPECT_EQ(push_and_pull("both", 0), (Period_Answers{ERROR_ok, ERROR_ok, 99}));
+
+    must(zvxclient_closePlaybackDevice(handler));
+    must(zvxclient_unregisterCustomDevice("both"));
+    const Period_Answers unknown{ERROR_device_not_registered_known, ERROR_device_not_registered_known, 99};
+    EXPECT_EQ(push_and_pull("both"), unknown);
+    for (const char* id : {"in", "out"}) must(zvxclient_unregisterCustomDevice(id));
+}
+
 TEST_F(Sound, TheLocalTestPlaysTheOwnVoiceAtTheChosenVolume) {
     must(zvxclient_setLocalTestMode(handler, LOCAL_TEST_LOOPBACK_ONLY));
     user.headset().say_tone(440);
