@@ -107,6 +107,9 @@ public:
         /// partials away from it, against their own power, and at all of them, those near it against what sounded
         /// there in the last half second.
         float over_a_dense_ring = 0;
+        /// Whether the ring was struck too lately for all that it rings with to be known: within 300 ms of its blow,
+        /// or as long as a stroke on it takes to be learnt.
+        bool just_struck = false;
     };
     Off_The_Ring novelty_off_the_blows_ring(float period) const;
 
