@@ -133,7 +133,8 @@ ZVXCLIENT_API unsigned int zvxclient_initClientLib(const ClientUIFunctions* func
 
 /** Destroys all handlers and stops the library, if it runs. Callbacks that are still queued are dropped, none
  *  follows, and the library can be started again. Call it before the process exits.
- *  @retval ERROR_undefined_error  Called on a thread of the library, or inside another call; nothing is stopped. */
+ *  @retval ERROR_undefined_error  Called on a thread of the library, in a callback on a sound plug-in's thread, or
+ *                                 inside another call; nothing is stopped. */
 ZVXCLIENT_API unsigned int zvxclient_destroyClientLib(void);
 
 /** Gives the version, as "1.0.0 [Build: 1767225600]". *Standalone.* */

@@ -6,10 +6,31 @@
 #include "audio/backend/i_sound_backend.hpp"
 
 namespace com::zentravox::audio {
+namespace {
+
+constinit thread_local unsigned backend_calls = 0;
+constinit thread_local unsigned processing_calls = 0;
+
+} // namespace
+
+Sound_Device_Manager_Base::Backend_Call::Backend_Call(Kind kind) : m_kind(kind) {
+    ++backend_calls;
+    if (kind == processing) ++processing_calls;
+}
+
+Sound_Device_Manager_Base::Backend_Call::~Backend_Call() {
+    --backend_calls;
+    if (m_kind == processing) --processing_calls;
+}
+
+bool Sound_Device_Manager_Base::is_backend_calling_on_this_thread() {
+    return backend_calls > 0;
+}
 
 Sound_Device_Manager_Base::Lock::Lock(Sound_Device_Manager_Base* manager) : m_manager(manager) {
-    // Such as a host's callback within the sound that a custom device asks for, which would wait for itself.
-    if (manager->is_locked_by_this_thread())
+    // Such as a host's callback within the sound that a device asks for, which would wait for itself: for this Lock
+    // inside a custom device's period, for the backend's own processing lock inside a backend's.
+    if (manager->is_locked_by_this_thread() || processing_calls > 0)
         throw std::system_error(make_error_code(std::errc::resource_deadlock_would_occur));
     manager->m_mutex.lock();
     manager->m_holder = std::this_thread::get_id();

@@ -17,7 +17,7 @@ class Sound_Device_Manager_Base {
 public:
     /// While it lives, no backend renders or delivers sound, no custom device is served and no device notification is
     /// handled. It is the outermost lock of the audio layer, and it never nests: a thread that holds one and asks for
-    /// another gets a std::system_error.
+    /// another gets a std::system_error, and so does one in a backend's processing call.
     class [[nodiscard]] Lock {
     public:
         explicit Lock(Sound_Device_Manager_Base* manager);
@@ -29,6 +29,23 @@ public:
         Sound_Device_Manager_Base* m_manager;
         std::size_t m_locked_backends;
     };
+
+    /// Marks a backend's thread while it calls us. The host's callbacks on it run inside the library's work. While
+    /// the backend asks for sound or delivers it, it holds its processing lock, so that thread can take no Lock then.
+    class [[nodiscard]] Backend_Call {
+    public:
+        enum Kind { processing, other };
+
+        explicit Backend_Call(Kind kind);
+        Backend_Call(const Backend_Call&) = delete;
+        Backend_Call& operator=(const Backend_Call&) = delete;
+        ~Backend_Call();
+
+    private:
+        Kind m_kind;
+    };
+
+    static bool is_backend_calling_on_this_thread();
 
     /// Returns when every backend has released the devices closed so far. It needs no lock.
     Error waitForClosedDevices();

@@ -99,6 +99,7 @@ Error Sound_Device_Manager::acquireCustomPlaybackData(std::string_view device_id
 
 void Sound_Device_Manager::onGlobalNotify(std::string_view backend, int notify_type, std::string_view device_id,
                                           int value) {
+    const Backend_Call call(Backend_Call::other);
     // A backend may notify from inside a call that we make under the lock.
     run_unlocked([this, device = Device_Ident{std::string(backend), std::string(device_id)}, notify_type, value] {
         Device_Notifications::Changed_Lists changed;
@@ -115,6 +116,7 @@ void Sound_Device_Manager::onGlobalNotify(std::string_view backend, int notify_t
 
 int Sound_Device_Manager::onGetPlaybackData(std::string_view backend, std::string_view device_id,
                                             const zvxsoundbackend_playbackParams& params) {
+    const Backend_Call call(Backend_Call::processing);
     const auto opening = m_parts->table.opening(backend, device_id, MODE_PLAYBACK);
     if (!opening || opening->m_playback_state->acquirePlaybackData(params)) return 0;
     return params.sampleCount;
@@ -123,12 +125,14 @@ int Sound_Device_Manager::onGetPlaybackData(std::string_view backend, std::strin
 void Sound_Device_Manager::onProcessCaptureData(std::string_view backend, std::string_view device_id,
                                                 const zvxsoundbackend_captureParams& captured,
                                                 const zvxsoundbackend_captureParams* echo) {
+    const Backend_Call call(Backend_Call::processing);
     const auto opening = m_parts->table.opening(backend, device_id, MODE_CAPTURE);
     if (opening) opening->m_capture_state->processSound(captured, echo, opening->m_echo_state.get());
 }
 
 void Sound_Device_Manager::onMessage(std::string_view backend, std::string_view detail, std::string_view message,
                                      int level) {
+    const Backend_Call call(Backend_Call::other);
     const bool known = level >= MESSAGELEVEL_CRITICAL && level <= MESSAGELEVEL_DEVEL;
     Log_Channel{backend}.write(known ? static_cast<LogLevel>(level) : LogLevel_ERROR, message, " - ", detail);
 }

@@ -127,7 +127,10 @@ constexpr std::size_t wash_peak_points = 2;
 /// is followed on through those 300 ms as ever. A syllable that rises so far out of a wash as loud as itself takes the
 /// sound away from the wash's envelope. A stroke lands on a wash that has rung as one for 100 ms and more: over a
 /// bubbling kettle as loud as a word, the word's own onset leaps out of the bubbles as a blow does, and its vowel
-/// rises 3 dB more while what it began is yet no wash.
+/// rises 3 dB more while what it began is yet no wash. Only a talk's voice spares the strokes, or a voice in the block
+/// just before, where a word's first voiced block may begin one: far off across a rumbling room, a block of the ride's
+/// first stroke may be heard as voice alone, opening nothing, and its next stroke, 300 ms on, is the cymbal all the
+/// same.
 /// Struck harder, the ride rises more than 3 dB, but less than 6 dB, above the loudest of its wash, out of a wash that
 /// still rang within 3 dB of that loudest in the 30 ms before, and it rings on the partials that the wash rang on, so
 /// that its envelope stays within 5 dB of the wash's: it is the cymbal struck again, not a new sound. A word said into
@@ -308,8 +311,7 @@ bool Voice_Detector::washes_on() {
     } else
         m_wash_peaks += m_formant;
     if (m_wash_since_restruck < wash_restruck_blocks) {
-        m_wash_restruck =
-            m_wash_envelope_blocks > 0 && (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk);
+        m_wash_restruck = m_wash_envelope_blocks > 0 && (!a_talks_voice_heard_lately() || m_wash_own_talk);
         // Still ringing as it did when first struck, it is followed on from there.
         if (++m_wash_since_restruck == wash_restruck_blocks && rings_as_struck) {
             m_wash_envelope = m_wash_struck_envelope;
@@ -328,8 +330,8 @@ bool Voice_Detector::washes_on() {
     // Struck again as a ride is, on the wash it builds on, which is followed on all the same.
     if (m_wash_since_stroke < wash_restruck_blocks) {
         ++m_wash_since_stroke;
-        m_wash_restruck = m_wash_restruck || (m_wash_envelope_blocks > 0 &&
-                                              (m_blocks_since_voice >= wash_restruck_blocks || m_wash_own_talk));
+        m_wash_restruck =
+            m_wash_restruck || (m_wash_envelope_blocks > 0 && (!a_talks_voice_heard_lately() || m_wash_own_talk));
     }
     const auto rung = static_cast<float>(m_wash_blocks - wash_from_blocks);
     const float peaks = m_wash_far_away ? far_wash_peak_db : wash_peak_db;
@@ -356,6 +358,10 @@ bool Voice_Detector::washes_on() {
     m_wash_heard_last = washes;
     m_wash_unheard_blocks = washes ? 0 : m_wash_unheard_blocks + 1;
     return washes;
+}
+
+bool Voice_Detector::a_talks_voice_heard_lately() const {
+    return m_blocks_since_voice < wash_restruck_blocks && (m_talk_begun || m_blocks_since_voice == 0);
 }
 
 void Voice_Detector::lapse(bool far_away) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-/// How alike a sound is to itself some lags before, taken two lags at a time in lanes of vector registers.
+/// How alike a sound is to itself some lags before, taken several lags at a time in lanes of vector registers.
 namespace com::zentravox::audio::lag_correlation {
 
 /// Pairs of lanes. Each lane does what scalar code would do, in the same order, so that the results are the same to
@@ -32,49 +32,12 @@ constexpr std::size_t whole_groups_of_lags(std::size_t lags) {
     return (lags + lags_at_once - 1) / lags_at_once * lags_at_once;
 }
 
-/// The sums of `correlate` for the 2 × `Pairs` lags that `into` holds, beginning with the lag of `then`'s first sample.
-/// The lanes hold the lags in falling order, so that the samples that each one compares with lie side by side.
-template <std::size_t Pairs>
-void correlate_lags(const float* now, const float* then, std::size_t compared, double now_energy,
-                    std::span<float, 2 * Pairs> into) {
-    std::array<Doubles, Pairs> products{}, energies{};
-    for (std::size_t i = 0; i < compared; ++i) {
-#pragma GCC unroll 8
-        for (std::size_t pair = 0; pair < Pairs; ++pair) {
-            const auto earlier = load<Floats>(then + i + lanes * pair);
-            products[pair] += widened(earlier * now[i]);
-            energies[pair] += widened(earlier * earlier);
-        }
-    }
-    for (std::size_t lag = 0; lag < into.size(); ++lag) {
-        const std::size_t lane = into.size() - 1 - lag;
-        const double energy = now_energy + energies[lane / lanes][lane % lanes];
-        into[lag] = energy > 0 ? static_cast<float>(2 * products[lane / lanes][lane % lanes] / energy) : 0.0F;
-    }
-}
-
 /// How alike the last `compared` samples are to those `lag` before them, in shape and in strength, at each lag from
 /// `first_lag` on: 1 where they repeat them. Where a sound starts after silence it is measured against little, and so
 /// does not seem to repeat. `into` holds whole groups of lags.
-template <std::size_t N>
-void correlate(const std::array<float, N>& residual, std::size_t compared, std::size_t first_lag,
-               std::span<float> into) {
-    const float* const now = residual.data() + N - compared;
-    double now_energy = 0;
-    for (std::size_t i = 0; i < compared; ++i) now_energy += now[i] * now[i];
+void correlate(std::span<const float> residual, std::size_t compared, std::size_t first_lag, std::span<float> into);
 
-    for (std::size_t done = 0; done < into.size();) {
-        const auto then = [&](std::size_t lags) { return now - (first_lag + done + lags - 1); };
-        if (into.size() - done >= 2 * lags_at_once) {
-            correlate_lags<lags_at_once>(now, then(2 * lags_at_once), compared, now_energy,
-                                         into.subspan(done).first<2 * lags_at_once>());
-            done += 2 * lags_at_once;
-        } else {
-            correlate_lags<lags_at_once / 2>(now, then(lags_at_once), compared, now_energy,
-                                             into.subspan(done).first<lags_at_once>());
-            done += lags_at_once;
-        }
-    }
-}
+/// The longest residual that `correlate` takes; it finds nothing alike in a longer one.
+constexpr std::size_t most_samples = 512;
 
 } // namespace com::zentravox::audio::lag_correlation

@@ -8,6 +8,8 @@
 #include <span>
 #include <utility>
 
+#include "audio/dsp/extremes.hpp"
+
 // What the floor remembers of notes that come back: a note that held still, as a beep's, and the partials of a tune.
 
 namespace com::zentravox::audio {
@@ -42,9 +44,7 @@ constexpr float still_partial_share = 100;
 } // namespace
 
 void Tonal_Floor::hear_the_still_note() {
-    const auto above_a_rumble = std::span(m_power).subspan(rumble_bands);
-    const auto strongest =
-        static_cast<std::size_t>(std::ranges::max_element(above_a_rumble) - above_a_rumble.begin()) + rumble_bands;
+    const std::size_t strongest = first_greatest(std::span<const float>(m_power).subspan(rumble_bands)) + rumble_bands;
     const std::size_t off = std::max(strongest, m_still_strongest) - std::min(strongest, m_still_strongest);
     const float there = m_power[m_still_strongest];
     const bool rose_at_once = there >= still_note_onset_share * std::exchange(m_still_there_before, there);
@@ -61,8 +61,7 @@ void Tonal_Floor::hear_the_still_note() {
 void Tonal_Floor::remember_still_note() {
     if (m_blocks_since_still >= still_remembered_blocks) m_still.fill(0);
     for (std::size_t k = 0; k < bands; ++k) m_still[k] = std::max(m_still[k], m_power[k]);
-    m_still_strongest =
-        static_cast<std::size_t>(std::max_element(m_still.begin() + rumble_bands, m_still.end()) - m_still.begin());
+    m_still_strongest = first_greatest(std::span<const float>(m_still).subspan(rumble_bands)) + rumble_bands;
     hear_the_still_notes_partials();
     m_still_sounds = m_still_rings_on = true;
     m_blocks_since_still = 0;
@@ -107,8 +106,8 @@ void Tonal_Floor::forget_the_tune() {
 void Tonal_Floor::gather_partials() {
     // A note's strongest partial is taken for its fundamental, whether its pitch was read or it was taken for a
     // single sine.
-    const auto strongest = std::max_element(m_power.begin() + tune_reach + 1, m_power.end());
-    const auto spacing = static_cast<float>(strongest - m_power.begin());
+    const auto spacing =
+        static_cast<float>(first_greatest(std::span<const float>(m_power).subspan(tune_reach + 1)) + tune_reach + 1);
     for (float partial = spacing; partial + tune_reach < bands; partial += spacing) {
         const auto centre = static_cast<std::size_t>(std::lround(partial));
         for (std::size_t k = centre - tune_reach; k <= centre + tune_reach; ++k)
@@ -118,7 +117,7 @@ void Tonal_Floor::gather_partials() {
 
 bool Tonal_Floor::strongest_at_a_partial(float period) const {
     if (period <= 0) return false;
-    const auto strongest = static_cast<float>(std::max_element(m_power.begin(), m_power.end()) - m_power.begin());
+    const auto strongest = static_cast<float>(first_greatest(std::span<const float>(m_power)));
     const float spacing = static_cast<float>(window) / period;
     const float multiple = std::round(strongest / spacing);
     return multiple >= 1 && multiple <= strongest_partials &&

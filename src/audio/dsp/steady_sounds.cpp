@@ -285,9 +285,9 @@ bool Voice_Detector::comes_back_as_a_steady_sound(bool machine, bool speaking) {
     const bool its_pitch = ratio > 0 && std::max(whole, 1 / whole) <= steady_most_periods &&
                            std::abs(ratio / whole - 1) <= steady_back_pitch_share;
     const auto band = std::span(m_block_powers).last<steady_level_blocks>();
-    const auto [softest, loudest] = std::ranges::minmax_element(band);
+    const auto [softest, loudest] = std::ranges::minmax(band);
     const float held_share = m_rumbles ? steady_band_in_a_rumble_share : steady_band_share;
-    if (machine && m_pitch > 0 && *loudest <= held_share * *softest) {
+    if (machine && m_pitch > 0 && loudest <= held_share * softest) {
         const bool going_on = heard && !m_steady_stopped;
         if (going_on && !its_pitch) return m_steady_back = false;
         const bool same = going_on && whole == 1;
@@ -364,29 +364,30 @@ bool Voice_Detector::begins_without_a_formant() const {
                                  m_formant_above_pitch < motor_ripple_db);
 }
 
-void Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
+std::pair<double, double> Voice_Detector::hear_above_the_rumble(std::span<const float> block) {
     std::shift_left(m_powers_above_the_rumble.begin(), m_powers_above_the_rumble.end(), 1);
-    m_powers_above_the_rumble.back() =
-        high_pass(block, rumble_hertz, block.size() * blocks_per_second, m_rumble_filter);
+    const auto sums = sums_and_high_pass(block, rumble_hertz, block.size() * blocks_per_second, m_rumble_filter);
+    m_powers_above_the_rumble.back() = sums.above;
     std::shift_left(m_band_powers_above_the_rumble.begin(), m_band_powers_above_the_rumble.end(), 1);
     m_band_powers_above_the_rumble.back() =
         high_pass(std::span(m_sound).last<analysis_frames>(), rumble_hertz, analysis_rate, m_band_rumble_filter);
+    return {sums.squares, sums.samples};
 }
 
 bool Voice_Detector::holds_its_level() const {
     const auto [softest, loudest] =
-        std::ranges::minmax_element(std::span(m_powers_above_the_rumble).last<steady_level_blocks>());
-    return *loudest <= steady_level_share * *softest;
+        std::ranges::minmax(std::span(m_powers_above_the_rumble).last<steady_level_blocks>());
+    return loudest <= steady_level_share * softest;
 }
 
 bool Voice_Detector::a_voice_swells_over_a_still_level() const {
     constexpr std::size_t held_blocks = std::tuple_size_v<decltype(m_powers_above_the_rumble)> - still_swell_blocks;
     static_assert(std::tuple_size_v<decltype(m_block_shapes)> >= held_blocks);
     const auto powers = std::span(m_powers_above_the_rumble);
-    const auto [softest, loudest] = std::ranges::minmax_element(powers.first<held_blocks>());
-    return *loudest <= still_level_share * *softest &&
-           *std::ranges::max_element(powers.last<still_swell_blocks>()) > still_swell_share * *loudest &&
-           m_shaped < *std::ranges::min_element(std::span(m_block_shapes).first<held_blocks>());
+    const auto [softest, loudest] = std::ranges::minmax(powers.first<held_blocks>());
+    return loudest <= still_level_share * softest &&
+           std::ranges::max(powers.last<still_swell_blocks>()) > still_swell_share * loudest &&
+           m_shaped < std::ranges::min(std::span(m_block_shapes).first<held_blocks>());
 }
 
 bool Voice_Detector::sweeps_at_a_steady_level() const {
@@ -419,10 +420,10 @@ std::size_t Voice_Detector::blocks_held_still() {
         return true;
     };
     const auto [softest, loudest] =
-        std::ranges::minmax_element(std::span(m_powers_above_the_rumble).last<still_level_blocks>());
+        std::ranges::minmax(std::span(m_powers_above_the_rumble).last<still_level_blocks>());
     const bool far_off_in_a_rumble =
-        m_rumbles && *loudest <= steady_level_share * *softest &&
-        m_powers_above_the_rumble.back() <= far_off_share * *std::ranges::min_element(m_powers_above_the_rumble);
+        m_rumbles && loudest <= steady_level_share * softest &&
+        m_powers_above_the_rumble.back() <= far_off_share * std::ranges::min(m_powers_above_the_rumble);
     const std::size_t periods = far_off_in_a_rumble ? m_note.others.size() : 1;
     if (m_note.blocks > 0 && holds(m_note.pitch, m_note.at_pitch)) return ++m_note.blocks;
     for (std::size_t other = 0; m_note.blocks > 0 && other < periods; ++other)
@@ -452,8 +453,8 @@ std::size_t Voice_Detector::blocks_held_still() {
 
 bool Voice_Detector::held_its_level_while_still() const {
     const auto held = std::span(m_powers_above_the_rumble).last<remembered_note_blocks>();
-    const auto [softest, loudest] = std::ranges::minmax_element(held);
-    return *loudest <= still_level_share * *softest;
+    const auto [softest, loudest] = std::ranges::minmax(held);
+    return loudest <= still_level_share * softest;
 }
 
 void Voice_Detector::forget_a_tune_spoken_over() {

@@ -397,15 +397,14 @@ float Voice_Detector::analyze(std::span<const float> block) {
     m_floor.hear_a_rumble(m_rumbles);
     m_floor.hear(newest, m_talk_begun);
     hear_level(newest);
-    const double whole =
-        std::inner_product(block.begin(), block.end(), block.begin(), 0.0) / static_cast<double>(block.size());
+    const auto [squares, samples] = hear_above_the_rumble(block);
+    const double whole = squares / static_cast<double>(block.size());
     m_breadth = m_block_powers.back() > 0 ? static_cast<float>(whole / m_block_powers.back()) : 0.0F;
     std::shift_left(m_breadths.begin(), m_breadths.end(), 1);
     m_breadths.back() = m_breadth;
     m_whole_power = static_cast<float>(whole);
-    const double offset = std::accumulate(block.begin(), block.end(), 0.0) / static_cast<double>(block.size());
+    const double offset = samples / static_cast<double>(block.size());
     m_whole_varied_power = static_cast<float>(whole - offset * offset);
-    hear_above_the_rumble(block);
     hear_the_wash_band();
     forget_a_tune_spoken_over();
     whiten();
@@ -714,6 +713,7 @@ float Voice_Detector::periodicity() {
     constexpr std::size_t first_lag = shortest_period - 1, last_lag = longest_period + 1;
     constexpr std::size_t searched = whole_groups_of_lags(last_lag - first_lag + 1);
     static_assert(first_lag + searched - 1 <= residual_length - compared, "the lags reach before the residual");
+    static_assert(residual_length <= lag_correlation::most_samples);
     std::array<float, first_lag + searched> correlations{};
     correlate(m_residual, compared, first_lag, std::span(correlations).subspan(first_lag));
     for (std::size_t lag = deep_periods_from; lag < correlations.size(); ++lag)

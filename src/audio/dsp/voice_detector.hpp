@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "audio/dsp/tonal_floor.hpp"
 
@@ -71,8 +72,9 @@ private:
     float periodicity();
     void whiten();
     void remove_offset(std::span<float> sound);
-    /// Learns the power of the block above a room's rumble.
-    void hear_above_the_rumble(std::span<const float> block);
+    /// Learns the power of the block above a room's rumble. Returns the sum of the block's squares and that of its
+    /// samples.
+    std::pair<double, double> hear_above_the_rumble(std::span<const float> block);
     bool dies_away() const;
     enum class Repeat {
         going_on,
@@ -135,6 +137,9 @@ private:
     bool washes_on();
     /// Ends the wash, which, where it rang far away, may yet ring on if it keeps its envelope again.
     void lapse(bool far_away);
+    /// Whether a voice was heard within the last 300 ms in a talk that has begun, or in the block before, where one may
+    /// be beginning.
+    bool a_talks_voice_heard_lately() const;
     /// A sound has ended the wash by rising out of it or leaving its envelope: a word said into it, unless a talk is
     /// under way, as the cymbal struck again may open one.
     void left_the_wash();

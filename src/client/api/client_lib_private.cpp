@@ -5,6 +5,7 @@
 
 #include <zentravox/integration.hpp>
 
+#include "audio/backend/sound_device_manager_base.hpp"
 #include "audio/device/audio.hpp"
 #include "audio/playback/engine/playback_callbacks.hpp"
 #include "client/api/log_sinks.hpp"
@@ -34,6 +35,11 @@ constinit std::atomic<ClientLibPrivate*> running = nullptr;
 
 constinit std::atomic<unsigned> calls_in_progress = 0;
 constinit thread_local unsigned calls_of_this_thread = 0;
+
+/// On a thread of the library, or on a sound backend's own while it calls the library.
+bool in_library_work() {
+    return ThreadHelper::is_library_thread() || audio::Sound_Device_Manager_Base::is_backend_calling_on_this_thread();
+}
 
 void wait_for_calls() {
     while (const unsigned calls = calls_in_progress) calls_in_progress.wait(calls);
@@ -146,7 +152,7 @@ ClientLibPrivate::Call::Call() {
 }
 
 bool ClientLibPrivate::Call::is_nested() {
-    return calls_of_this_thread > 1 || ThreadHelper::is_library_thread();
+    return calls_of_this_thread > 1 || in_library_work();
 }
 
 ClientLibPrivate::Call::~Call() {
@@ -161,7 +167,7 @@ void ClientLibPrivate::start(const Settings& settings) {
 Error ClientLibPrivate::stop() {
     ClientLibPrivate* const library = running;
     if (!library) return Error::ok;
-    if (calls_of_this_thread > 0 || ThreadHelper::is_library_thread()) return Error::undefined_error;
+    if (calls_of_this_thread > 0 || in_library_work()) return Error::undefined_error;
 
     // These end first, because their callbacks may call the library and must then find it whole.
     callback_thread().stop();

@@ -38,7 +38,8 @@ public:
         ClientLibPrivate* library() const { return m_library; }
 
         /// Whether this thread's call may come from inside the library's own work: it runs on a thread of the
-        /// library, or in a callback within another call of this thread.
+        /// library, in a callback within another call of this thread, or in one within a call that a sound
+        /// backend makes on a thread of its own.
         static bool is_nested();
 
     private:
@@ -48,7 +49,7 @@ public:
     /// The library must be stopped, and stays so if this throws.
     static void start(const Settings& settings);
 
-    /// `undefined_error` on a thread of the library and inside a `Call`, which it would have to wait for.
+    /// `undefined_error` inside the library's work and inside a `Call`, which it would have to wait for.
     static Error stop();
 
     static bool is_running();

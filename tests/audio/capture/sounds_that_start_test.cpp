@@ -1676,6 +1676,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 50 times a second, so that every other 10 ms dips 8 dB.
         Starting_Sound{"ARideCymbalFarAwayWhosePartialsBeat",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 5); }, 1},
+        // Far away in a rumbling room, one block of its first stroke may be heard as voice, opening nothing; the
+        // stroke after it rings out of the wash 300 ms later, nearly all new at the period that the first was read at.
+        Starting_Sound{"ARideCymbalFarAwayInARumblingRoomWhoseFirstStrokeOpensNothing",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -40, seed); }, 1, false, true},
         // Its pings repeat at up to 0.75 for the first second of its wash, as strongly as a voiced syllable does.
         Starting_Sound{"ARideCymbalLoudlyWhosePingsRepeatStrongly",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -15, seed + 24); }, 1},
