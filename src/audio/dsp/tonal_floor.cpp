@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <numeric>
 #include <ranges>
@@ -12,6 +13,79 @@
 
 namespace com::zentravox::audio {
 namespace {
+
+/// Band loops take four bands at a time, and the one left over alone, through the same code: a value is a float or
+/// four, a count or a mask an int or four, and each lane goes through the same operations as a band alone would.
+constexpr std::size_t lanes = 4;
+using Floats = float __attribute__((vector_size(lanes * sizeof(float))));
+using Integers = std::int32_t __attribute__((vector_size(lanes * sizeof(std::int32_t))));
+using Counts = std::uint16_t __attribute__((vector_size(lanes * sizeof(std::uint16_t))));
+
+float load(float, const float* from) {
+    return *from;
+}
+
+Floats load(Floats, const float* from) {
+    Floats loaded;
+    std::memcpy(&loaded, from, sizeof loaded);
+    return loaded;
+}
+
+std::int32_t load(std::int32_t, const std::uint16_t* from) {
+    return *from;
+}
+
+Integers load(Integers, const std::uint16_t* from) {
+    Counts loaded;
+    std::memcpy(&loaded, from, sizeof loaded);
+    return __builtin_convertvector(loaded, Integers);
+}
+
+std::int32_t load(std::int32_t, const std::int32_t* from) {
+    return *from;
+}
+
+Integers load(Integers, const std::int32_t* from) {
+    Integers loaded;
+    std::memcpy(&loaded, from, sizeof loaded);
+    return loaded;
+}
+
+void store(float value, float* to) {
+    *to = value;
+}
+
+void store(Floats values, float* to) {
+    std::memcpy(to, &values, sizeof values);
+}
+
+/// The counts stay within 16 bits.
+void store(std::int32_t count, std::uint16_t* to) {
+    *to = static_cast<std::uint16_t>(count);
+}
+
+void store(Integers counts, std::uint16_t* to) {
+    const Counts narrowed = __builtin_convertvector(counts, Counts);
+    std::memcpy(to, &narrowed, sizeof narrowed);
+}
+
+/// A mask's opposite: a comparison gives a bool for one band and a lane of all ones for each of four.
+bool none(bool mask) {
+    return !mask;
+}
+
+Integers none(Integers mask) {
+    return ~mask;
+}
+
+/// Calls `step(k, value, count)` for the bands from k on, four at a time and then one, with a float and an int, or
+/// four of each, standing for the types to take them in.
+template <std::size_t N, class Step>
+void for_each_band(Step step) {
+    std::size_t k = 0;
+    for (; k + lanes <= N; k += lanes) step(k, Floats{}, Integers{});
+    for (; k < N; ++k) step(k, 0.0F, std::int32_t{});
+}
 
 constexpr double block_seconds = 0.01;
 /// A partial 6 dB above what has lately sounded in its band is new there, where the room's noise seldom rises so far.
@@ -185,15 +259,19 @@ std::size_t roots_of(std::span<const float> partials) {
     return roots;
 }
 
+/// What fell silent long ago is taken for nothing, before it becomes too small for the processor to be quick with.
+constexpr float nothing = 1e-20F;
+
 void learn(std::array<float, Tonal_Floor::bands>& floor, const std::array<float, Tonal_Floor::bands>& power,
            const std::array<float, Tonal_Floor::bands>& previous, float fall) {
-    // What fell silent long ago is taken for nothing, before it becomes too small for the processor to be quick with.
-    constexpr float nothing = 1e-20F;
-    for (std::size_t k = 0; k < floor.size(); ++k) {
-        const bool steady = power[k] <= still * previous[k] && previous[k] <= still * power[k];
-        floor[k] += (power[k] > floor[k] ? (steady ? steady_rise : rise) : fall) * (power[k] - floor[k]);
-        if (floor[k] < nothing) floor[k] = 0;
-    }
+    for_each_band<Tonal_Floor::bands>([&](std::size_t k, auto value, auto) {
+        using Value = decltype(value);
+        const Value learnt = load(value, &floor[k]), now = load(value, &power[k]), before = load(value, &previous[k]);
+        const auto steady = (now <= still * before) & (before <= still * now);
+        const Value rising = steady ? Value{} + steady_rise : Value{} + rise;
+        const Value next = learnt + (now > learnt ? rising : Value{} + fall) * (now - learnt);
+        store(next < nothing ? Value{} : next, &floor[k]);
+    });
 }
 
 void forget_a_rush_that_stopped(std::array<float, Tonal_Floor::bands>& floor,
@@ -271,14 +349,31 @@ void Tonal_Floor::hear(std::span<const float> newest, bool in_a_talk) {
     hear_a_whistle();
 }
 
+template <class Value, class Count>
+auto Tonal_Floor::beats_at(std::size_t k, Value value, Count count) const {
+    const Count most = Count{} + static_cast<std::int32_t>(beating_blocks);
+    const Count beating = load(count, &m_beating[k]), since_sunk = load(count, &m_since_sunk[k]);
+    const Count ring_left = load(count, &m_ring_left[k]), pitched_left = load(count, &m_pitched_left[k]);
+    const Value crest = load(value, &m_crest[k]), crest_then = load(value, &m_crest_then[k]);
+    return ((ring_left > 0) | (pitched_left == 0)) & (beating >= most) & (since_sunk < most) &
+           (crest < dying_crest * crest_then);
+}
+
 void Tonal_Floor::hear_a_whistle() {
     std::array<float, bands> above{};
+    const bool still_remembered = m_blocks_since_still < still_remembered_blocks && m_still_sounds;
+    for_each_band<bands>([&](std::size_t k, auto value, auto count) {
+        using Value = decltype(value);
+        // Each std::max(a, b) as it is done: a < b ? b : a.
+        const Value still = still_remembered ? load(value, &m_still[k]) : Value{};
+        const Value beating = beats_at(k, value, count) ? load(value, &m_crest[k]) : Value{};
+        const Value remembered = still < beating ? beating : still;
+        const Value lasting = load(value, &m_lasting[k]);
+        const Value risen = load(value, &m_power[k]) - standing_out * (lasting < remembered ? remembered : lasting);
+        store(Value{} < risen ? risen : Value{}, &above[k]);
+    });
     double new_anywhere = 0;
-    for (std::size_t k = 0; k < bands; ++k) {
-        const float remembered = std::max(still_note_at(k), beats(k) ? m_crest[k] : 0.0F);
-        above[k] = std::max(0.0F, m_power[k] - standing_out * std::max(m_lasting[k], remembered));
-        new_anywhere += above[k];
-    }
+    for (const float risen : above) new_anywhere += risen;
     double in_one_partial = 0;
     for (std::size_t k = whistles_from; k + partial_reach < bands; ++k) {
         double here = 0;
@@ -393,32 +488,39 @@ void Tonal_Floor::forget_a_sound_that_ended(const std::array<float, bands>& powe
 }
 
 void Tonal_Floor::hear_beats(const std::array<float, bands>& power) {
-    const auto holds_a_partial = [&](std::size_t k) {
-        return k >= neighbourhood && k + neighbourhood < bands &&
-               m_recent[k] >=
-                   partial_above_neighbours * std::min(m_recent[k - neighbourhood], m_recent[k + neighbourhood]);
-    };
+    // Whether each band holds a partial of the recent floor, as a mask, one band further on, with none beyond either
+    // end.
+    std::array<std::int32_t, bands + 2> partial_at{};
+    for (std::size_t k = neighbourhood; k + neighbourhood < bands; ++k) {
+        const bool held = m_recent[k] >=
+                          partial_above_neighbours * std::min(m_recent[k - neighbourhood], m_recent[k + neighbourhood]);
+        partial_at[k + 1] = held ? -1 : 0;
+    }
     if (m_blocks_heard_all % crest_kept_blocks == 0) {
         m_crest_before = m_crest_then;
         m_crest_then = m_crest_kept;
         m_crest_kept = m_crest;
     }
-    for (std::size_t k = 0; k < bands; ++k) {
-        const bool in_a_partial = holds_a_partial(k) || (k > 0 && holds_a_partial(k - 1)) || holds_a_partial(k + 1);
-        const bool rung = m_beating[k] >= beating_blocks;
-        if (!in_a_partial || deepest_beat * power[k] < m_crest[k] ||
-            (rung && power[k] > above_the_crest * m_crest[k])) {
-            m_crest[k] = power[k];
-            m_beating[k] = 0;
-            m_since_sunk[k] = beating_blocks;
-            continue;
-        }
-        m_crest[k] = std::max(power[k], m_crest[k] - crest_fall * m_crest[k]);
-        m_beating[k] = static_cast<std::uint16_t>(std::min<std::size_t>(m_beating[k] + 1, beating_blocks));
-        const bool sunk = beat_depth * power[k] < m_crest[k];
-        m_since_sunk[k] =
-            static_cast<std::uint16_t>(sunk ? 0 : std::min<std::size_t>(m_since_sunk[k] + 1, beating_blocks));
-    }
+    for_each_band<bands>([&](std::size_t k, auto value, auto count) {
+        using Value = decltype(value);
+        using Count = decltype(count);
+        const auto mask_at = [&](std::size_t at) { return load(count, &partial_at[at]); };
+        const auto in_a_partial = mask_at(k) | mask_at(k + 1) | mask_at(k + 2);
+        const Value now = load(value, &power[k]), crest = load(value, &m_crest[k]);
+        const Count beating = load(count, &m_beating[k]), since_sunk = load(count, &m_since_sunk[k]);
+        const Count most = Count{} + static_cast<std::int32_t>(beating_blocks);
+        const auto rung = beating >= most;
+        const auto afresh =
+            none(in_a_partial) | (deepest_beat * now < crest) | (rung & (now > above_the_crest * crest));
+        // As std::max(now, fallen) does it.
+        const Value fallen = crest - crest_fall * crest;
+        const Value kept = now < fallen ? fallen : now;
+        store(afresh ? now : kept, &m_crest[k]);
+        const Count counted = beating + 1, unsunk = since_sunk + 1;
+        store(afresh ? Count{} : counted < most ? counted : most, &m_beating[k]);
+        const auto sunk = beat_depth * now < kept;
+        store(afresh ? most : sunk ? Count{} : unsunk < most ? unsunk : most, &m_since_sunk[k]);
+    });
 }
 
 std::array<bool, Tonal_Floor::bands> Tonal_Floor::lasting_peaks() const {
@@ -680,8 +782,7 @@ Tonal_Floor::Off_The_Ring Tonal_Floor::novelty_off_the_blows_ring(float period) 
 }
 
 bool Tonal_Floor::beats(std::size_t k) const {
-    return (m_ring_left[k] > 0 || m_pitched_left[k] == 0) && m_beating[k] >= beating_blocks &&
-           m_since_sunk[k] < beating_blocks && m_crest[k] < dying_crest * m_crest_then[k];
+    return beats_at(k, 0.0F, std::int32_t{});
 }
 
 } // namespace com::zentravox::audio

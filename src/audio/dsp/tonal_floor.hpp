@@ -141,6 +141,9 @@ private:
     /// Learns how much of what stands out above the lasting floor anywhere in the band lies in one partial above 1 kHz.
     void hear_a_whistle();
     bool beats(std::size_t band) const;
+    /// The same for the band alone, with a float and an int, or for four bands from it, with four of each.
+    template <class Value, class Count>
+    auto beats_at(std::size_t band, Value value, Count count) const;
     struct Held_Partials {
         std::array<float, bands> centres{}; ///< In bands, lowest first.
         std::size_t heard = 0;

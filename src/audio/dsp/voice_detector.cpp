@@ -357,12 +357,22 @@ std::array<double, N> predictor_of(const std::array<double, N>& autocorrelation,
     return predictor;
 }
 
+/// As std::round, for a ratio of 1 and more, without a call into the library: the ratios of two periods lie far below
+/// 2^23, where a float may still have a fraction, and the rest is left to std::round.
+float round_ratio(float ratio) {
+    constexpr float fractions_end = 8388608;
+    if (!(ratio < fractions_end)) return std::round(ratio);
+    // Both are exact: the cast truncates, and the whole part lies within a factor 2 of the ratio.
+    const auto whole = static_cast<float>(static_cast<std::int32_t>(ratio));
+    return ratio - whole >= 0.5F ? whole + 1 : whole;
+}
+
 } // namespace
 
 bool Voice_Detector::same_pitch(float one, float other, float share) {
     if (one <= 0 || other <= 0) return false;
     const float ratio = std::max(one, other) / std::min(one, other);
-    return std::abs(ratio / std::round(ratio) - 1) <= share;
+    return std::abs(ratio / round_ratio(ratio) - 1) <= share;
 }
 
 Voice_Detector::Voice_Detector() = default;

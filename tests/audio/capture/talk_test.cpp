@@ -40,6 +40,18 @@ TEST(Talk, VoiceActivationWaitsForARunOfVoiceSendsItAndHoldsOn) {
     EXPECT_EQ(rig.connection.frames_with_voice(), (last_voice + 64 - 10 + 1) / 2);
 }
 
+TEST(Talk, ACodecChangeDropsTheBlocksHeldBackUnsent) {
+    Capture_Rig rig{{"vad", "true"}, {"vad_mode", "1"}, {"denoise", "false"}, {"vad_extrabuffersize", "5"}};
+    rig.capture(loud(4));
+    ASSERT_THAT(rig.connection.frames, IsEmpty()) << "all four are held back";
+    ASSERT_TRUE(rig.manager.switchCodec(&rig.connection, CODEC_SPEEX_WIDEBAND, 5, rig.encoder));
+
+    rig.capture(quiet(20));
+    EXPECT_EQ(rig.connection.frames.size(), 7u) << "the 14 blocks that left the window; the four before are gone";
+    EXPECT_EQ(rig.connection.frames_with_voice(), 0u);
+    EXPECT_THAT(rig.connection.changes, IsEmpty());
+}
+
 TEST(Talk, TheStatusFollowsTheConnectionsVerdict) {
     Capture_Rig rig(Capture_Rig::Setup{});
     const auto frames_sent_under = [&](Voice_Generation_State verdict) {
