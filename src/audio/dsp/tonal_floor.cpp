@@ -772,10 +772,13 @@ Tonal_Floor::Off_The_Ring Tonal_Floor::novelty_off_the_blows_ring(float period) 
         }
     }
     const auto share = [](double part, double whole) { return whole > 0 ? static_cast<float>(part / whole) : 0.0F; };
-    const bool dense = static_cast<float>(clear_bands) < least_clear_share * static_cast<float>(partial_bands) &&
-                       m_blocks_since_restruck > restruck_blocks;
+    const bool struck_again = m_blocks_since_restruck <= restruck_blocks;
+    const bool dense =
+        static_cast<float>(clear_bands) < least_clear_share * static_cast<float>(partial_bands) && !struck_again;
+    const bool just_struck = struck_again || m_blocks_since_blow <= blow_partials_blocks;
     const float clear_alone = clear_bands >= least_clear_bands ? share(above_clear, clear_power) : 0.0F;
-    return {share(above_clear, ring_power + clear_power), dense, std::min(clear_alone, share(above, power))};
+    return {share(above_clear, ring_power + clear_power), dense, std::min(clear_alone, share(above, power)),
+            just_struck};
 }
 
 bool Tonal_Floor::beats(std::size_t k) const {

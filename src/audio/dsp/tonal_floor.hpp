@@ -103,9 +103,13 @@ public:
         /// Whether fewer than two thirds of those partials lie away from the ring's, as over a gong's or a cymbal's,
         /// and the ring has not just been struck again.
         bool dense = false;
-        /// What is new of a voice over such a ring: the lesser of what is new at the partials away from it, against
-        /// their own power, and at all of them, those near it against what sounded there in the last half second.
+        /// What is new of a voice over such a ring, or of a voiced syllable over any: the lesser of what is new at the
+        /// partials away from it, against their own power, and at all of them, those near it against what sounded
+        /// there in the last half second.
         float over_a_dense_ring = 0;
+        /// Whether the ring was struck too lately for all that it rings with to be known: within 300 ms of its blow,
+        /// or as long as a stroke on it takes to be learnt.
+        bool just_struck = false;
     };
     Off_The_Ring novelty_off_the_blows_ring(float period) const;
 

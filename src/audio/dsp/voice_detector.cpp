@@ -449,12 +449,19 @@ float Voice_Detector::unless_steady(float probability) {
     // as dense as a gong's, a voice is heard by what is new of it near the ring's partials too, where half of it is
     // new, as in a wash; the ring's own chance peaks, out of a rumbling room, come to less. A talk that the blow itself
     // opened is the ring's, and ends as what is new away from the ring dies.
+    // Over a ring of a few partials, as a singing bowl's, most of a voice's partials lie away from the ring's, and what
+    // is new there is weighed against the ring's power as well, since a period whose partials miss the ring may be
+    // read from it all the same: a word said 5 dB under the ring earns a fifth of what is new of it at its own pitch,
+    // however clearly it repeats there. A block that repeats as well as a voiced syllable is heard as over a dense
+    // ring, by what is new of it against its own power; but not within 300 ms of the blow, nor just after a stroke on
+    // the ring, whose partials, not all known yet, repeat as well as that and as new.
     m_blocks_since_a_blows_ring = m_floor.rings_since_a_blow() ? 0 : m_blocks_since_a_blows_ring + 1;
     if (!m_talk_begun) m_talk_over_a_ring = m_blocks_since_a_blows_ring <= ring_unheard_blocks;
     if (m_floor.rings_since_a_blow()) {
         const auto ring = m_floor.novelty_off_the_blows_ring(m_pitch);
-        const bool over_it =
-            ring.dense && ring.over_a_dense_ring >= wash_voice_novelty && (!m_talk_begun || m_talk_over_a_ring);
+        const bool as_a_syllable = m_own_strength >= syllable_correlation && !ring.just_struck;
+        const bool over_it = (ring.dense || as_a_syllable) && ring.over_a_dense_ring >= wash_voice_novelty &&
+                             (!m_talk_begun || m_talk_over_a_ring);
         const float off_the_ring = over_it ? ring.over_a_dense_ring : ring.clear;
         m_novelty = std::min(m_novelty, off_the_ring);
         m_unbeaten_novelty = std::min(m_unbeaten_novelty, off_the_ring);

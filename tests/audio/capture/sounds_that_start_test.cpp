@@ -2519,6 +2519,29 @@ INSTANTIATE_TEST_SUITE_P(
                           [](auto frames, double dbfs, unsigned seed) { return large_gong(frames, dbfs, seed); }, -25}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Word_Under_A_Sparse_Ring : testing::TestWithParam<Sound_Over_A_Word> {};
+
+/// A singing bowl rings on a few partials, and most of a voice's lie away from them. A word said 5 dB under the bowl,
+/// 1.5 s into its ring, repeats there as a voiced syllable does, and opens it within four blocks of when it does said
+/// alone, where it waited for the ring to fall below it before.
+TEST_P(Word_Under_A_Sparse_Ring, OpensItAsSoonAsTheWordAlone) {
+    expect_words_open_under_as_alone(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voice_Activation, Word_Under_A_Sparse_Ring,
+    testing::Values(
+        Sound_Over_A_Word{"ASingingBowl",
+                          [](auto frames, double dbfs, unsigned seed) { return singing_bowl(frames, dbfs, seed); },
+                          -25},
+        Sound_Over_A_Word{"ASingingBowlInAnOffice",
+                          [](auto frames, double dbfs, unsigned seed) { return singing_bowl(frames, dbfs, seed); }, -25,
+                          true},
+        Sound_Over_A_Word{"ASingingBowlInARumblingRoom",
+                          [](auto frames, double dbfs, unsigned seed) { return singing_bowl(frames, dbfs, seed); }, -25,
+                          false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Word_Into_A_Wash : testing::TestWithParam<Sound_Over_A_Word> {};
 
 /// A ride cymbal struck again and again rings on in a wash whose partials hold still, and whose chance peaks land on a
