@@ -125,6 +125,16 @@ constexpr float come_back_correlation = 0.66F;
 constexpr float kept_envelope_db = 4;
 constexpr float kept_envelope_rise = 0.05F;
 constexpr std::size_t come_back_after_voice_blocks = 1000;
+/// Before a talk has begun, a lone voice block holds the blocks after it, and such chance peaks may be held so: the
+/// blocks of its hold that come back so are no voice either, where less than 0.66 of them is new against the last half
+/// second and less than 0.72 against what has sounded lately, and where their period is not the block before's, to
+/// within 2%, as a voice's is, whose pitch glides; and only where a voice was heard in the 10 s before the lone block,
+/// so that the ride's first stroke may still open it, as a blow does. Nor is a block heard as voice only through that
+/// hold one that holds the blocks after it: a word's onset begins its talk within 200 ms, while the chance peaks of a
+/// ride's strokes would hold one another on, a lone block every few hundred milliseconds, until a run of them began a
+/// talk.
+constexpr float held_come_back_lasting_novelty = 0.66F;
+constexpr float held_come_back_novelty = 0.72F;
 /// A word's onset, rising over a blow's ring, may keep the ring's partials from being heard as a ring for a block or a
 /// few: a talk that begins within 100 ms of the ring last heard began over it.
 constexpr std::size_t ring_unheard_blocks = 10;
@@ -464,8 +474,9 @@ float Voice_Detector::unless_steady(float probability) {
     const bool after_a_seam = m_blocks_since_guess <= seam_blocks && !m_voice_before_guess;
     // Read away from a ring's own periods, a block may be the crest of the ring's beat, and keeps up no talk of its
     // own.
+    const std::size_t since_voice = m_talk_begun ? m_blocks_since_voice : m_blocks_since_voice_unheld;
     const bool speaking =
-        m_blocks_since_voice <= voice_kept_blocks && !machine && !after_a_seam && (!m_astray_in_a_ring || m_talk_begun);
+        since_voice <= voice_kept_blocks && !machine && !after_a_seam && (!m_astray_in_a_ring || m_talk_begun);
     const bool wash = washes_on();
     const bool held =
         speaking && (!wash || (m_own_strength >= syllable_correlation && m_blocks_since_voice < wash_held_blocks));
@@ -519,7 +530,11 @@ float Voice_Detector::unless_steady(float probability) {
         probability = 0;
     const bool at_its_kept_envelope = keeps_its_envelope();
     const bool voice_heard_lately = m_blocks_since_voice <= come_back_after_voice_blocks;
-    if (renewing && !held && !m_rumbles && voice_heard_lately && at_its_kept_envelope && comes_back_as_it_sounded())
+    const bool period_held =
+        m_pitch > 0 && m_period_before > 0 && std::abs(m_pitch / m_period_before - 1) <= voice_glide_share;
+    const bool held_before_a_talk = held && !m_talk_begun && m_held_after_a_voice && !period_held;
+    if (renewing && (!held || held_before_a_talk) && !m_rumbles && voice_heard_lately && at_its_kept_envelope &&
+        comes_back_as_it_sounded(held_before_a_talk))
         probability = 0;
     if (m_talk_begun && m_blocks_since_voice >= pause_before_resuming_blocks &&
         m_blocks_since_voice <= voice_kept_blocks && !resumes_out_of_a_pause())
@@ -538,6 +553,12 @@ float Voice_Detector::unless_steady(float probability) {
     hear_wash(wash, voice);
     hear_unspoken_period(voice, machine);
     m_blocks_since_voice = voice ? 0 : m_blocks_since_voice + 1;
+    if (voice && (!held || m_talk_begun)) {
+        m_blocks_since_voice_unheld = 0;
+        m_held_after_a_voice = voice_heard_lately;
+    } else {
+        ++m_blocks_since_voice_unheld;
+    }
     // A word whose onset was held back as a short breath heard, and which has climbed past that breath in the same
     // rise out of the room's noise, counts that onset as voice.
     const bool onset_held =
@@ -575,9 +596,11 @@ bool Voice_Detector::keeps_its_envelope() {
     return kept;
 }
 
-bool Voice_Detector::comes_back_as_it_sounded() const {
-    return m_own_strength < come_back_correlation && m_novelty < come_back_novelty &&
-           m_lasting_novelty < come_back_lasting_novelty && m_novelty - m_lasting_novelty >= come_back_novelty_share;
+bool Voice_Detector::comes_back_as_it_sounded(bool before_a_talk) const {
+    return m_own_strength < come_back_correlation &&
+           m_novelty < (before_a_talk ? held_come_back_novelty : come_back_novelty) &&
+           m_lasting_novelty < (before_a_talk ? held_come_back_lasting_novelty : come_back_lasting_novelty) &&
+           m_novelty - m_lasting_novelty >= come_back_novelty_share;
 }
 
 bool Voice_Detector::repeats_an_unspoken_period() const {

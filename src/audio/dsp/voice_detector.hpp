@@ -181,7 +181,8 @@ private:
     bool keeps_its_envelope();
     /// Whether what is new of the block's partials against what has sounded lately is less so against the last half
     /// second, and not much of it new against either, as where partials sounded 100 to 500 ms ago come back.
-    bool comes_back_as_it_sounded() const;
+    /// Before a talk has begun, a block held up by a lone voice block is judged so against a little more of it new.
+    bool comes_back_as_it_sounded(bool before_a_talk = false) const;
     /// Whether the block, repeating on its own less than a voiced syllable does and standing less than 4 dB above the
     /// quietest of the last 300 ms, repeats at a period that the sound has lately landed on again and again while no
     /// voice was heard.
@@ -488,6 +489,10 @@ private:
     };
     std::array<Machines_Note, 4> m_machines_notes{};
     std::size_t m_blocks_since_voice = std::numeric_limits<std::size_t>::max() / 2;
+    /// Since the last voice heard without a voice before it holding the block up, or within a talk.
+    std::size_t m_blocks_since_voice_unheld = std::numeric_limits<std::size_t>::max() / 2;
+    /// Whether a voice had been heard in the 10 s before that one.
+    bool m_held_after_a_voice = false;
     /// Over the whole band, the softest and the loudest of the blocks in a row, up to the last, that have held within a
     /// decibel of one another, and how many they are; whether a tune plays at that level, and for how many blocks it
     /// has paused below it.

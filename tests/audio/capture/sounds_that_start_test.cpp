@@ -1180,6 +1180,11 @@ INSTANTIATE_TEST_SUITE_P(
         // blow's talk, one stroke after another.
         Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseStrokesComeBack",
                        [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 22); }, 1, true},
+        // Before any word a lone chance peak of its strokes holds the blocks after it as a voice's onset would, and
+        // those, jumping from one period to its octave, new against what has sounded lately but less so against the
+        // last half second, hold one another on, until a run of them opens it again.
+        Starting_Sound{"ARideCymbalFarthestAwayInAnOfficeWhoseLoneCrestsHoldOneAnother",
+                       [](auto frames, unsigned seed) { return ride_cymbal(frames, -45, seed + 21); }, 1, true},
         // Under the office's noise this ride's wash repeats on its own at only 0.33 to 0.35 on average, and its next
         // strokes, new against the floor, hold on the talk that its first one opened.
         Starting_Sound{"ARideCymbalInAnOfficeWhoseWashRepeatsFaintly",
@@ -1610,6 +1615,19 @@ TEST_P(Loop_After_Quiet, OpensItOnlyAtItsFirstBeat) {
     });
     RecordProperty("Openings", std::to_string(openings));
     RecordProperty("MostBlocksTalkingLate", std::to_string(most_talking_late));
+}
+
+// Farthest across an office, a ride's first stroke may open it through a lone block and the blocks that it holds, as a
+// blow does, before any voice has been heard: that is its only opening, and no later stroke may open it in its place.
+TEST(Loop_After_Quiet_Take, ARideCymbalFarthestAcrossAnOfficeOpensItOnlyAtItsFirstStroke) {
+    Samples sound = office(second, 4);
+    const int from = blocks_of(sound);
+    const Samples made = ride_cymbal(sound_seconds * second, -45, 13);
+    append(sound, mixed(made, office(made.size(), 4)));
+    Capture_Rig rig{{"vad", "true"}};
+    rig.capture(sound);
+    EXPECT_LE(changes_between(rig.connection, TALK_STATUS_TALKING, 0, blocks_of(sound)), 1);
+    EXPECT_FALSE(opens_between(rig.connection, from + 30, blocks_of(sound))) << "opened after its first stroke";
 }
 
 INSTANTIATE_TEST_SUITE_P(
