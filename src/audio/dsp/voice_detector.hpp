@@ -326,6 +326,15 @@ private:
     static constexpr float unvoiced_correlation = 0.27F;
     /// A voiced syllable repeats on its own, without any bonus, at least this well.
     static constexpr float syllable_correlation = 0.5F;
+    /// A voiced block's period repeats this well at least, its bonuses counted: as likely voice as not.
+    static constexpr float voiced_correlation = 0.42F;
+    /// A whistle, such as a kettle's as it starts to sing, is a single tone, gliding and swelling, so new all the time.
+    /// Where nearly all that is new at a period lies in one partial above 1 kHz, its chance peaks take no bonus, and
+    /// begin no talk; so too where nearly all that is new anywhere in the band lies in one such partial, as where the
+    /// period read is one whose partials miss the whistle, which a room's rumble may make the likeliest. The new
+    /// partials of a voice lie mostly below, where its first formant is, and are seldom so alone above it, and never
+    /// where a voice begins.
+    static constexpr float whistle_share = 0.9F;
     /// In decibels, what the whitening takes at the least from a tone, and from noise at the most.
     static constexpr double flat_gain_db = 1;
     /// The room's own noise lies within this share, 10 dB, of its quietest 10 ms in the last second.
