@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#if defined(__x86_64__) || defined(__i386__)
+// The four-lane form leans on the compiler taking every function it calls into one built for those processors, which
+// it does only when it optimizes; a build for debugging takes the two-lane form, whose results are the same to the bit.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__OPTIMIZE__)
 #define ZVX_FOUR_LANES 1
 #include <immintrin.h>
 #endif

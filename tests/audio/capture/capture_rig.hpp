@@ -68,7 +68,8 @@ public:
             Capture_Process_Sound_Info block{"mode", "device", {&sound[at], &sound[at] + count}};
             if (!echo.empty()) {
                 const std::size_t frame = at / m_setup.channels, frames = count / m_setup.channels;
-                block.echo_samples.emplace(&echo[frame * echo_channels], &echo[(frame + frames) * echo_channels]);
+                const auto echo_block = echo.subspan(frame * echo_channels, frames * echo_channels);
+                block.echo_samples.emplace(echo_block.begin(), echo_block.end());
                 block.echo_frame_count = static_cast<int>(frames);
                 block.echo_sample_rate = m_setup.rate;
                 block.echo_channels = echo_channels;
