@@ -248,6 +248,24 @@ TEST_F(Chromium, GivesUpALoginWhoseServerHasFallenSilent) {
     EXPECT_EQ(outcome, Json::array({"the server has sent nothing for 30 seconds"}));
 }
 
+// The server keeps a session that has not become a client while its browser checks the connection, so a session whose
+// handshake never gets through must be given up by the page.
+TEST_F(Chromium, GivesUpASessionWhoseServerHasFallenSilentBeforeItsWelcome) {
+    constexpr std::uint8_t first_dtls = 20, last_dtls = 63;
+    Server server;
+    std::optional<std::uint16_t> login_port, session_port;
+    const Delaying_Relay router(
+        server.address(), server.port(), std::chrono::milliseconds(5),
+        [&](Delaying_Relay::Way way, std::uint16_t port, std::span<const std::uint8_t> datagram) {
+            if (!login_port) login_port = port;
+            if (!session_port && port != *login_port) session_port = port;
+            return port == session_port && way == Delaying_Relay::Way::to_client && datagram[0] >= first_dtls &&
+                   datagram[0] <= last_dtls;
+        });
+    const Json outcome = browser.evaluate("Visitor.crowd(1, '", server.address(), "', ", router.port(), ")");
+    EXPECT_EQ(outcome, Json::array({"the server has sent nothing for 30 seconds"}));
+}
+
 TEST_F(Chromium, ACrowdBehindOneAddressLogsInOverALinkThatLosesATenthOfItsDatagramsEachWay) {
     constexpr int crowd = 10;
     Server server;

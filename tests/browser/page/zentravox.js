@@ -7,8 +7,8 @@ const SIGNATURE = { name: "ECDSA", hash: "SHA-256" };
 
 // The server keeps a login 30 seconds at most. On a lossy link it may have nothing to send for long, while the
 // browser's own resends back off; but once it has sent nothing for so long, the login is over, though its close may
-// have been lost.
-const LOGIN_SILENCE_MS = 30000;
+// have been lost. So is the second connection, until the server has welcomed the client on it.
+const SILENCE_MS = 30000;
 
 const toBase64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
 const fromBase64 = (text) => Uint8Array.from(atob(text), (character) => character.charCodeAt(0));
@@ -75,12 +75,13 @@ class Link {
 
     /**
      * Rejects once the server has sent nothing on this connection for so long: no message, acknowledgement or resend.
-     * Answers to connectivity checks do not count, since the server gives those of a login to anybody.
+     * Answers to connectivity checks do not count, since the server gives those of a login to anybody. Never settles
+     * once the connection is closed or `isOver` holds.
      */
-    async silence(milliseconds) {
+    async silence(milliseconds, isOver = () => false) {
         let received = -1;
         let since = performance.now();
-        while (this.peer.connectionState !== "closed") {
+        while (this.peer.connectionState !== "closed" && !isOver()) {
             let total = 0;
             (await this.peer.getStats()).forEach((report) => {
                 if (report.type === "transport") total += report.bytesReceived ?? 0;
@@ -162,7 +163,7 @@ async function logIn(server, settings, identity) {
         return exchangeProofs(link, parseCommand(hello), identity);
     };
     try {
-        return await Promise.race([exchange(), link.silence(LOGIN_SILENCE_MS)]);
+        return await Promise.race([exchange(), link.silence(SILENCE_MS)]);
     } finally {
         link.peer.close();
     }
@@ -203,6 +204,21 @@ export class Client {
         const link = (this.#link = new Link(server, credentials));
         this.closed = link.closed.then(() => link.peer.close());
         link.channel.onmessage = (event) => this.#receive(parseMessage(event.data));
+        let isWelcomed = false;
+        try {
+            const entered = this.#enter(settings, properties, microphone);
+            await Promise.race([entered, link.silence(SILENCE_MS, () => isWelcomed)]);
+        } catch (error) {
+            link.peer.close();
+            throw error;
+        } finally {
+            isWelcomed = true;
+        }
+    }
+
+    /** Opens the data channel of the second connection, and becomes a client. */
+    async #enter(settings, properties, microphone) {
+        const link = this.#link;
         if (microphone) link.peer.addTransceiver(microphone, { direction: "sendonly" });
         await link.negotiate();
         await link.unlessClosed(link.opened);

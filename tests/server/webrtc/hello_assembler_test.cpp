@@ -83,10 +83,29 @@ TEST_F(Hellos, AreJoinedInAnyOrderWithRepeatsAndOverlaps) {
     EXPECT_EQ(add(two_records), whole(small));
 }
 
+// A browser whose hello was answered by a loss repeats it, later each time: the pieces that came join.
+TEST_F(Hellos, WhosePiecesAreLostInTurnJoinAcrossTheTriesOfTheirBrowser) {
+    const Bytes body = shown(200);
+    add(fragment(body, 0, 100));
+    now += Hello_Assembler::patience_when_shown;
+    EXPECT_EQ(add(fragment(body, 100, 200)), whole(body));
+
+    const Bytes session_hello = hello_body(200);
+    EXPECT_FALSE(offer(fragment(session_hello, 100, 200), 1, "192.0.2.1", /*is_known=*/true).hello);
+    now += Hello_Assembler::patience_when_shown;
+    EXPECT_TRUE(offer(fragment(session_hello, 0, 100), 1, "192.0.2.1", /*is_known=*/true).hello);
+
+    // The end of a hello whose sender is unknown waits no longer than before.
+    const Bytes late = shown(200, 2);
+    add(fragment(late, 100, 200), 2);
+    now += Hello_Assembler::patience + 1ms;
+    EXPECT_FALSE(add(fragment(late, 0, 100), 2));
+}
+
 TEST_F(Hellos, AreForgottenWhenLateOversizedSupersededOrCrowdedOut) {
     const Bytes body = shown(200);
     add(fragment(body, 0, 100));
-    now += 2001ms;
+    now += Hello_Assembler::patience_when_shown + 1ms;
     EXPECT_FALSE(add(fragment(body, 100, 200)));
     EXPECT_FALSE(add(fragment(body, 0, 100, /*message_number=*/1)));
     EXPECT_FALSE(add(fragment(shown(201), 100, 201, /*message_number=*/1)));

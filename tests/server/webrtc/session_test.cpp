@@ -361,6 +361,41 @@ TEST_F(Web_Login_On_The_Clock, AMessageLostRightAfterASlowHandshakeIsSentAgainAf
     }
 }
 
+// A lossy link may lose the INITs of both sides for seconds. The association that begins at last must not keep the
+// times that the stack backed off meanwhile.
+TEST_F(Web_Login_On_The_Clock, AMessageLostAfterAnAssociationThatWasSlowToBeginIsSentAgainAfterTheFirstTimeout) {
+    constexpr std::uint8_t init = 1, init_ack = 2;
+    // The stack measures round trips on the real clock, and runs its timers on the test's: both move together here.
+    constexpr auto tick = 100ms;
+    const auto wait = [&] {
+        std::this_thread::sleep_for(tick);
+        pass(tick);
+    };
+    const Bytes channel_open = from_hex("030000000000000000000000");
+    for (const int lost_answers : {0, 1, 3}) {
+        Memory_Browser browser(*this);
+        int answers = 0;
+        bool has_lost_data = false;
+        browser.loses = [&](Byte_View packet) {
+            if (carries_chunk(packet, init)) return true;
+            if (carries_chunk(packet, init_ack)) return answers++ < lost_answers;
+            return carries_data(packet) && !std::exchange(has_lost_data, true);
+        };
+        const auto carry = [&] {
+            for (int way = 0; way < 2; ++way) browser.exchange(), settle();
+        };
+        browser.shake_hands();
+        browser.send(text_of(channel_open), webrtc::Payload_Protocol::control);
+        for (auto waited = 0ms; carry(), !has_lost_data; waited += tick) {
+            ASSERT_LT(waited, 30s) << "the association has not begun";
+            wait();
+        }
+        auto waited = 0ms;
+        for (; carry(), browser.acknowledged_channels.empty() && waited < 30s; waited += tick) wait();
+        EXPECT_LE(waited, webrtc::Sctp_Association::first_timeout) << lost_answers << " answers lost";
+    }
+}
+
 // A browser may go on sending while it never lets the association shut down. The places where sessions finish are
 // few, and such browsers would hold them for as long as their stacks allowed; a login's answer is of no use by then.
 TEST_F(Web_Login_On_The_Clock, AFinishingSessionEndsInTimeThoughItsBrowserGoesOnSending) {

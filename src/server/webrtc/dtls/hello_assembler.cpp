@@ -144,7 +144,8 @@ void Hello_Assembler::add(const ZV_Endpoint_Both& peer, const Fragment& fragment
     std::erase_if(m_assemblies, [&](const Assembly& assembly) {
         const bool same_message =
             assembly.message_number == fragment.message_number && assembly.body.size() == fragment.message_size;
-        return now - assembly.begun > patience || (assembly.peer == peer && !same_message);
+        const auto waits = assembly.is_shown ? patience_when_shown : patience;
+        return now - assembly.begun > waits || (assembly.peer == peer && !same_message);
     });
     auto assembly = std::ranges::find(m_assemblies, peer, &Assembly::peer);
 

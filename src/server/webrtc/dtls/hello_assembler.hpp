@@ -30,7 +30,11 @@ class Hello_Assembler {
 public:
     static constexpr std::size_t largest_hello = 4096;
     static constexpr std::size_t capacity = 64;
+    /// How long the pieces of a hello wait for the rest. A browser whose hello or its answer is lost repeats the whole
+    /// hello, waiting longer each time, so that the pieces of different tries must join: for as long as the cookie
+    /// that shows the sender is good. Pieces whose sender has not shown itself wait only briefly.
     static constexpr std::chrono::seconds patience{2};
+    static constexpr std::chrono::seconds patience_when_shown = Dtls_Cookies::lifetime;
 
     struct Outcome {
         bool is_fragment = false;      ///< If not, the datagram was none of our business.

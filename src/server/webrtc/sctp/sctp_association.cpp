@@ -36,6 +36,15 @@ constexpr sctp_rtoinfo retransmission_times{
     .srto_max = static_cast<std::uint32_t>(Sctp_Association::longest_timeout.count()),
     .srto_min = static_cast<std::uint32_t>(Sctp_Association::first_timeout.count())};
 
+/// The browser sends an INIT, and so does the stack: the first to be answered begins the association. While neither
+/// is, the stack would back off the timer of its own, and the association would keep that wait as its timeout for its
+/// first losses. So the INIT goes again each first timeout, for as long as the stack's own times would have tried it.
+constexpr sctp_initmsg init_times{
+    .sinit_num_ostreams = 0, // zero keeps what the stack has
+    .sinit_max_instreams = 0,
+    .sinit_max_attempts = 21,
+    .sinit_max_init_timeo = static_cast<std::uint16_t>(Sctp_Association::first_timeout.count())};
+
 constexpr std::array<std::uint16_t, 12> subscribed_events{
     SCTP_ASSOC_CHANGE,          SCTP_PEER_ADDR_CHANGE,       SCTP_REMOTE_ERROR,         SCTP_SHUTDOWN_EVENT,
     SCTP_ADAPTATION_INDICATION, SCTP_PARTIAL_DELIVERY_EVENT, SCTP_AUTHENTICATION_EVENT, SCTP_STREAM_RESET_EVENT,
@@ -75,6 +84,7 @@ bool configure(struct socket* socket) {
            set_option(socket, SOL_SOCKET, SO_SNDBUF, Sctp_Association::send_buffer_size) &&
            set_option(socket, IPPROTO_SCTP, SCTP_NODELAY, 1) &&
            set_option(socket, IPPROTO_SCTP, SCTP_RTOINFO, retransmission_times) &&
+           set_option(socket, IPPROTO_SCTP, SCTP_INITMSG, init_times) &&
            std::ranges::all_of(subscribed_events, subscribe);
 }
 
