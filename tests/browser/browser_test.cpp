@@ -251,18 +251,25 @@ TEST_F(Chromium, GivesUpALoginWhoseServerHasFallenSilent) {
 // The server keeps a session that has not become a client while its browser checks the connection, so a session whose
 // handshake never gets through must be given up by the page.
 TEST_F(Chromium, GivesUpASessionWhoseServerHasFallenSilentBeforeItsWelcome) {
-    constexpr std::uint8_t first_dtls = 20, last_dtls = 63;
+    constexpr std::uint8_t first_dtls = 20, last_dtls = 63, application_data = 23;
     Server server;
+    // Only the pair of candidates that a connection has chosen carries its DTLS.
     std::optional<std::uint16_t> login_port, session_port;
+    std::atomic<bool> has_logged_in = false;
     const Delaying_Relay router(
         server.address(), server.port(), std::chrono::milliseconds(5),
         [&](Delaying_Relay::Way way, std::uint16_t port, std::span<const std::uint8_t> datagram) {
-            if (!login_port) login_port = port;
-            if (!session_port && port != *login_port) session_port = port;
-            return port == session_port && way == Delaying_Relay::Way::to_client && datagram[0] >= first_dtls &&
-                   datagram[0] <= last_dtls;
+            const bool is_dtls = datagram[0] >= first_dtls && datagram[0] <= last_dtls;
+            if (way == Delaying_Relay::Way::to_server && is_dtls) {
+                if (!login_port) login_port = port;
+                if (!session_port && port != *login_port) session_port = port;
+            }
+            if (way == Delaying_Relay::Way::to_client && port == login_port && datagram[0] == application_data)
+                has_logged_in = true;
+            return port == session_port && way == Delaying_Relay::Way::to_client && is_dtls;
         });
     const Json outcome = browser.evaluate("Visitor.crowd(1, '", server.address(), "', ", router.port(), ")");
+    EXPECT_TRUE(has_logged_in);
     EXPECT_EQ(outcome, Json::array({"the server has sent nothing for 30 seconds"}));
 }
 

@@ -7,7 +7,8 @@ const SIGNATURE = { name: "ECDSA", hash: "SHA-256" };
 
 // The server keeps a login 30 seconds at most. On a lossy link it may have nothing to send for long, while the
 // browser's own resends back off; but once it has sent nothing for so long, the login is over, though its close may
-// have been lost. So is the second connection, until the server has welcomed the client on it.
+// have been lost. The second connection is given up after as long a silence until the server has welcomed the client,
+// though the server would keep it for a minute while the browser checks it.
 const SILENCE_MS = 30000;
 
 const toBase64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));

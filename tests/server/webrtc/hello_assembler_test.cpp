@@ -91,15 +91,18 @@ TEST_F(Hellos, WhosePiecesAreLostInTurnJoinAcrossTheTriesOfTheirBrowser) {
     EXPECT_EQ(add(fragment(body, 100, 200)), whole(body));
 
     const Bytes session_hello = hello_body(200);
-    EXPECT_FALSE(offer(fragment(session_hello, 100, 200), 1, "192.0.2.1", /*is_known=*/true).hello);
+    EXPECT_FALSE(offer(fragment(session_hello, 0, 100), 1, "192.0.2.1", /*is_known=*/true).hello);
     now += Hello_Assembler::patience_when_shown;
-    EXPECT_TRUE(offer(fragment(session_hello, 0, 100), 1, "192.0.2.1", /*is_known=*/true).hello);
+    EXPECT_TRUE(offer(fragment(session_hello, 100, 200), 1, "192.0.2.1", /*is_known=*/true).hello);
 
-    // The end of a hello whose sender is unknown waits no longer than before.
-    const Bytes late = shown(200, 2);
-    add(fragment(late, 100, 200), 2);
-    now += Hello_Assembler::patience + 1ms;
-    EXPECT_FALSE(add(fragment(late, 0, 100), 2));
+    // An end that comes before its beginning waits no longer than before, though it names a known endpoint: anybody
+    // may have written that on it.
+    for (const bool is_known : {false, true}) {
+        const Bytes late = shown(200, 2);
+        offer(fragment(late, 100, 200), 2, "192.0.2.1", is_known);
+        now += Hello_Assembler::patience + 1ms;
+        EXPECT_FALSE(offer(fragment(late, 0, 100), 2, "192.0.2.1", is_known).hello) << is_known;
+    }
 }
 
 TEST_F(Hellos, AreForgottenWhenLateOversizedSupersededOrCrowdedOut) {

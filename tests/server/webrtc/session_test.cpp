@@ -371,7 +371,6 @@ TEST_F(Web_Login_On_The_Clock, AMessageLostAfterAnAssociationThatWasSlowToBeginI
         std::this_thread::sleep_for(tick);
         pass(tick);
     };
-    const Bytes channel_open = from_hex("030000000000000000000000");
     for (const int lost_answers : {0, 1, 3}) {
         Memory_Browser browser(*this);
         int answers = 0;
@@ -385,7 +384,7 @@ TEST_F(Web_Login_On_The_Clock, AMessageLostAfterAnAssociationThatWasSlowToBeginI
             for (int way = 0; way < 2; ++way) browser.exchange(), settle();
         };
         browser.shake_hands();
-        browser.send(text_of(channel_open), webrtc::Payload_Protocol::control);
+        browser.open_channel();
         for (auto waited = 0ms; carry(), !has_lost_data; waited += tick) {
             ASSERT_LT(waited, 30s) << "the association has not begun";
             wait();

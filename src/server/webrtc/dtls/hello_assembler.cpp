@@ -144,7 +144,7 @@ void Hello_Assembler::add(const ZV_Endpoint_Both& peer, const Fragment& fragment
     std::erase_if(m_assemblies, [&](const Assembly& assembly) {
         const bool same_message =
             assembly.message_number == fragment.message_number && assembly.body.size() == fragment.message_size;
-        const auto waits = assembly.is_shown ? patience_when_shown : patience;
+        const auto waits = assembly.has_shown_beginning ? patience_when_shown : patience;
         return now - assembly.begun > waits || (assembly.peer == peer && !same_message);
     });
     auto assembly = std::ranges::find(m_assemblies, peer, &Assembly::peer);
@@ -173,6 +173,7 @@ void Hello_Assembler::add(const ZV_Endpoint_Both& peer, const Fragment& fragment
             m_assemblies.end(), {peer, std::move(address), now, fragment.message_number, Bytes(fragment.message_size)});
     }
     assembly->is_shown = assembly->is_shown || is_shown;
+    assembly->has_shown_beginning = assembly->has_shown_beginning || (is_shown && fragment.offset == 0);
 
     std::ranges::copy(fragment.bytes, assembly->body.data() + fragment.offset);
     for (std::size_t position = fragment.offset; position < end; ++position) assembly->received.set(position);

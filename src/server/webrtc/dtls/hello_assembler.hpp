@@ -32,7 +32,8 @@ public:
     static constexpr std::size_t capacity = 64;
     /// How long the pieces of a hello wait for the rest. A browser whose hello or its answer is lost repeats the whole
     /// hello, waiting longer each time, so that the pieces of different tries must join: for as long as the cookie
-    /// that shows the sender is good. Pieces whose sender has not shown itself wait only briefly.
+    /// that shows the sender is good, once its beginning has come. Other pieces wait only briefly, since anybody can
+    /// write a known endpoint on a later piece.
     static constexpr std::chrono::seconds patience{2};
     static constexpr std::chrono::seconds patience_when_shown = Dtls_Cookies::lifetime;
 
@@ -58,7 +59,8 @@ private:
         std::uint16_t message_number = 0;
         Bytes body;
         std::bitset<largest_hello> received{};
-        bool is_shown = false; ///< Whether the peer has shown that it receives at its address.
+        bool is_shown = false;            ///< Whether the peer has shown that it receives at its address.
+        bool has_shown_beginning = false; ///< Whether the first piece has come, from a peer that has shown itself.
     };
 
     void add(const ZV_Endpoint_Both& peer, const Fragment& fragment, Clock::time_point now, bool is_known,

@@ -38,7 +38,8 @@ constexpr sctp_rtoinfo retransmission_times{
 
 /// The browser sends an INIT, and so does the stack: the first to be answered begins the association. While neither
 /// is, the stack would back off the timer of its own, and the association would keep that wait as its timeout for its
-/// first losses. So the INIT goes again each first timeout, for as long as the stack's own times would have tried it.
+/// first losses. So the INIT goes again each first timeout, for about as long as the stack's own times tried it (8
+/// attempts, 21 s). The stack counts the attempts of its COOKIE ECHO in the same way, but backs their timer off.
 constexpr sctp_initmsg init_times{
     .sinit_num_ostreams = 0, // zero keeps what the stack has
     .sinit_max_instreams = 0,
